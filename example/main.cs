@@ -1,0 +1,2 @@
+// Korvane example application: entry script.
+echo("Korvane example: hello from main.cs");
