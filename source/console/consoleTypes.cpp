@@ -1,0 +1,80 @@
+// The console types the console itself binds: text, truth values, integers
+// and floats. The object system adds the other types named in consoleTypes.h.
+
+#include "console/consoleTypes.h"
+
+#include "console/console.h"
+#include "console/consoleBaseType.h"
+#include "core/stringTable.h"
+
+ConsoleType(TypeString, sizeof(const char*), "string")
+
+ConsoleGetType(TypeString)
+{
+   const char* value = *static_cast<const char**>(dptr);
+   return value ? value : "";
+}
+
+ConsoleSetType(TypeString)
+{
+   if (argc == 1)
+      *static_cast<const char**>(dptr) = StringTable->insert(argv[0]);
+   else
+      Con::printf("(TypeString) Cannot set multiple args to a single string.");
+}
+
+ConsoleType(TypeS32, sizeof(S32), "int")
+
+ConsoleGetType(TypeS32)
+{
+   char* buffer = Con::getReturnBuffer(32);
+   dSprintf(buffer, 32, "%d", *static_cast<S32*>(dptr));
+   return buffer;
+}
+
+ConsoleSetType(TypeS32)
+{
+   if (argc == 1)
+      *static_cast<S32*>(dptr) = dAtoi(argv[0]);
+   else
+      Con::printf("(TypeS32) Cannot set multiple args to a single S32.");
+}
+
+ConsoleType(TypeF32, sizeof(F32), "float")
+
+ConsoleGetType(TypeF32)
+{
+   char* buffer = Con::getReturnBuffer(32);
+   dSprintf(buffer, 32, "%g", (F64) * static_cast<F32*>(dptr));
+   return buffer;
+}
+
+ConsoleSetType(TypeF32)
+{
+   if (argc == 1)
+      *static_cast<F32*>(dptr) = dAtof(argv[0]);
+   else
+      Con::printf("(TypeF32) Cannot set multiple args to a single F32.");
+}
+
+ConsoleType(TypeBool, sizeof(bool), "bool")
+
+ConsoleGetType(TypeBool)
+{
+   return *static_cast<bool*>(dptr) ? "1" : "0";
+}
+
+ConsoleSetType(TypeBool)
+{
+   if (argc == 1)
+      *static_cast<bool*>(dptr) = dAtob(argv[0]);
+   else
+      Con::printf("(TypeBool) Cannot set multiple args to a single bool.");
+}
+
+// ---------------------------------------------------------------- not yet registered
+// The object system registers these types (with ConsoleType); until it does
+// their ids are -1, which every console type look-up refuses.
+S32 TypeCaseString = -1, TypeFilename = -1, TypeS8 = -1, TypeS32Vector = -1, TypeF32Vector = -1,
+    TypeBoolVector = -1, TypeEnum = -1, TypeFlag = -1, TypeColorF = -1, TypeColorI = -1, TypeSimObjectPtr = -1,
+    TypeSimObjectName = -1;
