@@ -11,6 +11,8 @@
 #include "console/stringStack.h"
 #include "platform/platformTime.h"
 
+#include "platform/platformMutex.h"
+
 #include <mutex>
 
 namespace Con
@@ -33,7 +35,7 @@ struct DeferredLine
 struct ConsoleState
 {
    // Serialises printing; recursive, so a consumer may print.
-   std::recursive_mutex printMutex;
+   Mutex printMutex;
    bool active = false;
    bool dispatching = false;          ///< consumers are being called
    bool deliveringDeferred = false;   ///< lines printed by consumers are being delivered
@@ -135,14 +137,14 @@ bool isActive()
 void addConsumer(ConsumerCallback cb)
 {
    ConsoleState& s = state();
-   std::lock_guard<std::recursive_mutex> lock(s.printMutex);
+   std::lock_guard<Mutex> lock(s.printMutex);
    s.consumers.push_back(cb);
 }
 
 void removeConsumer(ConsumerCallback cb)
 {
    ConsoleState& s = state();
-   std::lock_guard<std::recursive_mutex> lock(s.printMutex);
+   std::lock_guard<Mutex> lock(s.printMutex);
    for (U32 i = 0; i < s.consumers.size(); i++)
       if (s.consumers[i] == cb)
       {
@@ -167,7 +169,7 @@ void unlockLog()
 void clearLog()
 {
    ConsoleState& s = state();
-   std::lock_guard<std::recursive_mutex> lock(s.printMutex);
+   std::lock_guard<Mutex> lock(s.printMutex);
    if (s.logLocked)
       return;
    s.log.clear();
@@ -177,14 +179,14 @@ void clearLog()
 void setLogFileName(const char* fileName)
 {
    ConsoleState& s = state();
-   std::lock_guard<std::recursive_mutex> lock(s.printMutex);
+   std::lock_guard<Mutex> lock(s.printMutex);
    dSprintf(s.logFileName, sizeof(s.logFileName), "%s", fileName ? fileName : "");
 }
 
 void setLogMode(S32 newMode)
 {
    ConsoleState& s = state();
-   std::lock_guard<std::recursive_mutex> lock(s.printMutex);
+   std::lock_guard<Mutex> lock(s.printMutex);
    if ((newMode & 3) == (s.logMode & 3))
       return;
    if (!(s.logMode & 3) && newMode)
@@ -299,7 +301,7 @@ char* formatLine(char* buffer, U32 size, U32 indent, const char* fmt, va_list ar
 void vprintf(ConsoleLogEntry::Level level, ConsoleLogEntry::Type type, const char* fmt, va_list args)
 {
    ConsoleState& s = state();
-   std::lock_guard<std::recursive_mutex> lock(s.printMutex);
+   std::lock_guard<Mutex> lock(s.printMutex);
    bool wasActive = s.active;
    s.active = false;
 

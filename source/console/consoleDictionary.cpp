@@ -6,6 +6,7 @@
 
 #include "console/consoleSeams.h"
 #include "console/stringStack.h"
+#include "core/findMatch.h"
 
 namespace
 {
@@ -364,7 +365,7 @@ void Dictionary::exportVariables(const char* varString, const char* fileName, bo
 {
    Vector<Entry*> sortList;
    forEach([&](Entry* e) {
-      if (Con::matchesWildcard(varString, e->name))
+      if (FindMatch::isMatch(varString, e->name, false))
          sortList.push_back(e);
    });
    if (sortList.empty())
@@ -426,7 +427,7 @@ void Dictionary::deleteVariables(const char* varString)
 {
    Vector<StringTableEntry> names;
    forEach([&](Entry* e) {
-      if (Con::matchesWildcard(varString, e->name))
+      if (FindMatch::isMatch(varString, e->name, false))
          names.push_back_unique(e->name);
    });
    for (StringTableEntry name : names)

@@ -40,44 +40,6 @@ void ConsoleFile::close()
 
 namespace Con
 {
-//------------------------------------------------------------------ wildcards
-// SEAM: the engine's wildcard rules, until FindMatch lands: the character
-// after a '*' is searched exactly, and a '*' never matches at the very end.
-static bool isMatch(const char* exp, const char* str)
-{
-   while (*exp)
-   {
-      if (!*str)
-         return false;
-      if (*exp == '*')
-      {
-         for (const char* s = str; (s = dStrchr(s, exp[1])) != nullptr; s++)
-         {
-            if (isMatch(exp + 1, s))
-               return true;
-            if (!*s)
-               break;
-         }
-         return false;
-      }
-      char e = *exp, t = *str;
-      if (e >= 'a' && e <= 'z')
-         e = (char)(e - 'a' + 'A');
-      if (t >= 'a' && t <= 'z')
-         t = (char)(t - 'a' + 'A');
-      if (*exp != '?' && e != t)
-         return false;
-      exp++;
-      str++;
-   }
-   return !*str;
-}
-
-bool matchesWildcard(const char* pattern, const char* text)
-{
-   return isMatch(pattern, text);
-}
-
 //------------------------------------------------------------------ escapes
 // SEAM: the scanner's escape writer, until the compiler lands.
 U32 expandEscapes(char* dest, const char* text)

@@ -3,7 +3,7 @@
 
 // Interim seams of the console onto services other parts of the engine are
 // still building: the text file behind "console.log" and variable export, the
-// wildcard matcher and the escape writer. Each is one narrow function or
+// escape writer and the main script's directory. Each is one narrow function or
 // class; when the real service lands its body becomes a call to it.
 
 #include "platform/types.h"
@@ -35,9 +35,6 @@ private:
 
 namespace Con
 {
-/// Wildcard test without case ('*' any run, '?' one character).
-/// SEAM: FindMatch::isMatch (pattern, text, false) once it lands.
-bool matchesWildcard(const char* pattern, const char* text);
 /// Writes text with its escapes into dest (room for 4 x length + 1) and
 /// returns the length written.
 /// SEAM: expandEscape of the script scanner once it lands.
