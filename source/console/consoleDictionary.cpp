@@ -244,22 +244,13 @@ void Dictionary::grow()
    dFree(old);
 }
 
-Dictionary::Entry* Dictionary::lookupLocal(StringTableEntry name, StringTableEntry scope)
+StringTableEntry Dictionary::currentNamespaceScope()
 {
-   for (Entry* e = mBuckets[bucketOf(name)]; e; e = e->nextInBucket)
-      if (e->name == name && (scope == smGlobalScope || !e->scope || e->scope == scope))
-         return e;
-   return nullptr;
+   return Con::getCurrentNamespaceName();
 }
 
-Dictionary::Entry* Dictionary::lookup(StringTableEntry name, StringTableEntry scope)
+Dictionary::Entry* Dictionary::lookupInParents(StringTableEntry name, StringTableEntry scope)
 {
-   if (!scope && name[0] != '$')
-      scope = Con::getCurrentNamespaceName();
-   if (Entry* e = lookupLocal(name, scope))
-      return e;
-   if (!scopeNamespace)
-      return nullptr;
    for (Namespace* ns = scopeNamespace->mParent; ns; ns = ns->mParent)
       if (ns->mFrameDictionary && ns->mFrameDictionary != this)
          if (Entry* e = ns->mFrameDictionary->lookupLocal(name, scope))
@@ -502,15 +493,9 @@ void ExprEvalState::popFrame()
    }
 }
 
-void ExprEvalState::setCurVarName(StringTableEntry name, StringTableEntry scope)
+void ExprEvalState::reportUndefined(StringTableEntry name)
 {
-   if (name[0] == '$')
-      currentVariable = globalVars.lookup(name, Dictionary::smGlobalScope);
-   else if (stack.size())
-      currentVariable = stack.last()->lookup(name, scope);
-   else
-      currentVariable = nullptr;
-   if (!currentVariable && Con::gWarnUndefinedScriptVariables)
+   if (Con::gWarnUndefinedScriptVariables)
       Con::warnf(ConsoleLogEntry::Script, "Variable referenced before assignment: %s", name);
 }
 
@@ -544,8 +529,8 @@ void ExprEvalState::setCurParamName(StringTableEntry name, StringTableEntry scop
    }
    else
       currentVariable = nullptr;
-   if (!currentVariable && Con::gWarnUndefinedScriptVariables)
-      Con::warnf(ConsoleLogEntry::Script, "Variable referenced before assignment: %s", name);
+   if (!currentVariable)
+      reportUndefined(name);
 }
 
 void ExprEvalState::forgetVariablesOf(Dictionary* dict, Dictionary::Entry* entry)

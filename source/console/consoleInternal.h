@@ -250,8 +250,25 @@ public:
    Dictionary(const Dictionary&) = delete;
    Dictionary& operator=(const Dictionary&) = delete;
 
-   Entry* lookup(StringTableEntry name, StringTableEntry scope = nullptr);
-   Entry* lookupLocal(StringTableEntry name, StringTableEntry scope = nullptr);
+   /// The entry that answers (name, scope) here or, failing that, in the
+   /// frame dictionaries of the scope namespace's parents.
+   Entry* lookup(StringTableEntry name, StringTableEntry scope = nullptr)
+   {
+      if (!scope && name[0] != '$')
+         scope = currentNamespaceScope();
+      if (Entry* e = lookupLocal(name, scope))
+         return e;
+      return scopeNamespace ? lookupInParents(name, scope) : nullptr;
+   }
+   /// The newest entry of that name here whose scope answers: any entry for
+   /// the global scope, else an unscoped one or one of that scope.
+   Entry* lookupLocal(StringTableEntry name, StringTableEntry scope = nullptr)
+   {
+      for (Entry* e = mBuckets[bucketOf(name)]; e; e = e->nextInBucket)
+         if (e->name == name && (scope == smGlobalScope || !e->scope || e->scope == scope))
+            return e;
+      return nullptr;
+   }
    Entry* add(StringTableEntry name, StringTableEntry scope = nullptr, bool lookUpFirst = true);
    /// Removes every entry of that entry's name.
    void remove(Entry* entry);
@@ -300,6 +317,8 @@ private:
       return (U32)(h >> 40) & mMask;
    }
    void grow();
+   Entry* lookupInParents(StringTableEntry name, StringTableEntry scope);
+   static StringTableEntry currentNamespaceScope();
    void releaseEntry(Entry* entry);
    void retire();
 };
@@ -339,7 +358,17 @@ public:
    Dictionary& getCurrentFrame() { return *stack.last(); }
 
    /// Selects a variable by interned name ("$" global, else a local).
-   void setCurVarName(StringTableEntry name, StringTableEntry scope);
+   void setCurVarName(StringTableEntry name, StringTableEntry scope)
+   {
+      if (name[0] == '$')
+         currentVariable = globalVars.lookup(name, Dictionary::smGlobalScope);
+      else if (U32 depth = stack.size())
+         currentVariable = stack.address()[depth - 1]->lookup(name, scope);
+      else
+         currentVariable = nullptr;
+      if (!currentVariable)
+         reportUndefined(name);
+   }
    /// Selects a variable, creating it when missing.
    void setCurVarNameCreate(StringTableEntry name, StringTableEntry scope);
    /// Selects a parameter of the innermost frame, creating it when missing.
@@ -351,6 +380,7 @@ public:
 
 private:
    Vector<Dictionary*> mFramePool;
+   void reportUndefined(StringTableEntry name);
 };
 
 extern ExprEvalState gEvalState;
