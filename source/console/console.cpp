@@ -125,6 +125,9 @@ void shutdown()
    ConsoleState& s = state();
    s.active = false;
    s.logFile.close();
+   // No frame may outlive the namespace dictionaries it could point at.
+   while (gEvalState.getStackDepth())
+      gEvalState.popFrame();
    Namespace::shutdown();
 }
 
@@ -156,6 +159,7 @@ void removeConsumer(ConsumerCallback cb)
 void getLockLog(ConsoleLogEntry*& log, U32& size)
 {
    ConsoleState& s = state();
+   std::lock_guard<Mutex> lock(s.printMutex);
    s.logLocked = true;
    log = s.log.address();
    size = s.log.size();
@@ -163,7 +167,9 @@ void getLockLog(ConsoleLogEntry*& log, U32& size)
 
 void unlockLog()
 {
-   state().logLocked = false;
+   ConsoleState& s = state();
+   std::lock_guard<Mutex> lock(s.printMutex);
+   s.logLocked = false;
 }
 
 void clearLog()

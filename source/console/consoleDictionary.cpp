@@ -102,42 +102,50 @@ const char* Dictionary::Entry::getStringValue()
    }
 }
 
+namespace
+{
+/// Stores a number given as text through the bound variable's console type.
+void setBoundText(Dictionary::Entry* e, const char* text)
+{
+   Con::setData(e->type, e->dataPtr, 0, 1, &text);
+}
+
+/// Makes an unbound entry a number of that kind, dropping its text.
+void becomeNumber(Dictionary::Entry* e, S32 kind, U32 ival, F32 fval)
+{
+   e->ival = ival;
+   e->fval = fval;
+   dFree(e->sval);
+   e->sval = nullptr;
+   e->bufferLen = 0;
+   e->type = kind;
+}
+}
+
 void Dictionary::Entry::setIntValue(U32 value)
 {
+   char buffer[32];
    if (type >= 0)
    {
-      char buffer[32];
       dSprintf(buffer, sizeof(buffer), "%d", (S32)value);
-      const char* argv = buffer;
-      Con::setData(type, dataPtr, 0, 1, &argv);
-      return;
+      setBoundText(this, buffer);
    }
-   ival = value;
-   fval = (F32)value;
-   dFree(sval);
-   sval = nullptr;
-   bufferLen = 0;
-   type = TypeInternalInt;
+   else
+      becomeNumber(this, TypeInternalInt, value, (F32)value);
 }
 
 void Dictionary::Entry::setFloatValue(F32 value)
 {
-   if (type >= 0)
-   {
-      char buffer[32];
-      dSprintf(buffer, sizeof(buffer), "%g", (F64)value);
-      const char* argv = buffer;
-      Con::setData(type, dataPtr, 0, 1, &argv);
-      return;
-   }
-   fval = value;
    // A negative value keeps its sign: the integer is the signed truncation,
    // of which the low 32 bits are stored.
-   ival = (U32)dTruncateToS64(value);
-   dFree(sval);
-   sval = nullptr;
-   bufferLen = 0;
-   type = TypeInternalFloat;
+   char buffer[32];
+   if (type >= 0)
+   {
+      dSprintf(buffer, sizeof(buffer), "%g", (F64)value);
+      setBoundText(this, buffer);
+   }
+   else
+      becomeNumber(this, TypeInternalFloat, (U32)dTruncateToS64(value), value);
 }
 
 void Dictionary::Entry::setStringValue(const char* value)

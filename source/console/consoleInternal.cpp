@@ -110,7 +110,10 @@ const char* Namespace::Entry::execute(S32 argc, const char** argv, ExprEvalState
    switch (mType)
    {
    case StringCallbackType:
-      return cb.mStringCallbackFunc(object, argc, argv);
+   {
+      const char* ret = cb.mStringCallbackFunc(object, argc, argv);
+      return ret ? ret : "";
+   }
    case IntCallbackType:
    {
       S32 value = cb.mIntCallbackFunc(object, argc, argv);
