@@ -35,23 +35,24 @@ const ComparePairs& pairs()
    return p;
 }
 
-void BM_dStricmp(benchmark::State& state)
+void runCompare(benchmark::State& state, int (*compare)(const char*, const char*))
 {
    const ComparePairs& p = pairs();
    for (auto _ : state)
       for (size_t i = 0; i < p.a.size(); i++)
-         benchmark::DoNotOptimize(dStricmp(p.a[i].c_str(), p.b[i].c_str()));
+         benchmark::DoNotOptimize(compare(p.a[i].c_str(), p.b[i].c_str()));
    state.SetItemsProcessed(state.iterations() * p.a.size());
+}
+
+void BM_dStricmp(benchmark::State& state)
+{
+   runCompare(state, dStricmp);
 }
 BENCHMARK(BM_dStricmp);
 
 void BM_strcasecmp(benchmark::State& state)
 {
-   const ComparePairs& p = pairs();
-   for (auto _ : state)
-      for (size_t i = 0; i < p.a.size(); i++)
-         benchmark::DoNotOptimize(strcasecmp(p.a[i].c_str(), p.b[i].c_str()));
-   state.SetItemsProcessed(state.iterations() * p.a.size());
+   runCompare(state, strcasecmp);
 }
 BENCHMARK(BM_strcasecmp);
 
