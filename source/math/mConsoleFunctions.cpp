@@ -1,15 +1,23 @@
 // Script-visible math: vectors and transforms as space-separated number texts,
 // the random-number functions over gRandGen, and the general math functions.
 
-// Built once the console core (its return buffer and type registry) is in the
-// tree; until then this file compiles to nothing.
-#if __has_include("console/consoleBaseType.h")
-
 #include "console/console.h"
 #include "math/mMathFn.h"
 #include "math/mQuat.h"
 #include "math/mRandom.h"
 #include "platform/platformTime.h"
+
+// Stand-in for the console's return buffer while the interim console has
+// none: the console core's definition replaces it at link time. Remove it once
+// the console core is in the tree.
+__attribute__((weak)) char* Con::getReturnBuffer(U32 bufferSize)
+{
+   static char buffers[4][Con::MaxLineLength];
+   static U32 next = 0;
+   AssertFatal(bufferSize <= Con::MaxLineLength, "Con::getReturnBuffer - too large");
+   KORVANE_UNUSED(bufferSize);
+   return buffers[next++ % 4];
+}
 
 namespace
 {
@@ -513,5 +521,3 @@ ConsoleFunction(mClamp, F32, 4, 4,
 }
 
 ConsoleFunctionGroupEnd(GeneralMath);
-
-#endif

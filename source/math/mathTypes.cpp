@@ -3,28 +3,24 @@
 // corner, a matrix position as its translation column, a matrix rotation as
 // an axis and an angle in degrees.
 
-// Built once the console core (its return buffer and type registry) is in the
-// tree; until then this file compiles to nothing.
-#if __has_include("console/consoleBaseType.h")
-
 #include "math/mathTypes.h"
 
 #include "console/console.h"
-#include "console/consoleBaseType.h"
 #include "math/mBox.h"
 #include "math/mQuat.h"
 #include "math/mRect.h"
 
+// Ids of the math types; -1 until the types are registered.
+S32 TypePoint2I = -1, TypePoint2F = -1, TypePoint3F = -1, TypePoint4F = -1, TypeRectI = -1, TypeRectF = -1,
+    TypeMatrixPosition = -1, TypeMatrixRotation = -1, TypeBox3F = -1;
+
 namespace
 {
 const U32 ReturnBufferSize = 256;
-}
 
 //------------------------------------------------------------------ points
 
-ConsoleType(TypePoint2I, sizeof(Point2I), "Point2I")
-
-ConsoleGetType(TypePoint2I)
+const char* getPoint2I(void* dptr)
 {
    const Point2I* p = static_cast<const Point2I*>(dptr);
    char* buffer = Con::getReturnBuffer(ReturnBufferSize);
@@ -32,7 +28,7 @@ ConsoleGetType(TypePoint2I)
    return buffer;
 }
 
-ConsoleSetType(TypePoint2I)
+void setPoint2I(void* dptr, S32 argc, const char** argv)
 {
    Point2I* p = static_cast<Point2I*>(dptr);
    if (argc == 1)
@@ -43,9 +39,7 @@ ConsoleSetType(TypePoint2I)
       Con::printf("Point2I must be set as { x, y } or \"x y\"");
 }
 
-ConsoleType(TypePoint2F, sizeof(Point2F), "Point2F")
-
-ConsoleGetType(TypePoint2F)
+const char* getPoint2F(void* dptr)
 {
    const Point2F* p = static_cast<const Point2F*>(dptr);
    char* buffer = Con::getReturnBuffer(ReturnBufferSize);
@@ -53,7 +47,7 @@ ConsoleGetType(TypePoint2F)
    return buffer;
 }
 
-ConsoleSetType(TypePoint2F)
+void setPoint2F(void* dptr, S32 argc, const char** argv)
 {
    Point2F* p = static_cast<Point2F*>(dptr);
    if (argc == 1)
@@ -64,9 +58,7 @@ ConsoleSetType(TypePoint2F)
       Con::printf("Point2F must be set as { x, y } or \"x y\"");
 }
 
-ConsoleType(TypePoint3F, sizeof(Point3F), "Point3F")
-
-ConsoleGetType(TypePoint3F)
+const char* getPoint3F(void* dptr)
 {
    const Point3F* p = static_cast<const Point3F*>(dptr);
    char* buffer = Con::getReturnBuffer(ReturnBufferSize);
@@ -74,7 +66,7 @@ ConsoleGetType(TypePoint3F)
    return buffer;
 }
 
-ConsoleSetType(TypePoint3F)
+void setPoint3F(void* dptr, S32 argc, const char** argv)
 {
    Point3F* p = static_cast<Point3F*>(dptr);
    if (argc == 1)
@@ -85,9 +77,7 @@ ConsoleSetType(TypePoint3F)
       Con::printf("Point3F must be set as { x, y, z } or \"x y z\"");
 }
 
-ConsoleType(TypePoint4F, sizeof(Point4F), "Point4F")
-
-ConsoleGetType(TypePoint4F)
+const char* getPoint4F(void* dptr)
 {
    const Point4F* p = static_cast<const Point4F*>(dptr);
    char* buffer = Con::getReturnBuffer(ReturnBufferSize);
@@ -95,7 +85,7 @@ ConsoleGetType(TypePoint4F)
    return buffer;
 }
 
-ConsoleSetType(TypePoint4F)
+void setPoint4F(void* dptr, S32 argc, const char** argv)
 {
    Point4F* p = static_cast<Point4F*>(dptr);
    if (argc == 1)
@@ -108,9 +98,7 @@ ConsoleSetType(TypePoint4F)
 
 //------------------------------------------------------------------ rectangles
 
-ConsoleType(TypeRectI, sizeof(RectI), "RectI")
-
-ConsoleGetType(TypeRectI)
+const char* getRectI(void* dptr)
 {
    const RectI* r = static_cast<const RectI*>(dptr);
    char* buffer = Con::getReturnBuffer(ReturnBufferSize);
@@ -118,7 +106,7 @@ ConsoleGetType(TypeRectI)
    return buffer;
 }
 
-ConsoleSetType(TypeRectI)
+void setRectI(void* dptr, S32 argc, const char** argv)
 {
    RectI* r = static_cast<RectI*>(dptr);
    if (argc == 1)
@@ -129,9 +117,7 @@ ConsoleSetType(TypeRectI)
       Con::printf("RectI must be set as { x, y, w, h } or \"x y w h\"");
 }
 
-ConsoleType(TypeRectF, sizeof(RectF), "RectF")
-
-ConsoleGetType(TypeRectF)
+const char* getRectF(void* dptr)
 {
    const RectF* r = static_cast<const RectF*>(dptr);
    char* buffer = Con::getReturnBuffer(ReturnBufferSize);
@@ -139,7 +125,7 @@ ConsoleGetType(TypeRectF)
    return buffer;
 }
 
-ConsoleSetType(TypeRectF)
+void setRectF(void* dptr, S32 argc, const char** argv)
 {
    RectF* r = static_cast<RectF*>(dptr);
    if (argc == 1)
@@ -152,11 +138,7 @@ ConsoleSetType(TypeRectF)
 
 //------------------------------------------------------------------ matrices
 
-// The element size is the whole matrix, so array fields of matrices step
-// from one matrix to the next.
-ConsoleType(TypeMatrixPosition, sizeof(MatrixF), "MatrixPosition")
-
-ConsoleGetType(TypeMatrixPosition)
+const char* getMatrixPosition(void* dptr)
 {
    const MatrixF& m = *static_cast<const MatrixF*>(dptr);
    char* buffer = Con::getReturnBuffer(ReturnBufferSize);
@@ -167,7 +149,7 @@ ConsoleGetType(TypeMatrixPosition)
    return buffer;
 }
 
-ConsoleSetType(TypeMatrixPosition)
+void setMatrixPosition(void* dptr, S32 argc, const char** argv)
 {
    MatrixF& m = *static_cast<MatrixF*>(dptr);
    if (argc == 1)
@@ -186,9 +168,7 @@ ConsoleSetType(TypeMatrixPosition)
       Con::printf("Matrix position must be set as { x, y, z, w } or \"x y z w\"");
 }
 
-ConsoleType(TypeMatrixRotation, sizeof(MatrixF), "MatrixRotation")
-
-ConsoleGetType(TypeMatrixRotation)
+const char* getMatrixRotation(void* dptr)
 {
    AngAxisF aa;
    aa.set(*static_cast<const MatrixF*>(dptr));
@@ -198,7 +178,7 @@ ConsoleGetType(TypeMatrixRotation)
    return buffer;
 }
 
-ConsoleSetType(TypeMatrixRotation)
+void setMatrixRotation(void* dptr, S32 argc, const char** argv)
 {
    // A wrong count leaves the rotation of a zero axis and angle: the identity.
    AngAxisF aa;
@@ -221,9 +201,7 @@ ConsoleSetType(TypeMatrixRotation)
 
 //------------------------------------------------------------------ boxes
 
-ConsoleType(TypeBox3F, sizeof(Box3F), "Box3F")
-
-ConsoleGetType(TypeBox3F)
+const char* getBox3F(void* dptr)
 {
    const Box3F* b = static_cast<const Box3F*>(dptr);
    char* buffer = Con::getReturnBuffer(ReturnBufferSize);
@@ -232,7 +210,7 @@ ConsoleGetType(TypeBox3F)
    return buffer;
 }
 
-ConsoleSetType(TypeBox3F)
+void setBox3F(void* dptr, S32 argc, const char** argv)
 {
    Box3F* b = static_cast<Box3F*>(dptr);
    if (argc == 1)
@@ -240,5 +218,20 @@ ConsoleSetType(TypeBox3F)
    else
       Con::printf("Box3F must be set as \"xMin yMin zMin xMax yMax zMax\"");
 }
+}
 
-#endif
+// The element size of the matrix types is the whole matrix, so array fields of
+// matrices step from one matrix to the next.
+const MathConsoleType gMathConsoleTypes[MathConsoleTypeCount] = {
+   {&TypePoint2I, "TypePoint2I", "Point2I", sizeof(Point2I), getPoint2I, setPoint2I},
+   {&TypePoint2F, "TypePoint2F", "Point2F", sizeof(Point2F), getPoint2F, setPoint2F},
+   {&TypePoint3F, "TypePoint3F", "Point3F", sizeof(Point3F), getPoint3F, setPoint3F},
+   {&TypePoint4F, "TypePoint4F", "Point4F", sizeof(Point4F), getPoint4F, setPoint4F},
+   {&TypeRectI, "TypeRectI", "RectI", sizeof(RectI), getRectI, setRectI},
+   {&TypeRectF, "TypeRectF", "RectF", sizeof(RectF), getRectF, setRectF},
+   {&TypeMatrixPosition, "TypeMatrixPosition", "MatrixPosition", sizeof(MatrixF), getMatrixPosition,
+    setMatrixPosition},
+   {&TypeMatrixRotation, "TypeMatrixRotation", "MatrixRotation", sizeof(MatrixF), getMatrixRotation,
+    setMatrixRotation},
+   {&TypeBox3F, "TypeBox3F", "Box3F", sizeof(Box3F), getBox3F, setBox3F},
+};

@@ -1,7 +1,3 @@
-// Built once the console core (its return buffer and type registry) is in the
-// tree; until then this file compiles to nothing.
-#if __has_include("console/consoleBaseType.h")
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -304,5 +300,3 @@ TEST(MathConsoleFunctions, DocumentationGroups)
    EXPECT_LT(position("MatrixMath", true, false), box);
    EXPECT_LT(box, position("RandomNumbers", true, true));
 }
-
-#endif

@@ -1,13 +1,8 @@
-// Built once the console core (its return buffer and type registry) is in the
-// tree; until then this file compiles to nothing.
-#if __has_include("console/consoleBaseType.h")
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "console/consoleBaseType.h"
 #include "math/mBox.h"
 #include "math/mRect.h"
 #include "math/mathTypes.h"
@@ -15,42 +10,56 @@
 
 namespace
 {
-void setValue(S32 type, void* dptr, std::vector<const char*> args)
+const MathConsoleType* findType(S32* id)
 {
-   ConsoleBaseType* t = ConsoleBaseType::getType(type);
+   for (const MathConsoleType& t : gMathConsoleTypes)
+      if (t.id == id)
+         return &t;
+   return nullptr;
+}
+
+void setValue(S32& type, void* dptr, std::vector<const char*> args)
+{
+   const MathConsoleType* t = findType(&type);
    ASSERT_NE(nullptr, t);
-   t->setData(dptr, (S32)args.size(), args.data(), nullptr, 0);
+   t->setData(dptr, (S32)args.size(), args.data());
 }
 
-std::string getValue(S32 type, void* dptr)
+std::string getValue(S32& type, void* dptr)
 {
-   ConsoleBaseType* t = ConsoleBaseType::getType(type);
-   return t ? t->getData(dptr, nullptr, 0) : "(no type)";
+   const MathConsoleType* t = findType(&type);
+   return t ? t->getData(dptr) : "(no type)";
 }
 }
 
-TEST(MathConsoleTypes, Registration)
+TEST(MathConsoleTypes, Descriptions)
 {
    struct Expected
    {
-      S32 id;
+      S32* id;
+      const char* typeName;
       const char* className;
       U32 size;
    } types[] = {
-      {TypePoint2I, "Point2I", 8},   {TypePoint2F, "Point2F", 8},
-      {TypePoint3F, "Point3F", 12},  {TypePoint4F, "Point4F", 16},
-      {TypeRectI, "RectI", 16},      {TypeRectF, "RectF", 16},
-      {TypeMatrixPosition, "MatrixPosition", 64}, {TypeMatrixRotation, "MatrixRotation", 64},
-      {TypeBox3F, "Box3F", 24},
+      {&TypePoint2I, "TypePoint2I", "Point2I", 8},
+      {&TypePoint2F, "TypePoint2F", "Point2F", 8},
+      {&TypePoint3F, "TypePoint3F", "Point3F", 12},
+      {&TypePoint4F, "TypePoint4F", "Point4F", 16},
+      {&TypeRectI, "TypeRectI", "RectI", 16},
+      {&TypeRectF, "TypeRectF", "RectF", 16},
+      {&TypeMatrixPosition, "TypeMatrixPosition", "MatrixPosition", 64},
+      {&TypeMatrixRotation, "TypeMatrixRotation", "MatrixRotation", 64},
+      {&TypeBox3F, "TypeBox3F", "Box3F", 24},
    };
-   for (const Expected& e : types)
+   ASSERT_EQ(KORVANE_ARRAY_SIZE(types), (size_t)MathConsoleTypeCount);
+   for (U32 i = 0; i < MathConsoleTypeCount; i++)
    {
-      ConsoleBaseType* t = ConsoleBaseType::getType(e.id);
-      ASSERT_NE(nullptr, t) << e.className;
-      EXPECT_STREQ(e.className, t->getTypeClassName());
-      EXPECT_EQ(e.size, (U32)t->getTypeSize()) << e.className;
+      const MathConsoleType& t = gMathConsoleTypes[i];
+      EXPECT_EQ(types[i].id, t.id);
+      EXPECT_STREQ(types[i].typeName, t.typeName);
+      EXPECT_STREQ(types[i].className, t.className);
+      EXPECT_EQ(types[i].size, t.elementSize) << t.className;
    }
-   EXPECT_STREQ("TypeBox3F", ConsoleBaseType::getType(TypeBox3F)->getTypeName());
 }
 
 TEST(MathConsoleTypes, PointsAndRectanglesRoundTrip)
@@ -106,7 +115,7 @@ TEST(MathConsoleTypes, WrongCountsPrintAndKeepTheValue)
    MatrixF position;
    struct Case
    {
-      S32 type;
+      S32& type;
       void* dptr;
       std::vector<const char*> args;
       const char* message;
@@ -173,5 +182,3 @@ TEST(MathConsoleTypes, MatrixRotation)
    expected.setPosition(Point3F(4, 5, 6));
    EXPECT_TRUE(matricesNear(expected, m, 0.0f));
 }
-
-#endif
