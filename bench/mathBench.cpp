@@ -98,82 +98,54 @@ inline void plainPoint4(const F32* m, const F32* p, F32* out)
 
 //------------------------------------------------------------------ benchmarks
 
-void BM_MatrixMultiply_Table(benchmark::State& state)
+/// Runs op on every entry of the batch once per iteration.
+template <class Op>
+void runBatch(benchmark::State& state, Op op)
 {
    Batch& d = batch();
    for (auto _ : state)
    {
       for (U32 i = 0; i < BatchSize; i++)
-         m_matF_x_matF(d.a[i], d.b[i], d.out[i]);
+         op(d, i);
       benchmark::ClobberMemory();
    }
    state.SetItemsProcessed(state.iterations() * BatchSize);
+}
+
+void BM_MatrixMultiply_Table(benchmark::State& state)
+{
+   runBatch(state, [](Batch& d, U32 i) { m_matF_x_matF(d.a[i], d.b[i], d.out[i]); });
 }
 
 void BM_MatrixMultiply_Plain(benchmark::State& state)
 {
-   Batch& d = batch();
-   for (auto _ : state)
-   {
-      for (U32 i = 0; i < BatchSize; i++)
-         plainMul(d.a[i], d.b[i], d.out[i]);
-      benchmark::ClobberMemory();
-   }
-   state.SetItemsProcessed(state.iterations() * BatchSize);
+   runBatch(state, [](Batch& d, U32 i) { plainMul(d.a[i], d.b[i], d.out[i]); });
 }
 
 void BM_MatrixInverse_Table(benchmark::State& state)
 {
-   Batch& d = batch();
-   for (auto _ : state)
-   {
-      for (U32 i = 0; i < BatchSize; i++)
-      {
-         d.out[i] = d.a[i];
-         m_matF_inverse(d.out[i]);
-      }
-      benchmark::ClobberMemory();
-   }
-   state.SetItemsProcessed(state.iterations() * BatchSize);
+   runBatch(state, [](Batch& d, U32 i) {
+      d.out[i] = d.a[i];
+      m_matF_inverse(d.out[i]);
+   });
 }
 
 void BM_MatrixInverse_Plain(benchmark::State& state)
 {
-   Batch& d = batch();
-   for (auto _ : state)
-   {
-      for (U32 i = 0; i < BatchSize; i++)
-      {
-         d.out[i] = d.a[i];
-         plainInverse(d.out[i]);
-      }
-      benchmark::ClobberMemory();
-   }
-   state.SetItemsProcessed(state.iterations() * BatchSize);
+   runBatch(state, [](Batch& d, U32 i) {
+      d.out[i] = d.a[i];
+      plainInverse(d.out[i]);
+   });
 }
 
 void BM_MatrixPoint4_Table(benchmark::State& state)
 {
-   Batch& d = batch();
-   for (auto _ : state)
-   {
-      for (U32 i = 0; i < BatchSize; i++)
-         m_matF_x_point4F(d.a[i], &d.points[i].x, &d.results[i].x);
-      benchmark::ClobberMemory();
-   }
-   state.SetItemsProcessed(state.iterations() * BatchSize);
+   runBatch(state, [](Batch& d, U32 i) { m_matF_x_point4F(d.a[i], &d.points[i].x, &d.results[i].x); });
 }
 
 void BM_MatrixPoint4_Plain(benchmark::State& state)
 {
-   Batch& d = batch();
-   for (auto _ : state)
-   {
-      for (U32 i = 0; i < BatchSize; i++)
-         plainPoint4(d.a[i], &d.points[i].x, &d.results[i].x);
-      benchmark::ClobberMemory();
-   }
-   state.SetItemsProcessed(state.iterations() * BatchSize);
+   runBatch(state, [](Batch& d, U32 i) { plainPoint4(d.a[i], &d.points[i].x, &d.results[i].x); });
 }
 
 BENCHMARK(BM_MatrixMultiply_Table)->Iterations(MathIterations);
