@@ -95,7 +95,8 @@ public:
       const dsize_t available = (dsize_t)(mReadEnd - mReadCursor);
       if (size && size <= available)
       {
-         dMemcpy(buffer, mReadCursor, size);
+         // Inline so typed reads become a single load.
+         __builtin_memcpy(buffer, mReadCursor, size);
          mReadCursor += size;
          mShortRead = false;
          return true;

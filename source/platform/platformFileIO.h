@@ -68,9 +68,14 @@ private:
    };
 
    FILE* mHandle;
+   void* mReadAhead;   ///< stdio's buffer for files opened to read
    Status mStatus;
    U32 mCapabilities;
    LastOp mLastOp;
+   bool mAppending;
+   /// The file position as last known, or -1 when the system must be asked
+   /// (after appending writes); saves a system call per block read.
+   mutable S64 mPosition;
 
    Status setStatus(Status status) { return mStatus = status; }
    Status setStatusFromErrno();

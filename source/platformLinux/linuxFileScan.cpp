@@ -188,14 +188,15 @@ bool scanFiles(const char* dir, Vector<Platform::FileInfo>& files, S32 depth)
          if (!lookupDir)
          {
             lookupDir = StringTable->insert(dir);
-            diskDir = StringTable->insert(dir, true);
+            diskDir = dStrcmp(lookupDir, dir) ? StringTable->insert(dir, true) : lookupDir;
          }
          Platform::FileInfo info;
          info.pFullPath = lookupDir;
          info.pFileName = StringTable->insert(name);
          info.fileSize = listing.fileSize(i);
          info.pDiskPath = diskDir;
-         info.pDiskName = StringTable->insert(name, true);
+         // Usually the look-up name already has the disk spelling.
+         info.pDiskName = dStrcmp(info.pFileName, name) ? StringTable->insert(name, true) : info.pFileName;
          files.push_back(info);
       }
       else if (depth != 0 && isGoodDirectoryName(name) && joinScanPath(child, dir, name))

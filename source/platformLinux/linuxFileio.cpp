@@ -13,6 +13,8 @@
 namespace
 {
 const U32 LongPathWarning = 2048;
+const U32 ReadAheadMin = 16 * 1024;
+const U32 ReadAheadMax = 256 * 1024;
 File::SystemOpen gSystemOpen = &File::defaultSystemOpen;
 }
 
@@ -63,7 +65,9 @@ File::Status File::setStatusFromErrno()
    return setStatus(statusFromSystemError(errno));
 }
 
-File::File() : mHandle(nullptr), mStatus(Closed), mCapabilities(0), mLastOp(OpNone)
+File::File()
+   : mHandle(nullptr), mReadAhead(nullptr), mStatus(Closed), mCapabilities(0), mLastOp(OpNone), mAppending(false),
+     mPosition(0)
 {
 }
 
@@ -94,10 +98,22 @@ File::Status File::open(const char* path, AccessMode mode)
       return setStatusFromErrno();
    }
 
-   // FileStream is the buffered layer; a second buffer in stdio would only
-   // copy every byte once more and hold back writes meant for the file.
-   std::setvbuf(mHandle, nullptr, _IONBF, 0);
+   // Files that are written are not buffered here: FileStream is the
+   // buffered layer, and writes meant for the file must reach it. Files that
+   // are only read get a large read-ahead, so block-sized reads cost one
+   // system call per 256 KB rather than one per block.
+   struct stat st;
+   if (mode == Read && ::fstat(fileno(mHandle), &st) == 0 && st.st_size > (off_t)ReadAheadMin)
+   {
+      const U32 size = st.st_size < (off_t)ReadAheadMax ? (U32)st.st_size : ReadAheadMax;
+      mReadAhead = dMalloc(size);
+      std::setvbuf(mHandle, static_cast<char*>(mReadAhead), _IOFBF, size);
+   }
+   else
+      std::setvbuf(mHandle, nullptr, _IONBF, 0);
    mLastOp = OpNone;
+   mAppending = mode == WriteAppend;
+   mPosition = mAppending ? -1 : 0;
    switch (mode)
    {
    case Read:
@@ -125,6 +141,8 @@ File::Status File::close()
    // is never kept (a second fclose would touch freed memory).
    const int result = std::fclose(mHandle);
    mHandle = nullptr;
+   dFree(mReadAhead);
+   mReadAhead = nullptr;
    mCapabilities = 0;
    mLastOp = OpNone;
    if (result != 0)
@@ -151,12 +169,15 @@ File::Status File::read(U32 size, char* dst, U32* bytesRead)
       return mStatus;
    switchDirection(OpRead);
    const size_t count = std::fread(dst, 1, size, mHandle);
+   if (mPosition >= 0)
+      mPosition += (S64)count;
    if (bytesRead)
       *bytesRead = (U32)count;
    if (count < size)
    {
       if (std::ferror(mHandle))
       {
+         mPosition = -1;
          const int error = errno;
          std::clearerr(mHandle);
          return setStatus(statusFromSystemError(error));
@@ -176,6 +197,10 @@ File::Status File::write(U32 size, const char* src, U32* bytesWritten)
       return mStatus;
    switchDirection(OpWrite);
    const size_t count = std::fwrite(src, 1, size, mHandle);
+   if (mAppending || count < size)
+      mPosition = -1;
+   else if (mPosition >= 0)
+      mPosition += (S64)count;
    if (bytesWritten)
       *bytesWritten = (U32)count;
    if (count < size)
@@ -191,12 +216,14 @@ File::Status File::setPosition(S64 position, bool absolute)
 {
    if ((mStatus != Ok && mStatus != EOS) || !mHandle)
       return mStatus;
+   mPosition = -1;
    if (::fseeko(mHandle, (off_t)position, absolute ? SEEK_SET : SEEK_CUR) != 0)
       return setStatusFromErrno();
    mLastOp = OpNone;
    const off_t at = ::ftello(mHandle);
    if (at < 0)
       return setStatusFromErrno();
+   mPosition = at;
    struct stat st;
    if (::fstat(fileno(mHandle), &st) != 0)
       return setStatusFromErrno();
@@ -207,8 +234,14 @@ U32 File::getPosition() const
 {
    if (!mHandle)
       return 0;
-   const off_t at = ::ftello(mHandle);
-   return at < 0 ? 0 : (U32)at;
+   if (mPosition < 0)
+   {
+      const off_t at = ::ftello(mHandle);
+      if (at < 0)
+         return 0;
+      mPosition = at;
+   }
+   return (U32)mPosition;
 }
 
 U32 File::getSize()
