@@ -1,5 +1,5 @@
 // Benchmark runner entry: brings up the core libraries the engine expects
-// before any benchmark runs.
+// before any benchmark runs, as the test runner does.
 
 #include <benchmark/benchmark.h>
 
