@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "core/stringTable.h"
+#include "math/mRandom.h"
 #include "platform/platform.h"
 #include "platform/platformAssert.h"
 #include "platform/platformFileIO.h"
@@ -88,19 +89,6 @@ void bundleDirectory(char* dir, U32 size)
 bool currentScriptIsToolScript()
 {
    return false;
-}
-
-// Seam: temporary names draw on Platform::getRandom, which comes with the
-// math library's random generators. Until it lands this minimal-standard
-// generator, seeded from the clock, stands in for it. Names are created
-// exclusively, so a predictable name costs a retry, never a file.
-F32 temporaryNameRandom()
-{
-   static U32 seed = 0;
-   if (!seed)
-      seed = (Platform::getRealMilliseconds() ^ (U32)::getpid()) % 2147483646U + 1;
-   seed = (U32)(((U64)seed * 16807U) % 2147483647U);
-   return (F32)(seed - 1) / 2147483646.0f;
 }
 
 char toLowerAscii(char c)
@@ -342,7 +330,7 @@ StringTableEntry getTemporaryFileName()
    for (U32 attempt = 0; attempt < 1000; attempt++)
    {
       dSprintf(name, sizeof(name), "%s/kvb.%08x.%02x.tmp", dir, getRealMilliseconds(),
-               (U32)(temporaryNameRandom() * 255));
+               (U32)(Platform::getRandom() * 255));
       // Created here, exclusively and private, so nobody can slip a file or
       // a link in under the name between choosing it and using it.
       const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);

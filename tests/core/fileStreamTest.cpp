@@ -9,6 +9,8 @@
 #include <string>
 #include <unistd.h>
 
+using namespace FileTests;
+
 namespace
 {
 std::string pattern(size_t size, U32 seed = 1)

@@ -1,13 +1,15 @@
 #ifndef _KORVANE_CONSOLECAPTURE_H_
 #define _KORVANE_CONSOLECAPTURE_H_
 
-// Collects the console lines printed while it lives.
+// Collects the console lines printed while it lives, with their levels.
 
 #include "console/console.h"
 
 #include <string>
 #include <vector>
 
+namespace FileTests
+{
 class ConsoleCapture
 {
    static std::vector<std::string>& store()
@@ -41,5 +43,6 @@ public:
    }
    void clear() { store().clear(); }
 };
+}
 
 #endif

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace FileTests;
+
 namespace
 {
 /// A tree of files and directories below a temporary directory:

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace FileTests;
+
 TEST(File, NewFileIsClosedAndReadsNothing)
 {
    File f;

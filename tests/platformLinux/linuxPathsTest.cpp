@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace FileTests;
+
 namespace
 {
 /// Sets an environment variable for one scope and restores it after.

@@ -13,6 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace FileTests;
+
 namespace
 {
 /// Points the user data directory at a fresh temporary directory.

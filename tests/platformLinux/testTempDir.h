@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace FileTests
+{
 class TestTempDir
 {
    std::string mPath;
@@ -68,5 +70,6 @@ public:
       return bytes;
    }
 };
+}
 
 #endif
