@@ -1,5 +1,11 @@
 #include "core/fileStream.h"
 
+// The stream takes the file's status as it is.
+static_assert((int)Stream::Ok == (int)File::Ok && (int)Stream::IOError == (int)File::IOError &&
+                 (int)Stream::EOS == (int)File::EOS && (int)Stream::IllegalCall == (int)File::IllegalCall &&
+                 (int)Stream::Closed == (int)File::Closed && (int)Stream::UnknownError == (int)File::UnknownError,
+              "Stream and File share their status values");
+
 /// Every operation works on the buffer fields; the read window is closed for
 /// its duration and published again afterwards.
 class FileStream::WindowGuard

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/fileStream.h"
+#include "platformLinux/failingOpen.h"
 #include "platformLinux/testTempDir.h"
 
 #include <cerrno>
@@ -209,15 +210,6 @@ TEST(FileStream, CapabilitiesAndIllegalCalls)
    EXPECT_EQ(Stream::Closed, w.getStatus());
 }
 
-namespace
-{
-FILE* deniedOpen(const char*, File::AccessMode)
-{
-   errno = EACCES;
-   return nullptr;
-}
-}
-
 TEST(FileStream, OpenFailuresMapToStatuses)
 {
    TestTempDir dir;
@@ -225,10 +217,11 @@ TEST(FileStream, OpenFailuresMapToStatuses)
    EXPECT_FALSE(s.open((dir / "missing").c_str(), FileStream::Read));
    EXPECT_EQ(Stream::UnknownError, s.getStatus());
 
-   File::setSystemOpen(&deniedOpen);
-   EXPECT_FALSE(s.open((dir / "missing").c_str(), FileStream::Read));
-   EXPECT_EQ(Stream::IOError, s.getStatus());
-   File::setSystemOpen(nullptr);
+   {
+      FailingOpen denied(EACCES);
+      EXPECT_FALSE(s.open((dir / "missing").c_str(), FileStream::Read));
+      EXPECT_EQ(Stream::IOError, s.getStatus());
+   }
 
    if (::geteuid() != 0)
    {

@@ -2,6 +2,7 @@
 
 #include "platform/platformFileIO.h"
 #include "platformLinux/consoleCapture.h"
+#include "platformLinux/failingOpen.h"
 #include "platformLinux/testTempDir.h"
 
 #include <cerrno>
@@ -95,16 +96,6 @@ TEST(File, ReadWriteWritesAtThePosition)
    EXPECT_EQ(3u, created.getSize());
 }
 
-namespace
-{
-int gFakeError = 0;
-FILE* failingOpen(const char*, File::AccessMode)
-{
-   errno = gFakeError;
-   return nullptr;
-}
-}
-
 TEST(File, OpenFailuresMapSystemErrors)
 {
    TestTempDir dir;
@@ -121,10 +112,10 @@ TEST(File, OpenFailuresMapSystemErrors)
                 {EPERM, File::UnknownError}};
    for (const Case& c : cases)
    {
-      gFakeError = c.error;
-      File::setSystemOpen(&failingOpen);
-      EXPECT_EQ(c.status, f.open((dir / "any").c_str(), File::Write)) << c.error;
-      File::setSystemOpen(nullptr);
+      {
+         FailingOpen failing(c.error);
+         EXPECT_EQ(c.status, f.open((dir / "any").c_str(), File::Write)) << c.error;
+      }
       EXPECT_EQ(c.status, File::statusFromSystemError(c.error));
    }
 }
