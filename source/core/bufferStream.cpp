@@ -1,5 +1,5 @@
 #include "core/bufferStream.h"
-#include "platform/platformAssert.h"
+#include "platform/platformProcess.h"
 
 BufferStream::BufferStream()
 {
@@ -31,7 +31,7 @@ bool BufferStream::_read(U32 size, void* buffer)
 {
    if ((U64)mReadPosition + size > mBytesWritten)
    {
-      AssertWarn(false, "BufferStream::_read - read past the bytes written");
+      Platform::debugBreak();
       return false;
    }
    dMemcpy(buffer, mBuffer + mReadPosition, size);
