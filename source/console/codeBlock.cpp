@@ -606,12 +606,13 @@ void CodeBlock::calcBreakList()
    if (!pairCount || mBreakList)
       return;
 
-   // Runs of consecutive lines: gap before each run, then its length.
+   // Runs of consecutive lines: gap before each run, then its length (32-bit
+   // arithmetic, so two pairs on one line give a gap of -1).
    U32 size = 0;
-   S32 prev = -1;
+   U32 prev = 0;
    for (U32 i = 0; i < pairCount; i++)
    {
-      S32 line = (S32)mLineBreakPairs[i * 2];
+      U32 line = mLineBreakPairs[i * 2];
       if (i == 0)
          size += line != 0 ? 2 : 1;
       else if (line != prev + 1)
@@ -625,17 +626,17 @@ void CodeBlock::calcBreakList()
    U32 run = 0;
    for (U32 i = 0; i < pairCount; i++)
    {
-      S32 line = (S32)mLineBreakPairs[i * 2];
+      U32 line = mLineBreakPairs[i * 2];
       if (i == 0)
       {
          if (line != 0)
-            mBreakList[at++] = (U32)(line - 1);
+            mBreakList[at++] = line - 1;
          run = 1;
       }
       else if (line != prev + 1)
       {
          mBreakList[at++] = run;
-         mBreakList[at++] = (U32)(line - prev - 1);
+         mBreakList[at++] = line - prev - 1;
          run = 1;
       }
       else
