@@ -178,8 +178,8 @@ TEST(ScriptCodeGen, ObjectsAndFunctions)
              "PushText \"1\"; TextAdvance; SelectNewObject; SelectField x; TextRewindTerminate; StoreFieldText; "
              "TextDiscard; AddObject 1; PushArgFrame; PushName Sub; PushArg; PushText \"\"; PushArg; "
              "CreateObject  0 0 0 @49; AddObject 0; EndObject 0; EndObject 1; IntDiscard; Return");
-   EXPECT_EQ(compileList("datablock Data(d : Base) { v = 2; };"),
-             "PushInt 0; PushArgFrame; PushName Data; PushArg; PushName d; PushArg; CreateObject Base 1 0 0 @32; "
+   EXPECT_EQ(compileList("datablock Data(dbOnly : Base) { v = 2; };"),
+             "PushInt 0; PushArgFrame; PushName Data; PushArg; PushName dbOnly; PushArg; CreateObject Base 1 0 0 @32; "
              "PushText \"2\"; TextAdvance; SelectNewObject; SelectField v; TextRewindTerminate; StoreFieldText; "
              "TextDiscard; AddObject 1; EndObject 1; IntDiscard; Return");
 

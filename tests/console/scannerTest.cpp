@@ -58,7 +58,7 @@ TEST(ScriptScanner, FloatLiteralsHaveSinglePrecision)
 
 TEST(ScriptScanner, CountsLines)
 {
-   EXPECT_EQ(tokens("a\nb /* x\ny */ c\r\nd // e\nf"), "IDENT:a@1 IDENT:b@2 IDENT:c@3 IDENT:d@4 IDENT:f@5 END@5");
+   EXPECT_EQ(tokens("la\nlb /* x\ny */ lc\r\nld // e\nlf"), "IDENT:la@1 IDENT:lb@2 IDENT:lc@3 IDENT:ld@4 IDENT:lf@5 END@5");
    EXPECT_EQ(tokens("\"s\\\r\n"), "ILLEGAL@1 IDENT:s@1 ILLEGAL@1 END@2");
    ConsoleCapture capture;
    EXPECT_EQ(tokens("a /* open\n\n"), "IDENT:a@1 END@3");
