@@ -221,6 +221,17 @@ U32 hashText(const char* s)
    return h;
 }
 
+// Well-mixed bucket hash of a 64-bit key.
+U32 mixHash(U64 x)
+{
+   x ^= x >> 30;
+   x *= 0xbf58476d1ce4e5b9ull;
+   x ^= x >> 27;
+   x *= 0x94d049bb133111ebull;
+   x ^= x >> 31;
+   return (U32)x;
+}
+
 template <class T> T** allocBuckets(U32 count)
 {
    T** b = static_cast<T**>(consoleAlloc(count * sizeof(T*)));
@@ -343,8 +354,7 @@ U32 hashFloat(F64 v)
       v = 0.0; // -0.0 shares the entry of 0.0
    U64 bits;
    dMemcpy(&bits, &v, sizeof(bits));
-   bits ^= bits >> 29;
-   return (U32)(bits ^ (bits >> 32)) * 2654435761u;
+   return mixHash(bits);
 }
 }
 
@@ -435,7 +445,7 @@ void CompilerIdentTable::add(StringTableEntry ste, U32 ip)
 
    if (buckets)
    {
-      for (Entry* head = buckets[(offset * 2654435761u) & (bucketCount - 1)]; head; head = head->hashNext)
+      for (Entry* head = buckets[mixHash(offset) & (bucketCount - 1)]; head; head = head->hashNext)
       {
          if (head->offset == offset)
          {
@@ -452,7 +462,7 @@ void CompilerIdentTable::add(StringTableEntry ste, U32 ip)
       Entry** nb = allocBuckets<Entry>(newCount);
       for (Entry* h = list; h; h = h->nextIdent)
       {
-         U32 b = (h->offset * 2654435761u) & (newCount - 1);
+         U32 b = mixHash(h->offset) & (newCount - 1);
          h->hashNext = nb[b];
          nb[b] = h;
       }
@@ -461,7 +471,7 @@ void CompilerIdentTable::add(StringTableEntry ste, U32 ip)
    }
    e->nextIdent = list;
    list = e;
-   U32 b = (offset * 2654435761u) & (bucketCount - 1);
+   U32 b = mixHash(offset) & (bucketCount - 1);
    e->hashNext = buckets[b];
    buckets[b] = e;
    headCount++;
