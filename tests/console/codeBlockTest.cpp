@@ -140,6 +140,7 @@ TEST(ScriptCompiledFile, EmptyTextAndLargeWords)
 
 TEST(ScriptCompiledFile, SyntaxErrorLeavesOnlyTheVersionWord)
 {
+   ensureParser();
    TempDir dir;
    std::string dso = dir.file("bad.cs.dso");
    ConsoleCapture capture;
