@@ -1,5 +1,5 @@
 // Benchmark runner entry: brings up the core libraries the engine expects
-// before any benchmark runs (the counterpart of tests/testMain.cpp).
+// before any benchmark runs, as the test runner does.
 
 #include <benchmark/benchmark.h>
 
@@ -12,11 +12,11 @@ int main(int argc, char** argv)
    dForceCNumericLocale();
    FrameAllocator::init();
    _StringTable::create();
-   benchmark::Initialize(&argc, argv);
-   if (benchmark::ReportUnrecognizedArguments(argc, argv))
+   ::benchmark::Initialize(&argc, argv);
+   if (::benchmark::ReportUnrecognizedArguments(argc, argv))
       return 1;
-   benchmark::RunSpecifiedBenchmarks();
-   benchmark::Shutdown();
+   ::benchmark::RunSpecifiedBenchmarks();
+   ::benchmark::Shutdown();
    _StringTable::destroy();
    FrameAllocator::destroy();
    return 0;

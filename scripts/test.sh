@@ -15,7 +15,7 @@ export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 # Short fuzz runs (libFuzzer needs clang) on the checked-in seed corpora.
 if command -v clang++ >/dev/null 2>&1; then
   fuzz="${KORVANE_FUZZ_BUILD:-$root/build/fuzz}"
-  CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_FUZZ=ON \
+  CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON -DKORVANE_FUZZ=ON \
     -DKORVANE_BENCH=OFF >/dev/null
   targets=$(cd "$root/fuzz" && for f in *.cpp; do echo "fuzz_${f%.cpp}"; done)
   cmake --build "$fuzz" -j "$jobs" --target $targets

@@ -1,0 +1,71 @@
+#ifndef _KORVANE_PLATFORMPROCESS_H_
+#define _KORVANE_PLATFORMPROCESS_H_
+
+// The virtual clock, the main loop's time source, process control, the
+// debug-output channel and the processor information printed at start-up.
+// Real milliseconds and local time come from platform/platformTime.h.
+
+#include "platform/types.h"
+
+namespace Platform
+{
+/// The virtual clock: grows only through advanceTime.
+U32 getVirtualMilliseconds();
+void advanceTime(U32 delta);
+/// Seconds since 1970 of the wall clock.
+U32 getTime();
+/// Suspends the calling thread for ms milliseconds of real time.
+void sleep(U32 ms);
+
+/// Binds "Pref::backgroundSleepTime" (25) and
+/// "Pref::timeManagerProcessInterval" (0) as S32 console variables.
+void initConsole();
+S32 getBackgroundSleepTime();
+S32 getTimeManagerProcessInterval();
+
+/// Sets the quit flag and posts a quit event to the application; the code is
+/// not used.
+void postQuitMessage(U32 code);
+/// Ends the process at once with code as its exit status.
+[[noreturn]] void forceShutdown(S32 code);
+/// Starts the program again in the background, once the application has
+/// stopped running. The executable is started directly, never through a shell.
+void restartInstance();
+/// Replaces the executable restartInstance starts (null: this program).
+void setRestartExecutable(const char* path);
+
+/// Writes the text and a newline to standard error.
+void outputDebugString(const char* string);
+/// Reports a debug break on the debug output; the process goes on.
+void debugBreak();
+
+struct SystemInfoStruct
+{
+   StringTableEntry processorName;
+   U32 processorMhz;
+   U32 processorProperties;
+};
+
+enum ProcessorProperties
+{
+   CPU_PROP_FPU = 1,
+   CPU_PROP_ALTIVEC = 2
+};
+
+extern SystemInfoStruct SystemInfo;
+}
+
+/// The main loop's time source.
+namespace TimeManager
+{
+/// Posts one time event with the real milliseconds since the previous one.
+void process();
+}
+
+namespace Processor
+{
+/// Fills Platform::SystemInfo and prints the system lines.
+void init();
+}
+
+#endif

@@ -1,0 +1,3 @@
+#include "platformLinux/platformState.h"
+
+LinuxPlatState platState = {};
