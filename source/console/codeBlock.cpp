@@ -283,6 +283,18 @@ const char* gSizeMismatch =
    "CodeBlock::compile - precompile size mismatch, a precompile/compile function pair is probably mismatched.";
 }
 
+U32 CodeBlock::sizeStatements(U32& pairCount)
+{
+   resetTables();
+   smInFunction = false;
+   smBreakLineCount = 0;
+   setBreakCodeBlock(this);
+   // One more word for the final return.
+   const U32 codeSize = precompileBlock(gStatementList, 0) + 1;
+   pairCount = smBreakLineCount;
+   return codeSize;
+}
+
 bool CodeBlock::compile(const char* dsoName, const char* fileName, const char* script)
 {
    CompiledFileBuffer image;
@@ -309,13 +321,8 @@ bool CodeBlock::compileToStream(CompiledFileBuffer& st, const char* fileName, co
       return false;
    }
 
-   resetTables();
-   smInFunction = false;
-   smBreakLineCount = 0;
-   setBreakCodeBlock(this);
-
-   const U32 codeSize = precompileBlock(gStatementList, 0) + 1;
-   const U32 pairCount = smBreakLineCount;
+   U32 pairCount;
+   const U32 codeSize = sizeStatements(pairCount);
 
    CodeWord* code = static_cast<CodeWord*>(dMalloc(codeSize * sizeof(CodeWord)));
    U32* savedPairs = mLineBreakPairs;
@@ -372,13 +379,8 @@ bool CodeBlock::compileForExec(StringTableEntry fileName, const char* script)
    }
 
    freeContents();
-   resetTables();
-   smInFunction = false;
-   smBreakLineCount = 0;
-   setBreakCodeBlock(this);
-
-   const U32 codeSize = precompileBlock(gStatementList, 0) + 1;
-   const U32 pairCount = smBreakLineCount;
+   U32 pairCount;
+   const U32 codeSize = sizeStatements(pairCount);
 
    mGlobalStrings = getGlobalStringTable().build();
    mGlobalStringsSize = getGlobalStringTable().totalLen;

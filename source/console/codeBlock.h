@@ -113,6 +113,9 @@ public:
 
 private:
    void setNames(const char* fileName, bool withRoot);
+   /// Counting pass over the parsed statements for this block: the code
+   /// size (with the final return) and the number of line/break pairs.
+   U32 sizeStatements(U32& pairCount);
    void freeContents();
 };
 

@@ -98,6 +98,16 @@ std::string num(F64 v)
 
 void dumpNode(std::ostringstream& o, const StmtNode* n);
 
+// "[index]" after a name, when there is an index.
+void dumpIndex(std::ostringstream& o, const StmtNode* index)
+{
+   if (!index)
+      return;
+   o << "[";
+   dumpNode(o, index);
+   o << "]";
+}
+
 void dumpChain(std::ostringstream& o, const StmtNode* n)
 {
    for (bool first = true; n; n = n->mNext, first = false)
@@ -132,12 +142,7 @@ void dumpNode(std::ostringstream& o, const StmtNode* n)
    else if (auto* x = dynamic_cast<const VarNode*>(n))
    {
       o << x->mVarName;
-      if (x->mArrayIndex)
-      {
-         o << "[";
-         dumpNode(o, x->mArrayIndex);
-         o << "]";
-      }
+      dumpIndex(o, x->mArrayIndex);
    }
    else if (auto* x = dynamic_cast<const StrcatExprNode*>(n))
    {
@@ -203,12 +208,7 @@ void dumpNode(std::ostringstream& o, const StmtNode* n)
    else if (auto* x = dynamic_cast<const AssignExprNode*>(n))
    {
       o << "(= " << x->mVarName;
-      if (x->mArrayIndex)
-      {
-         o << "[";
-         dumpNode(o, x->mArrayIndex);
-         o << "]";
-      }
+      dumpIndex(o, x->mArrayIndex);
       o << " ";
       dumpNode(o, x->mExpr);
       o << ")";
@@ -216,12 +216,7 @@ void dumpNode(std::ostringstream& o, const StmtNode* n)
    else if (auto* x = dynamic_cast<const AssignOpExprNode*>(n))
    {
       o << "(" << opText(x->mOp) << "= " << x->mVarName;
-      if (x->mArrayIndex)
-      {
-         o << "[";
-         dumpNode(o, x->mArrayIndex);
-         o << "]";
-      }
+      dumpIndex(o, x->mArrayIndex);
       o << " ";
       dumpNode(o, x->mExpr);
       o << ")";
@@ -245,12 +240,7 @@ void dumpNode(std::ostringstream& o, const StmtNode* n)
       o << "(. ";
       dumpNode(o, x->mObjectExpr);
       o << " " << x->mSlotName;
-      if (x->mArrayExpr)
-      {
-         o << "[";
-         dumpNode(o, x->mArrayExpr);
-         o << "]";
-      }
+      dumpIndex(o, x->mArrayExpr);
       o << ")";
    }
    else if (auto* x = dynamic_cast<const InternalSlotAccessNode*>(n))
@@ -266,12 +256,7 @@ void dumpNode(std::ostringstream& o, const StmtNode* n)
       o << "(.= ";
       dumpOne(o, x->mObjectExpr);
       o << " " << x->mSlotName;
-      if (x->mArrayExpr)
-      {
-         o << "[";
-         dumpNode(o, x->mArrayExpr);
-         o << "]";
-      }
+      dumpIndex(o, x->mArrayExpr);
       o << " ";
       if (x->mValueExpr && x->mValueExpr->mNext)
       {
@@ -288,12 +273,7 @@ void dumpNode(std::ostringstream& o, const StmtNode* n)
       o << "(." << opText(x->mOp) << "= ";
       dumpNode(o, x->mObjectExpr);
       o << " " << x->mSlotName;
-      if (x->mArrayExpr)
-      {
-         o << "[";
-         dumpNode(o, x->mArrayExpr);
-         o << "]";
-      }
+      dumpIndex(o, x->mArrayExpr);
       o << " ";
       dumpNode(o, x->mValueExpr);
       o << ")";
