@@ -4,11 +4,13 @@
 
 #include "console/console.h"
 
+#include "console/compiler.h"
 #include "console/consoleBaseType.h"
 #include "console/consoleInternal.h"
-#include "console/consoleSeams.h"
 #include "console/consoleTypes.h"
 #include "console/stringStack.h"
+#include "core/fileStream.h"
+#include "platform/platformFileIO.h"
 #include "platform/platformTime.h"
 
 #include "platform/platformMutex.h"
@@ -51,7 +53,7 @@ struct ConsoleState
    S32 logMode = 0;
    bool newLogFile = false;
    char logFileName[1024] = {0};
-   ConsoleFile logFile;
+   FileStream logFile;
    bool logOpenFailed = false;
    bool logFailureReported = false;
 
@@ -106,7 +108,7 @@ void init()
    Dictionary::smGlobalScope = StringTable->insert("GlobalVar");
    Namespace::init();
    ConsoleConstructor::setup();
-   // The compiler registers its parser for "cs" files itself.
+   Compiler::registerScriptParser();
 
    setVariable("Con::prompt", "% ");
    addVariable("Con::logBufferEnabled", TypeBool, &s.logBufferEnabled);
@@ -189,6 +191,16 @@ void setLogFileName(const char* fileName)
    dSprintf(s.logFileName, sizeof(s.logFileName), "%s", fileName ? fileName : "");
 }
 
+bool openFileAtEnd(FileStream& stream, const char* path)
+{
+   if (!stream.open(path, FileStream::ReadWrite))
+      return false;
+   Stream::Status status = stream.getStatus();
+   if (status == Stream::Ok || status == Stream::EOS)
+      stream.setPosition(stream.getStreamSize());
+   return true;
+}
+
 void setLogMode(S32 newMode)
 {
    ConsoleState& s = state();
@@ -202,7 +214,7 @@ void setLogMode(S32 newMode)
    }
    if ((s.logMode & 3) == 2)
       s.logFile.close();
-   if ((newMode & 3) == 2 && !s.logFile.open(logFilePath(), ConsoleFile::Write))
+   if ((newMode & 3) == 2 && !s.logFile.open(logFilePath(), FileStream::Write))
       s.logOpenFailed = true;
    s.logMode = newMode;
 }
@@ -217,12 +229,12 @@ namespace
 void writeLogFileLine(ConsoleState& s, const char* line)
 {
    bool perLine = (s.logMode & 3) == 1;
-   if (perLine && !s.logFile.open(logFilePath(), ConsoleFile::Append))
+   if (perLine && !openFileAtEnd(s.logFile, logFilePath()))
    {
       s.logOpenFailed = true;
       return;
    }
-   if (!s.logFile.isOpen())
+   if (s.logFile.getStatus() == Stream::Closed)
       return;
 
    if (s.newLogFile)
@@ -232,7 +244,7 @@ void writeLogFileLine(ConsoleState& s, const char* line)
       char header[128];
       U32 len = (U32)dSprintf(header, sizeof(header), "//-------------------------- %d/%d/%d -- %02d:%02d:%02d -----\r\n",
                               lt.month + 1, lt.monthday, lt.year + 1900, lt.hour, lt.min, lt.sec);
-      s.logFile.write(header, len);
+      s.logFile.write(len, header);
       s.newLogFile = false;
       if (s.logMode & 4)
       {
@@ -241,14 +253,14 @@ void writeLogFileLine(ConsoleState& s, const char* line)
          s.logLocked = true;
          for (const ConsoleLogEntry& entry : s.log)
          {
-            s.logFile.write(entry.mString, dStrlen(entry.mString));
-            s.logFile.write("\r\n", 2);
+            s.logFile.write(dStrlen(entry.mString), entry.mString);
+            s.logFile.write(2, "\r\n");
          }
          s.logLocked = wasLocked;
       }
    }
-   s.logFile.write(line, dStrlen(line));
-   s.logFile.write("\r\n", 2);
+   s.logFile.write(dStrlen(line), line);
+   s.logFile.write(2, "\r\n");
    if (perLine)
       s.logFile.close();
 }
@@ -733,7 +745,7 @@ StringTableEntry getModNameFromPath(const char* path)
       return nullptr;
    if (path[0] == '/' || path[1] == ':')
    {
-      const char* root = getMainScriptDirectory();
+      const char* root = Platform::getMainDotCsDir();
       if (!root)
          return nullptr;
       U32 rootLen = dStrlen(root);

@@ -56,6 +56,29 @@ public:
    virtual const char* prepData(const char* data, char* buffer, U32 bufferLen);
 };
 
+/// A console type given by two conversion functions, for types a subsystem
+/// keeps in a table rather than declaring one class each.
+class ConsoleConversionType : public ConsoleBaseType
+{
+public:
+   typedef const char* (*GetFunction)(void* dptr);
+   typedef void (*SetFunction)(void* dptr, S32 argc, const char** argv);
+
+   ConsoleConversionType(dsize_t size, S32* idPtr, const char* typeName, const char* className, GetFunction get,
+                         SetFunction set)
+      : ConsoleBaseType(size, idPtr, typeName), mClassName(className), mGet(get), mSet(set)
+   {
+   }
+   void setData(void* dptr, S32 argc, const char** argv, const EnumTable*, U32) override { mSet(dptr, argc, argv); }
+   const char* getData(void* dptr, const EnumTable*, U32) override { return mGet(dptr); }
+   const char* getTypeClassName() override { return mClassName; }
+
+private:
+   const char* mClassName;
+   GetFunction mGet;
+   SetFunction mSet;
+};
+
 /// Declares a console type class and defines its id global and its one
 /// instance. Follow it with ConsoleGetType and ConsoleSetType bodies.
 #define ConsoleType(type, size, className)                                            \

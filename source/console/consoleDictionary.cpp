@@ -4,8 +4,9 @@
 
 #include "console/consoleInternal.h"
 
-#include "console/consoleSeams.h"
+#include "console/compiler.h"
 #include "console/stringStack.h"
+#include "core/fileStream.h"
 #include "core/findMatch.h"
 
 namespace
@@ -371,8 +372,9 @@ void Dictionary::exportVariables(const char* varString, const char* fileName, bo
       return;
    sortList.sort(compareEntryNames);
 
-   ConsoleFile file;
-   if (fileName && !file.open(fileName, append ? ConsoleFile::Append : ConsoleFile::Write))
+   FileStream file;
+   bool opened = fileName && (append ? Con::openFileAtEnd(file, fileName) : file.open(fileName, FileStream::Write));
+   if (fileName && !opened)
    {
       Con::errorf("Unable to open file '%s for writing.", fileName);
       return;
@@ -407,7 +409,10 @@ void Dictionary::exportVariables(const char* varString, const char* fileName, bo
       char* out = line.address();
       U32 used = (U32)dSprintf(out, size, "%s = %s", e->name, quote);
       if (*quote)
-         used += Con::expandEscapes(out + used, value);
+      {
+         expandEscape(out + used, value);
+         used += dStrlen(out + used);
+      }
       else
       {
          dStrcpy(out + used, value);
@@ -416,7 +421,7 @@ void Dictionary::exportVariables(const char* varString, const char* fileName, bo
       used += (U32)dSprintf(out + used, size - used, "%s;%s", quote, lineEnd);
 
       if (fileName)
-         file.write(out, used);
+         file.write(used, out);
       else
          Con::printf("%s", out);
    }

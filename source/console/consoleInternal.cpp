@@ -4,9 +4,34 @@
 
 #include "console/consoleInternal.h"
 
+#include "console/codeBlock.h"
 #include "console/stringStack.h"
 
-CodeBlockHooks gCodeBlockHooks = {nullptr, nullptr, nullptr, nullptr};
+namespace
+{
+// Compiled code runs through the code block module unless a test swaps in its
+// own functions.
+void codeIncRefCount(CodeBlock* block)
+{
+   block->incRefCount();
+}
+void codeDecRefCount(CodeBlock* block)
+{
+   block->decRefCount();
+}
+const char* codeExec(CodeBlock* block, U32 ip, const char* functionName, Namespace* ns, U32 argc, const char** argv,
+                     bool noCalls, StringTableEntry packageName, S32 setFrame)
+{
+   return block->exec(ip, functionName, ns, argc, argv, noCalls, packageName, setFrame);
+}
+const char* codeCompileExec(StringTableEntry fileName, const char* script, bool noCalls, S32 setFrame)
+{
+   CodeBlock* block = new CodeBlock;   // destroys itself when its last reference goes
+   return block->compileExec(fileName, script, noCalls, setFrame);
+}
+}
+
+CodeBlockHooks gCodeBlockHooks = {codeIncRefCount, codeDecRefCount, codeExec, codeCompileExec};
 ConsoleObjectHooks gConsoleObjectHooks = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 Namespace* Namespace::mNamespaceList = nullptr;

@@ -12,13 +12,15 @@
 
 class CodeBlock;
 class AbstractClassRep;
+class FileStream;
 class Dictionary;
 class ExprEvalState;
 
 //------------------------------------------------------------------ seams
-/// What the console needs of compiled code. The code block module installs
-/// these functions; until it does, script entries run nothing and
-/// Con::evaluate reports that no compiler is present.
+/// What the console needs of compiled code: by default the code block
+/// module's own functions. Tests swap in their own; with none installed,
+/// script entries run nothing and Con::evaluate reports that no compiler is
+/// present.
 struct CodeBlockHooks
 {
    void (*incRefCount)(CodeBlock* block);
@@ -392,6 +394,10 @@ extern StringTableEntry gCurrentFile;
 extern StringTableEntry gCurrentRoot;
 /// "$Con::warnUndefinedVariables".
 extern bool gWarnUndefinedScriptVariables;
+
+/// Opens a file for reading and writing (made when missing) positioned at its
+/// end, as log mode 1 and appending exports write.
+bool openFileAtEnd(FileStream& stream, const char* path);
 
 /// The innermost script frame's function name, namespace and namespace name
 /// (null when no frame runs).

@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "console/consoleBaseType.h"
 #include "core/stringTable.h"
+#include "math/mathTypes.h"
 
 ConsoleType(TypeString, sizeof(const char*), "string")
 
@@ -78,3 +79,20 @@ ConsoleSetType(TypeBool)
 S32 TypeCaseString = -1, TypeFilename = -1, TypeS8 = -1, TypeS32Vector = -1, TypeF32Vector = -1,
     TypeBoolVector = -1, TypeEnum = -1, TypeFlag = -1, TypeColorF = -1, TypeColorI = -1, TypeSimObjectPtr = -1,
     TypeSimObjectName = -1;
+
+// ---------------------------------------------------------------- table types
+// The math layer keeps its types (points, rectangles, boxes, matrix parts) as
+// a table of conversions; each entry becomes one registered type. The table
+// is constant-initialised, so it is complete before this runs.
+namespace
+{
+struct TableTypeRegistrar
+{
+   TableTypeRegistrar()
+   {
+      for (const MathConsoleType& t : gMathConsoleTypes)
+         new ConsoleConversionType(t.elementSize, t.id, t.typeName, t.className, t.getData, t.setData);
+   }
+};
+TableTypeRegistrar gTableTypeRegistrar;
+}

@@ -2,6 +2,8 @@
 
 #include "testClock.h"
 
+#include "platform/platformFileIO.h"
+
 //------------------------------------------------------------------ consumers and the in-memory log
 TEST(ConsoleOutput, ConsumersReceiveEveryLineInOrderWithItsLevel)
 {
@@ -243,10 +245,23 @@ TEST(ConsoleCalls, EvaluateGoesThroughTheCompilerSeam)
    EXPECT_EQ(capture.texts(), std::vector<std::string>{"% a();"});
 }
 
+TEST(ConsoleCalls, EvaluateCompilesWithTheScriptCompiler)
+{
+   ConsoleCapture capture;
+   EXPECT_STREQ("", Con::evaluate("kvBroken(1 +;", false, nullptr));
+   ASSERT_FALSE(capture.lines.empty());
+}
+
 TEST(ConsoleCalls, ModNamesComeFromTheFirstPathPart)
 {
    EXPECT_EQ(StringTable->insert("game"), Con::getModNameFromPath("game/scripts/main.cs"));
    EXPECT_EQ(nullptr, Con::getModNameFromPath("main.cs"));
    EXPECT_EQ(nullptr, Con::getModNameFromPath(""));
    EXPECT_EQ(nullptr, Con::getModNameFromPath(nullptr));
+
+   StringTableEntry saved = Platform::getMainDotCsDir();
+   Platform::setMainDotCsDir("/games/Demo");
+   EXPECT_EQ(StringTable->insert("mod"), Con::getModNameFromPath("/GAMES/demo/mod/scripts/a.cs"));
+   EXPECT_EQ(nullptr, Con::getModNameFromPath("/elsewhere/mod/a.cs"));
+   Platform::setMainDotCsDir(saved);
 }

@@ -3,6 +3,8 @@
 #include "console/consoleBaseType.h"
 #include "console/consoleTypes.h"
 #include "core/stringTable.h"
+#include "math/mPoint.h"
+#include "math/mathTypes.h"
 
 TEST(ConsoleTypes, TheConsoleBindsTextTruthIntegerAndFloatTypes)
 {
@@ -70,4 +72,20 @@ TEST(ConsoleTypes, ValuesConvertBothWaysAndRefuseSeveralTexts)
    ConsoleCapture bad;
    EXPECT_STREQ("", Con::getData(TypeColorI, ints, 0));
    EXPECT_EQ(1u, bad.lines.size());
+}
+
+TEST(ConsoleTypes, TableTypesOfTheMathLayerAreRegistered)
+{
+   ConsoleBaseType* type = ConsoleBaseType::getType(TypePoint2I);
+   ASSERT_NE(nullptr, type);
+   EXPECT_STREQ("Point2I", type->getTypeClassName());
+   EXPECT_STREQ("TypePoint2I", type->getTypeName());
+   EXPECT_EQ(sizeof(Point2I), type->getTypeSize());
+
+   static Point2I bound(1, 2);
+   ASSERT_TRUE(Con::addVariable("kvBoundPoint", TypePoint2I, &bound));
+   EXPECT_STREQ("1 2", Con::getVariable("kvBoundPoint"));
+   Con::setVariable("kvBoundPoint", "7 -8");
+   EXPECT_EQ(Point2I(7, -8), bound);
+   Con::removeVariable("kvBoundPoint");
 }
