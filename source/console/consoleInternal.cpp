@@ -60,9 +60,10 @@ DataChunker& cacheAllocator()
 U32 gGroupCounter = 0;
 U32 gOverloadCounter = 0;
 
-inline U32 hashPointer(StringTableEntry name)
+/// Slot of an interned name in a table of size slots (a power of two).
+inline U32 hashSlot(StringTableEntry name, U32 size)
 {
-   return (U32)((dsize_t)name >> 2);
+   return (U32)(((U64)(dsize_t)name * 0x9E3779B97F4A7C15ull) >> 40) & (size - 1);
 }
 
 S32 compareEntries(Namespace::Entry* const* a, Namespace::Entry* const* b)
@@ -256,15 +257,17 @@ void Namespace::buildHashTable()
       return;
    }
 
+   // Every entry of the chain counts, hidden ones included: an upper bound
+   // that keeps the rebuild linear.
    U32 count = 0;
    for (Namespace* ns = this; ns; ns = ns->mParent)
       for (Entry* e = ns->mEntryList; e; e = e->mNext)
-         if (lookupRecursive(e->mFunctionName) == e)
-            count++;
+         count++;
 
-   mHashSize = count + (count >> 1) + 1;
-   if (!(mHashSize & 1))
-      mHashSize++;
+   // At least half again as many slots as entries, so probes end quickly.
+   mHashSize = 4;
+   while (mHashSize < count + (count >> 1) + 1)
+      mHashSize *= 2;
    mHashTable = static_cast<Entry**>(cacheAllocator().alloc((S32)(sizeof(Entry*) * mHashSize)));
    for (U32 i = 0; i < mHashSize; i++)
       mHashTable[i] = nullptr;
@@ -273,10 +276,9 @@ void Namespace::buildHashTable()
    {
       for (Entry* e = ns->mEntryList; e; e = e->mNext)
       {
-         U32 index = hashPointer(e->mFunctionName) % mHashSize;
+         U32 index = hashSlot(e->mFunctionName, mHashSize);
          while (mHashTable[index] && mHashTable[index]->mFunctionName != e->mFunctionName)
-            if (++index >= mHashSize)
-               index = 0;
+            index = (index + 1) & (mHashSize - 1);
          if (!mHashTable[index])
             mHashTable[index] = e;
       }
@@ -288,13 +290,12 @@ Namespace::Entry* Namespace::lookup(StringTableEntry name)
 {
    if (mHashSequence != mCacheSequence)
       buildHashTable();
-   U32 index = hashPointer(name) % mHashSize;
+   U32 index = hashSlot(name, mHashSize);
    while (Entry* e = mHashTable[index])
    {
       if (e->mFunctionName == name)
          return e;
-      if (++index >= mHashSize)
-         index = 0;
+      index = (index + 1) & (mHashSize - 1);
    }
    return nullptr;
 }

@@ -135,8 +135,8 @@ public:
    const char* mUsage;
    bool mCleanUpUsage;
    Entry* mEntryList;
-   Entry** mHashTable;
-   U32 mHashSize;
+   Entry** mHashTable;   ///< open addressing on the interned name pointer
+   U32 mHashSize;        ///< a power of two
    U32 mHashSequence;
    const char* mLastGroupUsage;
 
