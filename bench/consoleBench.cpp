@@ -1,6 +1,7 @@
-// Console hot paths: variable look-ups in frame and global dictionaries and
-// function look-ups along a namespace chain, each against std::unordered_map
-// keyed by the same interned pointers; and printing with the log file kept
+// Console hot paths: variable look-ups in a function's frame dictionary and
+// in the global dictionary (as the interpreter makes them when it selects a
+// variable) and function look-ups along a namespace chain, each against
+// std::unordered_map keyed by the same interned pointers; and printing with the log file kept
 // open plus the in-memory log.
 
 #include <benchmark/benchmark.h>
@@ -66,14 +67,12 @@ void BM_LocalLookup_FrameDictionary(benchmark::State& state)
       gEvalState.setCurVarNameCreate(n, fn);
       gEvalState.currentVariable->setIntValue(1);
    }
+   Dictionary& frame = gEvalState.getCurrentFrame();
    for (auto _ : state)
    {
       U32 sum = 0;
       for (U32 i = 0; i < kLookups; i++)
-      {
-         gEvalState.setCurVarName(names[order[i & 4095]], fn);
-         sum += gEvalState.currentVariable->ival;
-      }
+         sum += frame.lookup(names[order[i & 4095]], fn)->ival;
       benchmark::DoNotOptimize(sum);
    }
    gEvalState.popFrame();
@@ -116,10 +115,7 @@ void BM_GlobalLookup_Dictionary(benchmark::State& state)
    {
       U32 sum = 0;
       for (U32 i = 0; i < kLookups; i++)
-      {
-         gEvalState.setCurVarName(names[order[i & 4095]], nullptr);
-         sum += gEvalState.currentVariable->ival;
-      }
+         sum += gEvalState.globalVars.lookup(names[order[i & 4095]], Dictionary::smGlobalScope)->ival;
       benchmark::DoNotOptimize(sum);
    }
    state.SetItemsProcessed((int64_t)state.iterations() * kLookups);

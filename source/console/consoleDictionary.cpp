@@ -177,7 +177,7 @@ void Dictionary::Entry::setStringValue(const char* value)
 //------------------------------------------------------------------ dictionaries
 Dictionary::Dictionary(ExprEvalState* state)
    : scopeName(nullptr), scopeNamespace(nullptr), code(nullptr), ip(0), mOwned(false), mState(state),
-     mBuckets(nullptr), mMask(7), mCount(0), mGeneration(++smGenerationSerial)
+     mBuckets(nullptr), mMask(7), mShift(61), mCount(0), mGeneration(++smGenerationSerial)
 {
    mBuckets = static_cast<Entry**>(dMalloc(sizeof(Entry*) * (mMask + 1)));
    for (U32 i = 0; i <= mMask; i++)
@@ -228,6 +228,7 @@ void Dictionary::grow()
    U32 oldSize = mMask + 1;
    Entry** old = mBuckets;
    mMask = oldSize * 2 - 1;
+   mShift--;
    mBuckets = static_cast<Entry**>(dMalloc(sizeof(Entry*) * (mMask + 1)));
    Entry*** tails = static_cast<Entry***>(dMalloc(sizeof(Entry**) * (mMask + 1)));
    for (U32 i = 0; i <= mMask; i++)
@@ -273,7 +274,8 @@ Dictionary::Entry* Dictionary::add(StringTableEntry name, StringTableEntry scope
       if (Entry* e = lookup(name, scope))
          return e;
 
-   if (mCount >= mMask + 1)
+   // Buckets stay at most half full, so chains are short.
+   if (mCount * 2 >= mMask + 1)
       grow();
    Entry* e = entryPool().alloc();
    e->name = name;

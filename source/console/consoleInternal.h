@@ -307,16 +307,18 @@ private:
    friend class ExprEvalState;
    ExprEvalState* mState;
    Entry** mBuckets;
-   U32 mMask;
+   U32 mMask;    ///< bucket count - 1 (a power of two)
+   U32 mShift;   ///< 64 - log2(bucket count)
    U32 mCount;
    U32 mGeneration;
 
    static U32 smGenerationSerial;
 
+   /// Fibonacci hashing of the interned pointer: the top bits of the product
+   /// spread names interned one after another evenly over the buckets.
    U32 bucketOf(StringTableEntry name) const
    {
-      U64 h = (U64)(dsize_t)name * 0x9E3779B97F4A7C15ull;
-      return (U32)(h >> 40) & mMask;
+      return (U32)(((U64)(dsize_t)name * 0x9E3779B97F4A7C15ull) >> mShift);
    }
    void grow();
    Entry* lookupInParents(StringTableEntry name, StringTableEntry scope);
