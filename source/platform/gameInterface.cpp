@@ -300,7 +300,10 @@ void GameInterface::journalProcess()
       return endPlayback();
    }
    if (!gJournalStream.read(size - sizeof(Event), gJournalRecord + sizeof(Event)))
+   {
+      Con::errorf("Journal: damaged record (type %u, size %u, cut short); playback stopped.", record->type, size);
       return endPlayback();
+   }
    if (record->type == ConsoleEventType && gJournalRecord[size - 1] != 0)
    {
       Con::errorf("Journal: damaged record (console line without its end); playback stopped.");
