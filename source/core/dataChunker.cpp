@@ -1,5 +1,6 @@
 #include "core/dataChunker.h"
 #include "platform/platform.h"
+#include "platform/platformAssert.h"
 
 static inline U32 alignUp(U32 v)
 {
@@ -28,7 +29,8 @@ DataChunker::DataBlock* DataChunker::newBlock(U32 size)
 
 void* DataChunker::alloc(S32 size)
 {
-   U32 want = (U32)size;
+   AssertFatal(size >= 0, "DataChunker::alloc - negative size");
+   U32 want = size > 0 ? (U32)size : 0;
    if (want > (U32)mChunkSize)
    {
       // An oversize request gets a block of its own, linked behind the

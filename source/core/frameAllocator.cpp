@@ -24,17 +24,30 @@ void FrameAllocator::destroy()
    smHighWaterMark = 0;
 }
 
-void* FrameAllocator::alloc(U32 size)
+// Where the next allocation starts: the watermark raised to the allocation
+// alignment.
+static inline U64 alignedStart()
+{
+   return ((U64)FrameAllocator::smWaterMark + (KorvaneAllocAlign - 1)) & ~(U64)(KorvaneAllocAlign - 1);
+}
+
+bool FrameAllocator::hasRoom(U64 size)
 {
    if (!smBuffer)
       init();
-   U32 start = (smWaterMark + (KorvaneAllocAlign - 1)) & ~(KorvaneAllocAlign - 1);
-   if (start > smHighWaterMark || size > smHighWaterMark - start)
+   U64 start = alignedStart();
+   return start <= smHighWaterMark && size <= smHighWaterMark - start;
+}
+
+void* FrameAllocator::alloc(U32 size)
+{
+   if (!hasRoom(size))
    {
       AssertFatal(false, avar("FrameAllocator::alloc - out of frame memory (%u bytes asked, %u of %u in use)", size,
                               smWaterMark, smHighWaterMark));
       std::abort();   // never hand out memory past the end
    }
+   U32 start = (U32)alignedStart();
    smWaterMark = start + size;
    return smBuffer + start;
 }

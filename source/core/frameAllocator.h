@@ -25,6 +25,8 @@ public:
    /// Bumps the watermark; a request past the end of the buffer is a fatal
    /// assert, never an overrun.
    static void* alloc(U32 size);
+   /// True when alloc(size) would succeed now.
+   static bool hasRoom(U64 size);
    static U32 getWaterMark() { return smWaterMark; }
    static void setWaterMark(U32 mark) { smWaterMark = mark; }
 };
@@ -40,7 +42,9 @@ class FrameTemp
 public:
    explicit FrameTemp(U32 count = 1) : mWaterMark(FrameAllocator::getWaterMark()), mCount(count)
    {
-      mMemory = static_cast<T*>(FrameAllocator::alloc(count * sizeof(T)));
+      U64 bytes = (U64)count * sizeof(T);
+      AssertFatal(bytes <= U32_MAX, "FrameTemp - request too large for the frame buffer");
+      mMemory = static_cast<T*>(FrameAllocator::alloc(bytes <= U32_MAX ? (U32)bytes : U32_MAX));
       if (!std::is_trivially_default_constructible<T>::value)
          for (U32 i = 0; i < count; i++)
             new (&mMemory[i]) T();
@@ -62,6 +66,45 @@ public:
    T* operator->() { return mMemory; }
    T& operator[](U32 i) { return mMemory[i]; }
    U32 size() const { return mCount; }
+};
+
+/// Scratch array for plain data of a size known only at run time: frame
+/// memory when it fits, otherwise a heap block, so large texts never run the
+/// frame buffer out. Released on scope exit either way.
+template <class T>
+class FrameScratch
+{
+   static_assert(std::is_trivially_copyable<T>::value, "FrameScratch holds plain data only");
+
+   U32 mWaterMark;
+   T* mMemory;
+   bool mOnHeap;
+
+public:
+   explicit FrameScratch(U64 count) : mWaterMark(FrameAllocator::getWaterMark()), mMemory(nullptr), mOnHeap(false)
+   {
+      U64 bytes = count * sizeof(T);
+      if (FrameAllocator::hasRoom(bytes))
+         mMemory = static_cast<T*>(FrameAllocator::alloc((U32)bytes));
+      else
+      {
+         mOnHeap = true;
+         mMemory = static_cast<T*>(dMalloc((dsize_t)bytes));
+      }
+   }
+   ~FrameScratch()
+   {
+      if (mOnHeap)
+         dFree(mMemory);
+      else
+         FrameAllocator::setWaterMark(mWaterMark);
+   }
+   FrameScratch(const FrameScratch&) = delete;
+   FrameScratch& operator=(const FrameScratch&) = delete;
+
+   T* address() const { return mMemory; }
+   operator T*() { return mMemory; }
+   bool isOnHeap() const { return mOnHeap; }
 };
 
 #endif

@@ -77,9 +77,11 @@ StringTableEntry _StringTable::insert(const char* val, bool caseSens)
          return (*walk)->val;
       walk = &(*walk)->next;
    }
+   // The node and its text share one arena allocation; the text follows the
+   // node, so a chain walk touches one cache line per entry.
    U32 len = dStrlen(val) + 1;
-   Node* node = static_cast<Node*>(mempool.alloc(sizeof(Node)));
-   char* copy = static_cast<char*>(mempool.alloc((S32)len));
+   Node* node = static_cast<Node*>(mempool.alloc((S32)(sizeof(Node) + len)));
+   char* copy = reinterpret_cast<char*>(node + 1);
    dMemcpy(copy, val, len);
    node->val = copy;
    node->next = nullptr;
@@ -116,10 +118,15 @@ StringTableEntry _StringTable::lookupn(const char* val, S32 len, bool caseSens)
 {
    if (len < 0)
       return nullptr;
-   for (Node* walk = buckets[hashStringn(val, len) % numBuckets]; walk; walk = walk->next)
+   // A NUL inside the first len characters ends the text early, exactly as
+   // insertn would copy it; the entry is then checked only inside its own bytes.
+   U32 n = 0;
+   while (n < (U32)len && val[n])
+      n++;
+   for (Node* walk = buckets[hashStringn(val, (S32)n) % numBuckets]; walk; walk = walk->next)
    {
-      bool same = caseSens ? !dStrncmp(walk->val, val, (U32)len) : !dStrnicmp(walk->val, val, (U32)len);
-      if (same && walk->val[len] == 0)
+      bool same = caseSens ? !dStrncmp(walk->val, val, n) : !dStrnicmp(walk->val, val, n);
+      if (same && walk->val[n] == 0)
          return walk->val;
    }
    return nullptr;

@@ -182,7 +182,7 @@ public:
    void erase(iterator pos) { erase(U32(pos - mArray)); }
    void erase(U32 index, U32 count)
    {
-      AssertFatal(index + count <= mElementCount, "Vector::erase - range out of bounds");
+      AssertFatal(count <= mElementCount && index <= mElementCount - count, "Vector::erase - range out of bounds");
       dMemmove(&mArray[index], &mArray[index + count], (mElementCount - index - count) * sizeof(T));
       mElementCount -= count;
    }
@@ -217,6 +217,32 @@ public:
       U32 old = mElementCount;
       increment(p.mElementCount);
       dMemcpy(mArray + old, p.mArray, p.mElementCount * sizeof(T));
+   }
+   /// Sets every element to x.
+   void fill(const T& x)
+   {
+      for (U32 i = 0; i < mElementCount; i++)
+         mArray[i] = x;
+   }
+   void reverse()
+   {
+      for (U32 i = 0, j = mElementCount; i + 1 < j; i++, j--)
+      {
+         T t = mArray[i];
+         mArray[i] = mArray[j - 1];
+         mArray[j - 1] = t;
+      }
+   }
+   void swap(Vector& p)
+   {
+      U32 count = mElementCount, size = mArraySize;
+      T* array = mArray;
+      mElementCount = p.mElementCount;
+      mArraySize = p.mArraySize;
+      mArray = p.mArray;
+      p.mElementCount = count;
+      p.mArraySize = size;
+      p.mArray = array;
    }
    void sort(S32 (*compare)(const T*, const T*))
    {

@@ -40,40 +40,52 @@ S32 dStrcmp(const UTF16* a, const UTF16* b)
    }
 }
 
-static inline S8 lowerSigned(char c)
+namespace
 {
-   return (S8)std::tolower((unsigned char)c);
+// Lower-case table of the C locale (the engine never changes LC_CTYPE, so
+// this is exactly what tolower gives): only 'A'..'Z' fold.
+struct LowerTable
+{
+   U8 t[256];
+   constexpr LowerTable() : t()
+   {
+      for (U32 c = 0; c < 256; c++)
+         t[c] = (U8)((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
+   }
+};
+constexpr LowerTable gLower;
+
+// Compares lowered bytes as signed 8-bit values, so bytes of 0x80 and above
+// order before all ASCII. Identical bytes need no lowering.
+inline S32 compareNoCase(const U8* a, const U8* b, U32 len)
+{
+   for (U32 i = 0; i < len; i++)
+   {
+      U8 ca = a[i];
+      U8 cb = b[i];
+      if (ca == cb)
+      {
+         if (!ca)
+            return 0;
+         continue;
+      }
+      S8 la = (S8)gLower.t[ca];
+      S8 lb = (S8)gLower.t[cb];
+      if (la != lb)
+         return la < lb ? -1 : 1;
+   }
+   return 0;
+}
 }
 
 S32 dStrnicmp(const char* a, const char* b, U32 len)
 {
-   for (U32 i = 0; i < len; i++)
-   {
-      S8 ca = lowerSigned(a[i]);
-      S8 cb = lowerSigned(b[i]);
-      if (ca < cb)
-         return -1;
-      if (ca > cb)
-         return 1;
-      if (!ca)
-         return 0;
-   }
-   return 0;
+   return compareNoCase((const U8*)a, (const U8*)b, len);
 }
 
 S32 dStricmp(const char* a, const char* b)
 {
-   for (;; a++, b++)
-   {
-      S8 ca = lowerSigned(*a);
-      S8 cb = lowerSigned(*b);
-      if (ca < cb)
-         return -1;
-      if (ca > cb)
-         return 1;
-      if (!ca)
-         return 0;
-   }
+   return compareNoCase((const U8*)a, (const U8*)b, U32_MAX);
 }
 
 const char* dStrchr(const char* str, S32 c) { return std::strchr(str, c); }

@@ -1,13 +1,161 @@
 #include <gtest/gtest.h>
 
-#include "core/stringTable.h"
+#include <string>
+#include <vector>
 
-TEST(StringTable, CaseRulesKeepTheEarliestSpelling)
+#include "core/stringTable.h"
+#include "platform/platform.h"
+
+namespace
 {
-   StringTableEntry foo = StringTable->insert("fooCaseRule");
-   EXPECT_EQ(foo, StringTable->insert("FOOCASERULE"));
-   StringTableEntry sensitive = StringTable->insert("FooCaseRule", true);
+// Runs each test against a table of its own, so growth starts from 29 buckets;
+// the global table of the runner is put back afterwards.
+class FreshStringTable : public ::testing::Test
+{
+   _StringTable* mSaved = nullptr;
+
+protected:
+   void SetUp() override
+   {
+      mSaved = StringTable;
+      StringTable = nullptr;
+      _StringTable::create();
+   }
+   void TearDown() override
+   {
+      _StringTable::destroy();
+      StringTable = mSaved;
+   }
+};
+
+TEST(StringTableHash, FoldsCaseAndUsesUnsignedBytes)
+{
+   struct Case
+   {
+      const char* text;
+      U32 expected;
+   } cases[] = {
+      {"", 0},
+      {"a", 193},     // 97 * 97 mod 256
+      {"A", 193},
+      {"ab", 262},    // 132 ^ (193 << 1)
+      {"AB", 262},
+      {"\xe9", 17},   // 233 * 233 mod 256: a high byte is not negative
+      {"\xff", 1},
+   };
+   for (const Case& c : cases)
+      EXPECT_EQ(c.expected, _StringTable::hashString(c.text)) << '"' << c.text << '"';
+   EXPECT_EQ(_StringTable::hashString("ab"), _StringTable::hashStringn("abc", 2));
+   EXPECT_EQ(_StringTable::hashString("a"), _StringTable::hashStringn("a\0c", 3));
+   EXPECT_EQ(_StringTable::hashString("abc"), _StringTable::hashStringn("abc", 100));
+}
+
+TEST_F(FreshStringTable, CaseRulesKeepTheEarliestSpelling)
+{
+   StringTableEntry foo = StringTable->insert("foo");
+   EXPECT_STREQ("foo", foo);
+   EXPECT_EQ(foo, StringTable->insert("Foo"));
+   EXPECT_EQ(foo, StringTable->insert("FOO", false));
+
+   StringTableEntry sensitive = StringTable->insert("Foo", true);
    EXPECT_NE(foo, sensitive);
-   EXPECT_STREQ("FooCaseRule", sensitive);
-   EXPECT_EQ(foo, StringTable->lookup("FOOcaserule"));
+   EXPECT_STREQ("Foo", sensitive);
+   EXPECT_EQ(sensitive, StringTable->insert("Foo", true));
+   EXPECT_EQ(foo, StringTable->insert("foo", true));
+   EXPECT_EQ(2u, StringTable->getItemCount());
+
+   EXPECT_EQ(foo, StringTable->lookup("FOO"));
+   EXPECT_EQ(sensitive, StringTable->lookup("Foo", true));
+   EXPECT_EQ(nullptr, StringTable->lookup("FOO", true));
+   EXPECT_EQ(nullptr, StringTable->lookup("bar"));
+}
+
+TEST_F(FreshStringTable, GrowthKeepsPointersAndChainOrder)
+{
+   // Two spellings of one name share a chain; the earlier one must stay first
+   // through every resize.
+   StringTableEntry lower = StringTable->insert("mixedName");
+   StringTableEntry upper = StringTable->insert("MIXEDNAME", true);
+   ASSERT_NE(lower, upper);
+
+   std::vector<std::string> texts;
+   std::vector<StringTableEntry> entries;
+   for (S32 i = 0; texts.size() < 300; i++)
+   {
+      texts.push_back("name" + std::to_string(i));
+      entries.push_back(StringTable->insert(texts.back().c_str()));
+      U32 items = StringTable->getItemCount();
+      if (items <= 58)
+         EXPECT_EQ(29u, StringTable->getBucketCount()) << items;
+      else if (items <= 230)
+         EXPECT_EQ(115u, StringTable->getBucketCount()) << items;
+      else
+         EXPECT_EQ(459u, StringTable->getBucketCount()) << items;
+   }
+
+   for (size_t i = 0; i < texts.size(); i++)
+   {
+      EXPECT_STREQ(texts[i].c_str(), entries[i]);
+      EXPECT_EQ(entries[i], StringTable->insert(texts[i].c_str()));
+      std::string shouted = texts[i];
+      for (char& c : shouted)
+         c = dToupper(c);
+      EXPECT_EQ(entries[i], StringTable->lookup(shouted.c_str()));
+   }
+   EXPECT_EQ(lower, StringTable->lookup("MixedName"));
+   EXPECT_EQ(lower, StringTable->insert("MIXEDname"));
+   EXPECT_EQ(upper, StringTable->lookup("MIXEDNAME", true));
+}
+
+TEST_F(FreshStringTable, LookupnMatchesOnlyTheExactLength)
+{
+   StringTable->insert("abcd");
+   EXPECT_EQ(nullptr, StringTable->lookupn("abcdef", 3));
+   StringTableEntry abc = StringTable->insert("abc");
+   EXPECT_EQ(abc, StringTable->lookupn("abcdef", 3));
+   EXPECT_EQ(abc, StringTable->lookupn("ABCDEF", 3));
+   EXPECT_EQ(nullptr, StringTable->lookupn("ABCDEF", 3, true));
+   EXPECT_EQ(StringTable->lookup("abcd"), StringTable->lookupn("abcdef", 4));
+   // A terminator inside the length ends the text, as insertn would copy it.
+   StringTableEntry ab = StringTable->insert("ab");
+   EXPECT_EQ(ab, StringTable->lookupn("ab", 10));
+   EXPECT_EQ(nullptr, StringTable->lookupn("abcdef", -1));
+}
+
+TEST_F(FreshStringTable, InsertnCopiesLongPrefixesWhole)
+{
+   std::string text(1000, 'x');
+   for (size_t i = 0; i < text.size(); i++)
+      text[i] = (char)('a' + i % 26);
+
+   StringTableEntry shortOne = StringTable->insertn(text.c_str(), 3);
+   EXPECT_STREQ("abc", shortOne);
+
+   StringTableEntry edge = StringTable->insertn(text.c_str(), 255);
+   EXPECT_EQ(text.substr(0, 255), edge);
+
+   StringTableEntry longOne = StringTable->insertn(text.c_str(), 600);
+   EXPECT_EQ(600u, dStrlen(longOne));
+   EXPECT_EQ(text.substr(0, 600), longOne);
+   EXPECT_EQ(longOne, StringTable->insert(text.substr(0, 600).c_str()));
+   EXPECT_EQ(longOne, StringTable->lookupn(text.c_str(), 600));
+}
+
+TEST_F(FreshStringTable, TextLongerThanAnArenaBlock)
+{
+   std::string huge(40000, 'q');
+   huge += "end";
+   StringTableEntry a = StringTable->insert(huge.c_str());
+   StringTableEntry small = StringTable->insert("afterHuge");
+   EXPECT_EQ(huge, a);
+   EXPECT_STREQ("afterHuge", small);
+   EXPECT_EQ(a, StringTable->lookup(huge.c_str()));
+}
+
+TEST(StringTable, EmptyEntryIsInterned)
+{
+   StringTableEntry empty = getEmptyStringTableEntry();
+   EXPECT_STREQ("", empty);
+   EXPECT_EQ(empty, StringTable->insert(""));
+}
 }

@@ -1,0 +1,68 @@
+#include "core/hash.h"
+
+#include <cstring>
+
+namespace
+{
+// lookup2 mix: reversible mixing of three 32-bit values.
+inline void mix(U32& a, U32& b, U32& c)
+{
+   a -= b; a -= c; a ^= (c >> 13);
+   b -= c; b -= a; b ^= (a << 8);
+   c -= a; c -= b; c ^= (b >> 13);
+   a -= b; a -= c; a ^= (c >> 12);
+   b -= c; b -= a; b ^= (a << 16);
+   c -= a; c -= b; c ^= (b >> 5);
+   a -= b; a -= c; a ^= (c >> 3);
+   b -= c; b -= a; b ^= (a << 10);
+   c -= a; c -= b; c ^= (b >> 15);
+}
+
+inline U32 loadLE32(const U8* p)
+{
+   U32 v;
+   std::memcpy(&v, p, sizeof(v));
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+   v = __builtin_bswap32(v);
+#endif
+   return v;
+}
+}
+
+U32 hash(const U8* k, U32 length, U32 initval)
+{
+   U32 a = 0x9e3779b9;   // the golden ratio, an arbitrary value
+   U32 b = 0x9e3779b9;
+   U32 c = initval;
+   U32 len = length;
+
+   while (len >= 12)
+   {
+      a += loadLE32(k);
+      b += loadLE32(k + 4);
+      c += loadLE32(k + 8);
+      mix(a, b, c);
+      k += 12;
+      len -= 12;
+   }
+
+   // The last 0..11 bytes; the low byte of c is taken by the length.
+   c += length;
+   switch (len)
+   {
+   case 11: c += (U32)k[10] << 24; [[fallthrough]];
+   case 10: c += (U32)k[9] << 16; [[fallthrough]];
+   case 9: c += (U32)k[8] << 8; [[fallthrough]];
+   case 8: b += (U32)k[7] << 24; [[fallthrough]];
+   case 7: b += (U32)k[6] << 16; [[fallthrough]];
+   case 6: b += (U32)k[5] << 8; [[fallthrough]];
+   case 5: b += k[4]; [[fallthrough]];
+   case 4: a += (U32)k[3] << 24; [[fallthrough]];
+   case 3: a += (U32)k[2] << 16; [[fallthrough]];
+   case 2: a += (U32)k[1] << 8; [[fallthrough]];
+   case 1: a += k[0]; [[fallthrough]];
+   default: break;
+   }
+   mix(a, b, c);
+   return c;
+}
