@@ -50,15 +50,15 @@ public:
    }
 };
 
-class ConsoleCapture
+class CapturedConsole
 {
 public:
-   ConsoleCapture()
+   CapturedConsole()
    {
       lines().clear();
       Con::addConsumer(&consume);
    }
-   ~ConsoleCapture() { Con::removeConsumer(&consume); }
+   ~CapturedConsole() { Con::removeConsumer(&consume); }
 
    static std::vector<std::string>& lines()
    {

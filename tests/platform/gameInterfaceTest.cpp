@@ -301,7 +301,7 @@ TEST(Journal, DamagedJournalsAreRefused)
       std::string path = dir.file("bad.jrn");
       writeFile(path, c.bytes);
       RecordingGame game;
-      ConsoleCapture capture;
+      CapturedConsole capture;
       ASSERT_TRUE(game.playJournal(path.c_str(), false)) << c.name;
       game.journalProcess();
       EXPECT_TRUE(game.records.empty()) << c.name;
@@ -315,7 +315,7 @@ TEST(Journal, UnwritableOrMissingFilesAreReported)
 {
    TempDir dir;
    RecordingGame game;
-   ConsoleCapture capture;
+   CapturedConsole capture;
    EXPECT_FALSE(game.saveJournal(dir.file("no/such/dir/x.jrn").c_str()));
    EXPECT_EQ(GameInterface::JournalOff, game.getJournalMode());
    EXPECT_TRUE(capture.contains("saveJournal"));

@@ -307,7 +307,7 @@ TEST_F(NetTest, NamedHostsConnectAfterTheirLookup)
 
 TEST_F(NetTest, FailedLookupsAndRefusedConnectsAreNotified)
 {
-   ConsoleCapture capture;
+   CapturedConsole capture;
    NetSocket unknown = Net::openConnectTo("nowhere.test:1");
    ASSERT_NE(InvalidSocket, unknown);
    ASSERT_TRUE(pump([&] { return !notifies(unknown).empty(); }));

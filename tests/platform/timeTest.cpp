@@ -159,7 +159,7 @@ TEST(ProcessControl, ConsoleVariablesBindTheirStorage)
 TEST(ProcessControl, RestartIsRefusedWhileTheGameRuns)
 {
    RecordingGame game;
-   ConsoleCapture capture;
+   CapturedConsole capture;
    Platform::restartInstance();
    ASSERT_EQ(1u, capture.lines().size());
    EXPECT_EQ("The game is still running, we cant relaunch now!", capture.lines()[0]);
@@ -185,7 +185,7 @@ TEST(ProcessControl, RestartStartsTheProgramWithoutAShellInItsOwnSession)
 
    RecordingGame game;
    game.setRunning(false);
-   ConsoleCapture capture;
+   CapturedConsole capture;
    Platform::setRestartExecutable(script.c_str());
    Platform::restartInstance();
    Platform::setRestartExecutable(nullptr);
@@ -218,7 +218,7 @@ TEST(ProcessControl, RestartStartsTheProgramWithoutAShellInItsOwnSession)
 
 TEST(Processor, PrintsTheSystemLines)
 {
-   ConsoleCapture capture;
+   CapturedConsole capture;
    platState.osMajorVersion = 3;
    Processor::init();
    platState.osMajorVersion = 0;
