@@ -163,6 +163,9 @@ void GameInterface::postEvent(Event& event)
       gJournalStream.write(event.size, &event);
       gJournalStream.flush();
    }
+   // Grow geometrically: a burst of events costs a few moves, not one per 16.
+   if (mCurrentQueue->size() == mCurrentQueue->capacity())
+      mCurrentQueue->reserve(getMax(64u, mCurrentQueue->capacity() * 2));
    mCurrentQueue->push_back(copy);
 }
 
