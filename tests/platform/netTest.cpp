@@ -48,6 +48,21 @@ U16 localPort(NetSocket sock)
    return ntohs(address.sin_port);
 }
 
+/// A socket of the type bound to 127.0.0.1 on a port the system picks.
+int boundLoopbackSocket(int type)
+{
+   int sock = socket(AF_INET, type, 0);
+   sockaddr_in address = {};
+   address.sin_family = AF_INET;
+   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+   if (bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+   {
+      close(sock);
+      return -1;
+   }
+   return sock;
+}
+
 std::string loopback(U16 port)
 {
    return "127.0.0.1:" + std::to_string(port);
@@ -217,12 +232,12 @@ TEST_F(NetTest, DatagramsFromOtherPortsArrivePostedOnesToOurselvesDoNot)
    U16 port = openSomeUdpPort();
    ASSERT_NE(0, port);
 
-   int other = socket(AF_INET, SOCK_DGRAM, 0);
+   int other = boundLoopbackSocket(SOCK_DGRAM);
+   ASSERT_NE(-1, other);
+   U16 otherPort = localPort(other);
    sockaddr_in address = {};
    address.sin_family = AF_INET;
    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-   ASSERT_EQ(0, bind(other, reinterpret_cast<sockaddr*>(&address), sizeof(address)));
-   U16 otherPort = localPort(other);
    address.sin_port = htons(port);
 
    NetAddress self;
@@ -315,11 +330,8 @@ TEST_F(NetTest, FailedLookupsAndRefusedConnectsAreNotified)
    EXPECT_TRUE(capture.contains("DNS lookup failed: nowhere.test"));
 
    // A port nobody listens on.
-   int probe = socket(AF_INET, SOCK_STREAM, 0);
-   sockaddr_in address = {};
-   address.sin_family = AF_INET;
-   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-   ASSERT_EQ(0, bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address)));
+   int probe = boundLoopbackSocket(SOCK_STREAM);
+   ASSERT_NE(-1, probe);
    U16 closedPort = localPort(probe);
    close(probe);
    game.records.clear();   // the next socket may get the number just freed
