@@ -252,6 +252,9 @@ void GameInterface::processConnectedNotifyEvent(ConnectedNotifyEvent*) {}
 
 bool GameInterface::saveJournal(const char* path)
 {
+   // SEAM: files are written only under the writeable paths, the preferences
+   // path or the user data directory; once the resource search paths exist
+   // the name must also pass ResManager::isValidWriteFileName here.
    MutexHandle lock;
    lock.lock(gGameEventQueueMutex);
    if (!path || !*path || !gJournalStream.openWrite(path))

@@ -326,3 +326,42 @@ TEST(Journal, UnwritableOrMissingFilesAreReported)
    game.journalProcess();
    EXPECT_FALSE(game.isRunning());
 }
+
+TEST(Journal, ConsoleFunctionsStartRecordingAndPlayback)
+{
+   auto find = [](const char* name) -> ConsoleConstructor* {
+      for (ConsoleConstructor* c = ConsoleConstructor::first; c; c = c->next)
+         if (!c->group && !c->className && !dStricmp(c->funcName, name))
+            return c;
+      return nullptr;
+   };
+   ConsoleConstructor* save = find("saveJournal");
+   ConsoleConstructor* play = find("playJournal");
+   ASSERT_TRUE(save && save->vc);
+   ASSERT_TRUE(play && play->vc);
+   EXPECT_EQ(2, save->mina);
+   EXPECT_EQ(2, save->maxa);
+   EXPECT_EQ(2, play->mina);
+   EXPECT_EQ(3, play->maxa);
+   EXPECT_EQ(0, dStrncmp(save->usage, "( namedFile ) Use the saveJournal function to save a new journal of the current game.",
+                         85));
+   EXPECT_EQ(0, dStrncmp(play->usage, "( namedFile , doBreak ) Use the playJournal function to play back a journal", 74));
+
+   TempDir dir;
+   std::string path = dir.file("script.jrn");
+   RecordingGame game;
+   const char* saveArgs[] = {"saveJournal", path.c_str()};
+   save->vc(nullptr, 2, saveArgs);
+   EXPECT_EQ(GameInterface::JournalSave, game.getJournalMode());
+   TimeEvent te = timeEvent(3);
+   game.postEvent(te);
+
+   const char* playArgs[] = {"playJournal", path.c_str(), "1"};
+   play->vc(nullptr, 3, playArgs);
+   EXPECT_EQ(GameInterface::JournalPlay, game.getJournalMode());
+   testing::internal::CaptureStderr();
+   game.journalProcess();
+   testing::internal::GetCapturedStderr();
+   game.journalProcess();
+   EXPECT_FALSE(game.isRunning());   // the break flag came from "1"
+}
