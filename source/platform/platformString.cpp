@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <locale.h>
+#include <strings.h>
 
 U32 dStrlen(const char* str)
 {
@@ -56,35 +58,54 @@ struct LowerTable
 constexpr LowerTable gLower;
 
 // Compares lowered bytes as signed 8-bit values, so bytes of 0x80 and above
-// order before all ASCII. Identical bytes need no lowering.
+// order before all ASCII.
 inline S32 compareNoCase(const U8* a, const U8* b, U32 len)
 {
    for (U32 i = 0; i < len; i++)
    {
-      U8 ca = a[i];
-      U8 cb = b[i];
-      if (ca == cb)
-      {
-         if (!ca)
-            return 0;
-         continue;
-      }
-      S8 la = (S8)gLower.t[ca];
-      S8 lb = (S8)gLower.t[cb];
+      S8 la = (S8)gLower.t[a[i]];
+      S8 lb = (S8)gLower.t[b[i]];
       if (la != lb)
          return la < lb ? -1 : 1;
+      if (!la)
+         return 0;
    }
    return 0;
 }
 }
 
+// Texts that differ without case mostly differ in their first byte, which is
+// settled here. Otherwise equality is the C library's case-insensitive compare
+// in the C locale (vectorised in most C libraries, and the same predicate as
+// ours); only when the texts differ is the order worked out by our own walk.
+// A function-local object, so callers during static initialisation find it made.
+static locale_t cLocale()
+{
+   static const locale_t loc = newlocale(LC_ALL_MASK, "C", (locale_t)0);
+   return loc;
+}
+
 S32 dStrnicmp(const char* a, const char* b, U32 len)
 {
+   if (!len)
+      return 0;
+   S8 la = (S8)gLower.t[(U8)a[0]];
+   S8 lb = (S8)gLower.t[(U8)b[0]];
+   if (la != lb)
+      return la < lb ? -1 : 1;
+   if (!strncasecmp_l(a, b, len, cLocale()))
+      return 0;
    return compareNoCase((const U8*)a, (const U8*)b, len);
 }
 
 S32 dStricmp(const char* a, const char* b)
 {
+   S8 la = (S8)gLower.t[(U8)a[0]];
+   S8 lb = (S8)gLower.t[(U8)b[0]];
+   if (la != lb)
+      return la < lb ? -1 : 1;
+   if (!strcasecmp_l(a, b, cLocale()))
+      return 0;
    return compareNoCase((const U8*)a, (const U8*)b, U32_MAX);
 }
 
