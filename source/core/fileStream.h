@@ -1,0 +1,88 @@
+#ifndef _KORVANE_FILESTREAM_H_
+#define _KORVANE_FILESTREAM_H_
+
+// A File seen through one 8192-byte block buffer. The buffer always covers
+// part of one aligned block (a block starts at a multiple of 8192); reads and
+// writes that reach the end of the block go straight to the file.
+//
+// The end of the file shows in the status rather than in the result: a read
+// that runs past the last byte delivers what exists and still reports
+// success (isShortRead() tells), and the status becomes EOS no later than
+// the next read; once it is EOS every read fails until setPosition moves
+// back. Typed reads (read(U32*) and the like) fail on a short read.
+//
+// ReadWrite reads and writes at the stream position (the file is created
+// when missing). Writers that want to append seek to the end first.
+
+#include "core/stream.h"
+#include "platform/platformFileIO.h"
+
+class FileStream : public Stream
+{
+public:
+   enum AccessMode
+   {
+      Read = File::Read,
+      Write = File::Write,
+      ReadWrite = File::ReadWrite,
+      WriteAppend = File::WriteAppend
+   };
+
+   enum : U32
+   {
+      BUFFER_SIZE = 8192,
+      BUFFER_INVALID = 0xFFFFFFFF
+   };
+
+private:
+   File mFile;
+   U32 mStreamCaps;
+   alignas(16) U8 mBuffer[BUFFER_SIZE];
+   U32 mBuffHead;   ///< file offset of the first buffered byte, or BUFFER_INVALID
+   U32 mBuffPos;    ///< the stream position while a block is buffered
+   U32 mBuffTail;   ///< file offset of the last buffered byte
+   bool mDirty;     ///< the buffer holds bytes not yet written to the file
+   bool mEOF;       ///< the last fill reached the end of the file
+
+   class WindowGuard;
+   friend class WindowGuard;
+
+   static U32 blockStart(U32 offset) { return offset & ~(U32)(BUFFER_SIZE - 1); }
+   static U32 blockEnd(U32 offset) { return offset | (U32)(BUFFER_SIZE - 1); }
+   U8* bufferAt(U32 offset) { return mBuffer + (offset - blockStart(mBuffHead)); }
+   bool isBuffered() const { return mBuffHead != BUFFER_INVALID; }
+
+   void clearBuffer();
+   void takeFileStatus() { setStatus((Status)mFile.getStatus()); }
+   bool fill(U32 start);
+   bool flushBuffer();
+   /// Takes the position back from the read window (see Stream) and closes it.
+   void closeReadWindow();
+   /// Publishes the buffered bytes after the position to typed reads.
+   void openReadWindow();
+
+protected:
+   bool _read(U32 size, void* buffer) override;
+   bool _write(U32 size, const void* buffer) override;
+
+public:
+   FileStream();
+   ~FileStream() override;
+   FileStream(const FileStream&) = delete;
+   FileStream& operator=(const FileStream&) = delete;
+
+   bool hasCapability(Capability cap) const override;
+   U32 getPosition() const override;
+   bool setPosition(U32 position) override;
+   U32 getStreamSize() override;
+
+   /// Opens a file (closing, and so flushing, what was open). False, with the
+   /// file's status, when it cannot be opened.
+   bool open(const char* path, AccessMode mode);
+   /// Writes back a dirty buffer and closes the file.
+   void close();
+   /// Writes back a dirty buffer.
+   bool flush();
+};
+
+#endif

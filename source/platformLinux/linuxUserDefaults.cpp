@@ -1,0 +1,361 @@
+// Saved game data: string values under string keys, kept in one file in the
+// user data directory and written out on every save.
+//
+// A save never leaves a broken store behind: the whole store is written to
+// a private temporary file beside it, synced, and renamed over the old one,
+// so a crash or a kill at any moment leaves the old or the new store. Keys
+// come from scripts; they are only data inside the file and never name a
+// path.
+//
+// The file: "KVGD", U32 version 1, U32 entry count, then per entry a U32 key
+// length, the key bytes, a U32 value length and the value bytes (all
+// little-endian), and nothing after the last entry.
+
+#include "console/console.h"
+#include "core/memStream.h"
+#include "platform/platform.h"
+#include "platform/platformFileIO.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+const char* const StoreFileName = "savedGameData.kvd";
+const U32 StoreMagic = makeFourCCTag('K', 'V', 'G', 'D');
+const U32 StoreVersion = 1;
+const U32 StorePathSize = 2048 + 64;
+
+void (*gSaveStageHook)(U32 stage) = nullptr;
+
+void reachedStage(U32 stage)
+{
+   if (gSaveStageHook)
+      gSaveStageHook(stage);
+}
+
+bool writeAll(int fd, const U8* data, U32 size)
+{
+   while (size)
+   {
+      const ssize_t n = ::write(fd, data, size);
+      if (n < 0 && errno == EINTR)
+         continue;
+      if (n <= 0)
+         return false;
+      data += n;
+      size -= (U32)n;
+   }
+   return true;
+}
+
+/// Reads a whole file into a new dMalloc block; null when it cannot.
+U8* readAll(const char* path, U32& size, struct stat& st)
+{
+   const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+   if (fd < 0)
+      return nullptr;
+   U8* data = nullptr;
+   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (U64)st.st_size < 0x80000000ULL)
+   {
+      size = (U32)st.st_size;
+      data = static_cast<U8*>(dMalloc(size ? size : 1));
+      U32 done = 0;
+      while (done < size)
+      {
+         const ssize_t n = ::read(fd, data + done, size - done);
+         if (n < 0 && errno == EINTR)
+            continue;
+         if (n <= 0)
+            break;
+         done += (U32)n;
+      }
+      if (done != size)
+      {
+         dFree(data);
+         data = nullptr;
+      }
+   }
+   ::close(fd);
+   return data;
+}
+
+class SavedDataStore
+{
+   struct Entry
+   {
+      char* key;
+      char* value;
+   };
+
+   Vector<Entry> mEntries;
+   char mLoadedPath[StorePathSize];
+   bool mLoaded;
+   bool mFileExisted;
+   struct stat mFileStat;
+
+   void clear()
+   {
+      for (Entry& e : mEntries)
+      {
+         dFree(e.key);
+         dFree(e.value);
+      }
+      mEntries.compact();
+   }
+
+   static char* copyBytes(const U8* bytes, U32 length)
+   {
+      char* text = static_cast<char*>(dMalloc((dsize_t)length + 1));
+      dMemcpy(text, bytes, length);
+      text[length] = 0;
+      return text;
+   }
+
+   /// Reads one length-prefixed text; null when the data ends too soon.
+   static char* readText(MemStream& stream, const U8* data, U32 size)
+   {
+      U32 length;
+      if (!stream.read(&length))
+         return nullptr;
+      const U32 at = stream.getPosition();
+      if (length > size - at)
+         return nullptr;
+      stream.setPosition(at + length);
+      return copyBytes(data + at, length);
+   }
+
+   bool parse(U8* data, U32 size)
+   {
+      MemStream stream(size, data, true, false);
+      U32 magic, version, count;
+      if (!stream.read(&magic) || !stream.read(&version) || !stream.read(&count) || magic != StoreMagic ||
+          version != StoreVersion)
+         return false;
+      for (U32 i = 0; i < count; i++)
+      {
+         char* key = readText(stream, data, size);
+         char* value = key ? readText(stream, data, size) : nullptr;
+         if (!value)
+         {
+            dFree(key);
+            return false;
+         }
+         Entry e = {key, value};
+         mEntries.push_back(e);
+      }
+      return stream.getPosition() == size;
+   }
+
+   static void storePath(char* path)
+   {
+      dSprintf(path, StorePathSize, "%s/%s", Platform::getUserDataDirectory(), StoreFileName);
+   }
+
+   static bool sameFile(const struct stat& a, const struct stat& b)
+   {
+      return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+             a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+             a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+   }
+
+   void load(const char* path)
+   {
+      clear();
+      dStrcpyl(mLoadedPath, sizeof(mLoadedPath), path, (const char*)nullptr);
+      mLoaded = true;
+      mFileExisted = false;
+
+      U32 size = 0;
+      struct stat st;
+      U8* data = readAll(path, size, st);
+      if (!data)
+      {
+         if (::lstat(path, &st) == 0)
+            Con::errorf("Saved game data: cannot read %s", path);
+         return;
+      }
+      mFileExisted = true;
+      mFileStat = st;
+      const bool ok = parse(data, size);
+      dFree(data);
+      if (!ok)
+      {
+         clear();
+         char aside[StorePathSize + 16];
+         dSprintf(aside, sizeof(aside), "%s.damaged", path);
+         ::rename(path, aside);
+         mFileExisted = false;
+         Con::errorf("Saved game data: %s is damaged; it was moved to %s and the store starts empty", path, aside);
+      }
+   }
+
+   /// Loads the store when it is not loaded, when the user data directory
+   /// moved, or when another process replaced the file.
+   void refresh()
+   {
+      char path[StorePathSize];
+      storePath(path);
+      if (mLoaded && !dStrcmp(path, mLoadedPath))
+      {
+         struct stat st;
+         const bool exists = ::stat(path, &st) == 0;
+         if (exists == mFileExisted && (!exists || sameFile(st, mFileStat)))
+            return;
+      }
+      load(path);
+   }
+
+   Entry* find(const char* key)
+   {
+      for (Entry& e : mEntries)
+         if (!dStrcmp(e.key, key))
+            return &e;
+      return nullptr;
+   }
+
+   bool writeOut()
+   {
+      U64 total = 12;
+      for (const Entry& e : mEntries)
+         total += 8 + (U64)dStrlen(e.key) + dStrlen(e.value);
+      if (total >= 0x80000000ULL)
+      {
+         Con::errorf("Saved game data: the store would be larger than 2 GB");
+         return false;
+      }
+      const U32 size = (U32)total;
+      U8* data = static_cast<U8*>(dMalloc(size));
+      MemStream stream(size, data, false, true);
+      stream.write(StoreMagic);
+      stream.write(StoreVersion);
+      stream.write((U32)mEntries.size());
+      for (const Entry& e : mEntries)
+      {
+         stream.writeLongString(U32_MAX, e.key);
+         stream.writeLongString(U32_MAX, e.value);
+      }
+
+      char dir[StorePathSize];
+      dSprintf(dir, sizeof(dir), "%s/", Platform::getUserDataDirectory());
+      char temp[StorePathSize + 16];
+      dSprintf(temp, sizeof(temp), "%s.tmp", mLoadedPath);
+
+      bool ok = Platform::createPath(dir);
+      int fd = -1;
+      if (ok)
+      {
+         // Our own directory: a leftover from an earlier crash goes first.
+         ::unlink(temp);
+         fd = ::open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+         ok = fd >= 0;
+      }
+      if (ok)
+      {
+         reachedStage(0);
+         ok = writeAll(fd, data, size / 2);
+         reachedStage(1);
+         ok = ok && writeAll(fd, data + size / 2, size - size / 2);
+         reachedStage(2);
+         ok = ok && ::fsync(fd) == 0;
+         struct stat st;
+         ok = ok && ::fstat(fd, &st) == 0;
+         ok = (::close(fd) == 0) && ok;
+         reachedStage(3);
+         ok = ok && ::rename(temp, mLoadedPath) == 0;
+         if (ok)
+         {
+            reachedStage(4);
+            mFileStat = st;
+            mFileExisted = true;
+            const int dirFd = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (dirFd >= 0)
+            {
+               ::fsync(dirFd);
+               ::close(dirFd);
+            }
+         }
+         else
+            ::unlink(temp);
+      }
+      dFree(data);
+      if (!ok)
+         Con::errorf("Saved game data: cannot write %s", mLoadedPath);
+      return ok;
+   }
+
+public:
+   SavedDataStore() : mLoaded(false), mFileExisted(false) { mLoadedPath[0] = 0; }
+   ~SavedDataStore() { clear(); }
+
+   bool save(const char* key, const char* value)
+   {
+      refresh();
+      Entry* e = find(key);
+      if (e)
+      {
+         dFree(e->value);
+         e->value = dStrdup(value);
+      }
+      else
+      {
+         Entry added = {dStrdup(key), dStrdup(value)};
+         mEntries.push_back(added);
+      }
+      if (writeOut())
+         return true;
+      // What is in memory is not what is on disk: read it again next time.
+      mLoaded = false;
+      return false;
+   }
+
+   const char* lookup(const char* key)
+   {
+      refresh();
+      const Entry* e = find(key);
+      return e ? e->value : nullptr;
+   }
+};
+
+SavedDataStore& store()
+{
+   static SavedDataStore s;
+   return s;
+}
+}
+
+namespace Platform
+{
+bool saveGameData(const char* key, const char* value)
+{
+   return store().save(key ? key : "", value ? value : "");
+}
+
+const char* loadGameData(const char* key)
+{
+   return store().lookup(key ? key : "");
+}
+
+void setSavedGameDataStageHook(void (*hook)(U32 stage))
+{
+   gSaveStageHook = hook;
+}
+}
+
+ConsoleFunction(saveGameDataToDevice, void, 3, 3,
+                "(saveString,saveDataName) Save's the game data to a key\n"
+                "@saveString: The information you want to save to the device.\n"
+                "@saveDataName: The field you want to save the data under on the device.")
+{
+   Platform::saveGameData(argv[2], argv[1]);
+}
+
+ConsoleFunction(LoadGameDataFromDevice, const char*, 2, 2,
+                "(saveDataName) Loads the game data from a specific field name.\n"
+                "@saveDataName: The field you want to load the data from.")
+{
+   const char* value = Platform::loadGameData(argv[1]);
+   return value ? value : "";
+}

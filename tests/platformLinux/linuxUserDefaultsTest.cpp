@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+#include "platform/platformFileIO.h"
+#include "platformLinux/consoleCapture.h"
+#include "platformLinux/testTempDir.h"
+
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <set>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace FileTests;
+
+namespace
+{
+/// Points the user data directory at a fresh temporary directory.
+class SavedData : public ::testing::Test
+{
+protected:
+   TestTempDir mDir;
+   void SetUp() override { Platform::setUserDataDirectory(mDir.path()); }
+   void TearDown() override
+   {
+      Platform::setSavedGameDataStageHook(nullptr);
+      Platform::setUserDataDirectory(nullptr);
+   }
+
+   std::set<std::string> filesInDir()
+   {
+      std::set<std::string> names;
+      DIR* d = ::opendir(mDir.path());
+      while (struct dirent* e = d ? ::readdir(d) : nullptr)
+         if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, ".."))
+            names.insert(e->d_name);
+      if (d)
+         ::closedir(d);
+      return names;
+   }
+
+   /// Runs body in a child process and returns what it wrote to its pipe and
+   /// how it ended.
+   template <class Body> std::string inChild(Body body, int* status = nullptr)
+   {
+      int fds[2];
+      EXPECT_EQ(0, ::pipe(fds));
+      const pid_t pid = ::fork();
+      if (pid == 0)
+      {
+         ::close(fds[0]);
+         const std::string out = body();
+         (void)!::write(fds[1], out.data(), out.size());
+         ::_exit(0);
+      }
+      ::close(fds[1]);
+      std::string out;
+      char buffer[256];
+      ssize_t n;
+      while ((n = ::read(fds[0], buffer, sizeof(buffer))) > 0)
+         out.append(buffer, (size_t)n);
+      ::close(fds[0]);
+      int st = 0;
+      ::waitpid(pid, &st, 0);
+      if (status)
+         *status = st;
+      return out;
+   }
+};
+
+const ConsoleConstructor* findFunction(const char* name)
+{
+   for (const ConsoleConstructor* c = ConsoleConstructor::first; c; c = c->next)
+      if (!c->className && c->funcName && !std::strcmp(c->funcName, name))
+         return c;
+   return nullptr;
+}
+
+U32 gKillStage = 0;
+void killAtStage(U32 stage)
+{
+   if (stage == gKillStage)
+      ::kill(::getpid(), SIGKILL);
+}
+}
+
+TEST_F(SavedData, ValuesRoundTripAndUnknownKeysAreNull)
+{
+   EXPECT_EQ(nullptr, Platform::loadGameData("never"));
+   ASSERT_TRUE(Platform::saveGameData("score", "1200"));
+   ASSERT_TRUE(Platform::saveGameData("empty", ""));
+   EXPECT_STREQ("1200", Platform::loadGameData("score"));
+   EXPECT_STREQ("", Platform::loadGameData("empty"));
+   EXPECT_EQ(nullptr, Platform::loadGameData("Score"));   // keys keep their case
+   ASSERT_TRUE(Platform::saveGameData("score", "1300"));
+   EXPECT_STREQ("1300", Platform::loadGameData("score"));
+}
+
+TEST_F(SavedData, KeysFromScriptsNeverBecomePaths)
+{
+   const char* keys[] = {"../../escape", "/etc/passwd", "a/b", "line\nbreak", "~", "..", "savedGameData.kvd"};
+   for (const char* key : keys)
+      ASSERT_TRUE(Platform::saveGameData(key, key));
+   for (const char* key : keys)
+      EXPECT_STREQ(key, Platform::loadGameData(key)) << key;
+   EXPECT_EQ(std::set<std::string>{"savedGameData.kvd"}, filesInDir());
+   EXPECT_FALSE(Platform::isFile((std::string(mDir.path()) + "/../escape").c_str()));
+}
+
+TEST_F(SavedData, TheNextProcessReadsWhatOneWrote)
+{
+   const std::string dir = mDir.path();
+   inChild([&] {
+      Platform::setUserDataDirectory(dir.c_str());
+      return std::string(Platform::saveGameData("level", "7") ? "saved" : "failed");
+   });
+   const std::string seen = inChild([&] {
+      Platform::setUserDataDirectory(dir.c_str());
+      const char* v = Platform::loadGameData("level");
+      const char* none = Platform::loadGameData("missing");
+      return std::string(v ? v : "<null>") + "|" + (none ? none : "<null>");
+   });
+   EXPECT_EQ("7|<null>", seen);
+   // This process sees the other's write too.
+   EXPECT_STREQ("7", Platform::loadGameData("level"));
+}
+
+TEST_F(SavedData, AKillDuringASaveLeavesTheOldOrTheNewStore)
+{
+   ASSERT_TRUE(Platform::saveGameData("progress", "old"));
+   ASSERT_TRUE(Platform::saveGameData("other", "kept"));
+   const std::string dir = mDir.path();
+   struct Case
+   {
+      U32 stage;
+      const char* expected;
+   } cases[] = {{0, "old"}, {1, "old"}, {2, "old"}, {3, "old"}, {4, "new"}};
+   for (const Case& c : cases)
+   {
+      ASSERT_TRUE(Platform::saveGameData("progress", "old"));
+      int status = 0;
+      inChild(
+         [&] {
+            Platform::setUserDataDirectory(dir.c_str());
+            gKillStage = c.stage;
+            Platform::setSavedGameDataStageHook(&killAtStage);
+            Platform::saveGameData("progress", (std::string("new") + std::string(100000, ' ')).c_str());
+            return std::string("not killed");
+         },
+         &status);
+      ASSERT_TRUE(WIFSIGNALED(status)) << "stage " << c.stage;
+      ConsoleCapture console;
+      const char* value = Platform::loadGameData("progress");
+      ASSERT_NE(nullptr, value) << "stage " << c.stage;
+      EXPECT_EQ(c.expected, std::string(value).substr(0, 3)) << "stage " << c.stage;
+      EXPECT_STREQ("kept", Platform::loadGameData("other")) << "stage " << c.stage;
+      EXPECT_TRUE(console.lines().empty()) << "stage " << c.stage;
+   }
+   // A save after a kill clears what the killed one left behind.
+   ASSERT_TRUE(Platform::saveGameData("progress", "final"));
+   EXPECT_EQ(std::set<std::string>{"savedGameData.kvd"}, filesInDir());
+}
+
+TEST_F(SavedData, ADamagedStoreIsReportedAndSetAside)
+{
+   const char* damaged[] = {"", "KVGD", "KVGD\x01\x00\x00\x00\x05\x00\x00\x00", "XXXX\x01\x00\x00\x00\x00\x00\x00\x00"};
+   const size_t sizes[] = {0, 4, 12, 12};
+   for (size_t i = 0; i < 4; i++)
+   {
+      mDir.writeFile("savedGameData.kvd", std::string(damaged[i], sizes[i]));
+      ConsoleCapture console;
+      EXPECT_EQ(nullptr, Platform::loadGameData("anything")) << i;
+      ASSERT_EQ(1u, console.lines().size()) << i;
+      EXPECT_EQ(0u, console.lines()[0].rfind("error: Saved game data: ", 0)) << console.lines()[0];
+      EXPECT_TRUE(Platform::isFile((mDir / "savedGameData.kvd.damaged").c_str()));
+      ASSERT_TRUE(Platform::saveGameData("fresh", "start")) << i;
+      EXPECT_STREQ("start", Platform::loadGameData("fresh"));
+   }
+}
+
+TEST_F(SavedData, ConsoleFunctions)
+{
+   const ConsoleConstructor* save = findFunction("saveGameDataToDevice");
+   const ConsoleConstructor* load = findFunction("LoadGameDataFromDevice");
+   ASSERT_NE(nullptr, save);
+   ASSERT_NE(nullptr, load);
+   EXPECT_EQ(3, save->mina);
+   EXPECT_EQ(3, save->maxa);
+   EXPECT_EQ(2, load->mina);
+   EXPECT_EQ(2, load->maxa);
+   ASSERT_NE(nullptr, save->vc);
+   ASSERT_NE(nullptr, load->sc);
+   EXPECT_EQ(0u, std::string(save->usage).rfind("(saveString,saveDataName) Save's the game data to a key", 0));
+   EXPECT_NE(std::string::npos,
+             std::string(save->usage).find("@saveString: The information you want to save to the device."));
+   EXPECT_NE(std::string::npos, std::string(save->usage).find(
+                                   "@saveDataName: The field you want to save the data under on the device."));
+   EXPECT_STREQ("(saveDataName) Loads the game data from a specific field name.\n"
+                "@saveDataName: The field you want to load the data from.",
+                load->usage);
+
+   const char* saveArgs[] = {"saveGameDataToDevice", "42 coins", "wallet"};
+   save->vc(nullptr, 3, saveArgs);
+   const char* loadArgs[] = {"LoadGameDataFromDevice", "wallet"};
+   EXPECT_STREQ("42 coins", load->sc(nullptr, 2, loadArgs));
+   EXPECT_STREQ("42 coins", Platform::loadGameData("wallet"));
+   const char* unknownArgs[] = {"LoadGameDataFromDevice", "nothing"};
+   EXPECT_STREQ("", load->sc(nullptr, 2, unknownArgs));
+}
