@@ -1,8 +1,7 @@
 #include "platform/gameInterface.h"
 
-#include <cstdio>
-#include <sys/stat.h>
 #include "console/console.h"
+#include "core/fileStream.h"
 #include "platform/platformAssert.h"
 #include "platform/platformMutex.h"
 #include "platform/platformProcess.h"
@@ -12,60 +11,14 @@ Mutex* gGameEventQueueMutex = nullptr;
 
 namespace
 {
-// The journal file, shared by recording and playback for the whole run.
-// SEAM: stands in for the engine's FileStream until the byte streams land.
-class JournalFile
+/// The journal file, shared by recording and playback for the whole run.
+FileStream gJournalStream;
+
+/// Reads exactly size bytes; a read that ran short counts as failed.
+bool readJournalBytes(U32 size, void* buffer)
 {
-public:
-   JournalFile() : mFile(nullptr), mSize(0) {}
-
-   bool openRead(const char* path)
-   {
-      close();
-      mFile = std::fopen(path, "rb");
-      struct stat st;
-      if (mFile && fstat(fileno(mFile), &st) == 0)
-         mSize = (U64)st.st_size;
-      return mFile != nullptr;
-   }
-   bool openWrite(const char* path)
-   {
-      close();
-      mFile = std::fopen(path, "wb");
-      mSize = 0;
-      return mFile != nullptr;
-   }
-   void close()
-   {
-      if (mFile)
-         std::fclose(mFile);
-      mFile = nullptr;
-      mSize = 0;
-   }
-   bool read(U32 size, void* buffer)
-   {
-      return mFile && std::fread(buffer, 1, size, mFile) == size;
-   }
-   bool write(U32 size, const void* data)
-   {
-      return mFile && std::fwrite(data, 1, size, mFile) == size;
-   }
-   void flush()
-   {
-      if (mFile)
-         std::fflush(mFile);
-   }
-   bool atEnd()
-   {
-      return mFile && (U64)std::ftell(mFile) >= mSize;
-   }
-
-private:
-   FILE* mFile;
-   U64 mSize;
-};
-
-JournalFile gJournalStream;
+   return gJournalStream.read(size, buffer) && !gJournalStream.isShortRead();
+}
 
 /// Records are read into this buffer during playback.
 alignas(8) U8 gJournalRecord[MaxJournalRecordSize];
@@ -257,7 +210,7 @@ bool GameInterface::saveJournal(const char* path)
    // the name must also pass ResManager::isValidWriteFileName here.
    MutexHandle lock;
    lock.lock(gGameEventQueueMutex);
-   if (!path || !*path || !gJournalStream.openWrite(path))
+   if (!path || !*path || !gJournalStream.open(path, FileStream::Write))
    {
       Con::errorf("saveJournal: unable to open journal file \"%s\" for writing.", path ? path : "");
       return false;
@@ -272,7 +225,7 @@ bool GameInterface::playJournal(const char* path, bool journalBreak)
    lock.lock(gGameEventQueueMutex);
    mJournalMode = JournalPlay;
    mJournalBreak = journalBreak;
-   if (!path || !*path || !gJournalStream.openRead(path))
+   if (!path || !*path || !gJournalStream.open(path, FileStream::Read))
    {
       // The first playback step fails and ends playback.
       Con::errorf("playJournal: unable to open journal file \"%s\".", path ? path : "");
@@ -296,51 +249,60 @@ void GameInterface::journalProcess()
       return;
 
    Event* record = reinterpret_cast<Event*>(gJournalRecord);
-   if (!gJournalStream.read(sizeof(Event), record))
-      return endPlayback();
+   {
+      MutexHandle lock;
+      lock.lock(gGameEventQueueMutex);
+      if (!readJournalBytes(sizeof(Event), record))
+         return endPlayback();
 
-   U32 size = record->size;
-   if (!isValidEventSize(record->type, size))
-   {
-      Con::errorf("Journal: damaged record (type %u, size %u); playback stopped.", record->type, size);
-      return endPlayback();
+      U32 size = record->size;
+      if (!isValidEventSize(record->type, size))
+      {
+         Con::errorf("Journal: damaged record (type %u, size %u); playback stopped.", record->type, size);
+         return endPlayback();
+      }
+      if (!readJournalBytes(size - sizeof(Event), gJournalRecord + sizeof(Event)))
+      {
+         Con::errorf("Journal: damaged record (type %u, size %u, cut short); playback stopped.", record->type, size);
+         return endPlayback();
+      }
+      if (record->type == ConsoleEventType && gJournalRecord[size - 1] != 0)
+      {
+         Con::errorf("Journal: damaged record (console line without its end); playback stopped.");
+         return endPlayback();
+      }
+      if (mJournalBreak && gJournalStream.getPosition() == gJournalStream.getStreamSize())
+         Platform::debugBreak();
    }
-   if (!gJournalStream.read(size - sizeof(Event), gJournalRecord + sizeof(Event)))
-   {
-      Con::errorf("Journal: damaged record (type %u, size %u, cut short); playback stopped.", record->type, size);
-      return endPlayback();
-   }
-   if (record->type == ConsoleEventType && gJournalRecord[size - 1] != 0)
-   {
-      Con::errorf("Journal: damaged record (console line without its end); playback stopped.");
-      return endPlayback();
-   }
-
-   if (mJournalBreak && gJournalStream.atEnd())
-      Platform::debugBreak();
    processEvent(record);
+}
+
+FileStream& GameInterface::getJournalStream()
+{
+   return gJournalStream;
 }
 
 bool GameInterface::journalRead(U32* value)
 {
-   U8 bytes[4];
-   if (!journalRead(sizeof(bytes), bytes))
-      return false;
-   *value = (U32)bytes[0] | ((U32)bytes[1] << 8) | ((U32)bytes[2] << 16) | ((U32)bytes[3] << 24);
-   return true;
+   MutexHandle lock;
+   lock.lock(gGameEventQueueMutex);
+   return gJournalStream.read(value);
 }
 
 bool GameInterface::journalRead(U32 size, void* buffer)
 {
    MutexHandle lock;
    lock.lock(gGameEventQueueMutex);
-   return gJournalStream.read(size, buffer);
+   return readJournalBytes(size, buffer);
 }
 
 bool GameInterface::journalWrite(U32 value)
 {
-   U8 bytes[4] = {(U8)value, (U8)(value >> 8), (U8)(value >> 16), (U8)(value >> 24)};
-   return journalWrite(sizeof(bytes), bytes);
+   MutexHandle lock;
+   lock.lock(gGameEventQueueMutex);
+   bool ok = gJournalStream.write(value);
+   gJournalStream.flush();
+   return ok;
 }
 
 bool GameInterface::journalWrite(U32 size, const void* data)

@@ -1,40 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 #include "eventRecorder.h"
+#include "platformLinux/testTempDir.h"
 #include "platform/platformSemaphore.h"
 #include "platform/platformThread.h"
 
 namespace
 {
-class TempDir
-{
-public:
-   TempDir()
-   {
-      char name[] = "/tmp/korvaneJournalXXXXXX";
-      mPath = mkdtemp(name) ? name : "";
-   }
-   ~TempDir() { std::system(("rm -rf '" + mPath + "'").c_str()); }
-   std::string file(const char* name) const { return mPath + "/" + name; }
-
-private:
-   std::string mPath;
-};
+using FileTests::TestTempDir;
 
 std::vector<U8> readFile(const std::string& path)
 {
-   std::ifstream in(path, std::ios::binary);
-   return std::vector<U8>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const std::string& path, const std::vector<U8>& bytes)
-{
-   std::ofstream out(path, std::ios::binary);
-   out.write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
+   std::string bytes = TestTempDir::readFile(path);
+   return std::vector<U8>(bytes.begin(), bytes.end());
 }
 
 ScreenTouchEvent touch(S32 x, S32 y, U8 action)
@@ -178,11 +157,11 @@ TEST(EventQueue, FourThreadsPostingLoseNothingAndKeepTheirOrder)
 
 TEST(Journal, RecordsPostedBytesExactlyAndIdenticallyEachRun)
 {
-   TempDir dir;
+   TestTempDir dir;
    std::vector<U8> runs[2];
    for (int run = 0; run < 2; run++)
    {
-      std::string path = dir.file(run ? "b.jrn" : "a.jrn");
+      std::string path = dir / (run ? "b.jrn" : "a.jrn");
       RecordingGame game;
       ASSERT_TRUE(game.saveJournal(path.c_str()));
       EXPECT_EQ(GameInterface::JournalSave, game.getJournalMode());
@@ -200,8 +179,8 @@ TEST(Journal, RecordsPostedBytesExactlyAndIdenticallyEachRun)
 
 TEST(Journal, PlaybackDispatchesOneRecordPerPassThenGoesLive)
 {
-   TempDir dir;
-   std::string path = dir.file("session.jrn");
+   TestTempDir dir;
+   std::string path = (dir / "session.jrn");
    std::vector<std::vector<U8>> recorded;
    {
       RecordingGame game;
@@ -239,8 +218,8 @@ TEST(Journal, PlaybackDispatchesOneRecordPerPassThenGoesLive)
 
 TEST(Journal, QuitIsTakenLiveDuringPlayback)
 {
-   TempDir dir;
-   std::string path = dir.file("q.jrn");
+   TestTempDir dir;
+   std::string path = (dir / "q.jrn");
    {
       RecordingGame game;
       ASSERT_TRUE(game.saveJournal(path.c_str()));
@@ -260,8 +239,8 @@ TEST(Journal, QuitIsTakenLiveDuringPlayback)
 
 TEST(Journal, BreakAtTheEndStopsTheRun)
 {
-   TempDir dir;
-   std::string path = dir.file("brk.jrn");
+   TestTempDir dir;
+   std::string path = (dir / "brk.jrn");
    {
       RecordingGame game;
       ASSERT_TRUE(game.saveJournal(path.c_str()));
@@ -281,7 +260,7 @@ TEST(Journal, BreakAtTheEndStopsTheRun)
 
 TEST(Journal, DamagedJournalsAreRefused)
 {
-   TempDir dir;
+   TestTempDir dir;
    struct Case
    {
       const char* name;
@@ -298,8 +277,7 @@ TEST(Journal, DamagedJournalsAreRefused)
    };
    for (const Case& c : cases)
    {
-      std::string path = dir.file("bad.jrn");
-      writeFile(path, c.bytes);
+      std::string path = dir.writeFile("bad.jrn", std::string(c.bytes.begin(), c.bytes.end()));
       RecordingGame game;
       CapturedConsole capture;
       ASSERT_TRUE(game.playJournal(path.c_str(), false)) << c.name;
@@ -313,15 +291,15 @@ TEST(Journal, DamagedJournalsAreRefused)
 
 TEST(Journal, UnwritableOrMissingFilesAreReported)
 {
-   TempDir dir;
+   TestTempDir dir;
    RecordingGame game;
    CapturedConsole capture;
-   EXPECT_FALSE(game.saveJournal(dir.file("no/such/dir/x.jrn").c_str()));
+   EXPECT_FALSE(game.saveJournal((dir / "no/such/dir/x.jrn").c_str()));
    EXPECT_EQ(GameInterface::JournalOff, game.getJournalMode());
    EXPECT_TRUE(capture.contains("saveJournal"));
 
    // A journal that never opened ends playback at the first step.
-   EXPECT_FALSE(game.playJournal(dir.file("missing.jrn").c_str(), true));
+   EXPECT_FALSE(game.playJournal((dir / "missing.jrn").c_str(), true));
    EXPECT_EQ(GameInterface::JournalPlay, game.getJournalMode());
    game.journalProcess();
    EXPECT_FALSE(game.isRunning());
@@ -347,8 +325,8 @@ TEST(Journal, ConsoleFunctionsStartRecordingAndPlayback)
                          85));
    EXPECT_EQ(0, dStrncmp(play->usage, "( namedFile , doBreak ) Use the playJournal function to play back a journal", 74));
 
-   TempDir dir;
-   std::string path = dir.file("script.jrn");
+   TestTempDir dir;
+   std::string path = (dir / "script.jrn");
    RecordingGame game;
    const char* saveArgs[] = {"saveJournal", path.c_str()};
    save->vc(nullptr, 2, saveArgs);

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include "eventRecorder.h"
+#include "platformLinux/testTempDir.h"
 #include "platform/platformNet.h"
 #include "platform/platformProcess.h"
 #include "platform/platformSemaphore.h"
@@ -413,9 +414,8 @@ TEST_F(NetTest, UnsentBytesGoOutInOrderOnLaterPasses)
 
 TEST_F(NetTest, PlaybackTakesSocketResultsFromTheJournal)
 {
-   char dirName[] = "/tmp/korvaneNetJournalXXXXXX";
-   ASSERT_NE(nullptr, mkdtemp(dirName));
-   std::string path = std::string(dirName) + "/net.jrn";
+   FileTests::TestTempDir dir;
+   std::string path = dir / "net.jrn";
 
    NetSocket listener, client;
    Net::Error sent;
@@ -438,6 +438,4 @@ TEST_F(NetTest, PlaybackTakesSocketResultsFromTheJournal)
    NetAddress nowhere;
    ASSERT_TRUE(Net::stringToAddress("127.0.0.1:9", &nowhere));
    EXPECT_EQ(Net::NoError, Net::sendto(&nowhere, reinterpret_cast<const U8*>("x"), 1));   // no port is open
-
-   std::system((std::string("rm -rf '") + dirName + "'").c_str());
 }

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include "eventRecorder.h"
+#include "platformLinux/testTempDir.h"
 #include "platform/platformProcess.h"
 #include "platform/platformTime.h"
 #include "platformLinux/platformState.h"
@@ -167,9 +168,8 @@ TEST(ProcessControl, RestartIsRefusedWhileTheGameRuns)
 
 TEST(ProcessControl, RestartStartsTheProgramWithoutAShellInItsOwnSession)
 {
-   char dirTemplate[] = "/tmp/korvaneRestartXXXXXX";
-   ASSERT_NE(nullptr, mkdtemp(dirTemplate));
-   std::string dir = dirTemplate;
+   FileTests::TestTempDir temp;
+   std::string dir = temp.path();
    // A name a shell would read as two commands and a substitution.
    std::string script = dir + "/run \"x\" $(touch pwned) `touch pwned2`; touch pwned3 &.sh";
    {
@@ -212,8 +212,6 @@ TEST(ProcessControl, RestartStartsTheProgramWithoutAShellInItsOwnSession)
    char state = 0;
    ASSERT_EQ(4, std::sscanf(stat.c_str() + stat.rfind(')') + 1, " %c %d %d %d", &state, &parent, &group, &session));
    EXPECT_NE(getsid(0), session);
-
-   std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 TEST(Processor, PrintsTheSystemLines)
