@@ -103,14 +103,20 @@ S32 GameInterface::main(S32 argc, const char** argv)
 void GameInterface::postEvent(Event& event)
 {
    AssertFatal(event.size >= sizeof(Event), "GameInterface::postEvent - record smaller than its header");
-   if (mJournalMode == JournalPlay && event.type != QuitEventType)
-      return;
 
+   // Copied before the lock is taken, so the lock is held only briefly.
    Event* copy = static_cast<Event*>(dMalloc(event.size));
    dMemcpy(copy, &event, event.size);
 
    MutexHandle lock;
    lock.lock(gGameEventQueueMutex);
+   // The journal mode changes under the lock (posts come from any thread).
+   if (mJournalMode == JournalPlay && event.type != QuitEventType)
+   {
+      lock.unlock();
+      dFree(copy);
+      return;
+   }
    if (mJournalMode == JournalSave)
    {
       gJournalStream.write(event.size, &event);
