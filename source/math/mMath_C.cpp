@@ -273,25 +273,39 @@ void matF_normalize_C(F32* m)
    m[2] = col2[0]; m[6] = col2[1]; m[10] = col2[2];
 }
 
+// Four-wide vectors of the compiler (SSE on x86-64, NEON on aarch64); the
+// point transform is short enough that scalar code would be dominated by its
+// dependency chains.
+typedef F32 Vec4F __attribute__((vector_size(16)));
+/// The same at float alignment, for loads and stores through F32 pointers.
+typedef F32 UnalignedVec4F __attribute__((vector_size(16), aligned(4), may_alias));
+
+inline Vec4F loadVec4F(const F32* p) { return *reinterpret_cast<const UnalignedVec4F*>(p); }
+
 void matF_x_matF_C(const F32* a, const F32* b, F32* out)
 {
+   // Row r of the product is the rows of b weighted by the elements of row r of a.
+   const Vec4F b0 = loadVec4F(b), b1 = loadVec4F(b + 4), b2 = loadVec4F(b + 8), b3 = loadVec4F(b + 12);
    for (U32 r = 0; r < 16; r += 4)
    {
-      const F32 a0 = a[r], a1 = a[r + 1], a2 = a[r + 2], a3 = a[r + 3];
-      out[r + 0] = a0 * b[0] + a1 * b[4] + a2 * b[8] + a3 * b[12];
-      out[r + 1] = a0 * b[1] + a1 * b[5] + a2 * b[9] + a3 * b[13];
-      out[r + 2] = a0 * b[2] + a1 * b[6] + a2 * b[10] + a3 * b[14];
-      out[r + 3] = a0 * b[3] + a1 * b[7] + a2 * b[11] + a3 * b[15];
+      const Vec4F row = a[r] * b0 + a[r + 1] * b1 + a[r + 2] * b2 + a[r + 3] * b3;
+      *reinterpret_cast<UnalignedVec4F*>(out + r) = row;
    }
 }
 
 void matF_x_point4F_C(const F32* m, const F32* p, F32* out)
 {
-   const F32 x = p[0], y = p[1], z = p[2], w = p[3];
-   out[0] = m[0] * x + m[1] * y + m[2] * z + m[3] * w;
-   out[1] = m[4] * x + m[5] * y + m[6] * z + m[7] * w;
-   out[2] = m[8] * x + m[9] * y + m[10] * z + m[11] * w;
-   out[3] = m[12] * x + m[13] * y + m[14] * z + m[15] * w;
+   const Vec4F point = loadVec4F(p);
+   const Vec4F r0 = loadVec4F(m) * point;
+   const Vec4F r1 = loadVec4F(m + 4) * point;
+   const Vec4F r2 = loadVec4F(m + 8) * point;
+   const Vec4F r3 = loadVec4F(m + 12) * point;
+
+   // Sum each row's four products: pairwise, then across.
+   const Vec4F r01 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5) + __builtin_shufflevector(r0, r1, 2, 6, 3, 7);
+   const Vec4F r23 = __builtin_shufflevector(r2, r3, 0, 4, 1, 5) + __builtin_shufflevector(r2, r3, 2, 6, 3, 7);
+   const Vec4F sum = __builtin_shufflevector(r01, r23, 0, 1, 4, 5) + __builtin_shufflevector(r01, r23, 2, 3, 6, 7);
+   *reinterpret_cast<UnalignedVec4F*>(out) = sum;
 }
 
 void matF_x_scale_x_planeF_C(const F32* m, const F32* s, const F32* plane, F32* out)

@@ -3,8 +3,9 @@
 
 #include "math/mRandom.h"
 
+#include "platform/gameInterface.h"
+
 U32 MRandomLCG::msSeed = 1376312589;
-U32 (*MRandomLCG::smSeedJournal)(U32) = nullptr;
 
 S32 gRandGenSeed = 1376312589;
 MRandomLCG gRandGen;
@@ -64,8 +65,10 @@ U32 MRandomLCG::randI()
 
 void MRandomLCG::setGlobalRandSeed(U32 seed)
 {
-   if (smSeedJournal)
-      seed = smSeedJournal(seed);
+   if (isJournalPlaying())
+      GameInterface::journalRead(&seed);   // a journal that ran out keeps the argument
+   else if (isJournalRecording())
+      GameInterface::journalWrite(seed);
    gRandGenSeed = (S32)seed;
    gRandGen.setSeed((S32)seed);
 }

@@ -42,15 +42,10 @@ public:
    S32 getSeed() const { return mSeed; }
    U32 randI() override;
 
-   /// Reseeds the script generator gRandGen. The seed passes through the
-   /// journal first (see smSeedJournal).
+   /// Reseeds the script generator gRandGen. The seed is journalled: while
+   /// a journal plays back the recorded seed replaces the argument, and while
+   /// one is recorded the seed is written to it.
    static void setGlobalRandSeed(U32 seed);
-
-   /// Journal hook for setGlobalRandSeed: given the caller's seed it returns
-   /// the seed to use (the recorded one during playback) and records it while
-   /// recording. Null passes the seed through. The application object installs
-   /// it together with its journal.
-   static U32 (*smSeedJournal)(U32 seed);
 
    /// The shared seed sequence every default-constructed generator draws
    /// from; starts at 1376312589.

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "math/mRandom.h"
+#include "platform/gameInterface.h"
 
 namespace
 {
@@ -17,9 +21,6 @@ public:
    U32 randI() override { return values[next++ % values.size()]; }
    using MRandomGenerator::randI;
 };
-
-U32 gRecordedSeed = 0;
-U32 playbackJournal(U32) { return gRecordedSeed; }
 }
 
 TEST(MathRandom, LcgIsMinimalStandard)
@@ -155,13 +156,28 @@ TEST(MathRandom, GlobalSeedGoesThroughTheJournal)
    EXPECT_EQ(99, gRandGenSeed);
    EXPECT_EQ(99, gRandGen.getSeed());
 
-   // In playback the recorded seed wins over the argument.
-   gRecordedSeed = 4242;
-   MRandomLCG::smSeedJournal = playbackJournal;
-   MRandomLCG::setGlobalRandSeed(7);
-   MRandomLCG::smSeedJournal = nullptr;
-   EXPECT_EQ(4242, gRandGenSeed);
-   EXPECT_EQ(MRandomLCG(4242).randI(), gRandGen.randI());
+   char dir[] = "/tmp/korvaneRandJournalXXXXXX";
+   ASSERT_NE(nullptr, mkdtemp(dir));
+   std::string path = std::string(dir) + "/seed.jrn";
+   {
+      GameInterface game;
+      ASSERT_TRUE(game.saveJournal(path.c_str()));
+      MRandomLCG::setGlobalRandSeed(4242);
+      EXPECT_EQ(4242, gRandGenSeed);
+   }
+   {
+      // In playback the recorded seed wins over the argument.
+      GameInterface game;
+      ASSERT_TRUE(game.playJournal(path.c_str()));
+      MRandomLCG::setGlobalRandSeed(7);
+      EXPECT_EQ(4242, gRandGenSeed);
+      EXPECT_EQ(MRandomLCG(4242).randI(), gRandGen.randI());
+      // A journal that has run out leaves the argument in place.
+      MRandomLCG::setGlobalRandSeed(8);
+      EXPECT_EQ(8, gRandGenSeed);
+   }
+   std::remove(path.c_str());
+   rmdir(dir);
 }
 
 TEST(MathRandom, SharedGeneratorsAreSeeded)

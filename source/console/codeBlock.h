@@ -1,0 +1,133 @@
+#ifndef _KORVANE_CODEBLOCK_H_
+#define _KORVANE_CODEBLOCK_H_
+
+// One compiled unit of script: a compiled script file or a text compiled to
+// run at once. It owns its code words (see console/compiler.h for the word
+// layout), its four constant tables and its line/break pairs, and sits in a
+// process-wide list (newest first) searched by interned file name. It lives
+// while it runs or while a function defined from it exists (reference
+// counted; the last decRefCount destroys it).
+
+#include "console/compiler.h"
+#include "platform/platform.h"
+
+class Namespace;
+
+class CodeBlock
+{
+public:
+   StringTableEntry mName;      ///< relative to the main-script or current directory; null for text
+   StringTableEntry mFullPath;
+   StringTableEntry mModPath;
+
+   char* mGlobalStrings;
+   U32 mGlobalStringsSize;
+   char* mFunctionStrings;
+   U32 mFunctionStringsSize;
+   F64* mGlobalFloats;
+   U32 mGlobalFloatsCount;
+   F64* mFunctionFloats;
+   U32 mFunctionFloatsCount;
+
+   U32 mCodeSize;
+   CodeWord* mCode;
+   S32 mRefCount;
+
+   /// Two words per pair: the line (after calcBreakList: line << 8 | the
+   /// opcode of the statement's first word), then that word's code index.
+   U32 mLineBreakPairCount;
+   U32* mLineBreakPairs;
+   U32 mBreakListSize;
+   U32* mBreakList;
+
+   CodeBlock* mNextFile;
+   StringTableEntry mRoot;
+
+   // The variables touched by select-and-create instructions while the block
+   // runs belong to the dictionaries; the console core adds them here
+   // (Vector<Dictionary::Entry*>) together with addUsedVariable.
+
+   static CodeBlock* smCodeBlockList;
+   static CodeBlock* smCurrentCodeBlock;
+   static bool smInFunction;
+   static U32 smBreakLineCount;
+   static Compiler::ConsoleParser* smCurrentParser;
+
+   CodeBlock();
+   ~CodeBlock();
+   CodeBlock(const CodeBlock&) = delete;
+   CodeBlock& operator=(const CodeBlock&) = delete;
+
+   void incRefCount() { mRefCount++; }
+   /// Destroys the block when the count reaches 0.
+   void decRefCount();
+
+   static CodeBlock* find(StringTableEntry name);
+   void addToCodeList();
+   void removeFromCodeList();
+   static StringTableEntry getCurrentCodeBlockName();
+   static StringTableEntry getCurrentCodeBlockFullPath();
+   static StringTableEntry getCurrentCodeBlockModName();
+
+   /// Compiles a script into a compiled script file (version word 42, then
+   /// the block; after a syntax error only the version word). The block's
+   /// own code is not kept.
+   bool compile(const char* dsoName, const char* fileName, const char* script);
+   /// Compiles a script into the byte image of a compiled file (without the
+   /// version word). False on a syntax error, with nothing written.
+   bool compileToStream(Compiler::CompiledFileBuffer& stream, const char* fileName, const char* script);
+   /// Fills the block from the bytes of a compiled script file that follow
+   /// its version word. Every count and size is checked against the bytes
+   /// that remain and the code is verified (instructions, operands, jump
+   /// targets, table offsets, name fix-ups); a truncated or hostile file is
+   /// refused with a console error and the block stays empty.
+   bool read(StringTableEntry fileName, const U8* data, U32 size);
+   /// Compiles text into this block and runs it (exec from word 0). Text
+   /// with nothing to run prints "Con::Evaluate(%s) failed", destroys the
+   /// block and returns "". The block may be destroyed when this returns.
+   const char* compileExec(StringTableEntry fileName, const char* script, bool noCalls, S32 setFrame = -1);
+   /// The compile half of compileExec: false (after the failure message)
+   /// when the text has no complete top-level statement.
+   bool compileForExec(StringTableEntry fileName, const char* script);
+
+   /// Runs the code from ip until OpReturn (the interpreter). With argv, a
+   /// function call entering at the function's offset; otherwise top-level
+   /// code from word 0.
+   const char* exec(U32 ip, StringTableEntry functionName, Namespace* thisNamespace, U32 argc, const char** argv,
+                    bool noCalls, StringTableEntry packageName, S32 setFrame = -1);
+
+   /// "%s (%d)": the block's name (or "<input>") and the line of a code
+   /// index; a 256-byte buffer that the next call overwrites.
+   const char* getFileLine(U32 ip);
+   /// Parameter list of the function declared at offset: "var a, var b"
+   /// ("JUNK" for an empty name), cut to the buffer.
+   void getFunctionArgs(char* buffer, U32 bufferSize, U32 offset);
+
+   void calcBreakList();
+   bool setBreakpoint(U32 lineNumber);
+   void clearBreakpoint(U32 lineNumber);
+   void setAllBreaks();
+   void clearAllBreaks();
+   U32 findFirstBreakLine(U32 lineNumber);
+   void findBreakLine(U32 ip, U32& line, U32& instruction);
+
+private:
+   void setNames(const char* fileName, bool withRoot);
+   /// Counting pass over the parsed statements for this block: the code
+   /// size (with the final return) and the number of line/break pairs.
+   U32 sizeStatements(U32& pairCount);
+   void freeContents();
+};
+
+namespace Compiler
+{
+/// Checks that code is safe to run: every word belongs to a complete
+/// instruction, jump targets are instruction starts in the same region
+/// (top-level code or one function body), table offsets and indices lie in
+/// their tables, tagged texts own 7 bytes, and flow cannot run off the end.
+/// `nameWords` receives the code indices of every name word (may be null).
+bool verifyCode(const CodeWord* code, U32 codeSize, U32 globalStringsSize, U32 functionStringsSize,
+                U32 globalFloatsCount, U32 functionFloatsCount, U8* nameWords);
+}
+
+#endif
