@@ -13,7 +13,9 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
 export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 # Short fuzz runs (libFuzzer needs clang) on the checked-in seed corpora.
-if command -v clang++ >/dev/null 2>&1; then
+# They build the engine a second time, so they run only when asked:
+#   KORVANE_FUZZ_RUNS=1 scripts/test.sh
+if [[ "${KORVANE_FUZZ_RUNS:-0}" == 1 ]] && command -v clang++ >/dev/null 2>&1; then
   fuzz="${KORVANE_FUZZ_BUILD:-$root/build/fuzz}"
   CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON -DKORVANE_FUZZ=ON \
     -DKORVANE_BENCH=OFF >/dev/null

@@ -1,5 +1,7 @@
 #include "core/crc.h"
 
+#include "core/stream.h"
+
 #include <cstring>
 
 // Table-driven CRC, bit for bit the one-byte-at-a-time definition:
@@ -127,4 +129,22 @@ U32 calculateCRC(const void* buffer, S32 len, U32 crc)
       n -= 8;
    }
    return foldBytes(crc, p, n);
+}
+
+U32 calculateCRCStream(Stream* stream, U32 crc)
+{
+   if (!stream)
+      return crc;
+   stream->setPosition(0);
+   U32 remaining = stream->getStreamSize();
+   U8 piece[4096];
+   while (remaining)
+   {
+      U32 count = getMin(remaining, (U32)sizeof(piece));
+      if (stream->read(count, piece) && !stream->isShortRead())
+         crc = calculateCRC(piece, (S32)count, crc);
+      remaining -= count;
+   }
+   stream->setPosition(0);
+   return crc;
 }

@@ -20,4 +20,10 @@ static const U32 InitialCRC = 0xFFFFFFFF;
 /// less) returns crcVal.
 U32 calculateCRC(const void* buffer, S32 len, U32 crcVal = InitialCRC);
 
+/// CRC of the whole stream from crcVal, read from position 0 in pieces of
+/// 4096 bytes; the stream is left at position 0. A piece that cannot be read
+/// in full is left out rather than folded in as stale bytes; reading goes on
+/// with the next piece. A null stream returns crcVal.
+U32 calculateCRCStream(Stream* stream, U32 crcVal = InitialCRC);
+
 #endif
