@@ -747,6 +747,11 @@ const char* CodeBlock::getFileLine(U32 ip)
    static char buf[256];
    U32 line, inst;
    findBreakLine(ip, line, inst);
+   // Every word after the last statement's first one still belongs to that
+   // statement (findBreakLine reports no line there).
+   U32 last = mLineBreakPairCount ? (mLineBreakPairCount - 1) * 2 : 0;
+   if (mLineBreakPairCount && ip > mLineBreakPairs[last + 1] && ip < mCodeSize)
+      line = mLineBreakPairs[last] >> 8;
    dSprintf(buf, sizeof(buf), "%s (%d)", mName ? mName : "<input>", (S32)line);
    return buf;
 }

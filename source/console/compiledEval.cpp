@@ -317,12 +317,18 @@ void checkArgumentCount(CodeBlock* block, U32 ip, StringTableEntry fnName)
 }
 
 // ---------------------------------------------------------------- the interpreter
+// Stack indices are masked: code read from a damaged compiled file may pop
+// more than it pushed, and must still never reach outside the stacks (the
+// next push then reports an overflow).
+#define KV_I(i) gIntStack[(i) & (StackSize - 1)]
+#define KV_F(i) gFloatStack[(i) & (StackSize - 1)]
+
 #define KV_INT_PUSH(value)                  \
    do                                       \
    {                                        \
       if (gIntTop >= StackSize - 1)         \
          goto stackOverflow;                \
-      gIntStack[++gIntTop] = (value);       \
+      KV_I(++gIntTop) = (value);       \
    } while (0)
 
 #define KV_FLOAT_PUSH(value)                \
@@ -330,23 +336,23 @@ void checkArgumentCount(CodeBlock* block, U32 ip, StringTableEntry fnName)
    {                                        \
       if (gFloatTop >= StackSize - 1)       \
          goto stackOverflow;                \
-      gFloatStack[++gFloatTop] = (value);   \
+      KV_F(++gFloatTop) = (value);   \
    } while (0)
 
 // Binary operations: a is the top, b the value below it; the result replaces both.
 #define KV_INT_BINARY(expr)                          \
    do                                                \
    {                                                 \
-      S64 a = gIntStack[gIntTop];                    \
-      S64 b = gIntStack[gIntTop - 1];                \
-      gIntStack[--gIntTop] = (expr);                 \
+      S64 a = KV_I(gIntTop);                    \
+      S64 b = KV_I(gIntTop - 1);                \
+      KV_I(--gIntTop) = (expr);                 \
    } while (0)
 
 #define KV_FLOAT_COMPARE(op)                                                 \
    do                                                                        \
    {                                                                         \
-      F64 a = gFloatStack[gFloatTop];                                        \
-      F64 b = gFloatStack[gFloatTop - 1];                                    \
+      F64 a = KV_F(gFloatTop);                                        \
+      F64 b = KV_F(gFloatTop - 1);                                    \
       gFloatTop -= 2;                                                        \
       KV_INT_PUSH(a op b ? 1 : 0);                                           \
    } while (0)
@@ -354,9 +360,9 @@ void checkArgumentCount(CodeBlock* block, U32 ip, StringTableEntry fnName)
 #define KV_FLOAT_BINARY(op)                                                  \
    do                                                                        \
    {                                                                         \
-      F64 a = gFloatStack[gFloatTop];                                        \
-      F64 b = gFloatStack[gFloatTop - 1];                                    \
-      gFloatStack[--gFloatTop] = a op b;                                     \
+      F64 a = KV_F(gFloatTop);                                        \
+      F64 b = KV_F(gFloatTop - 1);                                    \
+      KV_F(--gFloatTop) = a op b;                                     \
    } while (0)
 
 // Every string-stack operation that records a start checks the room first.
@@ -486,23 +492,23 @@ OpDeclareFunction_:
    KV_NEXT();
 
 OpJumpIfFloatZero_:
-   ip = gFloatStack[gFloatTop--] == 0 ? (U32)code[ip] : ip + 1;
+   ip = KV_F(gFloatTop--) == 0 ? (U32)code[ip] : ip + 1;
    KV_NEXT();
 
 OpJumpIfIntZero_:
-   ip = gIntStack[gIntTop--] == 0 ? (U32)code[ip] : ip + 1;
+   ip = KV_I(gIntTop--) == 0 ? (U32)code[ip] : ip + 1;
    KV_NEXT();
 
 OpJumpIfFloatNonZero_:
-   ip = gFloatStack[gFloatTop--] != 0 ? (U32)code[ip] : ip + 1;
+   ip = KV_F(gFloatTop--) != 0 ? (U32)code[ip] : ip + 1;
    KV_NEXT();
 
 OpJumpIfIntNonZero_:
-   ip = gIntStack[gIntTop--] != 0 ? (U32)code[ip] : ip + 1;
+   ip = KV_I(gIntTop--) != 0 ? (U32)code[ip] : ip + 1;
    KV_NEXT();
 
 OpJumpIfIntZeroKeep_:
-   if (gIntStack[gIntTop] == 0)
+   if (KV_I(gIntTop) == 0)
       ip = (U32)code[ip];
    else
    {
@@ -512,7 +518,7 @@ OpJumpIfIntZeroKeep_:
    KV_NEXT();
 
 OpJumpIfIntNonZeroKeep_:
-   if (gIntStack[gIntTop] != 0)
+   if (KV_I(gIntTop) != 0)
       ip = (U32)code[ip];
    else
    {
@@ -571,14 +577,14 @@ OpLogicalOr_:
    KV_NEXT();
 
 OpIntNot_:
-   gIntStack[gIntTop] = gIntStack[gIntTop] == 0 ? 1 : 0;
+   KV_I(gIntTop) = KV_I(gIntTop) == 0 ? 1 : 0;
    KV_NEXT();
 OpIntComplement_:
-   gIntStack[gIntTop] = ~gIntStack[gIntTop];
+   KV_I(gIntTop) = ~KV_I(gIntTop);
    KV_NEXT();
 OpFloatNot_:
 {
-   F64 value = gFloatStack[gFloatTop--];
+   F64 value = KV_F(gFloatTop--);
    KV_INT_PUSH(value == 0 ? 1 : 0);
    KV_NEXT();
 }
@@ -596,7 +602,7 @@ OpFloatDiv_:
    KV_FLOAT_BINARY(/);
    KV_NEXT();
 OpFloatNeg_:
-   gFloatStack[gFloatTop] = -gFloatStack[gFloatTop];
+   KV_F(gFloatTop) = -KV_F(gFloatTop);
    KV_NEXT();
 
    // ------------------------------------------------------------ variables
@@ -649,10 +655,10 @@ OpLoadVarText_:
    variableReadEnd = ip;
    KV_NEXT();
 OpStoreVarInt_:
-   storeVariableInt(curVar, gIntStack[gIntTop]);
+   storeVariableInt(curVar, KV_I(gIntTop));
    KV_NEXT();
 OpStoreVarFloat_:
-   storeVariableFloat(curVar, gFloatStack[gFloatTop]);
+   storeVariableFloat(curVar, KV_F(gFloatTop));
    KV_NEXT();
 OpStoreVarText_:
    if (curVar)
@@ -691,11 +697,11 @@ OpLoadFieldText_:
    fieldReadEnd = ip;
    KV_NEXT();
 OpStoreFieldInt_:
-   STR.setIntValue((S32)gIntStack[gIntTop]);
+   STR.setIntValue((S32)KV_I(gIntTop));
    storeField(objects, curVar);
    KV_NEXT();
 OpStoreFieldFloat_:
-   STR.setFloatValue(gFloatStack[gFloatTop]);
+   STR.setFloatValue(KV_F(gFloatTop));
    storeField(objects, curVar);
    KV_NEXT();
 OpStoreFieldText_:
@@ -733,24 +739,24 @@ OpTextDiscard_:
    KV_NEXT();
 OpFloatToInt_:
 {
-   F64 value = gFloatStack[gFloatTop--];
+   F64 value = KV_F(gFloatTop--);
    KV_INT_PUSH(dTruncateToS64(value));
    KV_NEXT();
 }
 OpFloatToText_:
-   STR.setFloatValue(gFloatStack[gFloatTop--]);
+   STR.setFloatValue(KV_F(gFloatTop--));
    KV_NEXT();
 OpFloatDiscard_:
    gFloatTop--;
    KV_NEXT();
 OpIntToFloat_:
 {
-   S64 value = gIntStack[gIntTop--];
+   S64 value = KV_I(gIntTop--);
    KV_FLOAT_PUSH((F64)value);
    KV_NEXT();
 }
 OpIntToText_:
-   STR.setIntValue((S32)gIntStack[gIntTop--]);
+   STR.setIntValue((S32)KV_I(gIntTop--));
    KV_NEXT();
 OpIntDiscard_:
    gIntTop--;
@@ -768,15 +774,24 @@ OpPushFloat_:
 OpPushTaggedText_:
 {
    // Rewritten to a plain text push, so the tag is taken once per position.
-   code[ip - 1] = OpPushText;
    char* text = const_cast<char*>(curStrings) + code[ip];
-   if ((U8)text[0] != 1)
-   {
-      U32 tag = GameAddTaggedString(text);
-      dSprintf(text, 7, "\x01%u", tag);
-   }
-   STR.setStringValue(text);
    ip++;
+   if ((U8)text[0] == 1)
+   {
+      code[ip - 2] = OpPushText;
+      STR.setStringValue(text);
+      KV_NEXT();
+   }
+   char tagged[16];
+   dSprintf(tagged, sizeof(tagged), "\x01%u", GameAddTaggedString(text));
+   // The tagged form replaces the literal in the seven bytes it owns; a tag
+   // too long for them (beyond 99999 tags) is taken again on every run.
+   if (dStrlen(tagged) < 7)
+   {
+      dStrcpy(text, tagged);
+      code[ip - 2] = OpPushText;
+   }
+   STR.setStringValue(tagged);
    KV_NEXT();
 }
 OpPushText_:
