@@ -2,7 +2,18 @@
 // on three process-wide stacks (64-bit integers, 64-bit floats and the string
 // stack STR, which also carries call arguments and results). This file holds
 // the entry and exit steps, the dispatch loop and the call protocol; object
-// creation and field access are in compiledEvalObjects.cpp.
+// instructions are in compiledEvalObjects.cpp, the rest of what the loop
+// hands off in compiledEvalSupport.cpp.
+//
+// Fused instructions. The first run of some common instruction sequences
+// rewrites the sequence's first opcode word into a private opcode (above
+// OpInvalid) that does the whole sequence in one dispatch: selecting a
+// variable together with its load or store, a comparison with the jump that
+// tests it, a variable incremented by a constant. Only the first word
+// changes and every later word stays as compiled, so the effect is exactly
+// that of the sequence; a breakpoint over the first word restores the
+// compiled opcode when it is cleared. Private opcodes never reach a compiled
+// file: files are written from freshly compiled code.
 
 #include "console/codeBlock.h"
 
@@ -40,148 +51,112 @@ namespace
 {
 const char* const gStackOverflow = "script stack overflow (runaway recursion?)";
 
-/// Where the string stack stands; restored when a run unwinds.
-struct TextStackMark
+/// Private opcodes of fused sequences (see the top of the file).
+enum FusedOpcodes : U32
 {
-   U32 frames;
-   U32 starts;
+   OpxVarLoadFloat = OpInvalid + 1,   ///< OpSelectVar N, OpLoadVarFloat
+   OpxVarLoadInt,                     ///< OpSelectVar N, OpLoadVarInt
+   OpxVarLoadText,                    ///< OpSelectVar N, OpLoadVarText
+   OpxVarCreateLoadFloat,             ///< the same three after OpSelectVarCreate
+   OpxVarCreateLoadInt,
+   OpxVarCreateLoadText,
+   OpxVarStoreFloatPop,               ///< OpSelectVarCreate N, OpStoreVarFloat, OpFloatDiscard
+   OpxVarStoreIntPop,                 ///< OpSelectVarCreate N, OpStoreVarInt, OpIntDiscard
+   OpxVarStoreText,                   ///< OpSelectVarCreate N, OpStoreVarText
+   OpxStoreFloatPop,                  ///< OpStoreVarFloat, OpFloatDiscard
+   OpxStoreIntPop,                    ///< OpStoreVarInt, OpIntDiscard
+   OpxVarAddConst,                    ///< OpPushFloat c, OpSelectVarCreate N, OpLoadVarFloat, OpFloatAdd,
+                                      ///< OpStoreVarFloat, OpFloatDiscard
+   OpxVarSubConst,                    ///< the same with OpFloatSub
+   // A float comparison followed by OpJumpIfIntZero (Z) or OpJumpIfIntNonZero (N).
+   OpxFloatEqualZ,
+   OpxFloatGreaterZ,
+   OpxFloatGreaterEqualZ,
+   OpxFloatLessZ,
+   OpxFloatLessEqualZ,
+   OpxFloatNotEqualZ,
+   OpxFloatEqualN,
+   OpxFloatGreaterN,
+   OpxFloatGreaterEqualN,
+   OpxFloatLessN,
+   OpxFloatLessEqualN,
+   OpxFloatNotEqualN,
+   // OpSelectVar N, OpLoadVarFloat and a float operation on the variable and
+   // the value below it: arithmetic, or a comparison with its jump.
+   OpxVarFloatAdd,
+   OpxVarFloatSub,
+   OpxVarFloatMul,
+   OpxVarFloatDiv,
+   OpxVarFloatEqualZ,
+   OpxVarFloatGreaterZ,
+   OpxVarFloatGreaterEqualZ,
+   OpxVarFloatLessZ,
+   OpxVarFloatLessEqualZ,
+   OpxVarFloatNotEqualZ,
+   OpxVarFloatEqualN,
+   OpxVarFloatGreaterN,
+   OpxVarFloatGreaterEqualN,
+   OpxVarFloatLessN,
+   OpxVarFloatLessEqualN,
+   OpxVarFloatNotEqualN,
+   OpxLast = OpxVarFloatNotEqualN
 };
+
+/// The fused opcode of OpSelectVar N, OpLoadVarFloat followed by the
+/// operation at `after` (and the jump after a comparison), or 0.
+U32 varFloatFusion(const CodeWord* code, U32 after)
+{
+   switch ((U32)code[after])
+   {
+   case OpFloatAdd: return OpxVarFloatAdd;
+   case OpFloatSub: return OpxVarFloatSub;
+   case OpFloatMul: return OpxVarFloatMul;
+   case OpFloatDiv: return OpxVarFloatDiv;
+   default: break;
+   }
+   U32 cmp = (U32)code[after];
+   if (cmp < OpFloatEqual || cmp > OpFloatNotEqual)
+      return 0;
+   if (code[after + 1] == OpJumpIfIntZero)
+      return OpxVarFloatEqualZ + (cmp - OpFloatEqual);
+   if (code[after + 1] == OpJumpIfIntNonZero)
+      return OpxVarFloatEqualN + (cmp - OpFloatEqual);
+   return 0;
+}
 
 inline StringTableEntry nameWord(const CodeWord* code, U32 ip)
 {
    return codeToSTE(code[ip]);
 }
 
-// ---------------------------------------------------------------- tracing
-char gTraceBuffer[1024];
-
-U32 traceAppend(U32 len, const char* text)
+/// The cached variable entry of a name word, when it still is that name's
+/// entry in the running frame or among the globals. Entries are pooled and
+/// never freed: a removed or recycled entry has another owner or name.
+inline Dictionary::Entry* cachedVariable(const CodeWord* code, U32 ip, Dictionary* frame, Dictionary* globals)
 {
-   return len + (U32)dSprintf(gTraceBuffer + len, sizeof(gTraceBuffer) - len, "%s", text);
+   Dictionary::Entry* e = reinterpret_cast<Dictionary::Entry*>((dsize_t)code[ip + 1]);
+   if (e && e->name == nameWord(code, ip) && (e->dictionary == frame || e->dictionary == globals))
+      return e;
+   return nullptr;
 }
 
-/// "[package]" and "ns::fn" or "fn" after the given prefix.
-U32 traceHead(const char* prefix, StringTableEntry package, Namespace* ns, StringTableEntry fn)
+/// The variable of a name word: the cache, else a look-up in the running
+/// frame or the globals, else the slow path that creates it.
+inline Dictionary::Entry* findVariable(CodeWord* code, U32 ip, Dictionary* frame, Dictionary* globals,
+                                       bool fromRead)
 {
-   U32 len = traceAppend(0, prefix);
-   if (package)
+   if (Dictionary::Entry* e = cachedVariable(code, ip, frame, globals))
+      return e;
+   StringTableEntry name = nameWord(code, ip);
+   Dictionary::Entry* e = name[0] == '$' ? globals->lookupLocal(name, Dictionary::smGlobalScope)
+                          : frame        ? frame->lookupLocal(name, nullptr)
+                                         : nullptr;
+   if (e)
    {
-      len = traceAppend(len, "[");
-      len = traceAppend(len, package);
-      len = traceAppend(len, "]");
+      code[ip + 1] = (CodeWord)(dsize_t)e;
+      return e;
    }
-   if (ns && ns->mName)
-   {
-      len = traceAppend(len, ns->mName);
-      len = traceAppend(len, "::");
-   }
-   return traceAppend(len, fn);
-}
-
-void traceEntering(StringTableEntry package, Namespace* ns, StringTableEntry fn, U32 wanted, const char** argv)
-{
-   U32 len = traceHead("Entering ", package, ns, fn);
-   len = traceAppend(len, "(");
-   for (U32 i = 0; i < wanted; i++)
-   {
-      if (i)
-         len = traceAppend(len, ", ");
-      len = traceAppend(len, argv[i + 1]);
-   }
-   traceAppend(len, ")");
-   Con::printf("%s", gTraceBuffer);
-}
-
-void traceLeaving(StringTableEntry package, Namespace* ns, StringTableEntry fn, const char* result)
-{
-   U32 len = traceHead("Leaving ", package, ns, fn);
-   len = traceAppend(len, "() - return ");
-   traceAppend(len, result);
-   Con::printf("%s", gTraceBuffer);
-}
-
-// ---------------------------------------------------------------- documentation
-struct DocState
-{
-   const char* functionDoc;
-   const char* namespaceDoc;
-   char namespaceClass[128];
-
-   void clear()
-   {
-      functionDoc = nullptr;
-      namespaceDoc = nullptr;
-   }
-};
-
-/// OpDocText: a "@class" (or "\class") block documents a namespace, anything
-/// else the next function declared.
-void takeDocText(DocState& docs, const char* text)
-{
-   const char* marker = dStrstr(text, "@class");
-   if (!marker)
-      marker = dStrstr(text, "\\class");
-   if (!marker)
-   {
-      docs.functionDoc = text;
-      return;
-   }
-   // The class name starts one character after the six-character marker.
-   const char* word = marker + 6;
-   if (*word)
-      word++;
-   U32 len = 0;
-   while (word[len] && word[len] != ' ' && word[len] != '\n' && len < sizeof(docs.namespaceClass) - 1)
-      len++;
-   dMemcpy(docs.namespaceClass, word, len);
-   docs.namespaceClass[len] = 0;
-   const char* rest = word + len;
-   while (*rest && *rest != ' ' && *rest != '\n')
-      rest++;   // a class name longer than the buffer
-   docs.namespaceDoc = *rest ? rest + 1 : rest;
-}
-
-void declareFunction(CodeBlock* block, const CodeWord* code, U32 ip, DocState& docs)
-{
-   StringTableEntry fnName = nameWord(code, ip);
-   StringTableEntry nsName = nameWord(code, ip + 2);
-   StringTableEntry package = nameWord(code, ip + 4);
-   bool hasBody = code[ip + 6] != 0;
-
-   Namespace::unlinkPackages();
-   Namespace* ns = Namespace::find(nsName, package);
-   ns->addFunction(fnName, block, hasBody ? ip : 0, docs.functionDoc ? dStrdup(docs.functionDoc) : nullptr);
-   if (docs.namespaceDoc && nsName && StringTable->lookup(docs.namespaceClass) == nsName)
-   {
-      if (ns->mCleanUpUsage)
-         dFree(const_cast<char*>(ns->mUsage));
-      ns->mUsage = dStrdup(docs.namespaceDoc);
-      ns->mCleanUpUsage = true;
-      docs.namespaceDoc = nullptr;
-   }
-   Namespace::relinkPackages();
-}
-
-// ---------------------------------------------------------------- variables
-/// Selects a variable by name, creating it in the running frame (or among
-/// the globals) when missing, and remembers it in the instruction's cache
-/// word. A cached entry is used only while it still is this name's entry in
-/// the running frame or among the globals: entries are pooled, never freed,
-/// and a removed or recycled entry has another owner or name.
-Dictionary::Entry* selectVariable(StringTableEntry name, CodeWord* cache, Dictionary* frame, bool warnUndefined)
-{
-   if (warnUndefined)
-   {
-      gEvalState.setCurVarName(name, nullptr);   // prints the warning when missing
-      if (!gEvalState.currentVariable)
-         gEvalState.setCurVarNameCreate(name, nullptr);
-   }
-   else
-      gEvalState.setCurVarNameCreate(name, nullptr);
-   Dictionary::Entry* e = gEvalState.currentVariable;
-   if (e && (e->dictionary == frame || e->dictionary == &gEvalState.globalVars))
-      *cache = (CodeWord)(dsize_t)e;
-   return e;
+   return selectVariable(name, &code[ip + 1], frame, fromRead && Con::gWarnUndefinedScriptVariables);
 }
 
 inline S64 variableInt(Dictionary::Entry* e)
@@ -243,14 +218,6 @@ inline void loadVariableText(Dictionary::Entry* e)
       STR.setStringValue(e->getStringValue());
 }
 
-/// Sets a parameter of a fresh call frame from its argument text.
-void setParameter(StringTableEntry name, const char* value)
-{
-   gEvalState.setCurParamName(name, nullptr);
-   if (Dictionary::Entry* e = gEvalState.currentVariable)
-      e->setStringValue(value);
-}
-
 // ---------------------------------------------------------------- integer rules
 // Every integer operation has a defined result for every operand pair.
 inline S64 intMod(S64 a, S64 b)
@@ -274,105 +241,132 @@ inline S64 shiftRight(S64 a, S64 b)
    return a >> b;   // arithmetic on every supported compiler
 }
 
-// ---------------------------------------------------------------- calls
-void reportWrongArgs(CodeBlock* block, U32 ip, Namespace* lookedUpIn, bool function, Namespace::Entry* entry)
+inline bool isFloatCompare(U32 op)
 {
-   const char* ns = !function && lookedUpIn && lookedUpIn->mName ? lookedUpIn->mName : "";
-   const char* fileLine = block->getFileLine(ip);
-   Con::warnf(ConsoleLogEntry::Script, "%s: %s::%s - wrong number of arguments.", fileLine, ns,
-              entry->mFunctionName);
-   Con::warnf(ConsoleLogEntry::Script, "%s: usage: %s", block->getFileLine(ip), entry->mUsage ? entry->mUsage : "");
-}
-
-void reportUnknownCommand(CodeBlock* block, U32 ip, StringTableEntry fnName, SimObject* object, Namespace* ns)
-{
-   Con::warnf(ConsoleLogEntry::Script, "%s: Unknown command %s.", block->getFileLine(ip), fnName);
-   if (!object)
-      return;
-   // "  Object name(id) ns -> parent -> ..."
-   char chain[1024];
-   U32 len = 0;
-   chain[0] = 0;
-   for (Namespace* walk = ns; walk; walk = walk->mParent)
-   {
-      const char* name = walk->mName ? walk->mName : "";
-      len += (U32)dSprintf(chain + len, sizeof(chain) - len, "%s%s", len ? " -> " : "", name);
-      if (len + 1 >= sizeof(chain))
-         break;
-   }
-   const char* objectName = getObjectName(object);
-   Con::warnf(ConsoleLogEntry::Script, "  Object %s(%d) %s", objectName ? objectName : "", (S32)getObjectId(object),
-              chain);
-}
-
-/// Warns once per call that passes more arguments than a call can carry.
-void checkArgumentCount(CodeBlock* block, U32 ip, StringTableEntry fnName)
-{
-   U32 frameStart = STR.mNumFrames ? STR.mFrameOffsets[STR.mNumFrames - 1] + 1 : 0;
-   U32 pushed = STR.mStartStackSize > frameStart ? STR.mStartStackSize - frameStart : 0;
-   if (pushed > StringStack::MaxArgs - 1)
-      Con::warnf(ConsoleLogEntry::Script, "%s: %s is given %u arguments; only the first %d are passed.",
-                 block->getFileLine(ip), fnName, pushed, (S32)StringStack::MaxArgs - 1);
+   return op >= OpFloatEqual && op <= OpFloatNotEqual;
 }
 }
 
 // ---------------------------------------------------------------- the interpreter
-// Stack indices are masked: code read from a damaged compiled file may pop
-// more than it pushed, and must still never reach outside the stacks (the
-// next push then reports an overflow).
+// The stack tops live in registers while the loop runs (itop, ftop) and in
+// gIntTop/gFloatTop whenever anything that may run script is called.
+// Indices are masked: code read from a damaged compiled file may pop more
+// than it pushed and must still never reach outside the stacks (the next
+// push then reports an overflow).
 #define KV_I(i) gIntStack[(i) & (StackSize - 1)]
 #define KV_F(i) gFloatStack[(i) & (StackSize - 1)]
+#define KV_SAVE_TOPS() (gIntTop = itop, gFloatTop = ftop)
+#define KV_LOAD_TOPS() (itop = gIntTop, ftop = gFloatTop)
 
 #define KV_INT_PUSH(value)                  \
    do                                       \
    {                                        \
-      if (gIntTop >= StackSize - 1)         \
+      if (itop >= StackSize - 1)            \
          goto stackOverflow;                \
-      KV_I(++gIntTop) = (value);       \
+      KV_I(++itop) = (value);               \
    } while (0)
 
 #define KV_FLOAT_PUSH(value)                \
    do                                       \
    {                                        \
-      if (gFloatTop >= StackSize - 1)       \
+      if (ftop >= StackSize - 1)            \
          goto stackOverflow;                \
-      KV_F(++gFloatTop) = (value);   \
+      KV_F(++ftop) = (value);               \
    } while (0)
 
 // Binary operations: a is the top, b the value below it; the result replaces both.
-#define KV_INT_BINARY(expr)                          \
-   do                                                \
-   {                                                 \
-      S64 a = KV_I(gIntTop);                    \
-      S64 b = KV_I(gIntTop - 1);                \
-      KV_I(--gIntTop) = (expr);                 \
+#define KV_INT_BINARY(expr)                 \
+   do                                       \
+   {                                        \
+      S64 a = KV_I(itop);                   \
+      S64 b = KV_I(itop - 1);               \
+      KV_I(--itop) = (expr);                \
    } while (0)
 
-#define KV_FLOAT_COMPARE(op)                                                 \
-   do                                                                        \
-   {                                                                         \
-      F64 a = KV_F(gFloatTop);                                        \
-      F64 b = KV_F(gFloatTop - 1);                                    \
-      gFloatTop -= 2;                                                        \
-      KV_INT_PUSH(a op b ? 1 : 0);                                           \
-   } while (0)
-
-#define KV_FLOAT_BINARY(op)                                                  \
-   do                                                                        \
-   {                                                                         \
-      F64 a = KV_F(gFloatTop);                                        \
-      F64 b = KV_F(gFloatTop - 1);                                    \
-      KV_F(--gFloatTop) = a op b;                                     \
+#define KV_FLOAT_BINARY(op)                 \
+   do                                       \
+   {                                        \
+      F64 a = KV_F(ftop);                   \
+      F64 b = KV_F(ftop - 1);               \
+      KV_F(--ftop) = a op b;                \
    } while (0)
 
 // Every string-stack operation that records a start checks the room first.
-#define KV_TEXT_ROOM()                                                       \
-   do                                                                        \
-   {                                                                         \
-      if (STR.mStartStackSize >= StringStack::MaxStackDepth - 1)             \
-         goto stackOverflow;                                                 \
+#define KV_TEXT_ROOM()                                               \
+   do                                                                \
+   {                                                                 \
+      if (STR.mStartStackSize >= StringStack::MaxStackDepth - 1)     \
+         goto stackOverflow;                                         \
    } while (0)
 
+#define KV_DISPATCH() goto* sDispatch[op <= OpxLast ? op : OpInvalid]
+#define KV_NEXT()                           \
+   do                                       \
+   {                                        \
+      op = (U32)code[ip++];                 \
+      KV_DISPATCH();                        \
+   } while (0)
+
+// A comparison, plain (the result pushed) and fused with the jump after it.
+#define KV_FLOAT_COMPARE_OPS(Name, cmp)                                    \
+   Op##Name##_:                                                            \
+   {                                                                       \
+      if (code[ip - 1] == op && (code[ip] == OpJumpIfIntZero || code[ip] == OpJumpIfIntNonZero)) \
+      {                                                                    \
+         op = code[ip] == OpJumpIfIntZero ? Opx##Name##Z : Opx##Name##N;   \
+         code[ip - 1] = op;                                                \
+         KV_DISPATCH();                                                    \
+      }                                                                    \
+      F64 a = KV_F(ftop);                                                  \
+      F64 b = KV_F(ftop - 1);                                              \
+      ftop -= 2;                                                           \
+      KV_INT_PUSH(a cmp b ? 1 : 0);                                        \
+      KV_NEXT();                                                           \
+   }                                                                       \
+   Opx##Name##Z_:                                                          \
+   {                                                                       \
+      F64 a = KV_F(ftop);                                                  \
+      F64 b = KV_F(ftop - 1);                                              \
+      ftop -= 2;                                                           \
+      ip = (a cmp b) ? ip + 2 : (U32)code[ip + 1];                         \
+      KV_NEXT();                                                           \
+   }                                                                       \
+   Opx##Name##N_:                                                          \
+   {                                                                       \
+      F64 a = KV_F(ftop);                                                  \
+      F64 b = KV_F(ftop - 1);                                              \
+      ftop -= 2;                                                           \
+      ip = (a cmp b) ? (U32)code[ip + 1] : ip + 2;                         \
+      KV_NEXT();                                                           \
+   }
+
+// A variable compared with the value below it, and the jump after that:
+// OpSelectVar N, OpLoadVarFloat, the comparison, OpJumpIfIntZero (Z) or
+// OpJumpIfIntNonZero (N) target.
+#define KV_VAR_COMPARE_OPS(Name, cmp)                                      \
+   OpxVar##Name##Z_:                                                       \
+   {                                                                       \
+      curVar = findVariable(code, ip, frame, globals, true);               \
+      docs.clear();                                                        \
+      F64 a = variableFloat(curVar);                                       \
+      F64 b = KV_F(ftop--);                                                \
+      ip = (a cmp b) ? ip + 6 : (U32)code[ip + 5];                         \
+      KV_NEXT();                                                           \
+   }                                                                       \
+   OpxVar##Name##N_:                                                       \
+   {                                                                       \
+      curVar = findVariable(code, ip, frame, globals, true);               \
+      docs.clear();                                                        \
+      F64 a = variableFloat(curVar);                                       \
+      F64 b = KV_F(ftop--);                                                \
+      ip = (a cmp b) ? (U32)code[ip + 5] : ip + 6;                         \
+      KV_NEXT();                                                           \
+   }
+
+#if defined(__GNUC__) && !defined(__clang__)
+// Each instruction keeps its own dispatch jump (better branch prediction).
+__attribute__((optimize("no-crossjumping", "no-gcse")))
+#endif
 const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* thisNamespace, U32 argc,
                             const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame)
 {
@@ -386,7 +380,8 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
 
    const U32 entryIntTop = gIntTop;
    const U32 entryFloatTop = gFloatTop;
-   const TextStackMark entryText = {STR.mNumFrames, STR.mStartStackSize};
+   const U32 entryTextFrames = STR.mNumFrames;
+   const U32 entryTextStarts = STR.mStartStackSize;
 
    CodeWord* const code = mCode;
    const char* curStrings;
@@ -414,11 +409,12 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          traceEntering(packageName, thisNamespace, runName, wanted, argv);
       gEvalState.pushFrame(runName, thisNamespace, setFrame);
       popFrame = true;
+      Dictionary* fresh = &gEvalState.getCurrentFrame();
       for (U32 i = 0; i < paramCount; i++)
       {
          StringTableEntry param = nameWord(code, ip + 9 + i * 2);
          if (param && param[0])
-            setParameter(param, i < wanted ? argv[i + 1] : "");
+            setParameter(fresh, param, i < wanted ? argv[i + 1] : "");
       }
       ip += 9 + 2 * paramCount;
       curStrings = mFunctionStrings;
@@ -452,6 +448,8 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    docs.clear();
    U32 fieldReadEnd = U32_MAX;      // index after the last OpLoadFieldText
    U32 variableReadEnd = U32_MAX;   // index after the last OpLoadVarText
+   U32 itop = gIntTop;
+   U32 ftop = gFloatTop;
    const char* result;
 
    static void* const sDispatch[] = {
@@ -470,17 +468,20 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       &&OpIntDiscard_, &&OpPushInt_, &&OpPushFloat_, &&OpPushTaggedText_, &&OpPushText_, &&OpDocText_,
       &&OpPushName_, &&OpCallResolve_, &&OpCall_, &&OpTextAdvance_, &&OpTextAdvanceChar_, &&OpTextAdvanceComma_,
       &&OpTextAdvanceNul_, &&OpTextRewind_, &&OpTextRewindTerminate_, &&OpTextCompare_, &&OpPushArg_,
-      &&OpPushArgFrame_, &&OpBreakpoint_, &&OpReturn_};
-   static_assert(sizeof(sDispatch) / sizeof(sDispatch[0]) == OpInvalid + 1, "one label per opcode");
+      &&OpPushArgFrame_, &&OpBreakpoint_, &&OpReturn_,
+      // private opcodes
+      &&OpxVarLoadFloat_, &&OpxVarLoadInt_, &&OpxVarLoadText_, &&OpxVarCreateLoadFloat_, &&OpxVarCreateLoadInt_,
+      &&OpxVarCreateLoadText_, &&OpxVarStoreFloatPop_, &&OpxVarStoreIntPop_, &&OpxVarStoreText_,
+      &&OpxStoreFloatPop_, &&OpxStoreIntPop_, &&OpxVarAddConst_, &&OpxVarSubConst_, &&OpxFloatEqualZ_,
+      &&OpxFloatGreaterZ_, &&OpxFloatGreaterEqualZ_, &&OpxFloatLessZ_, &&OpxFloatLessEqualZ_, &&OpxFloatNotEqualZ_,
+      &&OpxFloatEqualN_, &&OpxFloatGreaterN_, &&OpxFloatGreaterEqualN_, &&OpxFloatLessN_, &&OpxFloatLessEqualN_,
+      &&OpxFloatNotEqualN_, &&OpxVarFloatAdd_, &&OpxVarFloatSub_, &&OpxVarFloatMul_, &&OpxVarFloatDiv_,
+      &&OpxVarFloatEqualZ_, &&OpxVarFloatGreaterZ_, &&OpxVarFloatGreaterEqualZ_, &&OpxVarFloatLessZ_,
+      &&OpxVarFloatLessEqualZ_, &&OpxVarFloatNotEqualZ_, &&OpxVarFloatEqualN_, &&OpxVarFloatGreaterN_,
+      &&OpxVarFloatGreaterEqualN_, &&OpxVarFloatLessN_, &&OpxVarFloatLessEqualN_, &&OpxVarFloatNotEqualN_};
+   static_assert(sizeof(sDispatch) / sizeof(sDispatch[0]) == OpxLast + 1, "one label per opcode");
 
    U32 op;
-#define KV_NEXT()                                    \
-   do                                                \
-   {                                                 \
-      op = (U32)code[ip++];                          \
-      goto* sDispatch[op < OpInvalid ? op : OpInvalid]; \
-   } while (0)
-
    KV_NEXT();
 
    // ------------------------------------------------------------ declarations and jumps
@@ -492,64 +493,46 @@ OpDeclareFunction_:
    KV_NEXT();
 
 OpJumpIfFloatZero_:
-   ip = KV_F(gFloatTop--) == 0 ? (U32)code[ip] : ip + 1;
+   ip = KV_F(ftop--) == 0 ? (U32)code[ip] : ip + 1;
    KV_NEXT();
-
 OpJumpIfIntZero_:
-   ip = KV_I(gIntTop--) == 0 ? (U32)code[ip] : ip + 1;
+   ip = KV_I(itop--) == 0 ? (U32)code[ip] : ip + 1;
    KV_NEXT();
-
 OpJumpIfFloatNonZero_:
-   ip = KV_F(gFloatTop--) != 0 ? (U32)code[ip] : ip + 1;
+   ip = KV_F(ftop--) != 0 ? (U32)code[ip] : ip + 1;
    KV_NEXT();
-
 OpJumpIfIntNonZero_:
-   ip = KV_I(gIntTop--) != 0 ? (U32)code[ip] : ip + 1;
+   ip = KV_I(itop--) != 0 ? (U32)code[ip] : ip + 1;
    KV_NEXT();
-
 OpJumpIfIntZeroKeep_:
-   if (KV_I(gIntTop) == 0)
+   if (KV_I(itop) == 0)
       ip = (U32)code[ip];
    else
    {
-      gIntTop--;
+      itop--;
       ip++;
    }
    KV_NEXT();
-
 OpJumpIfIntNonZeroKeep_:
-   if (KV_I(gIntTop) != 0)
+   if (KV_I(itop) != 0)
       ip = (U32)code[ip];
    else
    {
-      gIntTop--;
+      itop--;
       ip++;
    }
    KV_NEXT();
-
 OpJump_:
    ip = (U32)code[ip];
    KV_NEXT();
 
    // ------------------------------------------------------------ arithmetic
-OpFloatEqual_:
-   KV_FLOAT_COMPARE(==);
-   KV_NEXT();
-OpFloatGreater_:
-   KV_FLOAT_COMPARE(>);
-   KV_NEXT();
-OpFloatGreaterEqual_:
-   KV_FLOAT_COMPARE(>=);
-   KV_NEXT();
-OpFloatLess_:
-   KV_FLOAT_COMPARE(<);
-   KV_NEXT();
-OpFloatLessEqual_:
-   KV_FLOAT_COMPARE(<=);
-   KV_NEXT();
-OpFloatNotEqual_:
-   KV_FLOAT_COMPARE(!=);
-   KV_NEXT();
+   KV_FLOAT_COMPARE_OPS(FloatEqual, ==)
+   KV_FLOAT_COMPARE_OPS(FloatGreater, >)
+   KV_FLOAT_COMPARE_OPS(FloatGreaterEqual, >=)
+   KV_FLOAT_COMPARE_OPS(FloatLess, <)
+   KV_FLOAT_COMPARE_OPS(FloatLessEqual, <=)
+   KV_FLOAT_COMPARE_OPS(FloatNotEqual, !=)
 
 OpIntXor_:
    KV_INT_BINARY(a ^ b);
@@ -575,20 +558,18 @@ OpLogicalAnd_:
 OpLogicalOr_:
    KV_INT_BINARY((a || b) ? 1 : 0);
    KV_NEXT();
-
 OpIntNot_:
-   KV_I(gIntTop) = KV_I(gIntTop) == 0 ? 1 : 0;
+   KV_I(itop) = KV_I(itop) == 0 ? 1 : 0;
    KV_NEXT();
 OpIntComplement_:
-   KV_I(gIntTop) = ~KV_I(gIntTop);
+   KV_I(itop) = ~KV_I(itop);
    KV_NEXT();
 OpFloatNot_:
 {
-   F64 value = KV_F(gFloatTop--);
+   F64 value = KV_F(ftop--);
    KV_INT_PUSH(value == 0 ? 1 : 0);
    KV_NEXT();
 }
-
 OpFloatAdd_:
    KV_FLOAT_BINARY(+);
    KV_NEXT();
@@ -602,25 +583,137 @@ OpFloatDiv_:
    KV_FLOAT_BINARY(/);
    KV_NEXT();
 OpFloatNeg_:
-   KV_F(gFloatTop) = -KV_F(gFloatTop);
+   KV_F(ftop) = -KV_F(ftop);
    KV_NEXT();
 
    // ------------------------------------------------------------ variables
 OpSelectVar_:
 OpSelectVarCreate_:
-{
-   StringTableEntry name = nameWord(code, ip);
-   Dictionary::Entry* e = reinterpret_cast<Dictionary::Entry*>((dsize_t)code[ip + 1]);
-   if (e && e->name == name && (e->dictionary == frame || e->dictionary == globals))
-      curVar = e;
-   else
-      curVar = selectVariable(name, &code[ip + 1], frame,
-                              op == OpSelectVar && Con::gWarnUndefinedScriptVariables);
+   if (code[ip - 1] == op)   // not run in place of a breakpoint
+   {
+      const bool create = op == OpSelectVarCreate;
+      switch ((U32)code[ip + 2])
+      {
+      case OpLoadVarFloat:
+      {
+         U32 fused = create ? 0 : varFloatFusion(code, ip + 3);
+         op = fused ? fused : create ? OpxVarCreateLoadFloat : OpxVarLoadFloat;
+         break;
+      }
+      case OpLoadVarInt:
+         op = create ? OpxVarCreateLoadInt : OpxVarLoadInt;
+         break;
+      case OpLoadVarText:
+         op = create ? OpxVarCreateLoadText : OpxVarLoadText;
+         break;
+      case OpStoreVarFloat:
+         if (create && code[ip + 3] == OpFloatDiscard)
+            op = OpxVarStoreFloatPop;
+         break;
+      case OpStoreVarInt:
+         if (create && code[ip + 3] == OpIntDiscard)
+            op = OpxVarStoreIntPop;
+         break;
+      case OpStoreVarText:
+         if (create)
+            op = OpxVarStoreText;
+         break;
+      default:
+         break;
+      }
+      if (op > OpInvalid)
+      {
+         code[ip - 1] = op;
+         KV_DISPATCH();
+      }
+   }
+   curVar = findVariable(code, ip, frame, globals, op == OpSelectVar);
    ip += 2;
-   objects.curObject = nullptr;
-   objects.prevObject = nullptr;
-   objects.prevField = nullptr;
    docs.clear();
+   KV_NEXT();
+
+OpxVarLoadFloat_:
+OpxVarCreateLoadFloat_:
+   curVar = findVariable(code, ip, frame, globals, op == OpxVarLoadFloat);
+   ip += 3;
+   docs.clear();
+   KV_FLOAT_PUSH(variableFloat(curVar));
+   KV_NEXT();
+OpxVarFloatAdd_:
+   curVar = findVariable(code, ip, frame, globals, true);
+   ip += 4;
+   docs.clear();
+   KV_F(ftop) = variableFloat(curVar) + KV_F(ftop);
+   KV_NEXT();
+OpxVarFloatSub_:
+   curVar = findVariable(code, ip, frame, globals, true);
+   ip += 4;
+   docs.clear();
+   KV_F(ftop) = variableFloat(curVar) - KV_F(ftop);
+   KV_NEXT();
+OpxVarFloatMul_:
+   curVar = findVariable(code, ip, frame, globals, true);
+   ip += 4;
+   docs.clear();
+   KV_F(ftop) = variableFloat(curVar) * KV_F(ftop);
+   KV_NEXT();
+OpxVarFloatDiv_:
+   curVar = findVariable(code, ip, frame, globals, true);
+   ip += 4;
+   docs.clear();
+   KV_F(ftop) = variableFloat(curVar) / KV_F(ftop);
+   KV_NEXT();
+   KV_VAR_COMPARE_OPS(FloatEqual, ==)
+   KV_VAR_COMPARE_OPS(FloatGreater, >)
+   KV_VAR_COMPARE_OPS(FloatGreaterEqual, >=)
+   KV_VAR_COMPARE_OPS(FloatLess, <)
+   KV_VAR_COMPARE_OPS(FloatLessEqual, <=)
+   KV_VAR_COMPARE_OPS(FloatNotEqual, !=)
+
+OpxVarLoadInt_:
+OpxVarCreateLoadInt_:
+   curVar = findVariable(code, ip, frame, globals, op == OpxVarLoadInt);
+   ip += 3;
+   docs.clear();
+   KV_INT_PUSH(variableInt(curVar));
+   KV_NEXT();
+OpxVarLoadText_:
+OpxVarCreateLoadText_:
+   curVar = findVariable(code, ip, frame, globals, op == OpxVarLoadText);
+   ip += 3;
+   docs.clear();
+   loadVariableText(curVar);
+   variableReadEnd = ip;
+   KV_NEXT();
+OpxVarStoreFloatPop_:
+   curVar = findVariable(code, ip, frame, globals, false);
+   ip += 4;
+   docs.clear();
+   storeVariableFloat(curVar, KV_F(ftop--));
+   KV_NEXT();
+OpxVarStoreIntPop_:
+   curVar = findVariable(code, ip, frame, globals, false);
+   ip += 4;
+   docs.clear();
+   storeVariableInt(curVar, KV_I(itop--));
+   KV_NEXT();
+OpxVarStoreText_:
+   curVar = findVariable(code, ip, frame, globals, false);
+   ip += 3;
+   docs.clear();
+   if (curVar)
+      curVar->setStringValue(STR.getStringValue());
+   KV_NEXT();
+OpxVarAddConst_:
+OpxVarSubConst_:
+{
+   // PushFloat c, SelectVarCreate N, LoadVarFloat, FloatAdd/Sub, StoreVarFloat, FloatDiscard
+   F64 c = curFloats[code[ip]];
+   curVar = findVariable(code, ip + 2, frame, globals, false);
+   ip += 8;
+   docs.clear();
+   F64 value = variableFloat(curVar);
+   storeVariableFloat(curVar, op == OpxVarAddConst ? value + c : value - c);
    KV_NEXT();
 }
 
@@ -637,9 +730,6 @@ OpSelectVarByTextCreate_:
    else
       gEvalState.setCurVarNameCreate(name, nullptr);
    curVar = gEvalState.currentVariable;
-   objects.curObject = nullptr;
-   objects.prevObject = nullptr;
-   objects.prevField = nullptr;
    docs.clear();
    KV_NEXT();
 }
@@ -655,10 +745,28 @@ OpLoadVarText_:
    variableReadEnd = ip;
    KV_NEXT();
 OpStoreVarInt_:
-   storeVariableInt(curVar, KV_I(gIntTop));
+   if (code[ip - 1] == op && code[ip] == OpIntDiscard)
+   {
+      op = code[ip - 1] = OpxStoreIntPop;
+      KV_DISPATCH();
+   }
+   storeVariableInt(curVar, KV_I(itop));
    KV_NEXT();
 OpStoreVarFloat_:
-   storeVariableFloat(curVar, KV_F(gFloatTop));
+   if (code[ip - 1] == op && code[ip] == OpFloatDiscard)
+   {
+      op = code[ip - 1] = OpxStoreFloatPop;
+      KV_DISPATCH();
+   }
+   storeVariableFloat(curVar, KV_F(ftop));
+   KV_NEXT();
+OpxStoreIntPop_:
+   storeVariableInt(curVar, KV_I(itop--));
+   ip++;
+   KV_NEXT();
+OpxStoreFloatPop_:
+   storeVariableFloat(curVar, KV_F(ftop--));
+   ip++;
    KV_NEXT();
 OpStoreVarText_:
    if (curVar)
@@ -674,7 +782,9 @@ OpSelectNewObject_:
    KV_NEXT();
 OpSelectChildObject_:
 {
+   KV_SAVE_TOPS();
    S64 id = selectChildObject(objects, this, ip - 1, code[ip] != 0);
+   KV_LOAD_TOPS();
    ip++;
    KV_INT_PUSH(id);
    KV_NEXT();
@@ -687,36 +797,58 @@ OpSelectFieldIndex_:
    selectFieldIndex();
    KV_NEXT();
 OpLoadFieldInt_:
-   KV_INT_PUSH((S64)ScriptNumbers::textToInt(loadField(objects)));
+{
+   KV_SAVE_TOPS();
+   S64 value = ScriptNumbers::textToInt(loadField(objects));
+   KV_LOAD_TOPS();
+   KV_INT_PUSH(value);
    KV_NEXT();
+}
 OpLoadFieldFloat_:
-   KV_FLOAT_PUSH((F64)ScriptNumbers::textToFloat(loadField(objects)));
+{
+   KV_SAVE_TOPS();
+   F64 value = ScriptNumbers::textToFloat(loadField(objects));
+   KV_LOAD_TOPS();
+   KV_FLOAT_PUSH(value);
    KV_NEXT();
+}
 OpLoadFieldText_:
+   KV_SAVE_TOPS();
    STR.setStringValue(loadField(objects));
+   KV_LOAD_TOPS();
    fieldReadEnd = ip;
    KV_NEXT();
 OpStoreFieldInt_:
-   STR.setIntValue((S32)KV_I(gIntTop));
+   STR.setIntValue((S32)KV_I(itop));
+   KV_SAVE_TOPS();
    storeField(objects, curVar);
+   KV_LOAD_TOPS();
    KV_NEXT();
 OpStoreFieldFloat_:
-   STR.setFloatValue(KV_F(gFloatTop));
+   STR.setFloatValue(KV_F(ftop));
+   KV_SAVE_TOPS();
    storeField(objects, curVar);
+   KV_LOAD_TOPS();
    KV_NEXT();
 OpStoreFieldText_:
+   KV_SAVE_TOPS();
    storeField(objects, curVar);
+   KV_LOAD_TOPS();
    KV_NEXT();
 
 OpCreateObject_:
+   KV_SAVE_TOPS();
    ip = createObject(objects, this, ip, noCalls);
+   KV_LOAD_TOPS();
    if (gAborting)
       goto unwind;
    KV_NEXT();
 OpAddObject_:
 {
    bool clearDocs = false;
+   KV_SAVE_TOPS();
    ip = addObject(objects, this, ip, clearDocs);
+   KV_LOAD_TOPS();
    if (clearDocs)
       docs.clear();
    if (gAborting)
@@ -725,7 +857,7 @@ OpAddObject_:
 }
 OpEndObject_:
    if (!code[ip++])
-      gIntTop--;
+      itop--;
    KV_NEXT();
 
    // ------------------------------------------------------------ conversions
@@ -739,27 +871,27 @@ OpTextDiscard_:
    KV_NEXT();
 OpFloatToInt_:
 {
-   F64 value = KV_F(gFloatTop--);
+   F64 value = KV_F(ftop--);
    KV_INT_PUSH(dTruncateToS64(value));
    KV_NEXT();
 }
 OpFloatToText_:
-   STR.setFloatValue(KV_F(gFloatTop--));
+   STR.setFloatValue(KV_F(ftop--));
    KV_NEXT();
 OpFloatDiscard_:
-   gFloatTop--;
+   ftop--;
    KV_NEXT();
 OpIntToFloat_:
 {
-   S64 value = KV_I(gIntTop--);
+   S64 value = KV_I(itop--);
    KV_FLOAT_PUSH((F64)value);
    KV_NEXT();
 }
 OpIntToText_:
-   STR.setIntValue((S32)KV_I(gIntTop--));
+   STR.setIntValue((S32)KV_I(itop--));
    KV_NEXT();
 OpIntDiscard_:
-   gIntTop--;
+   itop--;
    KV_NEXT();
 
    // ------------------------------------------------------------ constants
@@ -768,17 +900,27 @@ OpPushInt_:
    ip++;
    KV_NEXT();
 OpPushFloat_:
+   if (code[ip + 1] == OpSelectVarCreate && code[ip - 1] == op && code[ip + 4] == OpLoadVarFloat &&
+       (code[ip + 5] == OpFloatAdd || code[ip + 5] == OpFloatSub) && code[ip + 6] == OpStoreVarFloat &&
+       code[ip + 7] == OpFloatDiscard)
+   {
+      op = code[ip - 1] = code[ip + 5] == OpFloatAdd ? OpxVarAddConst : OpxVarSubConst;
+      KV_DISPATCH();
+   }
    KV_FLOAT_PUSH(curFloats[code[ip]]);
    ip++;
    KV_NEXT();
 OpPushTaggedText_:
 {
-   // Rewritten to a plain text push, so the tag is taken once per position.
    char* text = const_cast<char*>(curStrings) + code[ip];
    ip++;
+   // The opcode word is rewritten to a plain text push (unless a breakpoint
+   // stands on it), so the tag is taken once per code position.
+   const bool rewrite = code[ip - 2] == OpPushTaggedText;
    if ((U8)text[0] == 1)
    {
-      code[ip - 2] = OpPushText;
+      if (rewrite)
+         code[ip - 2] = OpPushText;
       STR.setStringValue(text);
       KV_NEXT();
    }
@@ -789,7 +931,8 @@ OpPushTaggedText_:
    if (dStrlen(tagged) < 7)
    {
       dStrcpy(text, tagged);
-      code[ip - 2] = OpPushText;
+      if (rewrite)
+         code[ip - 2] = OpPushText;
    }
    STR.setStringValue(tagged);
    KV_NEXT();
@@ -864,7 +1007,7 @@ OpCall_:
    {
       Namespace* ns;
       if (!nsName)
-         ns = Namespace::global();
+         ns = Namespace::mGlobalNamespace ? Namespace::mGlobalNamespace : Namespace::global();
       else
       {
          // Namespaces live until exit, so the one a name finds can be kept.
@@ -892,7 +1035,8 @@ OpCall_:
       frame->code = this;
       frame->ip = callIp;
    }
-   checkArgumentCount(this, callIp, fnName);
+   if (STR.mNumFrames && STR.mStartStackSize > STR.mFrameOffsets[STR.mNumFrames - 1] + StringStack::MaxArgs)
+      checkArgumentCount(this, callIp, fnName);
    U32 callArgc;
    const char** callArgv;
    STR.getArgcArgv(fnName, &callArgc, &callArgv, false);
@@ -900,6 +1044,7 @@ OpCall_:
    SimObject* const savedThis = gEvalState.thisObject;
    SimObject* object = nullptr;
    bool routedToComponents = false;
+   KV_SAVE_TOPS();
    if (op == OpCall)
    {
       if (callType == 1)
@@ -940,6 +1085,7 @@ OpCall_:
       STR.popFrame();
       STR.setStringValue("");
       gEvalState.thisObject = savedThis;
+      KV_LOAD_TOPS();
       KV_NEXT();
    }
 
@@ -961,18 +1107,18 @@ OpCall_:
       STR.popFrame();
       STR.setStringValue(ret);
       gEvalState.thisObject = savedThis;
+      KV_LOAD_TOPS();
       if (gAborting)
          goto unwind;
       KV_NEXT();
    }
 
-   // A native entry. Its argument list is copied: the shared argv array is
-   // rebuilt by any script the callback runs.
+   // A native entry.
    if (entry->mToolOnly && !Con::isCurrentScriptToolScript())
    {
-      Con::errorf(ConsoleLogEntry::Script, "%s: %s::%s - attempting to call tools only function from outside of tools.",
-                  getFileLine(callIp), callType == 0 || !lookedUpIn || !lookedUpIn->mName ? "" : lookedUpIn->mName,
-                  fnName);
+      Con::errorf(ConsoleLogEntry::Script,
+                  "%s: %s::%s - attempting to call tools only function from outside of tools.", getFileLine(callIp),
+                  callType == 0 || !lookedUpIn || !lookedUpIn->mName ? "" : lookedUpIn->mName, fnName);
       STR.popFrame();
       STR.setStringValue("");
       gEvalState.thisObject = savedThis;
@@ -988,6 +1134,8 @@ OpCall_:
    }
 
    {
+      // The argument list is copied: the shared argv array is rebuilt by any
+      // script the callback runs.
       const char* nativeArgv[StringStack::MaxArgs];
       for (U32 i = 0; i < callArgc; i++)
          nativeArgv[i] = callArgv[i];
@@ -1000,6 +1148,7 @@ OpCall_:
          const char* ret = entry->cb.mStringCallbackFunc(self, (S32)callArgc, nativeArgv);
          STR.popFrame();
          STR.setStringValue(ret ? ret : "");
+         KV_LOAD_TOPS();
          break;
       }
       case Namespace::Entry::IntCallbackType:
@@ -1009,6 +1158,7 @@ OpCall_:
                         ? entry->cb.mIntCallbackFunc(self, (S32)callArgc, nativeArgv)
                         : (entry->cb.mBoolCallbackFunc(self, (S32)callArgc, nativeArgv) ? 1 : 0);
          STR.popFrame();
+         KV_LOAD_TOPS();
          if (next == OpTextToInt)
          {
             ip++;
@@ -1029,6 +1179,7 @@ OpCall_:
       {
          F64 value = (F64)entry->cb.mFloatCallbackFunc(self, (S32)callArgc, nativeArgv);
          STR.popFrame();
+         KV_LOAD_TOPS();
          if (next == OpTextToInt)
          {
             ip++;
@@ -1050,9 +1201,9 @@ OpCall_:
          if (entry->mType == Namespace::Entry::VoidCallbackType)
             entry->cb.mVoidCallbackFunc(self, (S32)callArgc, nativeArgv);
          STR.popFrame();
+         KV_LOAD_TOPS();
          if (next != OpTextDiscard)
-            Con::warnf(ConsoleLogEntry::General, "%s: Call to %s in %s uses result of void function call.",
-                       getFileLine(callIp), fnName, runName ? runName : "");
+            reportVoidResult(this, callIp, fnName, runName);
          STR.setStringValue("");
          break;
       }
@@ -1075,7 +1226,7 @@ OpBreakpoint_:
    // The remote debugger stops here once it exists; the statement's own
    // first instruction then runs as if it had been fetched.
    op = instruction;
-   goto* sDispatch[op < OpInvalid ? op : OpInvalid];
+   KV_DISPATCH();
 }
 
    // ------------------------------------------------------------ leaving
@@ -1084,10 +1235,10 @@ stackOverflow:
 unwind:
    // A stack limit was hit here or further in: drop what this run left on
    // the stacks and return the empty text.
-   gIntTop = entryIntTop;
-   gFloatTop = entryFloatTop;
-   STR.mNumFrames = entryText.frames;
-   STR.mStartStackSize = entryText.starts;
+   itop = entryIntTop;
+   ftop = entryFloatTop;
+   STR.mNumFrames = entryTextFrames;
+   STR.mStartStackSize = entryTextStarts;
    STR.setStringValue("");
    result = "";
    goto leave;
@@ -1096,6 +1247,7 @@ OpReturn_:
    result = STR.getStringValue();
 
 leave:
+   KV_SAVE_TOPS();
    if (popFrame)
       gEvalState.popFrame();
    if (!argv)
@@ -1122,36 +1274,4 @@ leave:
       gAborting = false;
    decRefCount();   // may destroy this block
    return result;
-
-#undef KV_NEXT
-}
-
-// ---------------------------------------------------------------- backtrace
-ConsoleFunction(backtrace, void, 1, 1,
-                "() Use the backtrace function to print the current callstack to the console. This is used to trace "
-                "functions called from withing functions and can help discover what functions were called (and not "
-                "yet exited) before the current point in your scripts.\n@return No return value")
-{
-   U32 size = 16;
-   for (Dictionary* frame : gEvalState.stack)
-   {
-      if (frame->scopeNamespace && frame->scopeNamespace->mName)
-         size += dStrlen(frame->scopeNamespace->mName) + 2;
-      if (frame->scopeName)
-         size += dStrlen(frame->scopeName);
-      size += 2;
-   }
-   char* buffer = static_cast<char*>(dMalloc(size));
-   U32 len = 0;
-   buffer[0] = 0;
-   for (Dictionary* frame : gEvalState.stack)
-   {
-      len += (U32)dSprintf(buffer + len, size - len, "->");
-      if (frame->scopeNamespace && frame->scopeNamespace->mName)
-         len += (U32)dSprintf(buffer + len, size - len, "%s::", frame->scopeNamespace->mName);
-      if (frame->scopeName)
-         len += (U32)dSprintf(buffer + len, size - len, "%s", frame->scopeName);
-   }
-   Con::printf("BackTrace: %s", buffer);
-   dFree(buffer);
 }

@@ -5,6 +5,7 @@
 // and field access that one run keeps, and the object instructions, which
 // live apart from the dispatch loop (compiledEvalObjects.cpp).
 
+#include "console/compiler.h"
 #include "console/consoleInternal.h"
 
 class CodeBlock;
@@ -34,6 +35,42 @@ extern U32 gRunDepth;
 
 /// Reports a stack limit at that code position and starts the unwinding.
 void abortRun(CodeBlock* block, U32 ip, const char* what);
+
+// ---------------------------------------------------------------- run support (compiledEvalSupport.cpp)
+/// Documentation texts waiting for the next declaration.
+struct DocState
+{
+   const char* functionDoc;
+   const char* namespaceDoc;
+   char namespaceClass[128];
+
+   void clear()
+   {
+      functionDoc = nullptr;
+      namespaceDoc = nullptr;
+   }
+};
+
+/// OpDocText.
+void takeDocText(DocState& docs, const char* text);
+/// OpDeclareFunction (ip: the function's name word).
+void declareFunction(CodeBlock* block, const CodeWord* code, U32 ip, DocState& docs);
+
+void traceEntering(StringTableEntry package, Namespace* ns, StringTableEntry fn, U32 wanted, const char** argv);
+void traceLeaving(StringTableEntry package, Namespace* ns, StringTableEntry fn, const char* result);
+
+/// Selects a variable the slow way (creating it when missing, with the
+/// undefined-variable warning when asked) and caches it when it belongs to
+/// the running frame or the globals.
+Dictionary::Entry* selectVariable(StringTableEntry name, CodeWord* cache, Dictionary* frame, bool warnUndefined);
+/// Sets a parameter of a fresh call frame from its argument text.
+void setParameter(Dictionary* frame, StringTableEntry name, const char* value);
+
+void reportWrongArgs(CodeBlock* block, U32 ip, Namespace* lookedUpIn, bool function, Namespace::Entry* entry);
+void reportUnknownCommand(CodeBlock* block, U32 ip, StringTableEntry fnName, SimObject* object, Namespace* ns);
+void reportVoidResult(CodeBlock* block, U32 ip, StringTableEntry fnName, StringTableEntry runName);
+/// Warns when the open argument frame holds more arguments than a call passes.
+void checkArgumentCount(CodeBlock* block, U32 ip, StringTableEntry fnName);
 
 /// Object and field selection of one run. A component (x, y or z) of a text
 /// is read or written when no object is selected: the text is the previous

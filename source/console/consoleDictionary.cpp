@@ -5,6 +5,7 @@
 #include "console/consoleInternal.h"
 
 #include "console/compiler.h"
+#include "console/scriptNumbers.h"
 #include "console/stringStack.h"
 #include "core/fileStream.h"
 #include "core/findMatch.h"
@@ -89,13 +90,13 @@ const char* Dictionary::Entry::getStringValue()
    case TypeInternalFloat:
    {
       char* buffer = Con::getReturnBuffer(32);
-      dSprintf(buffer, 32, "%g", (F64)fval);
+      ScriptNumbers::formatFloat(buffer, (F64)fval);
       return buffer;
    }
    case TypeInternalInt:
    {
       char* buffer = Con::getReturnBuffer(32);
-      dSprintf(buffer, 32, "%d", (S32)ival);
+      ScriptNumbers::formatInt(buffer, (S32)ival);
       return buffer;
    }
    default:
@@ -160,8 +161,8 @@ void Dictionary::Entry::setStringValue(const char* value)
    }
    // Texts of any length keep their numeric value, as they do when a text is
    // used as a number directly.
-   ival = (U32)dAtoi(value);
-   fval = dAtof(value);
+   ival = (U32)ScriptNumbers::textToInt(value);
+   fval = ScriptNumbers::textToFloat(value);
    type = TypeInternalString;
 
    U32 len = dStrlen(value);
@@ -177,7 +178,7 @@ void Dictionary::Entry::setStringValue(const char* value)
 //------------------------------------------------------------------ dictionaries
 Dictionary::Dictionary(ExprEvalState* state)
    : scopeName(nullptr), scopeNamespace(nullptr), code(nullptr), ip(0), mOwned(false), mState(state),
-     mBuckets(nullptr), mMask(7), mShift(61), mCount(0), mGeneration(++smGenerationSerial)
+     mBuckets(nullptr), mMask(7), mShift(61), mCount(0), mLowBucket(8), mGeneration(++smGenerationSerial)
 {
    mBuckets = static_cast<Entry**>(dMalloc(sizeof(Entry*) * (mMask + 1)));
    for (U32 i = 0; i <= mMask; i++)
@@ -209,17 +210,20 @@ void Dictionary::reset()
 {
    if (mState)
       mState->forgetVariablesOf(this);
-   for (U32 i = 0; i <= mMask; i++)
+   // Buckets before the lowest one used and past the last entry are empty.
+   for (U32 i = mLowBucket; i <= mMask && mCount; i++)
    {
       for (Entry* e = mBuckets[i]; e;)
       {
          Entry* next = e->nextInBucket;
          entryPool().release(e);
+         mCount--;
          e = next;
       }
       mBuckets[i] = nullptr;
    }
    mCount = 0;
+   mLowBucket = mMask + 1;
    retire();
 }
 
@@ -228,6 +232,7 @@ void Dictionary::grow()
    U32 oldSize = mMask + 1;
    Entry** old = mBuckets;
    mMask = oldSize * 2 - 1;
+   mLowBucket = 0;
    mShift--;
    mBuckets = static_cast<Entry**>(dMalloc(sizeof(Entry*) * (mMask + 1)));
    Entry*** tails = static_cast<Entry***>(dMalloc(sizeof(Entry**) * (mMask + 1)));
@@ -290,6 +295,8 @@ Dictionary::Entry* Dictionary::add(StringTableEntry name, StringTableEntry scope
    U32 b = bucketOf(name);
    e->nextInBucket = mBuckets[b];
    mBuckets[b] = e;
+   if (b < mLowBucket)
+      mLowBucket = b;
    mCount++;
    return e;
 }

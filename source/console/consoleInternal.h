@@ -310,6 +310,7 @@ private:
    U32 mMask;    ///< bucket count - 1 (a power of two)
    U32 mShift;   ///< 64 - log2(bucket count)
    U32 mCount;
+   U32 mLowBucket;   ///< no entry sits in a bucket below this one
    U32 mGeneration;
 
    static U32 smGenerationSerial;

@@ -12,8 +12,10 @@
 // destroyed. Sizes at least double, so retired memory never exceeds the live
 // buffer. Offsets, not pointers, are kept across writes.
 
+#include "console/scriptNumbers.h"
 #include "core/tVector.h"
-#include "platform/types.h"
+#include "platform/platform.h"
+#include "platform/platformAssert.h"
 
 class StringStack
 {
@@ -48,8 +50,16 @@ public:
    StringStack& operator=(const StringStack&) = delete;
 
    /// Grows the text buffer to hold at least size bytes.
-   void validateBufferSize(U32 size);
-   void validateArgBufferSize(U32 size);
+   void validateBufferSize(U32 size)
+   {
+      if (size > mBufferSize)
+         mBuffer = grow(mBuffer, mBufferSize, size);
+   }
+   void validateArgBufferSize(U32 size)
+   {
+      if (size > mArgBufferSize)
+         mArgBuffer = grow(mArgBuffer, mArgBufferSize, size);
+   }
 
    /// Room for a result: at the current start for up to 512 bytes, else the
    /// argument buffer. Valid until the interpreter next writes a text.
@@ -60,35 +70,117 @@ public:
    void clearFunctionOffset() { mFunctionOffset = 0; }
 
    // The current text
-   void setStringValue(const char* s);
-   void setIntValue(S32 value);
-   void setFloatValue(F64 value);
+   void setStringValue(const char* s)
+   {
+      if (!s)
+      {
+         mLen = 0;
+         mBuffer[mStart] = 0;
+         return;
+      }
+      // The source may lie in this buffer; a retired buffer keeps it readable
+      // when the buffer grows.
+      U32 len = dStrlen(s);
+      validateBufferSize(mStart + len + 2);
+      dMemmove(mBuffer + mStart, s, len + 1);
+      mLen = len;
+   }
+   void setIntValue(S32 value)
+   {
+      validateBufferSize(mStart + 32);
+      mLen = ScriptNumbers::formatInt(mBuffer + mStart, value);
+   }
+   void setFloatValue(F64 value)
+   {
+      validateBufferSize(mStart + 32);
+      mLen = ScriptNumbers::formatFloat(mBuffer + mStart, value);
+   }
    const char* getStringValue() { return mBuffer + mStart; }
    U32 getStringLength() const { return mLen; }
 
    /// Records the current start and moves past the current text.
-   void advance();
+   void advance()
+   {
+      recordStart();
+      mStart += mLen;
+      mLen = 0;
+   }
    /// Like advance, then writes c (and a terminator) as a separator.
-   void advanceChar(char c);
+   void advanceChar(char c)
+   {
+      recordStart();
+      mStart += mLen;
+      validateBufferSize(mStart + 2);
+      mBuffer[mStart] = c;
+      mBuffer[mStart + 1] = 0;
+      mStart += 1;
+      mLen = 0;
+   }
    /// Back to the last recorded start.
-   void rewind();
-   void rewindTerminate();
+   void rewind()
+   {
+      if (!mStartStackSize)
+         return;
+      mStart = mStartOffsets[--mStartStackSize];
+      mLen = dStrlen(mBuffer + mStart);
+   }
+   void rewindTerminate()
+   {
+      mBuffer[mStart] = 0;
+      rewind();
+   }
    /// Compares the current text with the one before it, without case; 1 when
    /// equal. Both are dropped and the current text is emptied.
    U32 compare();
 
    /// Opens an argument frame.
-   void pushFrame();
+   void pushFrame()
+   {
+      AssertFatal(mNumFrames < MaxStackDepth, "StringStack - too many argument frames");
+      if (mNumFrames < MaxStackDepth)
+         mFrameOffsets[mNumFrames++] = mStartStackSize;
+      recordStart();
+      mStart += ReturnBufferSpace;
+      validateBufferSize(mStart + 1);
+      mBuffer[mStart] = 0;
+      mLen = 0;
+   }
    /// Closes the innermost argument frame.
-   void popFrame();
+   void popFrame()
+   {
+      if (!mNumFrames)
+         return;
+      mStartStackSize = mFrameOffsets[--mNumFrames];
+      mStart = mStartOffsets[mStartStackSize];
+      mLen = 0;
+   }
    /// The innermost frame's arguments with name as argv[0] (at most 19
    /// arguments); closes the frame when popFrame is set.
-   void getArgcArgv(StringTableEntry name, U32* argc, const char*** argv, bool popFrame = false);
+   void getArgcArgv(StringTableEntry name, U32* argc, const char*** argv, bool popFrame = false)
+   {
+      // The frame's own first recorded start is the text that was current
+      // when it opened; every start recorded after it begins one argument.
+      U32 startStack = mNumFrames ? mFrameOffsets[mNumFrames - 1] + 1 : 0;
+      U32 count = mStartStackSize > startStack ? getMin<U32>(mStartStackSize - startStack, MaxArgs - 1) : 0;
+      mArgV[0] = name;
+      for (U32 i = 0; i < count; i++)
+         mArgV[i + 1] = mBuffer + mStartOffsets[startStack + i];
+      mArgc = count + 1;
+      *argc = mArgc;
+      *argv = mArgV;
+      if (popFrame)
+         this->popFrame();
+   }
 
 private:
    Vector<char*> mRetired;
    char* grow(char* buffer, U32& bufferSize, U32 request);
-   void recordStart();
+   void recordStart()
+   {
+      AssertFatal(mStartStackSize < MaxStackDepth, "StringStack - too many texts on the stack");
+      if (mStartStackSize < MaxStackDepth)
+         mStartOffsets[mStartStackSize++] = mStart;
+   }
 };
 
 /// The process-wide string stack.

@@ -1,0 +1,62 @@
+// The interpreter on the programs of bench/scripts (NAME.cs defines run()),
+// one benchmark per program: ScriptVsLua/NAME. bench/scriptVsLua.sh runs the
+// same programs in Lua 5.4 and Python 3 and prints the ratios.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "console/console.h"
+
+namespace
+{
+std::string scriptDirectory()
+{
+   if (const char* dir = std::getenv("KORVANE_BENCH_SCRIPTS"))
+      return dir;
+   std::string file = __FILE__;
+   return file.substr(0, file.rfind('/')) + "/scripts";
+}
+
+std::string readText(const std::string& path)
+{
+   std::string text;
+   if (FILE* f = std::fopen(path.c_str(), "rb"))
+   {
+      char buffer[4096];
+      size_t n;
+      while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0)
+         text.append(buffer, n);
+      std::fclose(f);
+   }
+   return text;
+}
+
+void runScript(benchmark::State& state, const char* name)
+{
+   static bool started = false;
+   if (!started)
+      Con::init();
+   started = true;
+
+   std::string file = std::string(name) + ".cs";
+   std::string text = readText(scriptDirectory() + "/" + file);
+   if (text.empty())
+   {
+      state.SkipWithError(("cannot read " + scriptDirectory() + "/" + file).c_str());
+      return;
+   }
+   Con::evaluate(text.c_str(), false, file.c_str());
+   std::string result;
+   for (auto _ : state)
+      result = Con::executef(1, "run");
+   state.SetLabel("result " + result);
+}
+}
+
+BENCHMARK_CAPTURE(runScript, fib, "fib")->Name("ScriptVsLua/fib")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(runScript, loop, "loop")->Name("ScriptVsLua/loop")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(runScript, concat, "concat")->Name("ScriptVsLua/concat")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(runScript, globals, "globals")->Name("ScriptVsLua/globals")->Unit(benchmark::kMillisecond);

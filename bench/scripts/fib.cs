@@ -1,0 +1,12 @@
+// Recursive calls: fib(25), 242785 calls.
+function fib(%n)
+{
+   if (%n < 2)
+      return %n;
+   return fib(%n - 1) + fib(%n - 2);
+}
+
+function run()
+{
+   return fib(25);
+}

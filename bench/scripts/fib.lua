@@ -1,0 +1,11 @@
+-- Recursive calls: fib(25), 242785 calls.
+function fib(n)
+   if n < 2 then
+      return n
+   end
+   return fib(n - 1) + fib(n - 2)
+end
+
+function run()
+   return fib(25)
+end
