@@ -13,14 +13,22 @@ scripts=$here/scripts
 command -v lua5.4 >/dev/null || { echo "lua5.4 is not installed (apt-get install lua5.4)" >&2; exit 1; }
 command -v python3 >/dev/null || { echo "python3 is not installed" >&2; exit 1; }
 
-# Best of three runs, in milliseconds.
+# The best of several runs of each, interleaved per program, so a busy machine
+# disturbs the three alike. Milliseconds.
 best() {
+   runs=$1
+   shift
    b=""
-   for run in 1 2 3; do
+   for run in $(seq "$runs"); do
       t=$("$@")
-      b=$(awk -v a="$t" -v b="$b" 'BEGIN { if (b == "" || a < b) print a; else print b }')
+      b=$(awk -v a="$t" -v b="$b" 'BEGIN { if (b == "" || a + 0 < b + 0) print a; else print b }')
    done
    echo "$b"
+}
+scriptTime() {
+   KORVANE_BENCH_SCRIPTS=$scripts "$bench" --benchmark_filter="^ScriptVsLua/$1\$" --benchmark_format=csv \
+      --benchmark_repetitions=3 2>/dev/null |
+      awk -F, -v n="\"ScriptVsLua/$1\"" '$1 == n { if (b == "" || $3 + 0 < b + 0) b = $3 } END { print b }'
 }
 luaTime() {
    lua5.4 -e "dofile('$scripts/$1.lua'); local t = os.clock(); run(); io.write((os.clock() - t) * 1000)"
@@ -29,16 +37,16 @@ pyTime() {
    python3 -c "import runpy, time; g = runpy.run_path('$scripts/$1.py'); t = time.perf_counter(); g['run'](); print((time.perf_counter() - t) * 1000)"
 }
 
-ours=$(KORVANE_BENCH_SCRIPTS=$scripts "$bench" --benchmark_filter='^ScriptVsLua/' --benchmark_format=csv \
-       --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>/dev/null | grep '_median')
-
 printf '%-10s %10s %10s %10s %9s %9s\n' program script_ms lua_ms python_ms vs_lua vs_python
 for name in $(ls "$scripts" | sed -n 's/\.cs$//p'); do
-   [ -f "$scripts/$name.lua" ] || continue
-   ms=$(echo "$ours" | awk -F, -v n="\"ScriptVsLua/${name}_median\"" '$1 == n { print $3 }')
-   [ -n "$ms" ] || continue
-   lua=$(best luaTime "$name")
-   py=$(best pyTime "$name")
+   [ -f "$scripts/$name.lua" ] && [ -f "$scripts/$name.py" ] || continue
+   ms=""; lua=""; py=""
+   for round in 1 2 3; do
+      ms=$(best 1 scriptTime "$name" | awk -v b="$ms" '{ if (b == "" || $1 + 0 < b + 0) print $1; else print b }')
+      lua=$(best 3 luaTime "$name" | awk -v b="$lua" '{ if (b == "" || $1 + 0 < b + 0) print $1; else print b }')
+      py=$(best 2 pyTime "$name" | awk -v b="$py" '{ if (b == "" || $1 + 0 < b + 0) print $1; else print b }')
+   done
+   [ -n "$ms" ] || { echo "$name: no result from korvane_bench" >&2; continue; }
    awk -v n="$name" -v s="$ms" -v l="$lua" -v p="$py" \
       'BEGIN { printf "%-10s %10.1f %10.1f %10.1f %8.2fx %8.2fx\n", n, s, l, p, s / l, s / p }'
 done

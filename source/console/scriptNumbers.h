@@ -33,12 +33,26 @@ inline bool parsePlainInteger(const char* s, S64& value, U32 maxDigits)
    return true;
 }
 
+/// True when a text cannot start a number for atoi or atof: after leading
+/// white space, no digit, sign or point (nor the i or n of "inf" and "nan").
+inline bool startsWithoutNumber(const char* s)
+{
+   while (*s == ' ' || (*s >= '\t' && *s <= '\r'))
+      s++;
+   char c = *s;
+   if ((U8)(c - '0') <= 9 || c == '-' || c == '+' || c == '.')
+      return false;
+   return c != 'i' && c != 'I' && c != 'n' && c != 'N';
+}
+
 /// dAtoi.
 inline S32 textToInt(const char* s)
 {
    S64 v;
    if (s && parsePlainInteger(s, v, 9))
       return (S32)v;
+   if (s && startsWithoutNumber(s))
+      return 0;
    return dAtoi(s);
 }
 
@@ -53,6 +67,8 @@ inline F32 textToFloat(const char* s)
       F64 d = (F64)(v < 0 ? -v : v);
       return (F32)(s[0] == '-' ? -d : d);
    }
+   if (s && startsWithoutNumber(s))
+      return 0;
    return dAtof(s);
 }
 
