@@ -279,13 +279,23 @@ void ResManager::searchPath(const char* path, bool noDuplicates, bool ignoreZips
 {
    if (!path)
       return;
+   // Scanned from its clean absolute form, so "." or "dir/" file their
+   // entries under the same keys as any other spelling of the directory.
+   char root[2 * NameBufferSize];
+   if (canonicalPath(path, root, sizeof(root)))
+      path = root;
    initExcludedDirectories();
    Vector<Platform::FileInfo> files;
    Platform::dumpPath(path, files, -1);
    for (const Platform::FileInfo& info : files)
    {
-      if (noDuplicates && mDictionary.find(info.pFullPath, info.pFileName))
-         continue;
+      // A zip member of the same name is no reason to skip: loose files win.
+      if (noDuplicates)
+      {
+         ResourceObject* known = mDictionary.find(info.pFullPath, info.pFileName);
+         if (known && !(known->mFlags & ResourceObject::ZipMember))
+            continue;
+      }
       ResourceObject* entry = createResource(info.pFullPath, info.pFileName);
       if (!entry)
          continue;
