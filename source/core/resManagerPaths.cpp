@@ -192,43 +192,45 @@ bool canonicalPath(const char* path, char* out, U32 size)
    return true;
 }
 
-/// A member name that stays inside the archive's directory: not absolute,
-/// no ".." component.
-bool isContainedMemberName(const char* name)
+/// Calls visit(component, length) for each '/'-separated component of
+/// text (empty ones included) until it returns false; false then.
+template <class Visit> bool forEachComponent(const char* text, Visit visit)
 {
-   if (name[0] == '/')
-      return false;
-   for (const char* component = name; component; )
+   for (const char* component = text; component;)
    {
       const char* slash = dStrchr(component, '/');
       const U32 length = slash ? (U32)(slash - component) : dStrlen(component);
-      if (length == 2 && component[0] == '.' && component[1] == '.')
+      if (!visit(component, length))
          return false;
       component = slash ? slash + 1 : nullptr;
    }
    return true;
 }
 
+/// A member name that stays inside the archive's directory: not absolute,
+/// no ".." component.
+bool isContainedMemberName(const char* name)
+{
+   return name[0] != '/' && forEachComponent(name, [](const char* component, U32 length)
+                                             { return !(length == 2 && component[0] == '.' && component[1] == '.'); });
+}
+
 /// Appends name to buffer (holding length characters) after a '/', leaving
 /// out empty and "." components. False when it does not fit.
 bool appendMemberPath(char* buffer, U32 size, U32& length, const char* name)
 {
-   for (const char* component = name; component; )
+   return forEachComponent(name, [&](const char* component, U32 componentLength)
    {
-      const char* slash = dStrchr(component, '/');
-      const U32 componentLength = slash ? (U32)(slash - component) : dStrlen(component);
-      if (componentLength && !(componentLength == 1 && component[0] == '.'))
-      {
-         if (length + 1 + componentLength + 1 > size)
-            return false;
-         buffer[length++] = '/';
-         dMemcpy(buffer + length, component, componentLength);
-         length += componentLength;
-         buffer[length] = 0;
-      }
-      component = slash ? slash + 1 : nullptr;
-   }
-   return true;
+      if (!componentLength || (componentLength == 1 && component[0] == '.'))
+         return true;
+      if (length + 1 + componentLength + 1 > size)
+         return false;
+      buffer[length++] = '/';
+      dMemcpy(buffer + length, component, componentLength);
+      length += componentLength;
+      buffer[length] = 0;
+      return true;
+   });
 }
 
 /// The directories file-search results are made relative to.

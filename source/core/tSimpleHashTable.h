@@ -22,17 +22,26 @@ template <class T> class SimpleHashTable : public SparseArray<T>
 
    U32 keyOf(const U8* bytes, U32 length) const
    {
-      if (mCaseSensitive)
+      if (mCaseSensitive || !length)
          return hash(bytes, length, 0);
-      // Texts up to 1023 bytes are folded on the stack; longer ones on the heap.
-      U8 local[1024];
-      U8* folded = length <= sizeof(local) ? local : static_cast<U8*>(dMalloc(length));
-      for (U32 i = 0; i < length; i++)
-         folded[i] = fold(bytes[i]);
-      U32 key = hash(folded, length, 0);
-      if (folded != local)
-         dFree(folded);
+      // Texts up to 1024 bytes are folded on the stack; longer ones on the heap.
+      if (length <= 1024)
+      {
+         U8 folded[1024];
+         foldInto(folded, bytes, length);
+         return hash(folded, length, 0);
+      }
+      U8* folded = static_cast<U8*>(dMalloc(length));
+      foldInto(folded, bytes, length);
+      const U32 key = hash(folded, length, 0);
+      dFree(folded);
       return key;
+   }
+
+   static void foldInto(U8* out, const U8* bytes, U32 length)
+   {
+      for (U32 i = 0; i < length; i++)
+         out[i] = fold(bytes[i]);
    }
 
    bool sameText(const Node* node, const U8* bytes, U32 length) const

@@ -62,28 +62,15 @@ bool CentralDir::read(Stream* stream)
    mHeaderSig = signature;
 
    U16 nameLength, extraLength, commentLength;
-   if (!stream->read(&mVersionMadeBy) || !stream->read(&mExtractVer) || !stream->read(&mFlags) ||
-       !stream->read(&mCompressMethod) || !stream->read(&mModTime) || !stream->read(&mModDate) ||
-       !stream->read(&mCRC32) || !stream->read(&mCompressedSize) || !stream->read(&mUncompressedSize) ||
-       !stream->read(&nameLength) || !stream->read(&extraLength) || !stream->read(&commentLength) ||
-       !stream->read(&mDiskNumStart) || !stream->read(&mInternalFileAttr) || !stream->read(&mExternalFileAttr) ||
-       !stream->read(&mLocalHeadOffset))
+   if (!stream->read(&mVersionMadeBy) || !readCommonFields(stream) || !stream->read(&nameLength) ||
+       !stream->read(&extraLength) || !stream->read(&commentLength) || !stream->read(&mDiskNumStart) ||
+       !stream->read(&mInternalFileAttr) || !stream->read(&mExternalFileAttr) || !stream->read(&mLocalHeadOffset) ||
+       !readText(stream, nameLength, mFilename))
       return false;
-
-   char* name = readText(stream, nameLength);
-   if (!name)
-      return false;
-   dFree(mFilename);
-   mFilename = name;
-
    if (extraLength && !stream->setPosition(stream->getPosition() + extraLength))
       return false;
-
-   char* comment = readText(stream, commentLength);
-   if (!comment)
+   if (!readText(stream, commentLength, mFileComment))
       return false;
-   dFree(mFileComment);
-   mFileComment = comment;
 
    // Some writers mark empty members as deflated with no data at all.
    if (mCompressMethod != MethodStored && mCompressedSize == 0 && mUncompressedSize == 0)
@@ -95,10 +82,8 @@ bool CentralDir::write(Stream* stream)
 {
    const U16 nameLength = (U16)getMin(dStrlen(mFilename), (U32)0xFFFF);
    const U16 commentLength = (U16)getMin(dStrlen(mFileComment), (U32)0xFFFF);
-   bool ok = stream->write((U32)CentralDirSignature) && stream->write(mVersionMadeBy) && stream->write(mExtractVer) &&
-             stream->write(mFlags) && stream->write(mCompressMethod) && stream->write(mModTime) &&
-             stream->write(mModDate) && stream->write(mCRC32) && stream->write(mCompressedSize) &&
-             stream->write(mUncompressedSize) && stream->write(nameLength) && stream->write((U16)0) &&
+   bool ok = stream->write((U32)CentralDirSignature) && stream->write(mVersionMadeBy) && writeCommonFields(stream) &&
+             stream->write(nameLength) && stream->write((U16)0) &&
              stream->write(commentLength) && stream->write(mDiskNumStart) && stream->write(mInternalFileAttr) &&
              stream->write(mExternalFileAttr) && stream->write(mLocalHeadOffset);
    if (ok && nameLength)

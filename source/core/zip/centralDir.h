@@ -10,9 +10,8 @@ namespace Zip
 {
 /// One member's record in the central directory, with what the archive
 /// keeps about it while it is open.
-class CentralDir : public FileHeader
+struct CentralDir : public FileHeader
 {
-public:
    /// Bits of mInternalFlags.
    enum InternalFlags : U32
    {

@@ -11,7 +11,7 @@ class Stream;
 
 namespace Zip
 {
-class CentralDir;
+struct CentralDir;
 
 class Compressor
 {

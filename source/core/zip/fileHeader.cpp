@@ -80,16 +80,32 @@ void FileHeader::setFilename(const char* text)
    mFilename = copy;
 }
 
-char* FileHeader::readText(Stream* stream, U32 length)
+bool FileHeader::readText(Stream* stream, U32 length, char*& target)
 {
    char* text = static_cast<char*>(dMalloc(length + 1));
    if (length && (!stream->read(length, text) || stream->isShortRead()))
    {
       dFree(text);
-      return nullptr;
+      return false;
    }
    text[length] = 0;
-   return text;
+   dFree(target);
+   target = text;
+   return true;
+}
+
+bool FileHeader::readCommonFields(Stream* stream)
+{
+   return stream->read(&mExtractVer) && stream->read(&mFlags) && stream->read(&mCompressMethod) &&
+          stream->read(&mModTime) && stream->read(&mModDate) && stream->read(&mCRC32) &&
+          stream->read(&mCompressedSize) && stream->read(&mUncompressedSize);
+}
+
+bool FileHeader::writeCommonFields(Stream* stream) const
+{
+   return stream->write(mExtractVer) && stream->write(mFlags) && stream->write(mCompressMethod) &&
+          stream->write(mModTime) && stream->write(mModDate) && stream->write(mCRC32) &&
+          stream->write(mCompressedSize) && stream->write(mUncompressedSize);
 }
 
 bool FileHeader::read(Stream* stream)
@@ -100,17 +116,9 @@ bool FileHeader::read(Stream* stream)
    mHeaderSig = signature;
 
    U16 nameLength, extraLength;
-   if (!stream->read(&mExtractVer) || !stream->read(&mFlags) || !stream->read(&mCompressMethod) ||
-       !stream->read(&mModTime) || !stream->read(&mModDate) || !stream->read(&mCRC32) ||
-       !stream->read(&mCompressedSize) || !stream->read(&mUncompressedSize) || !stream->read(&nameLength) ||
-       !stream->read(&extraLength))
+   if (!readCommonFields(stream) || !stream->read(&nameLength) || !stream->read(&extraLength) ||
+       !readText(stream, nameLength, mFilename))
       return false;
-
-   char* name = readText(stream, nameLength);
-   if (!name)
-      return false;
-   dFree(mFilename);
-   mFilename = name;
 
    // Extra fields: {id, size, data}. Kinds nobody registered are skipped;
    // the stream ends up just after the whole extra block either way.
@@ -144,10 +152,8 @@ bool FileHeader::read(Stream* stream)
 bool FileHeader::write(Stream* stream)
 {
    const U16 nameLength = (U16)getMin(dStrlen(mFilename), (U32)0xFFFF);
-   bool ok = stream->write((U32)LocalHeaderSignature) && stream->write(mExtractVer) && stream->write(mFlags) &&
-             stream->write(mCompressMethod) && stream->write(mModTime) && stream->write(mModDate) &&
-             stream->write(mCRC32) && stream->write(mCompressedSize) && stream->write(mUncompressedSize) &&
-             stream->write(nameLength) && stream->write((U16)0);
+   bool ok = stream->write((U32)LocalHeaderSignature) && writeCommonFields(stream) && stream->write(nameLength) &&
+             stream->write((U16)0);
    if (ok && nameLength)
       ok = stream->write(nameLength, mFilename);
    return ok;

@@ -93,9 +93,13 @@ public:
 protected:
    void copyHeaderFields(const FileHeader& other);
    void clearExtraFields();
-   /// Reads a length-prefixed name of length bytes into a new terminated
-   /// buffer; null when the bytes cannot be read.
-   static char* readText(Stream* stream, U32 length);
+   /// Reads length bytes into a new terminated buffer that replaces target;
+   /// false (target untouched) when they cannot be read.
+   static bool readText(Stream* stream, U32 length, char*& target);
+   /// The fields local and central records share, from the version needed
+   /// to extract to the uncompressed size.
+   bool readCommonFields(Stream* stream);
+   bool writeCommonFields(Stream* stream) const;
 };
 }
 

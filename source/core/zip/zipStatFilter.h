@@ -9,7 +9,7 @@
 
 namespace Zip
 {
-class CentralDir;
+struct CentralDir;
 
 class ZipStatFilter : public FilterStream
 {

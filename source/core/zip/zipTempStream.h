@@ -12,7 +12,7 @@
 
 namespace Zip
 {
-class CentralDir;
+struct CentralDir;
 
 class ZipTempStream : public FileStream
 {
