@@ -310,6 +310,7 @@ TEST_F(SimTest, MethodOfTheSuperclassIsFoundThroughTheChain)
    gChainMethodCalls = 0;
    EXPECT_STREQ(Con::executef(obj, 1, "onlyInSuperclass"), obj->getIdString());
    EXPECT_EQ(gChainMethodCalls, 1);
+   EXPECT_STREQ(obj->tabComplete("onlyInSup", 9, true), "onlyInSuperclass");
 
    // Unregistering drops the namespace.
    obj->unregisterObject();
@@ -388,6 +389,11 @@ TEST_F(SimTest, DataFieldTable)
                                         "mode=on", "guarded=5", "guarded=-3", "internalName=inside",
                                         "canSaveDynamicFields=0", "class=ScriptKind", "superclass=ScriptBase"};
    EXPECT_EQ(p->mModified, expected);
+
+   // The console reads object fields by path through the same look-ups.
+   p->assignName("FieldPathProbe");
+   EXPECT_STREQ(Con::getVariable("fieldpathprobe.count"), "13");
+   EXPECT_STREQ(Con::getVariable("FieldPathProbe.foo3"), "v");
 
    EXPECT_EQ(p->getDataFieldType(st("count"), nullptr), TypeS32);
    EXPECT_EQ(p->getDataFieldType(st("foo3"), nullptr), -1);
