@@ -68,8 +68,13 @@ void vprintf(ConsoleLogEntry::Level level, ConsoleLogEntry::Type type, const cha
 void addConsumer(ConsumerCallback cb);
 void removeConsumer(ConsumerCallback cb);
 void setLogMode(S32 mode);
+S32 getLogMode();
+/// The file logging writes to ("console.log" when none is set).
+void setLogFileName(const char* fileName);
 void getLockLog(ConsoleLogEntry*& log, U32& size);
 void unlockLog();
+/// Empties the in-memory log (nothing happens while it is locked).
+void clearLog();
 void stripColorChars(char* line);
 
 // Variables
@@ -126,6 +131,9 @@ char* getFloatArg(F64 arg);
 
 bool isCurrentScriptToolScript();
 StringTableEntry getModNameFromPath(const char* path);
+/// Expands a script file name ("~/", "./") against the running script into
+/// filename (size bytes); false when it cannot be expanded.
+bool expandScriptFilename(char* filename, U32 size, const char* src);
 U32 tabComplete(char* inputBuffer, U32 cursorPos, U32 maxResultLength, bool forwardTab);
 }
 

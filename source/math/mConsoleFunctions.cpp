@@ -7,18 +7,6 @@
 #include "math/mRandom.h"
 #include "platform/platformTime.h"
 
-// Stand-in for the console's return buffer while the interim console has
-// none: the console core's definition replaces it at link time. Remove it once
-// the console core is in the tree.
-__attribute__((weak)) char* Con::getReturnBuffer(U32 bufferSize)
-{
-   static char buffers[4][Con::MaxLineLength];
-   static U32 next = 0;
-   AssertFatal(bufferSize <= Con::MaxLineLength, "Con::getReturnBuffer - too large");
-   KORVANE_UNUSED(bufferSize);
-   return buffers[next++ % 4];
-}
-
 namespace
 {
 const U32 ReturnBufferSize = 256;

@@ -1,8 +1,7 @@
 #include "platform/gameInterface.h"
 
-#include <cstdio>
-#include <sys/stat.h>
 #include "console/console.h"
+#include "core/fileStream.h"
 #include "platform/platformAssert.h"
 #include "platform/platformMutex.h"
 #include "platform/platformProcess.h"
@@ -12,60 +11,14 @@ Mutex* gGameEventQueueMutex = nullptr;
 
 namespace
 {
-// The journal file, shared by recording and playback for the whole run.
-// SEAM: stands in for the engine's FileStream until the byte streams land.
-class JournalFile
+/// The journal file, shared by recording and playback for the whole run.
+FileStream gJournalStream;
+
+/// Reads exactly size bytes; a read that ran short counts as failed.
+bool readJournalBytes(U32 size, void* buffer)
 {
-public:
-   JournalFile() : mFile(nullptr), mSize(0) {}
-
-   bool openRead(const char* path)
-   {
-      close();
-      mFile = std::fopen(path, "rb");
-      struct stat st;
-      if (mFile && fstat(fileno(mFile), &st) == 0)
-         mSize = (U64)st.st_size;
-      return mFile != nullptr;
-   }
-   bool openWrite(const char* path)
-   {
-      close();
-      mFile = std::fopen(path, "wb");
-      mSize = 0;
-      return mFile != nullptr;
-   }
-   void close()
-   {
-      if (mFile)
-         std::fclose(mFile);
-      mFile = nullptr;
-      mSize = 0;
-   }
-   bool read(U32 size, void* buffer)
-   {
-      return mFile && std::fread(buffer, 1, size, mFile) == size;
-   }
-   bool write(U32 size, const void* data)
-   {
-      return mFile && std::fwrite(data, 1, size, mFile) == size;
-   }
-   void flush()
-   {
-      if (mFile)
-         std::fflush(mFile);
-   }
-   bool atEnd()
-   {
-      return mFile && (U64)std::ftell(mFile) >= mSize;
-   }
-
-private:
-   FILE* mFile;
-   U64 mSize;
-};
-
-JournalFile gJournalStream;
+   return gJournalStream.read(size, buffer) && !gJournalStream.isShortRead();
+}
 
 /// Records are read into this buffer during playback.
 alignas(8) U8 gJournalRecord[MaxJournalRecordSize];
@@ -150,19 +103,28 @@ S32 GameInterface::main(S32 argc, const char** argv)
 void GameInterface::postEvent(Event& event)
 {
    AssertFatal(event.size >= sizeof(Event), "GameInterface::postEvent - record smaller than its header");
-   if (mJournalMode == JournalPlay && event.type != QuitEventType)
-      return;
 
+   // Copied before the lock is taken, so the lock is held only briefly.
    Event* copy = static_cast<Event*>(dMalloc(event.size));
    dMemcpy(copy, &event, event.size);
 
    MutexHandle lock;
    lock.lock(gGameEventQueueMutex);
+   // The journal mode changes under the lock (posts come from any thread).
+   if (mJournalMode == JournalPlay && event.type != QuitEventType)
+   {
+      lock.unlock();
+      dFree(copy);
+      return;
+   }
    if (mJournalMode == JournalSave)
    {
       gJournalStream.write(event.size, &event);
       gJournalStream.flush();
    }
+   // Grow geometrically: a burst of events costs a few moves, not one per 16.
+   if (mCurrentQueue->size() == mCurrentQueue->capacity())
+      mCurrentQueue->reserve(getMax(64u, mCurrentQueue->capacity() * 2));
    mCurrentQueue->push_back(copy);
 }
 
@@ -249,9 +211,12 @@ void GameInterface::processConnectedNotifyEvent(ConnectedNotifyEvent*) {}
 
 bool GameInterface::saveJournal(const char* path)
 {
+   // SEAM: files are written only under the writeable paths, the preferences
+   // path or the user data directory; once the resource search paths exist
+   // the name must also pass ResManager::isValidWriteFileName here.
    MutexHandle lock;
    lock.lock(gGameEventQueueMutex);
-   if (!path || !*path || !gJournalStream.openWrite(path))
+   if (!path || !*path || !gJournalStream.open(path, FileStream::Write))
    {
       Con::errorf("saveJournal: unable to open journal file \"%s\" for writing.", path ? path : "");
       return false;
@@ -266,7 +231,7 @@ bool GameInterface::playJournal(const char* path, bool journalBreak)
    lock.lock(gGameEventQueueMutex);
    mJournalMode = JournalPlay;
    mJournalBreak = journalBreak;
-   if (!path || !*path || !gJournalStream.openRead(path))
+   if (!path || !*path || !gJournalStream.open(path, FileStream::Read))
    {
       // The first playback step fails and ends playback.
       Con::errorf("playJournal: unable to open journal file \"%s\".", path ? path : "");
@@ -290,48 +255,60 @@ void GameInterface::journalProcess()
       return;
 
    Event* record = reinterpret_cast<Event*>(gJournalRecord);
-   if (!gJournalStream.read(sizeof(Event), record))
-      return endPlayback();
-
-   U32 size = record->size;
-   if (!isValidEventSize(record->type, size))
    {
-      Con::errorf("Journal: damaged record (type %u, size %u); playback stopped.", record->type, size);
-      return endPlayback();
-   }
-   if (!gJournalStream.read(size - sizeof(Event), gJournalRecord + sizeof(Event)))
-      return endPlayback();
-   if (record->type == ConsoleEventType && gJournalRecord[size - 1] != 0)
-   {
-      Con::errorf("Journal: damaged record (console line without its end); playback stopped.");
-      return endPlayback();
-   }
+      MutexHandle lock;
+      lock.lock(gGameEventQueueMutex);
+      if (!readJournalBytes(sizeof(Event), record))
+         return endPlayback();
 
-   if (mJournalBreak && gJournalStream.atEnd())
-      Platform::debugBreak();
+      U32 size = record->size;
+      if (!isValidEventSize(record->type, size))
+      {
+         Con::errorf("Journal: damaged record (type %u, size %u); playback stopped.", record->type, size);
+         return endPlayback();
+      }
+      if (!readJournalBytes(size - sizeof(Event), gJournalRecord + sizeof(Event)))
+      {
+         Con::errorf("Journal: damaged record (type %u, size %u, cut short); playback stopped.", record->type, size);
+         return endPlayback();
+      }
+      if (record->type == ConsoleEventType && gJournalRecord[size - 1] != 0)
+      {
+         Con::errorf("Journal: damaged record (console line without its end); playback stopped.");
+         return endPlayback();
+      }
+      if (mJournalBreak && gJournalStream.getPosition() == gJournalStream.getStreamSize())
+         Platform::debugBreak();
+   }
    processEvent(record);
+}
+
+FileStream& GameInterface::getJournalStream()
+{
+   return gJournalStream;
 }
 
 bool GameInterface::journalRead(U32* value)
 {
-   U8 bytes[4];
-   if (!journalRead(sizeof(bytes), bytes))
-      return false;
-   *value = (U32)bytes[0] | ((U32)bytes[1] << 8) | ((U32)bytes[2] << 16) | ((U32)bytes[3] << 24);
-   return true;
+   MutexHandle lock;
+   lock.lock(gGameEventQueueMutex);
+   return gJournalStream.read(value);
 }
 
 bool GameInterface::journalRead(U32 size, void* buffer)
 {
    MutexHandle lock;
    lock.lock(gGameEventQueueMutex);
-   return gJournalStream.read(size, buffer);
+   return readJournalBytes(size, buffer);
 }
 
 bool GameInterface::journalWrite(U32 value)
 {
-   U8 bytes[4] = {(U8)value, (U8)(value >> 8), (U8)(value >> 16), (U8)(value >> 24)};
-   return journalWrite(sizeof(bytes), bytes);
+   MutexHandle lock;
+   lock.lock(gGameEventQueueMutex);
+   bool ok = gJournalStream.write(value);
+   gJournalStream.flush();
+   return ok;
 }
 
 bool GameInterface::journalWrite(U32 size, const void* data)

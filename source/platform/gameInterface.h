@@ -9,6 +9,7 @@
 #include "core/tVector.h"
 #include "platform/event.h"
 
+class FileStream;
 class Mutex;
 
 class GameInterface
@@ -76,6 +77,9 @@ public:
    /// journal record; ends playback at the end of the journal or at a
    /// damaged record.
    void journalProcess();
+
+   /// The journal file (recording and playback), guarded by gGameEventQueueMutex.
+   static FileStream& getJournalStream();
 
    /// Values of journalled platform calls, little-endian. The reads report
    /// whether the whole value was read.

@@ -6,13 +6,22 @@
 #include "core/stringTable.h"
 #include "platform/platform.h"
 
+#include <cstdio>
 #include <cstring>
+
+// Headless output: every console line goes to standard output.
+static void stdoutConsumer(ConsoleLogEntry::Level, const char* line)
+{
+   std::fputs(line, stdout);
+   std::fputc('\n', stdout);
+}
 
 int main(int argc, const char** argv)
 {
    dForceCNumericLocale();
    FrameAllocator::init();
    _StringTable::create();
+   Con::addConsumer(stdoutConsumer);
    Con::init();
    Con::printf("Korvane engine (core services only)");
    for (int i = 0; i < argc; i++)

@@ -1,0 +1,106 @@
+#ifndef _KORVANE_CONSOLEBASETYPE_H_
+#define _KORVANE_CONSOLEBASETYPE_H_
+
+// Console types convert one typed value in engine storage (a field element or
+// a bound variable) to text and back. Each type is one static object; building
+// it hands out the type's id through a global integer named after the type
+// (TypeS32 holds the id of the S32 type). Ids follow static-initialisation
+// order, so they are not stable between builds and nothing stores them.
+
+#include "core/tVector.h"
+#include "platform/types.h"
+
+struct EnumTable;
+
+class ConsoleBaseType
+{
+protected:
+   ConsoleBaseType* mListNext;
+   S32 mTypeID;
+   dsize_t mTypeSize;
+   const char* mTypeName;
+   const char* mInspectorFieldType;
+
+   /// Head of the list of every type, the last constructed first; constant-
+   /// initialised so types may be built in any order.
+   static ConsoleBaseType* smListHead;
+   static S32 smConsoleTypeCount;
+
+   ConsoleBaseType(dsize_t size, S32* idPtr, const char* aTypeName);
+
+public:
+   virtual ~ConsoleBaseType() {}
+
+   /// Builds the table indexed by type id; run once by Con::init.
+   static void initialize();
+   /// The type of that id, or null for an id no type was given.
+   static ConsoleBaseType* getType(S32 typeID);
+   static ConsoleBaseType* getListHead() { return smListHead; }
+   static S32 getTypeCount() { return smConsoleTypeCount; }
+
+   ConsoleBaseType* getListNext() const { return mListNext; }
+   S32 getTypeID() const { return mTypeID; }
+   dsize_t getTypeSize() const { return mTypeSize; }
+   const char* getTypeName() const { return mTypeName; }
+   const char* getInspectorFieldType() const { return mInspectorFieldType; }
+   void setInspectorFieldType(const char* name) { mInspectorFieldType = name; }
+
+   /// Stores the value given as argc texts at dptr.
+   virtual void setData(void* dptr, S32 argc, const char** argv, const EnumTable* tbl, U32 flag) = 0;
+   /// The value at dptr as text (a stored text, or the console's return buffer).
+   virtual const char* getData(void* dptr, const EnumTable* tbl, U32 flag) = 0;
+   /// Short type name used in documentation.
+   virtual const char* getTypeClassName() = 0;
+   virtual bool isDatablock() { return false; }
+   /// Adjusts a value before it is set; the base returns the text unchanged.
+   virtual const char* prepData(const char* data, char* buffer, U32 bufferLen);
+};
+
+/// A console type given by two conversion functions, for types a subsystem
+/// keeps in a table rather than declaring one class each.
+class ConsoleConversionType : public ConsoleBaseType
+{
+public:
+   typedef const char* (*GetFunction)(void* dptr);
+   typedef void (*SetFunction)(void* dptr, S32 argc, const char** argv);
+
+   ConsoleConversionType(dsize_t size, S32* idPtr, const char* typeName, const char* className, GetFunction get,
+                         SetFunction set)
+      : ConsoleBaseType(size, idPtr, typeName), mClassName(className), mGet(get), mSet(set)
+   {
+   }
+   void setData(void* dptr, S32 argc, const char** argv, const EnumTable*, U32) override { mSet(dptr, argc, argv); }
+   const char* getData(void* dptr, const EnumTable*, U32) override { return mGet(dptr); }
+   const char* getTypeClassName() override { return mClassName; }
+
+private:
+   const char* mClassName;
+   GetFunction mGet;
+   SetFunction mSet;
+};
+
+/// Declares a console type class and defines its id global and its one
+/// instance. Follow it with ConsoleGetType and ConsoleSetType bodies.
+#define ConsoleType(type, size, className)                                            \
+   class ConsoleType##type : public ConsoleBaseType                                              \
+   {                                                                                            \
+   public:                                                                                      \
+      ConsoleType##type() : ConsoleBaseType(size, &type, #type) {}                               \
+      void setData(void* dptr, S32 argc, const char** argv, const EnumTable* tbl, U32 flag) override; \
+      const char* getData(void* dptr, const EnumTable* tbl, U32 flag) override;                  \
+      const char* getTypeClassName() override { return className; }                             \
+   };                                                                                           \
+   S32 type = -1;                                                                               \
+   static ConsoleType##type gConsoleType##type##Instance;
+
+#define ConsoleGetType(type)                                                                    \
+   const char* ConsoleType##type::getData([[maybe_unused]] void* dptr,                          \
+                                          [[maybe_unused]] const EnumTable* tbl,                \
+                                          [[maybe_unused]] U32 flag)
+
+#define ConsoleSetType(type)                                                                    \
+   void ConsoleType##type::setData([[maybe_unused]] void* dptr, [[maybe_unused]] S32 argc,      \
+                                   [[maybe_unused]] const char** argv,                          \
+                                   [[maybe_unused]] const EnumTable* tbl, [[maybe_unused]] U32 flag)
+
+#endif

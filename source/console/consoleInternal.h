@@ -1,0 +1,411 @@
+#ifndef _KORVANE_CONSOLEINTERNAL_H_
+#define _KORVANE_CONSOLEINTERNAL_H_
+
+// The console's own machinery: namespaces of functions and methods with their
+// packages, the variable dictionaries, and the evaluation state that holds the
+// global variables and the frames of running script functions.
+
+#include "console/console.h"
+#include "core/dataChunker.h"
+#include "core/stringTable.h"
+#include "core/tVector.h"
+
+class CodeBlock;
+class AbstractClassRep;
+class FileStream;
+class Dictionary;
+class ExprEvalState;
+
+//------------------------------------------------------------------ seams
+/// What the console needs of compiled code: by default the code block
+/// module's own functions. Tests swap in their own; with none installed,
+/// script entries run nothing and Con::evaluate reports that no compiler is
+/// present.
+struct CodeBlockHooks
+{
+   void (*incRefCount)(CodeBlock* block);
+   void (*decRefCount)(CodeBlock* block);
+   /// CodeBlock::exec: runs block from ip (a function body when argv is given).
+   const char* (*exec)(CodeBlock* block, U32 ip, const char* functionName, Namespace* ns, U32 argc,
+                       const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame);
+   /// CodeBlock::compileExec: compiles text into a new block and runs it.
+   const char* (*compileExec)(StringTableEntry fileName, const char* script, bool noCalls, S32 setFrame);
+};
+extern CodeBlockHooks gCodeBlockHooks;
+
+/// What the console needs of the object system: finding objects for variable
+/// paths, calls and completion. The object system installs these; until it
+/// does, no object is ever found.
+struct ConsoleObjectHooks
+{
+   /// Sim::findObject by name, id or path; null when there is none.
+   SimObject* (*findObject)(const char* name);
+   Namespace* (*getNamespace)(SimObject* object);
+   U32 (*getId)(SimObject* object);
+   /// SimObject::getDataField; null or "" when the object has no value.
+   const char* (*getDataField)(SimObject* object, StringTableEntry field, const char* index);
+   /// Offers a call to the object's components first (callMethodArgList of a
+   /// DynamicConsoleMethodComponent, with the call-this flag false); may be null.
+   void (*callComponentMethods)(SimObject* object, S32 argc, const char** argv);
+   /// SimObject::tabComplete over the object's method names.
+   const char* (*tabComplete)(SimObject* object, const char* prevText, S32 baseLen, bool forward);
+};
+extern ConsoleObjectHooks gConsoleObjectHooks;
+
+//------------------------------------------------------------------ number rules
+/// Truncates toward zero as a signed 64-bit value, saturating at the ends of
+/// the range; NaN gives 0.
+inline S64 dTruncateToS64(F64 value)
+{
+   if (value != value)
+      return 0;
+   if (value >= 9223372036854775807.0)
+      return INT64_MAX;
+   if (value <= -9223372036854775808.0)
+      return INT64_MIN;
+   return (S64)value;
+}
+
+/// Completion rule shared by namespaces and dictionaries: whether newText is
+/// a better candidate than bestMatch after prevText (first baseLen characters
+/// fixed), stepping forward or backward without case.
+bool canTabComplete(const char* prevText, const char* bestMatch, const char* newText, S32 baseLen, bool forward);
+
+//------------------------------------------------------------------ namespaces
+class Namespace
+{
+public:
+   enum
+   {
+      MaxActivePackages = 512
+   };
+
+   struct Entry
+   {
+      enum
+      {
+         GroupMarker = -3,
+         OverloadMarker = -2,
+         InvalidFunctionType = -1,
+         ScriptFunctionType,
+         StringCallbackType,
+         IntCallbackType,
+         FloatCallbackType,
+         VoidCallbackType,
+         BoolCallbackType
+      };
+
+      Namespace* mNamespace;
+      Entry* mNext;
+      StringTableEntry mFunctionName;
+      S32 mType;
+      S32 mMinArgs;
+      S32 mMaxArgs;
+      const char* mUsage;
+      StringTableEntry mPackage;
+      bool mToolOnly;
+      S32 mCallCount;
+      CodeBlock* mCode;
+      U32 mFunctionOffset;
+      union
+      {
+         StringCallback mStringCallbackFunc;
+         IntCallback mIntCallbackFunc;
+         FloatCallback mFloatCallbackFunc;
+         VoidCallback mVoidCallbackFunc;
+         BoolCallback mBoolCallbackFunc;
+         const char* mGroupName;
+      } cb;
+
+      /// Releases the code block reference and a script entry's usage text.
+      void clear();
+      /// Runs the entry from engine code with its argument checks.
+      const char* execute(S32 argc, const char** argv, ExprEvalState* state);
+      bool isNative() const { return mType > ScriptFunctionType; }
+   };
+
+   StringTableEntry mName;
+   StringTableEntry mPackage;
+   Namespace* mParent;
+   Namespace* mNext;
+   /// Variables of top-level code run in this namespace; made on first use.
+   Dictionary* mFrameDictionary;
+   AbstractClassRep* mClassRep;
+   U32 mRefCountToParent;
+   const char* mUsage;
+   bool mCleanUpUsage;
+   Entry* mEntryList;
+   Entry** mHashTable;   ///< open addressing on the interned name pointer
+   U32 mHashSize;        ///< a power of two
+   U32 mHashSequence;
+   const char* mLastGroupUsage;
+
+   static Namespace* mNamespaceList;
+   static Namespace* mGlobalNamespace;
+   static StringTableEntry mActivePackages[MaxActivePackages];
+   static U32 mNumActivePackages;
+   static U32 mOldNumActivePackages;
+   static U32 mCacheSequence;
+
+   static void init();
+   static void shutdown();
+   static Namespace* global();
+   /// The namespace of that (name, package) pair, made when missing.
+   static Namespace* find(StringTableEntry name, StringTableEntry package = nullptr);
+   static bool isPackage(StringTableEntry name);
+   static bool isPackageActive(StringTableEntry name);
+   static void activatePackage(StringTableEntry name);
+   static void deactivatePackage(StringTableEntry name);
+   /// Bracket a function declaration so it goes into the plain namespaces.
+   static void unlinkPackages();
+   static void relinkPackages();
+   static void trashCache();
+
+   Namespace* getParent() const { return mParent; }
+   StringTableEntry getName() const { return mName; }
+   StringTableEntry getPackage() const { return mPackage; }
+
+   Entry* lookup(StringTableEntry name);
+   Entry* lookupRecursive(StringTableEntry name);
+   /// This namespace's own entry of that name, or null.
+   Entry* lookupLocal(StringTableEntry name);
+   /// Every visible entry, sorted by name without case.
+   void getEntryList(Vector<Entry*>* list);
+   const char* tabComplete(const char* prevText, S32 baseLen, bool forward);
+
+   Entry* createLocalEntry(StringTableEntry name);
+   /// Adds a script function; usage is a heap copy the entry takes over.
+   void addFunction(StringTableEntry name, CodeBlock* cb, U32 functionOffset, const char* usage = nullptr);
+   void addCommand(StringTableEntry name, StringCallback cb, const char* usage, S32 minArgs, S32 maxArgs,
+                   bool toolOnly = false);
+   void addCommand(StringTableEntry name, IntCallback cb, const char* usage, S32 minArgs, S32 maxArgs,
+                   bool toolOnly = false);
+   void addCommand(StringTableEntry name, FloatCallback cb, const char* usage, S32 minArgs, S32 maxArgs,
+                   bool toolOnly = false);
+   void addCommand(StringTableEntry name, VoidCallback cb, const char* usage, S32 minArgs, S32 maxArgs,
+                   bool toolOnly = false);
+   void addCommand(StringTableEntry name, BoolCallback cb, const char* usage, S32 minArgs, S32 maxArgs,
+                   bool toolOnly = false);
+   void markGroup(const char* name, const char* usage);
+   void addOverload(const char* name, const char* altUsage);
+   void clearEntries();
+
+   bool classLinkTo(Namespace* parent);
+   bool unlinkClass(Namespace* parent);
+
+   /// The dictionary top-level code of this namespace keeps its locals in.
+   Dictionary* getFrameDictionary(ExprEvalState* state);
+
+private:
+   Entry* newCommandEntry(StringTableEntry name, const char* usage, S32 minArgs, S32 maxArgs, bool toolOnly,
+                          S32 type);
+   void buildHashTable();
+   static void swapPackageLayer(Namespace* plain, Namespace* layer);
+};
+
+//------------------------------------------------------------------ variables
+class Dictionary
+{
+public:
+   struct Entry
+   {
+      enum
+      {
+         TypeInternalInt = -3,
+         TypeInternalFloat = -2,
+         TypeInternalString = -1
+      };
+
+      StringTableEntry name;
+      StringTableEntry scope;
+      Dictionary* dictionary;
+      Entry* nextInBucket;
+      S32 type;
+      char* sval;   ///< null for the empty text
+      U32 ival;     ///< integer value, 32 bits as stored in texts
+      F32 fval;
+      U32 bufferLen;
+      void* dataPtr;
+
+      U32 getIntValue();
+      F32 getFloatValue();
+      /// Text entries give their own text; numbers and bound values are
+      /// formatted into the console's return buffer.
+      const char* getStringValue();
+      void setIntValue(U32 value);
+      void setFloatValue(F32 value);
+      void setStringValue(const char* value);
+      bool isBound() const { return type >= 0; }
+   };
+
+   /// Scope that every entry answers (the global dictionary's look-ups).
+   static StringTableEntry smGlobalScope;
+
+   StringTableEntry scopeName;
+   Namespace* scopeNamespace;
+   CodeBlock* code;   ///< block and code index of the frame's current call or break
+   U32 ip;
+   bool mOwned;       ///< a call frame, emptied and pooled when popped
+
+   explicit Dictionary(ExprEvalState* state);
+   ~Dictionary();
+   Dictionary(const Dictionary&) = delete;
+   Dictionary& operator=(const Dictionary&) = delete;
+
+   /// The entry that answers (name, scope) here or, failing that, in the
+   /// frame dictionaries of the scope namespace's parents.
+   Entry* lookup(StringTableEntry name, StringTableEntry scope = nullptr)
+   {
+      if (!scope && name[0] != '$')
+         scope = currentNamespaceScope();
+      if (Entry* e = lookupLocal(name, scope))
+         return e;
+      return scopeNamespace ? lookupInParents(name, scope) : nullptr;
+   }
+   /// The newest entry of that name here whose scope answers: any entry for
+   /// the global scope, else an unscoped one or one of that scope.
+   Entry* lookupLocal(StringTableEntry name, StringTableEntry scope = nullptr)
+   {
+      for (Entry* e = mBuckets[bucketOf(name)]; e; e = e->nextInBucket)
+         if (e->name == name && (scope == smGlobalScope || !e->scope || e->scope == scope))
+            return e;
+      return nullptr;
+   }
+   Entry* add(StringTableEntry name, StringTableEntry scope = nullptr, bool lookUpFirst = true);
+   /// Removes every entry of that entry's name.
+   void remove(Entry* entry);
+   /// Removes every entry; the dictionary can be used again.
+   void reset();
+
+   const char* getVariable(StringTableEntry name, bool* valid = nullptr);
+   void setVariable(StringTableEntry name, const char* value);
+   /// Binds a variable to engine storage converted by a console type.
+   void addVariable(const char* name, S32 type, void* dataPtr);
+   bool removeVariable(StringTableEntry name);
+
+   void exportVariables(const char* varString, const char* fileName, bool append);
+   void deleteVariables(const char* varString);
+   const char* tabComplete(const char* prevText, S32 baseLen, bool forward);
+
+   U32 getCount() const { return mCount; }
+   /// Changes whenever an entry is removed or the dictionary is reset, so an
+   /// entry pointer held together with its generation can be checked before
+   /// use. Values are unique across all dictionaries.
+   U32 getGeneration() const { return mGeneration; }
+   ExprEvalState* getState() const { return mState; }
+
+   /// Calls f(entry) for every entry.
+   template <class F>
+   void forEach(F f)
+   {
+      for (U32 i = 0; i <= mMask; i++)
+         for (Entry* e = mBuckets[i]; e; e = e->nextInBucket)
+            f(e);
+   }
+
+private:
+   friend class ExprEvalState;
+   ExprEvalState* mState;
+   Entry** mBuckets;
+   U32 mMask;    ///< bucket count - 1 (a power of two)
+   U32 mShift;   ///< 64 - log2(bucket count)
+   U32 mCount;
+   U32 mGeneration;
+
+   static U32 smGenerationSerial;
+
+   /// Fibonacci hashing of the interned pointer: the top bits of the product
+   /// spread names interned one after another evenly over the buckets.
+   U32 bucketOf(StringTableEntry name) const
+   {
+      return (U32)(((U64)(dsize_t)name * 0x9E3779B97F4A7C15ull) >> mShift);
+   }
+   void grow();
+   Entry* lookupInParents(StringTableEntry name, StringTableEntry scope);
+   static StringTableEntry currentNamespaceScope();
+   void releaseEntry(Entry* entry);
+   void retire();
+};
+
+//------------------------------------------------------------------ evaluation state
+/// The interpreter's process-wide state: the object the running method is
+/// called on, the selected variable, the trace switch, the global variables,
+/// and one frame per running script function.
+///
+/// Every function call gets a frame of its own, taken from a pool and emptied
+/// when popped, so a call always starts with fresh locals and a recursive call
+/// never touches its caller's. Top-level code that runs in a frame (a script
+/// file) shares its namespace's frame dictionary instead. Popped frames stay
+/// allocated (their generation changes), so a stale entry pointer never reads
+/// freed memory.
+class ExprEvalState
+{
+public:
+   SimObject* thisObject;
+   Dictionary::Entry* currentVariable;
+   bool traceOn;
+   Dictionary globalVars;
+   Vector<Dictionary*> stack;
+   Vector<Namespace::Entry*> entryStack;
+
+   ExprEvalState();
+   ~ExprEvalState();
+   ExprEvalState(const ExprEvalState&) = delete;
+   ExprEvalState& operator=(const ExprEvalState&) = delete;
+
+   /// Pushes a frame. setFrame below 0 runs top-level code in the namespace's
+   /// shared frame dictionary; otherwise (a function call, setFrame being the
+   /// entry's call count) the frame is a fresh dictionary of its own.
+   void pushFrame(StringTableEntry frameName, Namespace* ns, S32 setFrame);
+   void popFrame();
+   U32 getStackDepth() const { return stack.size(); }
+   Dictionary& getCurrentFrame() { return *stack.last(); }
+
+   /// Selects a variable by interned name ("$" global, else a local).
+   void setCurVarName(StringTableEntry name, StringTableEntry scope)
+   {
+      if (name[0] == '$')
+         currentVariable = globalVars.lookup(name, Dictionary::smGlobalScope);
+      else if (U32 depth = stack.size())
+         currentVariable = stack.address()[depth - 1]->lookup(name, scope);
+      else
+         currentVariable = nullptr;
+      if (!currentVariable)
+         reportUndefined(name);
+   }
+   /// Selects a variable, creating it when missing.
+   void setCurVarNameCreate(StringTableEntry name, StringTableEntry scope);
+   /// Selects a parameter of the innermost frame, creating it when missing.
+   void setCurParamName(StringTableEntry name, StringTableEntry scope);
+
+   /// Forgets the selected variable when it belongs to that dictionary or is
+   /// that entry (called before entries are released).
+   void forgetVariablesOf(Dictionary* dict, Dictionary::Entry* entry = nullptr);
+
+private:
+   Vector<Dictionary*> mFramePool;
+   void reportUndefined(StringTableEntry name);
+};
+
+extern ExprEvalState gEvalState;
+
+namespace Con
+{
+/// Kept by the interpreter at the running code block's file name and mod root.
+extern StringTableEntry gCurrentFile;
+extern StringTableEntry gCurrentRoot;
+/// "$Con::warnUndefinedVariables".
+extern bool gWarnUndefinedScriptVariables;
+
+/// Opens a file for reading and writing (made when missing) positioned at its
+/// end, as log mode 1 and appending exports write.
+bool openFileAtEnd(FileStream& stream, const char* path);
+
+/// The innermost script frame's function name, namespace and namespace name
+/// (null when no frame runs).
+StringTableEntry getCurrentFunctionName();
+Namespace* getCurrentNamespace();
+StringTableEntry getCurrentNamespaceName();
+}
+
+#endif
