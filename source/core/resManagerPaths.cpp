@@ -12,13 +12,6 @@
 #include "platform/platform.h"
 #include "platform/platformFileIO.h"
 
-// Seam: the console core decides whether the running script is a tool
-// script; until it is linked in, none is.
-__attribute__((weak)) bool Con::isCurrentScriptToolScript()
-{
-   return false;
-}
-
 namespace
 {
 //----------------------------------------------------------------------------- mounted archives

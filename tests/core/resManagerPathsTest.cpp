@@ -46,20 +46,16 @@ const ConsoleConstructor* findFunction(const char* name)
    return nullptr;
 }
 
-void callVoid(const char* name, std::vector<const char*> args)
+/// Calls a console function through the console, as script does.
+void callFunction(const char* name, std::vector<const char*> args)
 {
-   const ConsoleConstructor* function = findFunction(name);
-   ASSERT_NE(function, nullptr) << name;
-   ASSERT_NE(function->vc, nullptr) << name;
    args.insert(args.begin(), name);
-   function->vc(nullptr, (S32)args.size(), args.data());
+   Con::execute((S32)args.size(), args.data());
 }
 
 std::string getModPathsText()
 {
-   const ConsoleConstructor* function = findFunction("getModPaths");
-   const char* argv[] = {"getModPaths"};
-   return function && function->sc ? function->sc(nullptr, 1, argv) : "<missing>";
+   return Con::executef(1, "getModPaths");
 }
 
 class ResManagerPathsTest : public ::testing::Test
@@ -163,13 +159,13 @@ TEST_F(ResManagerPathsTest, ZipMembersAppearUnderTheArchiveNameAndLooseFilesWin)
 TEST_F(ResManagerPathsTest, IgnoringZipsLeavesThemPlainFiles)
 {
    writeZip("a.zip", {{"inside.txt", "x"}});
-   callVoid("addResPath", {mRoot.c_str(), "true"});
+   callFunction("addResPath", {mRoot.c_str(), "true"});
    ResourceObject* zipEntry = entry("a.zip");
    ASSERT_NE(zipEntry, nullptr);
    EXPECT_EQ(zipEntry->mZipArchive, nullptr);
    EXPECT_EQ(entry("a/inside.txt"), nullptr);
 
-   callVoid("addResPath", {mRoot.c_str()});
+   callFunction("addResPath", {mRoot.c_str()});
    EXPECT_EQ(entry("a/inside.txt"), nullptr) << "known files are not scanned again";
    ResourceManager->searchPath(mRoot.c_str(), false, false);
    EXPECT_EQ(readEntry("a/inside.txt"), "x");
@@ -227,7 +223,7 @@ TEST_F(ResManagerPathsTest, SetModPathsAcceptsDropsAndRefuses)
    ASSERT_FALSE(kept.isNull());
    EXPECT_EQ(getModPathsText(), "");
 
-   callVoid("setModPaths", {"game;;tools"});
+   callFunction("setModPaths", {"game;;tools"});
    EXPECT_EQ(getModPathsText(), "game;tools");
    EXPECT_EQ(readEntry("game/main.txt"), "game");
    EXPECT_EQ(readEntry("tools/tool.txt"), "tools");
@@ -236,7 +232,7 @@ TEST_F(ResManagerPathsTest, SetModPathsAcceptsDropsAndRefuses)
 
    // Nothing accepted: the message, and everything as it was.
    ConsoleLines console;
-   callVoid("setModPaths", {"nothere;../outside.zip"});
+   callFunction("setModPaths", {"nothere;../outside.zip"});
    EXPECT_TRUE(console.contains("setModPaths: invalid mod path directory name: 'nothere'"));
    EXPECT_EQ(getModPathsText(), "game;tools");
    ResourceObject* main = entry("game/main.txt");
@@ -248,7 +244,7 @@ TEST_F(ResManagerPathsTest, SetModPathsAcceptsDropsAndRefuses)
    // An excluded directory is refused wherever it stands in the list.
    Platform::createPath((mRoot + "/CVS/").c_str());
    console.mLines.clear();
-   callVoid("setModPaths", {"game;CVS"});
+   callFunction("setModPaths", {"game;CVS"});
    EXPECT_TRUE(console.contains("setModPaths: invalid mod path directory name: 'CVS'"));
    EXPECT_EQ(getModPathsText(), "game");
    EXPECT_EQ(entry("tools/tool.txt"), nullptr);
@@ -280,7 +276,7 @@ TEST_F(ResManagerPathsTest, RemoveResPathKeepsLoadedEntries)
    ResourceManager->addPath(".");
    Resource<TextResource> loaded = ResourceManager->load((mRoot + "/assets/a.txt").c_str());
    ASSERT_FALSE(loaded.isNull());
-   callVoid("removeResPath", {"*/assets/*"});
+   callFunction("removeResPath", {"*/assets/*"});
    EXPECT_NE(entry("assets/a.txt"), nullptr);
    EXPECT_EQ(entry("assets/b.txt"), nullptr);
    EXPECT_NE(entry("other/c.txt"), nullptr);
@@ -408,4 +404,17 @@ TEST_F(ResManagerPathsTest, ConsoleFunctionsAndUsage)
       EXPECT_EQ(function->maxa, e.maxArgs) << e.name;
       EXPECT_STREQ(function->usage, e.usage) << e.name;
    }
+
+   // From script, with the excluded directories as a preference variable.
+   write("game/a.txt", "a");
+   write("game/skipme/b.txt", "b");
+   Con::evaluate("$Pref::ResourceManager::excludedDirectories = \"skipme\";"
+                 "addResPath(\"game\", false);"
+                 "$mods = getModPaths();");
+   EXPECT_STREQ(Con::getVariable("$mods"), "");
+   EXPECT_NE(entry("game/a.txt"), nullptr);
+   EXPECT_EQ(entry("game/skipme/b.txt"), nullptr) << "excluded directories are not scanned";
+   Con::evaluate("setModPaths(\"game\"); $mods = getModPaths();");
+   EXPECT_STREQ(Con::getVariable("$mods"), "game");
+   Con::setVariable("$Pref::ResourceManager::excludedDirectories", ".svn;CVS");
 }

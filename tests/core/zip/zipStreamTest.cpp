@@ -6,6 +6,7 @@
 #include <string>
 #include <zlib.h>
 
+#include "console/console.h"
 #include "core/crc.h"
 #include "core/memStream.h"
 #include "core/zip/centralDir.h"
@@ -355,6 +356,9 @@ TEST(ZipCryptRStream, DefaultPasswordIsASetting)
    EXPECT_STREQ(Zip::getDefaultPassword(), "other");
    Zip::setDefaultPassword(nullptr);
    EXPECT_STREQ(Zip::getDefaultPassword(), "plumwick");
+   Con::executef(2, "setZipPassword", "from script");
+   EXPECT_STREQ(Zip::getDefaultPassword(), "from script");
+   Zip::setDefaultPassword(nullptr);
 }
 
 //============================================================================= temporary files
