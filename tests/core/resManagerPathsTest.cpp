@@ -231,9 +231,9 @@ TEST_F(ResManagerPathsTest, SetModPathsAcceptsDropsAndRefuses)
    EXPECT_NE(entry("old/kept.txt"), nullptr) << "kept while loaded";
 
    // Nothing accepted: the message, and everything as it was.
-   ConsoleLines console;
+   FileTests::ConsoleCapture console;
    callFunction("setModPaths", {"nothere;../outside.zip"});
-   EXPECT_TRUE(console.contains("setModPaths: invalid mod path directory name: 'nothere'"));
+   EXPECT_TRUE(console.contains("error: setModPaths: invalid mod path directory name: 'nothere'"));
    EXPECT_EQ(getModPathsText(), "game;tools");
    ResourceObject* main = entry("game/main.txt");
    ASSERT_NE(main, nullptr);
@@ -243,9 +243,9 @@ TEST_F(ResManagerPathsTest, SetModPathsAcceptsDropsAndRefuses)
 
    // An excluded directory is refused wherever it stands in the list.
    Platform::createPath((mRoot + "/CVS/").c_str());
-   console.mLines.clear();
+   console.clear();
    callFunction("setModPaths", {"game;CVS"});
-   EXPECT_TRUE(console.contains("setModPaths: invalid mod path directory name: 'CVS'"));
+   EXPECT_TRUE(console.contains("error: setModPaths: invalid mod path directory name: 'CVS'"));
    EXPECT_EQ(getModPathsText(), "game");
    EXPECT_EQ(entry("tools/tool.txt"), nullptr);
 }

@@ -170,15 +170,8 @@ bool EndOfCentralDir::read(Stream* stream)
        !stream->read(&commentSize))
       return false;
 
-   char* comment = static_cast<char*>(dMalloc((U32)commentSize + 1));
-   if (commentSize && (!stream->read(commentSize, comment) || stream->isShortRead()))
-   {
-      dFree(comment);
+   if (!readText(stream, commentSize, mZipComment))
       return false;
-   }
-   comment[commentSize] = 0;
-   dFree(mZipComment);
-   mZipComment = comment;
    mCommentSize = commentSize;
    return true;
 }

@@ -80,7 +80,7 @@ void FileHeader::setFilename(const char* text)
    mFilename = copy;
 }
 
-bool FileHeader::readText(Stream* stream, U32 length, char*& target)
+bool readText(Stream* stream, U32 length, char*& target)
 {
    char* text = static_cast<char*>(dMalloc(length + 1));
    if (length && (!stream->read(length, text) || stream->isShortRead()))

@@ -34,6 +34,10 @@ enum : U16
    MethodAES = 99,
 };
 
+/// Reads length bytes into a new terminated buffer that replaces target
+/// (freed with dFree); false, with target untouched, when they cannot be read.
+bool readText(Stream* stream, U32 length, char*& target);
+
 /// One kind of extra field, known by its 16-bit id. Kinds register a create
 /// function; a field of an unregistered kind is skipped when read.
 class ExtraField
@@ -93,9 +97,6 @@ public:
 protected:
    void copyHeaderFields(const FileHeader& other);
    void clearExtraFields();
-   /// Reads length bytes into a new terminated buffer that replaces target;
-   /// false (target untouched) when they cannot be read.
-   static bool readText(Stream* stream, U32 length, char*& target);
    /// The fields local and central records share, from the version needed
    /// to extract to the uncompressed size.
    bool readCommonFields(Stream* stream);

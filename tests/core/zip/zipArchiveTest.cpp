@@ -181,14 +181,14 @@ TEST_F(ZipArchiveTest, MalformedArchivesAreRefused)
    for (const Case& c : cases)
    {
       SCOPED_TRACE(c.what);
-      ConsoleLines console;
+      FileTests::ConsoleCapture console;
       const std::string file = mTemp.writeFile("bad.zip", c.bytes);
       ZipArchive archive;
       EXPECT_FALSE(archive.openArchive(file.c_str(), ZipArchive::Read));
       EXPECT_FALSE(archive.isOpen());
       if (std::string(c.what) == "spans disks")
       {
-         EXPECT_TRUE(console.containsText("Zips that span multiple disks are not supported."));
+         EXPECT_TRUE(sawText(console, "Zips that span multiple disks are not supported."));
       }
    }
 }
@@ -208,11 +208,11 @@ TEST_F(ZipArchiveTest, DamagedMembersFailToOpen)
    const std::string file = mTemp.writeFile("damaged.zip", bytes);
 
    VerboseZip verbose;
-   ConsoleLines console;
+   FileTests::ConsoleCapture console;
    ZipArchive archive;
    ASSERT_TRUE(archive.openArchive(file.c_str()));
    EXPECT_EQ(archive.openFile("data/a.bin"), nullptr);
-   EXPECT_TRUE(console.contains("ZipArchive::openFile - " + file + ": Could not read local header for file data/a.bin"));
+   EXPECT_TRUE(console.contains("error: ZipArchive::openFile - " + file + ": Could not read local header for file data/a.bin"));
    EXPECT_EQ(archive.openFile("readme.txt"), nullptr) << "its data would run past the archive";
 }
 
@@ -248,7 +248,7 @@ TEST_F(ZipArchiveTest, EncryptedMembersReadWithThePasswordSetting)
       SCOPED_TRACE(std::string(c.archive) + " " + (c.password ? c.password : "(default)"));
       Zip::setDefaultPassword(c.password);
       VerboseZip verbose;
-      ConsoleLines console;
+      FileTests::ConsoleCapture console;
       ZipArchive archive;
       ASSERT_TRUE(archive.openArchive(path(c.archive).c_str()));
       std::string bytes;
@@ -259,9 +259,9 @@ TEST_F(ZipArchiveTest, EncryptedMembersReadWithThePasswordSetting)
       }
       else
       {
-         EXPECT_TRUE(console.containsText("Could not decrypt file secret.txt"));
+         EXPECT_TRUE(sawText(console, "Could not decrypt file secret.txt"));
       }
-      for (const std::string& line : console.mLines)
+      for (const std::string& line : console.lines())
       {
          EXPECT_EQ(line.find("plumwick"), std::string::npos) << "the password is never printed";
          EXPECT_EQ(line.find("chosen"), std::string::npos) << "the password is never printed";
@@ -275,15 +275,15 @@ TEST_F(ZipArchiveTest, AESMembersAreRefusedWithTheMessage)
    if (IsSkipped())
       return;
    VerboseZip quiet(false);
-   ConsoleLines console;
+   FileTests::ConsoleCapture console;
    ZipArchive archive;
    const std::string file = path("aes.zip");
    ASSERT_TRUE(archive.openArchive(file.c_str()));
    EXPECT_EQ(archive.openFile("aes.txt"), nullptr);
-   EXPECT_TRUE(console.contains("ZipArchive::openFile - " + file +
+   EXPECT_TRUE(console.contains("error: ZipArchive::openFile - " + file +
                                 ": File aes.txt is AES encrypted, but AES is not supported in this version."))
       << "printed even when not verbose";
-   EXPECT_EQ(console.mLines.size(), 1u);
+   EXPECT_EQ(console.lines().size(), 1u);
 }
 
 //============================================================================= writing
@@ -302,10 +302,7 @@ TEST_F(ZipArchiveTest, WrittenArchivesPassUnzipAndReadBack)
       ASSERT_TRUE(writeMember(archive, "a.txt", "alpha again"));
       archive.getEndOfCentralDir().setZipComment("written by the tests");
    }
-   if (haveTool("unzip"))
-   {
-      EXPECT_TRUE(unzipTests(file));
-   }
+   EXPECT_TRUE(unzipAccepts(file));
 
    ZipArchive archive;
    ASSERT_TRUE(archive.openArchive(file.c_str()));
@@ -339,10 +336,7 @@ TEST_F(ZipArchiveTest, FiveThousandMembers)
          ASSERT_TRUE(writeMember(archive, name, std::string("member ") + std::to_string(i)));
       }
    }
-   if (haveTool("unzip"))
-   {
-      EXPECT_TRUE(unzipTests(file));
-   }
+   EXPECT_TRUE(unzipAccepts(file));
    ZipArchive archive;
    ASSERT_TRUE(archive.openArchive(file.c_str()));
    EXPECT_EQ(archive.getEntryCount(), 5000u);
@@ -375,10 +369,7 @@ TEST_F(ZipArchiveTest, ReadWriteExtendsAndRebuilds)
    }
    EXPECT_FALSE(Platform::isFile((file + ".new").c_str()));
    EXPECT_FALSE(Platform::isFile((file + ".old").c_str()));
-   if (haveTool("unzip"))
-   {
-      EXPECT_TRUE(unzipTests(file));
-   }
+   EXPECT_TRUE(unzipAccepts(file));
 
    ZipArchive archive;
    ASSERT_TRUE(archive.openArchive(file.c_str()));
@@ -414,10 +405,7 @@ TEST_F(ZipArchiveTest, RebuiltArchivesFromDataDescriptorSourcesStayValid)
          ASSERT_TRUE(archive.openArchive(file.c_str(), ZipArchive::ReadWrite));
          ASSERT_TRUE(writeMember(archive, "extra.txt", "added later"));
       }
-      if (haveTool("unzip"))
-      {
-         EXPECT_TRUE(unzipTests(file, password));
-      }
+      EXPECT_TRUE(unzipAccepts(file, password));
       const std::string bytes = FileTests::TestTempDir::readFile(file);
       for (size_t local : findSignatures(bytes, 0x04034b50))
       {
@@ -460,23 +448,23 @@ TEST_F(ZipArchiveTest, OpenFileForReadAndWriteAtOnceIsRefused)
    ASSERT_TRUE(archive.openArchive(path("rw.zip").c_str(), ZipArchive::Write));
    {
       VerboseZip verbose;
-      ConsoleLines console;
+      FileTests::ConsoleCapture console;
       EXPECT_EQ(archive.openFile("x.txt", ZipArchive::ReadWrite), nullptr);
-      EXPECT_TRUE(console.contains("ZipArchive::openFile - Files within zips can only be opened as read or write, "
+      EXPECT_TRUE(console.contains("error: ZipArchive::openFile - Files within zips can only be opened as read or write, "
                                    "but not both at the same time."));
    }
    {
-      ConsoleLines console;
+      FileTests::ConsoleCapture console;
       EXPECT_EQ(archive.openFile("x.txt", ZipArchive::ReadWrite), nullptr);
-      EXPECT_TRUE(console.mLines.empty()) << "errors print only while verbose";
+      EXPECT_TRUE(console.lines().empty()) << "errors print only while verbose";
    }
    Stream* first = archive.openFile("x.txt", ZipArchive::Write);
    ASSERT_NE(first, nullptr);
    {
       VerboseZip verbose;
-      ConsoleLines console;
+      FileTests::ConsoleCapture console;
       EXPECT_EQ(archive.openFile("x.txt", ZipArchive::Write), nullptr);
-      EXPECT_TRUE(console.contains("ZipArchive::openFile - File x.txt is already open"));
+      EXPECT_TRUE(console.contains("error: ZipArchive::openFile - File x.txt is already open"));
    }
    archive.closeFile(first);
 }
@@ -591,11 +579,11 @@ TEST_F(ZipArchiveTest, ExtractChecksTheCRC)
    EXPECT_TRUE(FileTests::TestTempDir::readFile(good) == fixtureBinary());
 
    VerboseZip verbose;
-   ConsoleLines console;
+   FileTests::ConsoleCapture console;
    const std::string bad = path("out/readme.txt");
    EXPECT_FALSE(archive.extractFile("readme.txt", bad.c_str(), &crcFail));
    EXPECT_TRUE(crcFail);
-   EXPECT_TRUE(console.contains("ZipArchive::extractFile - CRC failure extracting file readme.txt"));
+   EXPECT_TRUE(console.contains("error: ZipArchive::extractFile - CRC failure extracting file readme.txt"));
    EXPECT_FALSE(Platform::isFile(bad.c_str())) << "bad data is not left behind";
    EXPECT_FALSE(archive.extractFile("nothing.txt", bad.c_str(), &crcFail));
    EXPECT_FALSE(crcFail);

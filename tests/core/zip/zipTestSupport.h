@@ -17,6 +17,7 @@
 
 #include "console/console.h"
 #include "core/resManager.h"
+#include "platformLinux/consoleCapture.h"
 #include "platformLinux/testTempDir.h"
 
 namespace ZipTests
@@ -86,6 +87,12 @@ inline ::testing::AssertionResult unzipTests(const std::string& archive, const s
    return ::testing::AssertionFailure() << "unzip -t exit " << code << ":\n" << output;
 }
 
+/// unzipTests where unzip is installed; success without it.
+inline ::testing::AssertionResult unzipAccepts(const std::string& archive, const std::string& password = "")
+{
+   return haveTool("unzip") ? unzipTests(archive, password) : ::testing::AssertionSuccess();
+}
+
 /// Names of files in a directory that start with prefix.
 inline std::vector<std::string> filesStartingWith(const std::string& directory, const std::string& prefix)
 {
@@ -139,47 +146,14 @@ public:
    ~WorkingDirectory() { (void)!::chdir(mSaved.c_str()); }
 };
 
-/// Collects console lines while it lives.
-class ConsoleLines
+/// Whether any captured console line holds text.
+inline bool sawText(const FileTests::ConsoleCapture& console, const std::string& text)
 {
-   static std::vector<std::string>*& sink()
-   {
-      static std::vector<std::string>* lines = nullptr;
-      return lines;
-   }
-   static void consume(ConsoleLogEntry::Level, const char* line)
-   {
-      if (sink())
-         sink()->push_back(line);
-   }
-
-public:
-   std::vector<std::string> mLines;
-   ConsoleLines()
-   {
-      sink() = &mLines;
-      Con::addConsumer(consume);
-   }
-   ~ConsoleLines()
-   {
-      Con::removeConsumer(consume);
-      sink() = nullptr;
-   }
-   bool contains(const std::string& line) const
-   {
-      for (const std::string& l : mLines)
-         if (l == line)
-            return true;
-      return false;
-   }
-   bool containsText(const std::string& text) const
-   {
-      for (const std::string& l : mLines)
-         if (l.find(text) != std::string::npos)
-            return true;
-      return false;
-   }
-};
+   for (const std::string& line : console.lines())
+      if (line.find(text) != std::string::npos)
+         return true;
+   return false;
+}
 
 /// Sets "$Pref::Zip::Verbose" while it lives.
 class VerboseZip
