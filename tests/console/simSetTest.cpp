@@ -228,7 +228,7 @@ TEST_F(SimTest, GroupRefusesItselfAndItsAncestors)
 TEST_F(SimTest, GroupDeletionUnregistersInDescendingIdOrder)
 {
    SimGroup* group = makeRegistered<SimGroup>();
-   for (U32 id : {1100u, 1095u, 1200u})
+   for (U32 id : {1300u, 1295u, 1400u})
    {
       CallbackProbe* probe = new CallbackProbe;
       ASSERT_TRUE(probe->registerObject(id));
@@ -236,8 +236,8 @@ TEST_F(SimTest, GroupDeletionUnregistersInDescendingIdOrder)
    }
    gEvents.clear();
    group->deleteObject();
-   EXPECT_EQ(gEvents, (std::vector<std::string>{"onRemove 1200", "onRemove 1100", "onRemove 1095"}));
-   EXPECT_EQ(Sim::findObject(1100u), nullptr);
+   EXPECT_EQ(gEvents, (std::vector<std::string>{"onRemove 1400", "onRemove 1300", "onRemove 1295"}));
+   EXPECT_EQ(Sim::findObject(1300u), nullptr);
 }
 
 TEST_F(SimTest, PathLookUps)
