@@ -22,21 +22,17 @@ class Mutex;
 class SimEvent
 {
 public:
-   SimEvent* nextEvent;   ///< link used while the queue holds the event aside
+   SimEvent* nextEvent;   ///< free for the owner's own lists; the queue does not use it
    U32 startTime;         ///< simulation time at which it was posted
    U32 time;              ///< simulation time at which it is due
    U32 sequenceCount;     ///< the event id
    SimObject* destObject; ///< the target
 
-   SimEvent() : nextEvent(nullptr), startTime(0), time(0), sequenceCount(0), destObject(nullptr), mQueueSlot(0) {}
+   SimEvent() : nextEvent(nullptr), startTime(0), time(0), sequenceCount(0), destObject(nullptr) {}
    virtual ~SimEvent() {}
 
    /// Runs the event against its target.
    virtual void process(SimObject* object) = 0;
-
-private:
-   friend struct SimEventQueueAccess;
-   U32 mQueueSlot;   ///< position inside the queue's heap while pending
 };
 
 /// A copy of a script call run when due: a global function, a function

@@ -5,20 +5,20 @@
 // Ids rise in posting order, so events of equal time run in the order they
 // were posted, exactly as a time-sorted list that inserts after its equals
 // would run them; posting and running cost O(log n) instead of a walk down
-// the list. A small open-addressing index finds events by id for the
-// queries and for cancellation.
+// the list. Heap entries carry their keys, so sifting never touches the
+// events themselves.
+//
+// An open-addressing index holds every pending event by id: it answers the
+// queries, and an entry of the heap is live only while the index still maps
+// its id to its event. Cancelling destroys the event and drops its id from
+// the index; the heap entry left behind is skipped when it surfaces, and the
+// heap is compacted once such entries outnumber the live ones.
 
 #include "console/simBase.h"
 
 #include "console/console.h"
 #include "console/consoleInternal.h"
 #include "platform/platformMutex.h"
-
-/// The queue's view of an event's private slot.
-struct SimEventQueueAccess
-{
-   static U32& slot(SimEvent* event) { return event->mQueueSlot; }
-};
 
 namespace Sim
 {
@@ -74,6 +74,8 @@ public:
    EventIdIndex& operator=(const EventIdIndex&) = delete;
    ~EventIdIndex() { dFree(mSlots); }
 
+   U32 size() const { return mCount; }
+
    void insert(SimEvent* event)
    {
       if (!mSlots || (mCount + 1) * 2 > mMask + 1)
@@ -96,15 +98,17 @@ public:
       return nullptr;
    }
 
-   void remove(U32 id)
+   /// Removes the id; returns its event, or null when it was not there.
+   SimEvent* remove(U32 id)
    {
       if (!mSlots)
-         return;
+         return nullptr;
       U32 at = home(id);
       while (mSlots[at].event && mSlots[at].id != id)
          at = (at + 1) & mMask;
-      if (!mSlots[at].event)
-         return;
+      SimEvent* found = mSlots[at].event;
+      if (!found)
+         return nullptr;
       // Pull later members of the probe run back over the hole.
       U32 hole = at;
       for (U32 next = (hole + 1) & mMask; mSlots[next].event; next = (next + 1) & mMask)
@@ -119,6 +123,16 @@ public:
       }
       mSlots[hole].event = nullptr;
       mCount--;
+      return found;
+   }
+
+   /// Every indexed event, in no particular order.
+   template <class F>
+   void forEach(F f) const
+   {
+      for (U32 i = 0; mSlots && i <= mMask; i++)
+         if (mSlots[i].event)
+            f(mSlots[i].event);
    }
 
    void clear()
@@ -131,20 +145,39 @@ public:
 
 //---------------------------------------------------------------- the queue
 
-/// Slots of events held back during a run carry this bit; the rest is their
-/// index in the held list.
-const U32 HeldSlotBit = 0x80000000u;
+/// One heap entry: the keys and the target, copied out of the event so that
+/// ordering and purging read nothing else.
+struct QueueEntry
+{
+   U32 time;
+   U32 sequence;
+   SimEvent* event;
+   SimObject* target;
+};
+
+/// Whether a runs before b: earlier time, or equal time and posted first.
+inline bool runsBefore(const QueueEntry& a, const QueueEntry& b)
+{
+   if (a.time != b.time)
+      return a.time < b.time;
+   return (S32)(a.sequence - b.sequence) < 0;
+}
 
 struct EventQueue
 {
-   Vector<SimEvent*> heap;
+   Vector<QueueEntry> heap;
    /// Events posted for the running advance after its limit was reached;
    /// they join the heap when the run ends.
-   Vector<SimEvent*> held;
+   Vector<QueueEntry> held;
+   /// Every pending event; an entry whose id it no longer maps to its event
+   /// was cancelled.
    EventIdIndex index;
+   U32 deadEntries = 0;
    U32 runDepth = 0;
    U32 postedThisRun = 0;
    bool warnedThisRun = false;
+
+   bool isLive(const QueueEntry& entry) const { return index.find(entry.sequence) == entry.event; }
 };
 
 EventQueue& queue()
@@ -153,43 +186,24 @@ EventQueue& queue()
    return *q;
 }
 
-inline U32& slotOf(SimEvent* event)
+void siftUp(Vector<QueueEntry>& heap, U32 at)
 {
-   return SimEventQueueAccess::slot(event);
-}
-
-/// Whether a runs before b: earlier time, or equal time and posted first.
-inline bool runsBefore(const SimEvent* a, const SimEvent* b)
-{
-   if (a->time != b->time)
-      return a->time < b->time;
-   return (S32)(a->sequenceCount - b->sequenceCount) < 0;
-}
-
-inline void place(Vector<SimEvent*>& heap, U32 at, SimEvent* event)
-{
-   heap[at] = event;
-   slotOf(event) = at;
-}
-
-void siftUp(Vector<SimEvent*>& heap, U32 at)
-{
-   SimEvent* event = heap[at];
+   QueueEntry entry = heap[at];
    while (at > 0)
    {
       U32 parent = (at - 1) / 2;
-      if (!runsBefore(event, heap[parent]))
+      if (!runsBefore(entry, heap[parent]))
          break;
-      place(heap, at, heap[parent]);
+      heap[at] = heap[parent];
       at = parent;
    }
-   place(heap, at, event);
+   heap[at] = entry;
 }
 
-void siftDown(Vector<SimEvent*>& heap, U32 at)
+void siftDown(Vector<QueueEntry>& heap, U32 at)
 {
    U32 count = heap.size();
-   SimEvent* event = heap[at];
+   QueueEntry entry = heap[at];
    for (;;)
    {
       U32 child = at * 2 + 1;
@@ -197,86 +211,72 @@ void siftDown(Vector<SimEvent*>& heap, U32 at)
          break;
       if (child + 1 < count && runsBefore(heap[child + 1], heap[child]))
          child++;
-      if (!runsBefore(heap[child], event))
+      if (!runsBefore(heap[child], entry))
          break;
-      place(heap, at, heap[child]);
+      heap[at] = heap[child];
       at = child;
    }
-   place(heap, at, event);
+   heap[at] = entry;
 }
 
-void heapPush(Vector<SimEvent*>& heap, SimEvent* event)
+void heapPush(Vector<QueueEntry>& heap, const QueueEntry& entry)
 {
-   heap.push_back(event);
+   heap.push_back(entry);
    siftUp(heap, heap.size() - 1);
 }
 
-void heapRemoveAt(Vector<SimEvent*>& heap, U32 at)
+QueueEntry heapPop(Vector<QueueEntry>& heap)
 {
-   SimEvent* last = heap.last();
+   QueueEntry top = heap[0U];
+   heap[0U] = heap.last();
    heap.pop_back();
-   if (at == heap.size())
-      return;
-   place(heap, at, last);
-   if (at > 0 && runsBefore(last, heap[(at - 1) / 2]))
-      siftUp(heap, at);
-   else
-      siftDown(heap, at);
+   if (heap.size())
+      siftDown(heap, 0);
+   return top;
 }
 
-void heapify(Vector<SimEvent*>& heap)
+void heapify(Vector<QueueEntry>& heap)
 {
-   for (U32 i = 0; i < heap.size(); i++)
-      slotOf(heap[i]) = i;
    for (U32 i = heap.size() / 2; i-- > 0;)
       siftDown(heap, i);
 }
 
-/// Takes a pending event out of the queue (heap or held list) and its index.
-void unlinkEvent(EventQueue& q, SimEvent* event)
+/// Keeps the entries the predicate keeps, in place.
+template <class Keep>
+U32 filterEntries(Vector<QueueEntry>& list, Keep keep)
 {
-   U32 slot = slotOf(event);
-   if (slot & HeldSlotBit)
-   {
-      U32 at = slot & ~HeldSlotBit;
-      SimEvent* last = q.held.last();
-      q.held[at] = last;
-      slotOf(last) = at | HeldSlotBit;
-      q.held.pop_back();
-   }
-   else
-      heapRemoveAt(q.heap, slot);
-   q.index.remove(event->sequenceCount);
+   U32 kept = 0;
+   for (U32 i = 0; i < list.size(); i++)
+      if (keep(list[i]))
+         list[kept++] = list[i];
+   U32 dropped = list.size() - kept;
+   list.setSize(kept);
+   return dropped;
+}
+
+/// Drops the entries of cancelled events once they outnumber the live ones.
+void compactIfMostlyDead(EventQueue& q)
+{
+   if (q.deadEntries < 64 || q.deadEntries < q.index.size())
+      return;
+   auto live = [&q](const QueueEntry& entry) { return q.isLive(entry); };
+   if (filterEntries(q.heap, live))
+      heapify(q.heap);
+   filterEntries(q.held, live);
+   q.deadEntries = 0;
 }
 
 /// Moves the events held back during a run into the heap.
 void releaseHeldEvents(EventQueue& q)
 {
-   for (SimEvent* event : q.held)
-      heapPush(q.heap, event);
-   q.held.clear();
-}
-
-/// Removes every event of `list` that the predicate picks, keeping the rest
-/// in place, and destroys them afterwards. True when any was removed.
-template <class Pick>
-bool dropEvents(EventQueue& q, Vector<SimEvent*>& list, Pick pick, Vector<SimEvent*>& doomed)
-{
-   U32 kept = 0;
-   for (U32 i = 0; i < list.size(); i++)
+   for (const QueueEntry& entry : q.held)
    {
-      SimEvent* event = list[i];
-      if (pick(event))
-      {
-         q.index.remove(event->sequenceCount);
-         doomed.push_back(event);
-      }
+      if (q.isLive(entry))
+         heapPush(q.heap, entry);
       else
-         list[kept++] = event;
+         q.deadEntries--;
    }
-   bool removed = kept != list.size();
-   list.setSize(kept);
-   return removed;
+   q.held.clear();
 }
 
 /// Event of that id, or null; called with the queue mutex held (or, for the
@@ -297,7 +297,7 @@ void initEventQueue()
    gTargetTime = 0;
    gEventSequence = 1;
    EventQueue& q = queue();
-   AssertFatal(q.heap.empty() && q.held.empty(), "Sim::init - events left from an earlier run");
+   AssertFatal(!q.index.size(), "Sim::init - events left from an earlier run");
    q.runDepth = 0;
    gEventQueueMutex = new Mutex;
 }
@@ -311,11 +311,11 @@ void shutdownEventQueue()
       lock.lock(gEventQueueMutex);
       EventQueue& q = queue();
       Vector<SimEvent*> doomed;
-      doomed.merge(q.heap);
-      doomed.merge(q.held);
+      q.index.forEach([&doomed](SimEvent* event) { doomed.push_back(event); });
       q.heap.clear();
       q.held.clear();
       q.index.clear();
+      q.deadEntries = 0;
       for (SimEvent* event : doomed)
          delete event;
    }
@@ -349,6 +349,7 @@ U32 postEvent(SimObject* destObject, SimEvent* event, U32 time)
 
    EventQueue& q = queue();
    q.index.insert(event);
+   QueueEntry entry = {time, event->sequenceCount, event, destObject};
 
    // An advance keeps running what its events post for times it reaches;
    // past the limit such events wait for the next advance, so a handler that
@@ -362,26 +363,27 @@ U32 postEvent(SimObject* destObject, SimEvent* event, U32 time)
                     "next advance.",
                     (U32)MaxEventsPostedPerAdvance);
       }
-      slotOf(event) = q.held.size() | HeldSlotBit;
-      q.held.push_back(event);
+      q.held.push_back(entry);
    }
    else
-      heapPush(q.heap, event);
+      heapPush(q.heap, entry);
    return event->sequenceCount;
 }
 
 void cancelEvent(U32 eventId)
 {
-   if (!gEventQueueMutex)
+   if (!gEventQueueMutex || !eventId)
       return;
    SimEvent* event;
    {
       MutexHandle lock;
       lock.lock(gEventQueueMutex);
-      event = findPending(eventId);
+      EventQueue& q = queue();
+      event = q.index.remove(eventId);
       if (!event)
          return;
-      unlinkEvent(queue(), event);
+      q.deadEntries++;
+      compactIfMostlyDead(q);
    }
    delete event;
 }
@@ -423,7 +425,7 @@ U32 getPendingEventCount()
       return 0;
    MutexHandle lock;
    lock.lock(gEventQueueMutex);
-   return queue().heap.size() + queue().held.size();
+   return queue().index.size();
 }
 
 U32 getCurrentTime()
@@ -449,12 +451,28 @@ void cancelPendingEvents(SimObject* obj)
       MutexHandle lock;
       lock.lock(gEventQueueMutex);
       EventQueue& q = queue();
-      auto aimedAt = [obj](SimEvent* event) { return event->destObject == obj; };
-      if (dropEvents(q, q.heap, aimedAt, doomed))
+      bool aimedAt = false;
+      for (const QueueEntry& entry : q.heap)
+         aimedAt |= entry.target == obj;
+      for (const QueueEntry& entry : q.held)
+         aimedAt |= entry.target == obj;
+      if (!aimedAt)
+         return;
+
+      // One pass drops the object's events and every cancelled entry.
+      auto keep = [&q, &doomed, obj](const QueueEntry& entry) {
+         if (!q.isLive(entry))
+            return false;
+         if (entry.target != obj)
+            return true;
+         q.index.remove(entry.sequence);
+         doomed.push_back(entry.event);
+         return false;
+      };
+      if (filterEntries(q.heap, keep))
          heapify(q.heap);
-      if (dropEvents(q, q.held, aimedAt, doomed))
-         for (U32 i = 0; i < q.held.size(); i++)
-            slotOf(q.held[i]) = i | HeldSlotBit;
+      filterEntries(q.held, keep);
+      q.deadEntries = 0;
    }
    for (SimEvent* event : doomed)
       delete event;
@@ -478,12 +496,17 @@ void advanceToTime(U32 targetTime)
    q.runDepth++;
    gTargetTime = targetTime;
 
-   while (q.heap.size() && q.heap[0]->time <= targetTime)
+   while (q.heap.size() && q.heap[0U].time <= targetTime)
    {
-      SimEvent* event = q.heap[0];
-      heapRemoveAt(q.heap, 0);
-      q.index.remove(event->sequenceCount);
-      gCurrentTime = event->time;
+      QueueEntry entry = heapPop(q.heap);
+      SimEvent* event = q.index.remove(entry.sequence);
+      if (!event)
+      {
+         q.deadEntries--;   // cancelled earlier
+         continue;
+      }
+      AssertFatal(event == entry.event, "Sim::advanceToTime - two pending events share an id");
+      gCurrentTime = entry.time;
       SimObject* target = event->destObject;
       if (target && !target->isDeleted())
          event->process(target);

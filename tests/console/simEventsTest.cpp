@@ -136,52 +136,72 @@ TEST_F(SimEventTest, ZeroDelayFromAHandlerRunsInTheSameAdvance)
 TEST_F(SimEventTest, RandomPostsCancelsAndAdvancesMatchAMultimapReference)
 {
    // The reference: a map on (time, posting order) that runs its front while
-   // it is due; cancelled entries leave it.
+   // it is due; cancelled events and those of a deleted target leave it.
+   // Some rounds cancel most of what is pending, and targets come and go.
+   struct Ref
+   {
+      std::string label;
+      SimObject* target;
+   };
    std::mt19937 rng(1234);
-   std::multimap<std::pair<U32, U32>, std::string> reference;
-   std::vector<std::pair<U32, std::string>> pendingIds;   // event id, label
+   std::multimap<std::pair<U32, U32>, Ref> reference;
+   std::vector<U32> ids;
    std::vector<std::string> expected;
+   std::vector<SimObject*> targets = {target, makeRegistered<SimObject>()};
    U32 serial = 0;
 
-   auto post = [&](U32 time) {
-      std::string label = "e" + std::to_string(serial++);
-      U32 id = Sim::postEvent(target, new LabelEvent(label), time);
-      ASSERT_NE(id, 0u);
-      reference.emplace(std::make_pair(time, id), label);
-      pendingIds.emplace_back(id, label);
+   auto dropFromReference = [&](auto pick) {
+      for (auto it = reference.begin(); it != reference.end();)
+         it = pick(it) ? reference.erase(it) : std::next(it);
    };
 
-   for (U32 round = 0; round < 60; round++)
+   for (U32 round = 0; round < 80; round++)
    {
       U32 now = Sim::getCurrentTime();
       for (U32 i = 0; i < 40; i++)
-         post(now + rng() % 200);
-      for (U32 i = 0; i < 8 && !pendingIds.empty(); i++)
       {
-         size_t pick = rng() % pendingIds.size();
-         U32 id = pendingIds[pick].first;
-         bool wasPending = Sim::isEventPending(id);
+         U32 time = now + rng() % 200;
+         SimObject* to = targets[rng() % targets.size()];
+         std::string label = "e" + std::to_string(serial++);
+         U32 id = Sim::postEvent(to, new LabelEvent(label), time);
+         ASSERT_NE(id, 0u);
+         reference.emplace(std::make_pair(time, id), Ref{label, to});
+         ids.push_back(id);
+      }
+
+      U32 cancels = round % 10 == 9 ? (U32)ids.size() * 4 / 5 : 8;
+      for (U32 i = 0; i < cancels && !ids.empty(); i++)
+      {
+         size_t pick = rng() % ids.size();
+         U32 id = ids[pick];
+         bool inReference = false;
+         dropFromReference([&](auto it) { return it->first.second == id && (inReference = true); });
+         EXPECT_EQ(Sim::isEventPending(id), inReference);
          Sim::cancelEvent(id);
          EXPECT_FALSE(Sim::isEventPending(id));
-         for (auto it = reference.begin(); it != reference.end(); ++it)
-            if (it->first.second == id)
-            {
-               EXPECT_TRUE(wasPending);
-               reference.erase(it);
-               break;
-            }
-         pendingIds.erase(pendingIds.begin() + (long)pick);
+         ids.erase(ids.begin() + (long)pick);
       }
-      U32 target_ = now + rng() % 150;
-      while (!reference.empty() && reference.begin()->first.first <= target_)
+
+      if (round % 16 == 15)
       {
-         expected.push_back(reference.begin()->second + "@" + std::to_string(reference.begin()->first.first));
+         // A target goes, with its events; a new one takes its place.
+         SimObject* gone = targets[1];
+         dropFromReference([&](auto it) { return it->second.target == gone; });
+         gone->deleteObject();
+         targets[1] = makeRegistered<SimObject>();
+      }
+
+      U32 to = now + rng() % 150;
+      while (!reference.empty() && reference.begin()->first.first <= to)
+      {
+         expected.push_back(reference.begin()->second.label + "@" + std::to_string(reference.begin()->first.first));
          reference.erase(reference.begin());
       }
-      Sim::advanceToTime(target_);
+      Sim::advanceToTime(to);
       ASSERT_EQ(gRan, expected) << "round " << round;
-      EXPECT_EQ(Sim::getPendingEventCount(), (U32)reference.size());
+      ASSERT_EQ(Sim::getPendingEventCount(), (U32)reference.size()) << "round " << round;
    }
+   targets[1]->deleteObject();
 }
 
 //---------------------------------------------------------------- time queries
