@@ -446,10 +446,10 @@ TEST_F(SimTest, DumpOfAScriptObjectMatchesTheGolden)
    ASSERT_TRUE(obj->registerObject("KvDumped"));
    group->addObject(obj);
    obj->setInternalName("inner");
-   obj->setDataField(st("zeta"), nullptr, "last");
-   obj->setDataField(st("Beta"), nullptr, "2");
-   obj->setDataField(st("alpha"), nullptr, "say \"hi\"\nthen\tgo");
-   obj->setDataField(st("list"), "1", "second");
+   obj->setDataField(st("kvZetaNote"), nullptr, "last");
+   obj->setDataField(st("KvBetaNote"), nullptr, "2");
+   obj->setDataField(st("kvAlphaNote"), nullptr, "say \"hi\"\nthen\tgo");
+   obj->setDataField(st("kvList"), "1", "second");
 
    ConsoleCapture capture;
    callMethod(obj, {"dump"});
