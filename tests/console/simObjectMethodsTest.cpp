@@ -15,13 +15,7 @@
 
 namespace
 {
-struct Registration
-{
-   const char* name;
-   S32 minArgs;
-   S32 maxArgs;
-   const char* usage;
-};
+typedef RegistrationRow Registration;
 
 // The usage texts as the engine's documentation has always shown them,
 // oddities included; "getType" holds the byte 0x96 (a Windows-1252 en dash).
@@ -204,22 +198,8 @@ std::string readGolden(const char* name)
 TEST(SimObjectMethods, RegistrationsAndUsageTexts)
 {
    Namespace* ns = AbstractClassRep::findClassRep("SimObject")->getNameSpace();
-   for (const Registration& r : kMethods)
-   {
-      Namespace::Entry* entry = ns->lookupLocal(st(r.name));
-      ASSERT_NE(entry, nullptr) << r.name;
-      EXPECT_EQ(entry->mMinArgs, r.minArgs) << r.name;
-      EXPECT_EQ(entry->mMaxArgs, r.maxArgs) << r.name;
-      EXPECT_STREQ(entry->mUsage, r.usage) << r.name;
-   }
-   for (const Registration& r : kFunctions)
-   {
-      Namespace::Entry* entry = Namespace::global()->lookupLocal(st(r.name));
-      ASSERT_NE(entry, nullptr) << r.name;
-      EXPECT_EQ(entry->mMinArgs, r.minArgs) << r.name;
-      EXPECT_EQ(entry->mMaxArgs, r.maxArgs) << r.name;
-      EXPECT_STREQ(entry->mUsage, r.usage) << r.name;
-   }
+   expectRegistrations(ns, kMethods);
+   expectRegistrations(Namespace::global(), kFunctions);
 
    // The bytes that are easy to get wrong.
    const char* getType = ns->lookupLocal(st("getType"))->mUsage;
@@ -244,37 +224,28 @@ TEST_F(SimTest, WrongArgumentCountsWarnAndDoNothing)
 {
    ScriptObject* obj = makeRegistered<ScriptObject>("KvCountVictim");
    ASSERT_NE(obj, nullptr);
-   for (const Registration& r : kMethods)
-   {
-      S32 argc = wrongArgc(r, 2);
-      if (!argc)
-         continue;
-      SCOPED_TRACE(r.name);
-      std::vector<const char*> argv(argc, "KvCountArg");
-      argv[0] = r.name;
-      ConsoleCapture capture;
-      EXPECT_STREQ(Con::execute(obj, argc, argv.data()), "");
-      EXPECT_EQ(capture.texts(), (std::vector<std::string>{std::string("SimObject::") + r.name +
-                                                               " - wrong number of arguments.",
-                                                           std::string("usage: ") + r.usage}));
-   }
-   // Nothing ran: still registered under its name, with no new fields.
-   EXPECT_EQ(Sim::findObject("KvCountVictim"), obj);
-   EXPECT_EQ(obj->getFieldDictionary(), nullptr);
-
-   for (const Registration& r : kFunctions)
-   {
-      S32 argc = wrongArgc(r, 1);
-      if (!argc)
-         continue;
+   // Every registration called with a count it refuses: the two warning
+   // lines, an empty result, and nothing done.
+   auto check = [](const Registration& r, S32 argc, const char* nsName, auto execute) {
       SCOPED_TRACE(r.name);
       std::vector<const char*> argv(argc, "0");
       argv[0] = r.name;
       ConsoleCapture capture;
-      EXPECT_STREQ(Con::execute(argc, argv.data()), "");
-      EXPECT_EQ(capture.texts(), (std::vector<std::string>{std::string("::") + r.name + " - wrong number of arguments.",
-                                                           std::string("usage: ") + r.usage}));
-   }
+      EXPECT_STREQ(execute(argc, argv.data()), "");
+      EXPECT_EQ(capture.texts(),
+                (std::vector<std::string>{std::string(nsName) + "::" + r.name + " - wrong number of arguments.",
+                                          std::string("usage: ") + r.usage}));
+   };
+   for (const Registration& r : kMethods)
+      if (S32 argc = wrongArgc(r, 2))
+         check(r, argc, "SimObject", [obj](S32 n, const char** v) { return Con::execute(obj, n, v); });
+   for (const Registration& r : kFunctions)
+      if (S32 argc = wrongArgc(r, 1))
+         check(r, argc, "", [](S32 n, const char** v) { return Con::execute(n, v); });
+
+   // Nothing ran: still registered under its name, with no new fields.
+   EXPECT_EQ(Sim::findObject("KvCountVictim"), obj);
+   EXPECT_EQ(obj->getFieldDictionary(), nullptr);
    EXPECT_EQ(Sim::getPendingEventCount(), 0u);
    obj->deleteObject();
 }

@@ -524,13 +524,7 @@ TEST_F(SimTest, SetConsoleMethods)
 
 TEST_F(SimTest, SetMethodUsageTexts)
 {
-   struct Row
-   {
-      const char* name;
-      S32 minArgs;
-      S32 maxArgs;
-      const char* usage;
-   } rows[] = {
+   const RegistrationRow rows[] = {
       {"listObjects", 2, 2, "() Prints the object data within the set\n@return No return value"},
       {"add", 3, 0,
        "(obj1,...) Adds given listy of objects to the SimSet.\n@param obj_i (i is unilimited) Variable list of "
@@ -554,13 +548,5 @@ TEST_F(SimTest, SetMethodUsageTexts)
       {"bringToFront", 3, 3, "(object) Brings object to front of set.\n@return No return value."},
       {"pushToBack", 3, 3, "(object) Sends item to back of set.\n@return No return value."},
    };
-   Namespace* ns = AbstractClassRep::findClassRep("SimSet")->getNameSpace();
-   for (const Row& row : rows)
-   {
-      Namespace::Entry* entry = ns->lookupLocal(st(row.name));
-      ASSERT_NE(entry, nullptr) << row.name;
-      EXPECT_EQ(entry->mMinArgs, row.minArgs) << row.name;
-      EXPECT_EQ(entry->mMaxArgs, row.maxArgs) << row.name;
-      EXPECT_STREQ(entry->mUsage, row.usage) << row.name;
-   }
+   expectRegistrations(AbstractClassRep::findClassRep("SimSet")->getNameSpace(), rows);
 }
