@@ -1,7 +1,7 @@
 // The simulation clock and its queue of timed events, console events that
 // replay a script call, and the "SimFunctions" console functions.
 //
-// Pending events sit in a binary min-heap ordered by (due time, event id).
+// Pending events sit in a four-way min-heap ordered by (due time, event id).
 // Ids rise in posting order, so events of equal time run in the order they
 // were posted, exactly as a time-sorted list that inserts after its equals
 // would run them; posting and running cost O(log n) instead of a walk down
@@ -186,12 +186,16 @@ EventQueue& queue()
    return *q;
 }
 
+// A four-way heap: half the depth of a binary one, and a node's children
+// share a cache line or two, which is what a pop pays for.
+const U32 HeapWays = 4;
+
 void siftUp(Vector<QueueEntry>& heap, U32 at)
 {
    QueueEntry entry = heap[at];
    while (at > 0)
    {
-      U32 parent = (at - 1) / 2;
+      U32 parent = (at - 1) / HeapWays;
       if (!runsBefore(entry, heap[parent]))
          break;
       heap[at] = heap[parent];
@@ -206,11 +210,14 @@ void siftDown(Vector<QueueEntry>& heap, U32 at)
    QueueEntry entry = heap[at];
    for (;;)
    {
-      U32 child = at * 2 + 1;
-      if (child >= count)
+      U32 first = at * HeapWays + 1;
+      if (first >= count)
          break;
-      if (child + 1 < count && runsBefore(heap[child + 1], heap[child]))
-         child++;
+      U32 last = getMin(first + HeapWays, count);
+      U32 child = first;
+      for (U32 i = first + 1; i < last; i++)
+         if (runsBefore(heap[i], heap[child]))
+            child = i;
       if (!runsBefore(heap[child], entry))
          break;
       heap[at] = heap[child];
@@ -237,8 +244,9 @@ QueueEntry heapPop(Vector<QueueEntry>& heap)
 
 void heapify(Vector<QueueEntry>& heap)
 {
-   for (U32 i = heap.size() / 2; i-- > 0;)
-      siftDown(heap, i);
+   for (U32 i = heap.size() / HeapWays + 1; i-- > 0;)
+      if (i < heap.size())
+         siftDown(heap, i);
 }
 
 /// Keeps the entries the predicate keeps, in place.
