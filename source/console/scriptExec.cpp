@@ -152,33 +152,33 @@ void journalWriteBool(bool value)
 }
 
 /// The script text a recording stored for this exec; null (after the error)
-/// when it stored none or the journal is damaged.
-char* journalReadScript(const char* scriptName)
+/// when it stored none or the journal is damaged. The name the recording
+/// ran it under replaces scriptName (unless it was cut short).
+char* journalReadScript(StringTableEntry& scriptName)
 {
    U8 nameLen = 0;
    char name[256];
    U8 opened = 0;
    U32 size = 0;
+   char* text = nullptr;
    bool ok = GameInterface::journalRead(1, &nameLen) && GameInterface::journalRead(nameLen, name) &&
-             GameInterface::journalRead(1, &opened);
-   if (!ok || !opened)
+             GameInterface::journalRead(1, &opened) && opened && GameInterface::journalRead(&size) &&
+             size <= MaxJournalScriptSize;
+   if (ok)
    {
-      Con::errorf(ConsoleLogEntry::Script, "Journal script read (failed) for %s", scriptName);
-      return nullptr;
+      text = static_cast<char*>(dMalloc(size + 1));
+      ok = !size || GameInterface::journalRead(size, text);
    }
-   if (!GameInterface::journalRead(&size) || size > MaxJournalScriptSize)
-   {
-      Con::errorf(ConsoleLogEntry::Script, "Journal script read (failed) for %s", scriptName);
-      return nullptr;
-   }
-   char* text = static_cast<char*>(dMalloc(size + 1));
-   if (size && !GameInterface::journalRead(size, text))
+   if (!ok)
    {
       dFree(text);
       Con::errorf(ConsoleLogEntry::Script, "Journal script read (failed) for %s", scriptName);
       return nullptr;
    }
    text[size] = 0;
+   name[nameLen] = 0;
+   if (nameLen && nameLen < 255)
+      scriptName = StringTable->insert(name, true);
    return text;
 }
 
