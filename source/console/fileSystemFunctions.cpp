@@ -104,6 +104,42 @@ bool expand(const char* name, char* buffer)
    return Con::expandScriptFilename(buffer, 1024, name);
 }
 
+/// Resolves the "." and ".." components of an absolute path in place
+/// (above the root there is only the root) and drops doubled slashes.
+void resolveDots(char* path)
+{
+   if (path[0] != '/')
+      return;
+   char* out = path;   // the resolved text so far, without a trailing '/'
+   const char* in = path;
+   while (*in)
+   {
+      while (*in == '/')
+         in++;
+      const char* end = in;
+      while (*end && *end != '/')
+         end++;
+      U32 len = (U32)(end - in);
+      if (len == 1 && in[0] == '.')
+         ;
+      else if (len == 2 && in[0] == '.' && in[1] == '.')
+      {
+         while (out > path && *--out != '/')
+            ;
+      }
+      else if (len)
+      {
+         *out++ = '/';
+         dMemmove(out, in, len);
+         out += len;
+      }
+      in = end;
+   }
+   if (out == path)
+      *out++ = '/';
+   *out = 0;
+}
+
 /// The name part of a path after backslashes became slashes, in scratch
 /// memory the caller owns (frame memory, or the heap for long names).
 char* nameScratch(const char* path, FrameScratch<char>& scratch)
@@ -217,10 +253,12 @@ ConsoleFunction(isWriteableFileName, bool, 2, 2,
    if (!path || !ResSearchSeam::isValidWriteFileName(path))
       return false;
    File file;
-   if (file.open(path, File::Read) != File::Ok)
+   file.open(path, File::Read);
+   if (!file.isOpen())
       return true;
    file.close();
-   return file.open(path, File::ReadWrite) == File::Ok;
+   file.open(path, File::ReadWrite);
+   return file.isOpen();
 }
 
 ConsoleFunction(getDirectoryList, const char*, 2, 3,
@@ -277,8 +315,9 @@ ConsoleFunction(fileDelete, bool, 2, 2,
       return false;
    char full[1024];
    Platform::makeFullPathName(name, full, sizeof(full));
-   // The full path has its ".." resolved, so this is where the file really
-   // lies.
+   // Checked and deleted with its "." and ".." resolved, so the check sees
+   // where the file really lies.
+   resolveDots(full);
    if (!ResSearchSeam::isValidWriteFileName(full))
    {
       Con::errorf("fileDelete - %s lies outside the writeable directories; not deleted.", full);
