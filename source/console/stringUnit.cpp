@@ -14,15 +14,27 @@ const char* const RecordDelimiters = "\n";
 namespace
 {
 /// The delimiter set as a 256-bit mask; the terminator is never a delimiter.
+/// Sets of up to four characters (all the console's sets) also keep their
+/// characters for the block-wise skip.
 class DelimiterSet
 {
    U64 mBits[4];
+   U8 mChars[4];
+   U32 mCharCount;
 
 public:
-   explicit DelimiterSet(const char* set) : mBits{0, 0, 0, 0}
+   explicit DelimiterSet(const char* set) : mBits{0, 0, 0, 0}, mChars{0, 0, 0, 0}, mCharCount(0)
    {
       for (const U8* s = reinterpret_cast<const U8*>(set); *s; s++)
+      {
          mBits[*s >> 6] |= 1ull << (*s & 63);
+         if (mCharCount < 5)
+         {
+            if (mCharCount < 4)
+               mChars[mCharCount] = *s;
+            mCharCount++;
+         }
+      }
    }
    bool has(char c) const
    {
@@ -36,12 +48,44 @@ public:
          p++;
       return p;
    }
+   bool blockWise() const { return mCharCount >= 1 && mCharCount <= 4; }
+   /// The number of delimiters among the 16 bytes at p (all of them text).
+   U32 countInBlock(const char* p) const
+   {
+      typedef U8 Block __attribute__((vector_size(16)));
+      Block bytes;
+      dMemcpy(&bytes, p, sizeof(bytes));
+      Block hits = (Block)(bytes == mChars[0]);
+      // Unused slots repeat the first character.
+      hits |= (Block)(bytes == mChars[mCharCount > 1 ? 1 : 0]);
+      hits |= (Block)(bytes == mChars[mCharCount > 2 ? 2 : 0]);
+      hits |= (Block)(bytes == mChars[mCharCount > 3 ? 3 : 0]);
+      // Each hit is a 0xFF byte: keep one bit of each and add the bytes up
+      // with a multiply (no population-count instruction needed).
+      U64 halves[2];
+      dMemcpy(halves, &hits, sizeof(halves));
+      const U64 ones = 0x0101010101010101ull;
+      return (U32)((((halves[0] & ones) + (halves[1] & ones)) * ones) >> 56);
+   }
 };
 
-/// Moves behind count units: null when the text ends first or a unit is not
-/// followed by a delimiter.
+/// Moves behind count units (behind the count-th delimiter): null when the
+/// text ends first. Long skips count the delimiters of whole 16-byte blocks
+/// at a time (getWord(%list, %i) in a loop skips ever more units).
 const char* skipUnits(const char* p, U32 count, const DelimiterSet& delims)
 {
+   if (count >= 8 && delims.blockWise())
+   {
+      const char* end = p + dStrlen(p);
+      while (end - p >= 16)
+      {
+         U32 hits = delims.countInBlock(p);
+         if (hits >= count)
+            break;
+         count -= hits;
+         p += 16;
+      }
+   }
    for (U32 i = 0; i < count; i++)
    {
       if (!*p)

@@ -162,3 +162,43 @@ TEST(StringUnit, AResultMayBeFedBackIn)
    const char* removed = StringUnit::removeUnit("p q r s", 0, W);
    EXPECT_STREQ("q s", StringUnit::removeUnit(removed, 1, W));
 }
+
+TEST(StringUnit, LongSkipsFindTheSameUnitsAsAPlainWalk)
+{
+   // Texts of every length up to 200 bytes, with runs of mixed delimiters
+   // and multi-byte characters, checked unit by unit against a walk that
+   // looks at one byte at a time.
+   const char pieces[] = {'a', 'b', ' ', '\t', '\n', '\xc3', '\xa9', '7', ' ', 'x'};
+   U32 state = 99;
+   for (U32 len = 0; len < 200; len++)
+   {
+      std::string text;
+      for (U32 i = 0; i < len; i++)
+      {
+         state = state * 1664525u + 1013904223u;
+         text += pieces[(state >> 16) % sizeof(pieces)];
+      }
+      const char* sets[] = {StringUnit::WordDelimiters, StringUnit::FieldDelimiters, StringUnit::RecordDelimiters};
+      for (const char* set : sets)
+      {
+         std::vector<std::string> units;
+         std::string current;
+         for (char c : text)
+         {
+            if (std::string(set).find(c) != std::string::npos)
+            {
+               units.push_back(current);
+               current.clear();
+            }
+            else
+               current += c;
+         }
+         units.push_back(current);   // the text's last unit (maybe empty)
+         for (U32 i = 0; i < units.size() + 3; i++)
+         {
+            std::string expected = i < units.size() ? units[i] : "";
+            ASSERT_EQ(expected, StringUnit::getUnit(text.c_str(), i, set)) << "length " << len << " index " << i;
+         }
+      }
+   }
+}
