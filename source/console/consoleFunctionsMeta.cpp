@@ -48,8 +48,8 @@ ConsoleFunction(compilePath, const char*, 2, 2,
 
 ConsoleFunction(exec, bool, 2, 4,
                 "( fileName [ , nocalls [ , journalScript ] ] ) Runs a script file: its compiled file when that is "
-                "current, else the script, compiled first. With nocalls true only the script's function "
-                "declarations take effect. With journalScript true this run, and every run it makes, is recorded "
+                "current, else the script, compiled first. With nocalls true the script runs without declaring "
+                "functions, creating objects or making calls. With journalScript true this run, and every run it makes, is recorded "
                 "in (or played back from) the journal.\n@return Whether a script ran.\n@sa compile, eval")
 {
    return ScriptExec::exec(argv[1], argc > 2 && dAtoi(argv[2]) != 0, argc > 3 && dAtob(argv[3]));

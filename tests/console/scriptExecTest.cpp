@@ -266,3 +266,79 @@ TEST_F(ExecTest, JournalledScriptIsPlayedBackFromTheJournal)
    EXPECT_EQ("1", call("exec", {plain.c_str()}));
    EXPECT_TRUE(exists(plain + ".dso"));
 }
+
+namespace
+{
+/// The application directory is also the working directory, as when the
+/// program runs a game.
+class ExecRunTest : public ExecTest
+{
+protected:
+   std::string mSavedCwd;
+
+   void SetUp() override
+   {
+      ExecTest::SetUp();
+      mSavedCwd = Platform::getCurrentDirectory();
+      ASSERT_TRUE(Platform::setCurrentDirectory(mRoot.c_str()));
+   }
+   void TearDown() override
+   {
+      Platform::setCurrentDirectory(mSavedCwd.c_str());
+      ExecTest::TearDown();
+   }
+};
+}
+
+TEST_F(ExecRunTest, ScriptsRunFromTextAndFromTheirCompiledFile)
+{
+   std::string script = write("game/run.cs", "$execRun::count = $execRun::count + 1;\n"
+                                             "function execRunFn() { return \"fn\" @ $execRun::count; }\n");
+   Con::setVariable("$execRun::count", "0");
+   EXPECT_EQ("1", call("exec", {script.c_str()}));   // compiled, then loaded
+   EXPECT_STREQ("1", Con::getVariable("$execRun::count"));
+   EXPECT_EQ("fn1", call("execRunFn"));
+
+   setTime(script, 1000000000);
+   setTime(script + ".dso", 1000000100);
+   EXPECT_EQ("1", call("exec", {script.c_str()}));   // from the compiled file
+   EXPECT_STREQ("2", Con::getVariable("$execRun::count"));
+
+   // nocalls: the statements run, but nothing is declared or called.
+   write("game/nocalls.cs", "$execRun::nocalls = \"x\" @ execRunFn();\nfunction execRunDeclared() { return 5; }\n");
+   Con::setVariable("$execRun::nocalls", "0");
+   EXPECT_EQ("1", call("exec", {path("game/nocalls.cs").c_str(), "1"}));
+   EXPECT_STREQ("x", Con::getVariable("$execRun::nocalls"));
+   EXPECT_EQ("0", call("isFunction", {"execRunDeclared"}));
+
+   // A stale compiled file: the script's new text runs.
+   write("game/run.cs", "$execRun::count = 100;\n");
+   setTime(script, 1000000200);
+   EXPECT_EQ("1", call("exec", {script.c_str()}));
+   EXPECT_STREQ("100", Con::getVariable("$execRun::count"));
+}
+
+TEST_F(ExecRunTest, NestedExecsUseNamesRelativeToTheRunningScript)
+{
+   ::mkdir(path("game/sub").c_str(), 0700);
+   write("game/main.cs", "exec(\"./sub/inner.cs\");\nexec(\"~/other.cs\");\n"
+                         "$execNest::main = expandFilename(\"./x.png\");\n");
+   write("game/sub/inner.cs", "$execNest::inner = expandFilename(\"~/data/a.png\") SPC expandFilename(\"./b.cs\");\n");
+   write("game/other.cs", "$execNest::other = 1;\n");
+   EXPECT_EQ("1", call("exec", {"game/main.cs"}));
+   EXPECT_STREQ("game/data/a.png game/sub/b.cs", Con::getVariable("$execNest::inner"));
+   EXPECT_STREQ("1", Con::getVariable("$execNest::other"));
+   EXPECT_STREQ("game/x.png", Con::getVariable("$execNest::main"));
+   EXPECT_TRUE(exists(path("game/sub/inner.cs.dso")));
+}
+
+TEST_F(ExecRunTest, SyntaxErrorsRunNothing)
+{
+   write("game/broken.cs", "$execBroken = 1;\nfunction ( {\n");
+   Con::setVariable("$execBroken", "0");
+   EXPECT_EQ("0", call("exec", {"game/broken.cs"}));
+   EXPECT_STREQ("0", Con::getVariable("$execBroken"));
+   // Running it again with only the broken compiled file left does not help.
+   EXPECT_EQ("0", call("exec", {"game/broken.cs"}));
+   EXPECT_STREQ("0", Con::getVariable("$execBroken"));
+}
