@@ -104,6 +104,17 @@ bool expand(const char* name, char* buffer)
    return Con::expandScriptFilename(buffer, 1024, name);
 }
 
+/// The name expanded against the running script, in a 1024-byte return
+/// buffer ("" when it cannot be expanded).
+const char* expandedName(const char* name)
+{
+   char expanded[1024];
+   Con::expandOldScriptFilename(expanded, sizeof(expanded), name);
+   char* ret = Con::getReturnBuffer(sizeof(expanded));
+   dStrcpy(ret, expanded);
+   return ret;
+}
+
 /// Resolves the "." and ".." components of an absolute path in place
 /// (above the root there is only the root) and drops doubled slashes.
 void resolveDots(char* path)
@@ -158,21 +169,13 @@ ConsoleFunction(expandFilename, const char*, 2, 2,
                 "(string filename) The name with a leading \"~/\" (the running script's mod directory) or \"./\" "
                 "(its own directory) written out.")
 {
-   char* ret = Con::getReturnBuffer(1024);
-   char expanded[1024];
-   Con::expandScriptFilename(expanded, sizeof(expanded), argv[1]);
-   dStrcpy(ret, expanded);
-   return ret;
+   return expandedName(argv[1]);
 }
 
 ConsoleFunction(expandOldFilename, const char*, 2, 2,
                 "(string filename) The same as expandFilename.")
 {
-   char* ret = Con::getReturnBuffer(1024);
-   char expanded[1024];
-   Con::expandOldScriptFilename(expanded, sizeof(expanded), argv[1]);
-   dStrcpy(ret, expanded);
-   return ret;
+   return expandedName(argv[1]);
 }
 
 //------------------------------------------------------------------ file system
