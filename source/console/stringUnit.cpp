@@ -5,6 +5,8 @@
 #include "platform/platform.h"
 #include "platform/platformAssert.h"
 
+#include <cstring>
+
 namespace StringUnit
 {
 const char* const WordDelimiters = " \t\n";
@@ -49,23 +51,30 @@ public:
       return p;
    }
    bool blockWise() const { return mCharCount >= 1 && mCharCount <= 4; }
-   /// The number of delimiters among the 16 bytes at p (all of them text).
-   U32 countInBlock(const char* p) const
+   /// The number of delimiters among the blocks * 16 bytes at p (all of
+   /// them text; at most 8 blocks).
+   U32 countInBlocks(const char* p, U32 blocks) const
    {
       typedef U8 Block __attribute__((vector_size(16)));
-      Block bytes;
-      dMemcpy(&bytes, p, sizeof(bytes));
-      Block hits = (Block)(bytes == mChars[0]);
-      // Unused slots repeat the first character.
-      hits |= (Block)(bytes == mChars[mCharCount > 1 ? 1 : 0]);
-      hits |= (Block)(bytes == mChars[mCharCount > 2 ? 2 : 0]);
-      hits |= (Block)(bytes == mChars[mCharCount > 3 ? 3 : 0]);
-      // Each hit is a 0xFF byte: keep one bit of each and add the bytes up
-      // with a multiply (no population-count instruction needed).
+      // Unused slots of the set repeat its first character.
+      const U8 c0 = mChars[0];
+      const U8 c1 = mChars[mCharCount > 1 ? 1 : 0];
+      const U8 c2 = mChars[mCharCount > 2 ? 2 : 0];
+      const U8 c3 = mChars[mCharCount > 3 ? 3 : 0];
+      Block counts = {0};
+      for (U32 b = 0; b < blocks; b++, p += 16)
+      {
+         // std::memcpy, not dMemcpy: the compiler turns it into one load.
+         Block bytes;
+         std::memcpy(&bytes, p, sizeof(bytes));
+         Block hits = (Block)(bytes == c0) | (Block)(bytes == c1) | (Block)(bytes == c2) | (Block)(bytes == c3);
+         counts += hits & 1;
+      }
+      // Add the byte counts up (each at most 8, 16 of them) with a multiply.
       U64 halves[2];
-      dMemcpy(halves, &hits, sizeof(halves));
+      std::memcpy(halves, &counts, sizeof(halves));
       const U64 ones = 0x0101010101010101ull;
-      return (U32)((((halves[0] & ones) + (halves[1] & ones)) * ones) >> 56);
+      return (U32)(((halves[0] + halves[1]) * ones) >> 56);
    }
 };
 
@@ -77,14 +86,17 @@ const char* skipUnits(const char* p, U32 count, const DelimiterSet& delims)
    if (count >= 8 && delims.blockWise())
    {
       const char* end = p + dStrlen(p);
-      while (end - p >= 16)
-      {
-         U32 hits = delims.countInBlock(p);
-         if (hits >= count)
-            break;
-         count -= hits;
-         p += 16;
-      }
+      // Four blocks at a time, then single blocks up to the one that holds
+      // the delimiter sought.
+      for (U32 blocks = 4; blocks; blocks = blocks == 4 ? 1 : 0)
+         while (end - p >= (S64)blocks * 16)
+         {
+            U32 hits = delims.countInBlocks(p, blocks);
+            if (hits >= count)
+               break;
+            count -= hits;
+            p += blocks * 16;
+         }
    }
    for (U32 i = 0; i < count; i++)
    {
