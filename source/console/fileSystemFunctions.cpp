@@ -3,7 +3,6 @@
 // names apart.
 
 #include "console/console.h"
-#include "console/resSearchSeam.h"
 #include "console/returnText.h"
 #include "core/frameAllocator.h"
 #include "core/resManager.h"
@@ -16,12 +15,12 @@ typedef ResourceObject* (*FindFn)(const char* pattern, const char** fileName, Re
 
 ResourceObject* findOne(const char* pattern, const char** fileName, ResourceObject* start)
 {
-   return ResSearchSeam::findMatch(pattern, fileName, start);
+   return ResourceManager->findMatch(pattern, fileName, start);
 }
 
 ResourceObject* findMulti(const char* patterns, const char** fileName, ResourceObject* start)
 {
-   return ResSearchSeam::findMatchMultiExprs(patterns, fileName, start);
+   return ResourceManager->findMatchMultiExprs(patterns, fileName, start);
 }
 
 /// The open search: the entry last matched, remembered with its directory
@@ -102,6 +101,35 @@ S32 countMatches(const char* pattern, FindFn find)
 bool expand(const char* name, char* buffer)
 {
    return Con::expandScriptFilename(buffer, 1024, name);
+}
+
+/// Whether path lies in the preferences or the user data directory.
+bool isInUserPlaces(const char* path)
+{
+   const char* places[] = {Platform::getPrefsPath(), Platform::getUserDataDirectory()};
+   for (const char* place : places)
+   {
+      U32 len = place ? dStrlen(place) : 0;
+      if (len && !dStrnicmp(path, place, len) && (path[len] == '/' || !path[len]))
+         return true;
+   }
+   return false;
+}
+
+/// Whether a file may be written: what the resource manager allows.
+bool isWriteable(const char* path)
+{
+   return ResourceManager ? ResourceManager->isValidWriteFileName(path) : isInUserPlaces(path);
+}
+
+/// Whether a file may be deleted: as for writing, except that before a
+/// writeable path is set (when the resource manager would allow anything)
+/// only the preferences and user data directories are open.
+bool isDeletable(const char* path)
+{
+   if (!isWriteable(path))
+      return false;
+   return (ResourceManager && *ResourceManager->getWriteablePath()) || isInUserPlaces(path);
 }
 
 /// The name expanded against the running script, in a 1024-byte return
@@ -253,7 +281,7 @@ ConsoleFunction(isWriteableFileName, bool, 2, 2,
    if (!expand(argv[1], name))
       return false;
    StringTableEntry path = Platform::getPrefsPath(name);
-   if (!path || !ResSearchSeam::isValidWriteFileName(path))
+   if (!path || !isWriteable(path))
       return false;
    File file;
    file.open(path, File::Read);
@@ -321,7 +349,7 @@ ConsoleFunction(fileDelete, bool, 2, 2,
    // Checked and deleted with its "." and ".." resolved, so the check sees
    // where the file really lies.
    resolveDots(full);
-   if (!ResSearchSeam::isValidWriteFileName(full))
+   if (!isDeletable(full))
    {
       Con::errorf("fileDelete - %s lies outside the writeable directories; not deleted.", full);
       return false;

@@ -14,7 +14,6 @@
 #include "console/compiler.h"
 #include "console/console.h"
 #include "console/consoleInternal.h"
-#include "console/resSearchSeam.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
 #include "core/stream.h"
@@ -441,13 +440,17 @@ bool compilePath(const char* pattern, S32& failures, S32& count)
    char expanded[1024];
    if (!Con::expandScriptFilename(expanded, sizeof(expanded), pattern))
       return false;
+   if (!ResourceManager)
+      return true;
    const char* match = nullptr;
-   for (ResourceObject* entry = ResSearchSeam::findMatch(expanded, &match, nullptr); entry;
-        entry = ResSearchSeam::findMatch(expanded, &match, entry))
+   for (ResourceObject* entry = ResourceManager->findMatch(expanded, &match, nullptr); entry;
+        entry = ResourceManager->findMatch(expanded, &match, entry))
    {
-      // The match text lives in a buffer that compiling reuses.
+      // The file by its full name on disk (the match text is relative to
+      // whichever base directory it lay in).
       char name[1024];
-      dSprintf(name, sizeof(name), "%s", match);
+      if (!entry->getDiskFileName(name, sizeof(name)))
+         dSprintf(name, sizeof(name), "%s", match);
       count++;
       if (!compileScript(name))
          failures++;

@@ -196,3 +196,112 @@ TEST_F(FileFunctionsTest, KnownFilesAndTheirCRC)
    EXPECT_EQ(std::to_string((S32)expected), call("getFileCRC", {known.c_str()}));
    EXPECT_EQ("-1", call("getFileCRC", {path("unknown.txt").c_str()}));
 }
+
+namespace
+{
+/// A game directory scanned by the resource manager, which is also the
+/// main script's directory, so found names are relative to it.
+class FileSearchTest : public FileFunctionsTest
+{
+protected:
+   StringTableEntry mSavedMainDir = nullptr;
+
+   void SetUp() override
+   {
+      FileFunctionsTest::SetUp();
+      makeDir("game");
+      makeDir("game/sub");
+      write("game/a.cs", "$fileSearch::a = 1;\n");
+      write("game/b.cs", "$fileSearch::b = 1;\n");
+      write("game/sub/c.cs", "$fileSearch::c = 1;\n");
+      write("game/d.gui", "$fileSearch::d = 1;\n");
+      write("game/notes.txt", "text");
+      mSavedMainDir = Platform::getMainDotCsDir();
+      Platform::setMainDotCsDir(mRoot.c_str());
+      ResManager::create();
+      ResourceManager->addPath(path("game").c_str());
+   }
+   void TearDown() override
+   {
+      ResManager::destroy();
+      Platform::setMainDotCsDir(mSavedMainDir);
+      FileFunctionsTest::TearDown();
+   }
+
+   /// Every name the search yields, first to last.
+   std::vector<std::string> walk(const char* first, const char* next, const char* pattern)
+   {
+      std::vector<std::string> names;
+      for (std::string name = call(first, {pattern}); !name.empty() && names.size() < 50;
+           name = call(next, {pattern}))
+         names.push_back(name);
+      std::sort(names.begin(), names.end());
+      return names;
+   }
+};
+}
+
+TEST_F(FileSearchTest, FindFirstAndNextWalkEveryMatch)
+{
+   EXPECT_EQ((std::vector<std::string>{"game/a.cs", "game/b.cs", "game/sub/c.cs"}),
+             walk("findFirstFile", "findNextFile", "game/*.cs"));
+   EXPECT_EQ((std::vector<std::string>{}), walk("findFirstFile", "findNextFile", "game/*.none"));
+   EXPECT_EQ((std::vector<std::string>{"game/a.cs", "game/b.cs", "game/d.gui", "game/sub/c.cs"}),
+             walk("findFirstFileMultiExpr", "findNextFileMultiExpr", "game/*.cs\tgame/*.gui"));
+   EXPECT_EQ("3", call("getFileCount", {"game/*.cs"}));
+   EXPECT_EQ("4", call("getFileCountMultiExpr", {"game/*.cs\tgame/*.gui"}));
+   EXPECT_EQ("1", call("getFileCount", {"GAME/NOTES.TXT"}));
+}
+
+TEST_F(FileSearchTest, GetFileCountStartsTheSearchAgain)
+{
+   std::string first = call("findFirstFile", {"game/*.cs"});
+   std::string second = call("findNextFile", {"game/*.cs"});
+   ASSERT_FALSE(second.empty());
+   EXPECT_NE(first, second);
+   EXPECT_EQ("3", call("getFileCount", {"game/*.cs"}));
+   EXPECT_EQ(first, call("findNextFile", {"game/*.cs"}));
+   EXPECT_EQ(second, call("findNextFile", {"game/*.cs"}));
+}
+
+TEST_F(FileSearchTest, SearchEndsWhenItsEntryIsRemoved)
+{
+   std::string first = call("findFirstFile", {"game/*.cs"});
+   ASSERT_FALSE(first.empty());
+   // The entry the search stands on is freed: the search ends instead of
+   // walking on from freed memory.
+   ResourceManager->removePath(path(first).c_str());
+   EXPECT_EQ("", call("findNextFile", {"game/*.cs"}));
+   EXPECT_EQ("2", call("getFileCount", {"game/*.cs"}));
+}
+
+TEST_F(FileSearchTest, CompilePathCountsFailuresAndFiles)
+{
+   write("game/sub/broken.cs", "function ( {\n");
+   ResourceManager->addPath(path("game").c_str());
+   EXPECT_EQ("1 4", call("compilePath", {"game/*.cs"}));
+   EXPECT_TRUE(Platform::isFile(path("game/a.cs.dso").c_str()));
+   EXPECT_TRUE(Platform::isFile(path("game/sub/c.cs.dso").c_str()));
+   EXPECT_EQ("0 0", call("compilePath", {"game/*.none"}));
+}
+
+TEST_F(FileSearchTest, DeletesStayInsideTheWriteablePaths)
+{
+   ResourceManager->setWriteablePath(path("game").c_str());
+   ConsoleCapture capture;
+   std::string outside = write("outside.txt", "x");
+   EXPECT_EQ("0", call("fileDelete", {outside.c_str()}));
+   EXPECT_EQ("0", call("fileDelete", {path("game/../outside.txt").c_str()}));
+   EXPECT_TRUE(Platform::isFile(outside.c_str()));
+   EXPECT_EQ("1", call("fileDelete", {path("game/sub/../notes.txt").c_str()}));
+   EXPECT_FALSE(Platform::isFile(path("game/notes.txt").c_str()));
+   EXPECT_EQ("1", call("isWriteableFileName", {"prefs.cs"}));
+
+   // Before any writeable path is set, only the user's own places are open
+   // to deleting.
+   ResourceManager->setWriteablePath("");
+   EXPECT_EQ("0", call("fileDelete", {path("game/a.cs").c_str()}));
+   EXPECT_TRUE(Platform::isFile(path("game/a.cs").c_str()));
+   std::string saved = write("user/saved.txt", "x");
+   EXPECT_EQ("1", call("fileDelete", {saved.c_str()}));
+}
