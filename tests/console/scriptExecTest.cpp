@@ -6,6 +6,9 @@
 #include <utime.h>
 
 #include "console/codeBlock.h"
+#include "core/resManager.h"
+#include "core/stream.h"
+#include "core/zip/zipArchive.h"
 #include "platform/gameInterface.h"
 #include "platform/platformFileIO.h"
 #include "platformLinux/testTempDir.h"
@@ -341,4 +344,41 @@ TEST_F(ExecRunTest, SyntaxErrorsRunNothing)
    // Running it again with only the broken compiled file left does not help.
    EXPECT_EQ("0", call("exec", {"game/broken.cs"}));
    EXPECT_STREQ("0", Con::getVariable("$execBroken"));
+}
+
+TEST_F(ExecRunTest, ArchiveScriptsUseTheirCompiledFileWithoutComparingTimes)
+{
+   // The script lies only in "game.zip"; its compiled file is written as a
+   // loose file beside where the member appears.
+   {
+      Zip::ZipArchive archive;
+      ASSERT_TRUE(archive.openArchive(path("game.zip").c_str(), Zip::ZipArchive::Write));
+      Stream* member = archive.openFile("scripts/z.cs", Zip::ZipArchive::Write);
+      ASSERT_NE(nullptr, member);
+      const char text[] = "$execZip::runs = $execZip::runs + 1;\n";
+      member->write(sizeof(text) - 1, text);
+      archive.closeFile(member);
+      archive.closeArchive();
+   }
+   ::mkdir(path("game/scripts").c_str(), 0700);
+   ResManager::create();
+   ResourceManager->addPath(mRoot.c_str());
+   std::string script = path("game/scripts/z.cs");
+   ASSERT_NE(nullptr, ResourceManager->find(script.c_str()));
+   EXPECT_FALSE(Platform::isFile(script.c_str()));
+
+   Con::setVariable("$execZip::runs", "0");
+   EXPECT_EQ("1", call("exec", {script.c_str()}));
+   ASSERT_TRUE(exists(script + ".dso"));
+   EXPECT_STREQ("1", Con::getVariable("$execZip::runs"));
+
+   // An archive member has no file time: its compiled file, however old,
+   // is used.
+   setTime(script + ".dso", 1000);
+   ConsoleCapture capture;
+   EXPECT_EQ("1", call("exec", {script.c_str()}));
+   EXPECT_FALSE(hasLine(capture, "No DSO found! \n " + script + ".dso"));
+   EXPECT_TRUE(hasLine(capture, "Loading compiled script " + script + "."));
+   EXPECT_STREQ("2", Con::getVariable("$execZip::runs"));
+   ResManager::destroy();
 }
