@@ -3,6 +3,7 @@
 
 // Calling built-in console functions from tests the way engine code does.
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,17 @@ inline std::vector<std::string> linesAt(const ConsoleCapture& capture, ConsoleLo
       if (l.level == level)
          out.push_back(l.text);
    return out;
+}
+
+/// Writes a file at a full path; returns the path.
+inline std::string writeFileAt(const std::string& full, const std::string& bytes)
+{
+   if (FILE* f = std::fopen(full.c_str(), "wb"))
+   {
+      std::fwrite(bytes.data(), 1, bytes.size(), f);
+      std::fclose(f);
+   }
+   return full;
 }
 
 inline bool hasLine(const ConsoleCapture& capture, const std::string& text)

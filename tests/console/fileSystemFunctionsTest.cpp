@@ -48,17 +48,7 @@ protected:
       ASSERT_TRUE(Platform::setCurrentDirectory(mRoot.c_str()));
    }
    std::string path(const std::string& rel) const { return mRoot + "/" + rel; }
-   std::string write(const std::string& rel, const std::string& bytes) const
-   {
-      std::string full = path(rel);
-      FILE* f = std::fopen(full.c_str(), "wb");
-      if (f)
-      {
-         std::fwrite(bytes.data(), 1, bytes.size(), f);
-         std::fclose(f);
-      }
-      return full;
-   }
+   std::string write(const std::string& rel, const std::string& bytes) const { return writeFileAt(path(rel), bytes); }
    void makeDir(const std::string& rel) const { ::mkdir(path(rel).c_str(), 0700); }
 };
 

@@ -44,17 +44,7 @@ protected:
    }
 
    std::string path(const std::string& rel) const { return mRoot + "/" + rel; }
-   std::string write(const std::string& rel, const std::string& bytes) const { return writeAt(path(rel), bytes); }
-   static std::string writeAt(const std::string& full, const std::string& bytes)
-   {
-      FILE* f = std::fopen(full.c_str(), "wb");
-      if (f)
-      {
-         std::fwrite(bytes.data(), 1, bytes.size(), f);
-         std::fclose(f);
-      }
-      return full;
-   }
+   std::string write(const std::string& rel, const std::string& bytes) const { return writeFileAt(path(rel), bytes); }
    static std::string read(const std::string& full) { return FileTests::TestTempDir::readFile(full); }
    static bool exists(const std::string& full) { return Platform::isFile(full.c_str()); }
    static void setTime(const std::string& full, time_t when)
@@ -181,7 +171,7 @@ TEST_F(ExecTest, MissionFilesAndIgnoredOrOutsideFilesAreNeverCompiled)
 
    // A script outside the application directory runs from its text.
    FileTests::TestTempDir other;
-   std::string outside = writeAt(other / "out.cs", "$execTestOut = 1;\n");
+   std::string outside = writeFileAt(other / "out.cs", "$execTestOut = 1;\n");
    ConsoleCapture capture;
    EXPECT_EQ("1", call("exec", {outside.c_str()}));
    EXPECT_FALSE(exists(outside + ".dso"));
