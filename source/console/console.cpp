@@ -6,6 +6,7 @@
 
 #include "console/compiler.h"
 #include "console/consoleBaseType.h"
+#include "console/consoleObject.h"
 #include "console/consoleInternal.h"
 #include "console/consoleTypes.h"
 #include "console/stringStack.h"
@@ -118,8 +119,7 @@ void init()
    addVariable("Con::Root", TypeString, &gCurrentRoot);
 
    ConsoleBaseType::initialize();
-   // The class registry (AbstractClassRep::initialize) is set up here, after
-   // the console types, once the object system exists.
+   AbstractClassRep::initialize();
 }
 
 void shutdown()

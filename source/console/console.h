@@ -131,6 +131,9 @@ char* getFloatArg(F64 arg);
 
 bool isCurrentScriptToolScript();
 StringTableEntry getModNameFromPath(const char* path);
+/// Expands a script file name ("~/", "./") against the running script into
+/// filename (size bytes); false when it cannot be expanded.
+bool expandScriptFilename(char* filename, U32 size, const char* src);
 U32 tabComplete(char* inputBuffer, U32 cursorPos, U32 maxResultLength, bool forwardTab);
 }
 

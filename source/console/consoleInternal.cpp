@@ -193,11 +193,70 @@ Namespace* Namespace::global()
    return mGlobalNamespace;
 }
 
+namespace
+{
+// Index of every namespace by (name, package). Namespaces are never removed,
+// so the table only grows; named objects each add one, so a list walk would
+// make registering many named objects quadratic.
+struct NamespaceIndex
+{
+   Namespace** slots = nullptr;
+   U32 size = 0;
+   U32 count = 0;
+
+   static U32 hashOf(StringTableEntry name, StringTableEntry package)
+   {
+      U64 h = (U64)(uintptr_t)name * 0x9E3779B97F4A7C15ull ^ (U64)(uintptr_t)package * 0xC2B2AE3D27D4EB4Full;
+      return (U32)(h >> 32);
+   }
+   Namespace* find(StringTableEntry name, StringTableEntry package) const
+   {
+      if (!size)
+         return nullptr;
+      for (U32 i = hashOf(name, package) & (size - 1);; i = (i + 1) & (size - 1))
+      {
+         Namespace* ns = slots[i];
+         if (!ns)
+            return nullptr;
+         if (ns->mName == name && ns->mPackage == package)
+            return ns;
+      }
+   }
+   void insert(Namespace* ns)
+   {
+      if ((count + 1) * 2 > size)
+      {
+         U32 newSize = size ? size * 2 : 256;
+         Namespace** old = slots;
+         U32 oldSize = size;
+         slots = static_cast<Namespace**>(dMalloc(newSize * sizeof(Namespace*)));
+         dMemset(slots, 0, newSize * sizeof(Namespace*));
+         size = newSize;
+         count = 0;
+         for (U32 i = 0; i < oldSize; i++)
+            if (old[i])
+               insert(old[i]);
+         dFree(old);
+      }
+      U32 i = hashOf(ns->mName, ns->mPackage) & (size - 1);
+      while (slots[i])
+         i = (i + 1) & (size - 1);
+      slots[i] = ns;
+      count++;
+   }
+};
+
+NamespaceIndex& namespaceIndex()
+{
+   static NamespaceIndex index;
+   return index;
+}
+}
+
 Namespace* Namespace::find(StringTableEntry name, StringTableEntry package)
 {
-   for (Namespace* walk = mNamespaceList; walk; walk = walk->mNext)
-      if (walk->mName == name && walk->mPackage == package)
-         return walk;
+   if (Namespace* found = namespaceIndex().find(name, package))
+      return found;
 
    Namespace* ns = new (namespaceAllocator().alloc(sizeof(Namespace))) Namespace;
    ns->mName = name;
@@ -215,6 +274,7 @@ Namespace* Namespace::find(StringTableEntry name, StringTableEntry package)
    ns->mHashSequence = 0;
    ns->mLastGroupUsage = nullptr;
    mNamespaceList = ns;
+   namespaceIndex().insert(ns);
    return ns;
 }
 

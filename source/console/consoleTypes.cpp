@@ -73,12 +73,6 @@ ConsoleSetType(TypeBool)
       Con::printf("(TypeBool) Cannot set multiple args to a single bool.");
 }
 
-// ---------------------------------------------------------------- not yet registered
-// The object system registers these types (with ConsoleType); until it does
-// their ids are -1, which every console type look-up refuses.
-S32 TypeCaseString = -1, TypeFilename = -1, TypeS8 = -1, TypeS32Vector = -1, TypeF32Vector = -1,
-    TypeBoolVector = -1, TypeEnum = -1, TypeFlag = -1, TypeColorF = -1, TypeColorI = -1, TypeSimObjectPtr = -1,
-    TypeSimObjectName = -1;
 
 // ---------------------------------------------------------------- table types
 // The math layer keeps its types (points, rectangles, boxes, matrix parts) as

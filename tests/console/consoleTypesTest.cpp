@@ -26,9 +26,9 @@ TEST(ConsoleTypes, TheConsoleBindsTextTruthIntegerAndFloatTypes)
       EXPECT_EQ(c.size, type->getTypeSize());
       EXPECT_EQ(*c.id, type->getTypeID());
    }
-   // Ids the object system has not registered yet find no type.
-   EXPECT_EQ(-1, TypeColorF);
-   EXPECT_EQ(nullptr, ConsoleBaseType::getType(TypeColorF));
+   // An id no type was given finds no type.
+   EXPECT_EQ(nullptr, ConsoleBaseType::getType(-1));
+   EXPECT_EQ(nullptr, ConsoleBaseType::getType(ConsoleBaseType::getTypeCount()));
 }
 
 TEST(ConsoleTypes, ValuesConvertBothWaysAndRefuseSeveralTexts)
@@ -70,7 +70,7 @@ TEST(ConsoleTypes, ValuesConvertBothWaysAndRefuseSeveralTexts)
                                                         "(TypeString) Cannot set multiple args to a single string."}));
 
    ConsoleCapture bad;
-   EXPECT_STREQ("", Con::getData(TypeColorI, ints, 0));
+   EXPECT_STREQ("", Con::getData(-1, ints, 0));
    EXPECT_EQ(1u, bad.lines.size());
 }
 

@@ -113,7 +113,7 @@ TEST(DictionaryEntry, BoundVariablesFollowEngineStorage)
    // A type id nothing registered is refused rather than bound as text.
    static S32 unused = 0;
    ConsoleCapture capture;
-   EXPECT_FALSE(Con::addVariable("kvBoundBad", TypeColorI, &unused));
+   EXPECT_FALSE(Con::addVariable("kvBoundBad", -1, &unused));
    EXPECT_EQ(1u, capture.lines.size());
    EXPECT_EQ(nullptr, gEvalState.globalVars.lookup(ste("$kvBoundBad")));
 

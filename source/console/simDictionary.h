@@ -1,0 +1,112 @@
+#ifndef _KORVANE_SIMDICTIONARY_H_
+#define _KORVANE_SIMDICTIONARY_H_
+
+// Object dictionaries: registered objects by id, by global name, and the
+// named members of one group. The objects are chained through link fields
+// they carry themselves, so inserting and removing never allocates.
+
+#include "platform/types.h"
+#include "platform/platformMutex.h"
+
+class SimObject;
+
+/// Registered objects by id. An open-addressing table of (id, newest object)
+/// pairs, so a look-up reads one small slot run instead of walking objects;
+/// objects sharing an id hang off the newest through their id link, newest
+/// first, so the one inserted last is found and removing it brings back the
+/// one before.
+class SimIdDictionary
+{
+   struct Slot
+   {
+      U32 id;
+      SimObject* object;   ///< null: empty slot
+   };
+
+   enum
+   {
+      InitialSize = 4096   ///< slots; doubles when half full
+   };
+
+   Slot* mSlots;
+   U32 mMask;
+   U32 mCount;
+   Mutex mMutex;
+
+   U32 home(U32 id) const { return (id * 2654435761u) & mMask; }
+   /// The slot holding id, or the empty slot where it would go.
+   U32 probe(U32 id) const;
+   void grow();
+   void eraseSlot(U32 index);
+
+public:
+   SimIdDictionary();
+   ~SimIdDictionary();
+   SimIdDictionary(const SimIdDictionary&) = delete;
+   SimIdDictionary& operator=(const SimIdDictionary&) = delete;
+
+   void insert(SimObject* obj);
+   void remove(SimObject* obj);
+   /// The object inserted last among those with this id, or null.
+   SimObject* find(U32 id);
+   /// True when this very object is in the dictionary.
+   bool contains(SimObject* obj);
+};
+
+/// Named objects hashed on the interned name pointer. The table starts at 29
+/// buckets and grows to 2n + 1 whenever the count passes the size; among
+/// equal names the one inserted last is found.
+class SimNameTable
+{
+public:
+   typedef SimObject* SimObject::*LinkField;
+
+protected:
+   SimObject** mHashTable;
+   S32 mHashTableSize;
+   S32 mHashEntryCount;
+   LinkField mLink;
+   Mutex mMutex;
+
+   SimNameTable(LinkField link, bool createTable);
+   ~SimNameTable();
+
+   void createTable();
+   void grow();
+   void linkAtHead(SimObject* obj);
+
+public:
+   SimNameTable(const SimNameTable&) = delete;
+   SimNameTable& operator=(const SimNameTable&) = delete;
+
+   enum
+   {
+      DefaultTableSize = 29
+   };
+
+   /// Unnamed objects are skipped.
+   void insert(SimObject* obj);
+   void remove(SimObject* obj);
+   /// The object of that interned name inserted last, or null.
+   SimObject* find(StringTableEntry name);
+
+   S32 getTableSize() const { return mHashTableSize; }
+   S32 getCount() const { return mHashEntryCount; }
+   bool hasTable() const { return mHashTable != nullptr; }
+};
+
+/// The global name dictionary; its table exists from construction.
+class SimManagerNameDictionary : public SimNameTable
+{
+public:
+   SimManagerNameDictionary();
+};
+
+/// A group's member names; the table is made when the first named member arrives.
+class SimNameDictionary : public SimNameTable
+{
+public:
+   SimNameDictionary();
+};
+
+#endif

@@ -1,0 +1,125 @@
+#include "console/simFieldDictionary.h"
+
+#include "console/simRecordPool.h"
+#include "platform/platform.h"
+
+namespace
+{
+inline U32 hashPointer(StringTableEntry name)
+{
+   return (U32)(((std::uintptr_t)name >> 2) % SimFieldDictionary::HashTableSize);
+}
+
+SimRecordPool<SimFieldDictionary::Entry> gEntryPool(DataChunker::ChunkSize);
+}
+
+SimFieldDictionary::Entry* SimFieldDictionary::allocEntry()
+{
+   return gEntryPool.alloc();
+}
+
+void SimFieldDictionary::freeEntry(Entry* entry)
+{
+   gEntryPool.free(entry);
+}
+
+SimFieldDictionary::SimFieldDictionary() : mVersion(0)
+{
+   for (Entry*& head : mHashTable)
+      head = nullptr;
+}
+
+SimFieldDictionary::~SimFieldDictionary()
+{
+   for (Entry*& head : mHashTable)
+   {
+      while (Entry* entry = head)
+      {
+         head = entry->next;
+         dFree(entry->value);
+         freeEntry(entry);
+      }
+   }
+}
+
+void SimFieldDictionary::setFieldValue(StringTableEntry slotName, const char* value)
+{
+   Entry** walk = &mHashTable[hashPointer(slotName)];
+   while (*walk && (*walk)->slotName != slotName)
+      walk = &(*walk)->next;
+
+   Entry* field = *walk;
+   if (!value || !*value)
+   {
+      if (field)
+      {
+         mVersion++;
+         dFree(field->value);
+         *walk = field->next;
+         freeEntry(field);
+      }
+      return;
+   }
+
+   if (field)
+   {
+      // Copy before freeing: the new value may be the old one's own text.
+      char* copy = dStrdup(value);
+      dFree(field->value);
+      field->value = copy;
+      return;
+   }
+
+   mVersion++;
+   field = allocEntry();
+   field->slotName = slotName;
+   field->value = dStrdup(value);
+   field->next = nullptr;
+   *walk = field;
+}
+
+const char* SimFieldDictionary::getFieldValue(StringTableEntry slotName) const
+{
+   for (Entry* walk = mHashTable[hashPointer(slotName)]; walk; walk = walk->next)
+      if (walk->slotName == slotName)
+         return walk->value;
+   return nullptr;
+}
+
+void SimFieldDictionary::assignFrom(SimFieldDictionary* other)
+{
+   mVersion++;
+   if (other == this)
+      return;
+   for (Entry* head : other->mHashTable)
+      for (Entry* walk = head; walk; walk = walk->next)
+         setFieldValue(walk->slotName, walk->value);
+}
+
+U32 SimFieldDictionary::getFieldCount() const
+{
+   U32 count = 0;
+   for (Entry* head : mHashTable)
+      for (Entry* walk = head; walk; walk = walk->next)
+         count++;
+   return count;
+}
+
+//---------------------------------------------------------------- iteration
+
+SimFieldDictionaryIterator::SimFieldDictionaryIterator(const SimFieldDictionary* dictionary)
+   : mDictionary(dictionary), mHashIndex(-1), mEntry(nullptr)
+{
+   operator++();
+}
+
+SimFieldDictionary::Entry* SimFieldDictionaryIterator::operator++()
+{
+   if (!mDictionary)
+      return mEntry;
+   if (mEntry)
+      mEntry = mEntry->next;
+   while (!mEntry && mHashIndex < SimFieldDictionary::HashTableSize - 1)
+      mEntry = mDictionary->mHashTable[++mHashIndex];
+   return mEntry;
+}

@@ -1,0 +1,660 @@
+// SimObject: registration, naming, namespace linking, notifications and
+// field access by name.
+
+#include "console/simObject.h"
+
+#include "console/console.h"
+#include "console/consoleBaseType.h"
+#include "console/consoleInternal.h"
+#include "console/consoleTypes.h"
+#include "console/simBase.h"
+#include "console/simFieldDictionary.h"
+#include "console/simRecordPool.h"
+#include "core/frameAllocator.h"
+
+IMPLEMENT_CONOBJECT(SimObject);
+
+namespace
+{
+// Scratch size of a field value on its way into a persistent field.
+const U32 FieldScratchSize = 2048;
+
+inline bool hasText(StringTableEntry s)
+{
+   return s && s[0];
+}
+
+// Dynamic field key of a slot and its array text: the interned
+// concatenation, at most 255 characters. Looking a key up does not intern
+// it: a key that was never interned names no field.
+StringTableEntry dynamicFieldKey(StringTableEntry slotName, const char* array, bool create)
+{
+   if (!array)
+      return slotName;
+   static char sKeyBuffer[256];
+   dSprintf(sKeyBuffer, sizeof(sKeyBuffer), "%s%s", slotName, array);
+   return create ? StringTable->insert(sKeyBuffer) : StringTable->lookup(sKeyBuffer);
+}
+}
+
+//---------------------------------------------------------------- construction
+
+SimObject::SimObject(U8 namespaceLinkMask)
+   : mObjectName(nullptr), mNextGroupNameObject(notInNameTable()), mNextManagerNameObject(notInNameTable()),
+     mNextIdObject(nullptr), mGroup(nullptr), mFlags(ModStaticFields | ModDynamicFields), mNotifyList(nullptr),
+     mLifeState(0), mId(0), mNameSpace(nullptr), mTypeMask(0), mFieldDictionary(nullptr),
+     mCanSaveFieldDictionary(true), mInternalName(nullptr), mClassName(nullptr), mSuperClassName(nullptr),
+     mNSLinkMask(namespaceLinkMask)
+{
+}
+
+SimObject::~SimObject()
+{
+   // An object is normally out of every index and list by the time it is
+   // destroyed. One destroyed without deleteObject is taken out here, so no
+   // dictionary, group, listener or object pointer keeps its address.
+   if (mLifeState & InDictionaries)
+   {
+      AssertWarn(false, "SimObject destroyed while registered; use deleteObject");
+      if (Sim::gNameDictionary)
+         Sim::gNameDictionary->remove(this);
+      if (Sim::gIdDictionary)
+         Sim::gIdDictionary->remove(this);
+      mLifeState &= ~InDictionaries;
+   }
+   if (mGroup)
+      mGroup->removeObject(this);
+   if (mNotifyList)
+   {
+      clearAllNotifications();
+      processDeleteNotifies();
+   }
+   delete mFieldDictionary;
+   mFieldDictionary = nullptr;
+}
+
+void SimObject::initPersistFields()
+{
+   addGroup("SimBase");
+   addField("canSaveDynamicFields", TypeBool, Offset(mCanSaveFieldDictionary, SimObject));
+   addField("internalName", TypeString, Offset(mInternalName, SimObject));
+   addProtectedField("parentGroup", TypeSimObjectPtr, Offset(mGroup, SimObject), &setProtectedParent,
+                     &defaultProtectedGetFn, "Group hierarchy parent of the object.");
+   endGroup("SimBase");
+
+   // The two documentation texts read the other way round; scripts and
+   // documentation dumps know them as they are.
+   addGroup("Namespace Linking");
+   addProtectedField("superclass", TypeString, Offset(mSuperClassName, SimObject), &setSuperClass,
+                     &defaultProtectedGetFn, "Script Class of object.");
+   addProtectedField("class", TypeString, Offset(mClassName, SimObject), &setClass, &defaultProtectedGetFn,
+                     "Script SuperClass of object.");
+   endGroup("Namespace Linking");
+}
+
+bool SimObject::setProtectedParent(void* obj, const char* data)
+{
+   SimGroup* group = nullptr;
+   if (Sim::findObject(data, group))
+      group->addObject(static_cast<SimObject*>(obj));
+   return false;
+}
+
+bool SimObject::setSuperClass(void* obj, const char* data)
+{
+   static_cast<SimObject*>(obj)->setSuperClassNamespace(data);
+   return false;
+}
+
+bool SimObject::setClass(void* obj, const char* data)
+{
+   static_cast<SimObject*>(obj)->setClassNamespace(data);
+   return false;
+}
+
+//---------------------------------------------------------------- registration
+
+bool SimObject::registerObject()
+{
+   AssertFatal(Sim::gIdDictionary && Sim::gNameDictionary, "SimObject::registerObject - Sim::init has not run");
+   if (mLifeState & InDictionaries)
+   {
+      // A second insertion would chain the object to itself in its bucket.
+      Con::errorf("SimObject::registerObject - object %d is already registered.", (S32)mId);
+      return false;
+   }
+
+   mFlags &= ~(Deleted | Removed);
+   mLifeState &= ~DestroyPending;
+   if (!mId)
+      mId = Sim::getNextObjectId();
+
+   Sim::gIdDictionary->insert(this);
+   Sim::gNameDictionary->insert(this);
+   mLifeState |= InDictionaries;
+
+   mLifeState |= Registering;
+   bool ret = onAdd();
+   mLifeState &= ~Registering;
+
+   // Deleted from inside onAdd (a script callback can do that): the object
+   // fails to register and its creator destroys it, as for any failure.
+   if (mLifeState & DestroyPending)
+      ret = false;
+   if (!ret)
+      unregisterObject();
+   return ret;
+}
+
+bool SimObject::registerObject(U32 id)
+{
+   setId(id);
+   return registerObject();
+}
+
+bool SimObject::registerObject(const char* name)
+{
+   assignName(name);
+   return registerObject();
+}
+
+void SimObject::unregisterObject()
+{
+   // Unregistering twice (an onRemove callback deleting its own object) is harmless.
+   if (mFlags & Removed)
+      return;
+   mFlags |= Removed;
+   mLifeState |= Unregistering;
+
+   onRemove();
+   clearAllNotifications();
+   if (mGroup)
+      mGroup->removeObject(this);
+   processDeleteNotifies();
+
+   if (mLifeState & InDictionaries)
+   {
+      Sim::gNameDictionary->remove(this);
+      Sim::gIdDictionary->remove(this);
+      mLifeState &= ~InDictionaries;
+   }
+   Sim::cancelPendingEvents(this);
+
+   mLifeState &= ~Unregistering;
+}
+
+void SimObject::deleteObject()
+{
+   if (mLifeState & Deleting)
+      return;
+   mFlags |= Deleted;
+   if (mLifeState & (Registering | Unregistering))
+   {
+      // Whoever is (un)registering the object finishes first and destroys it.
+      mLifeState |= DestroyPending;
+      return;
+   }
+   mLifeState |= Deleting;
+   unregisterObject();
+   // An object unregistered earlier by its group's removal is still listed there.
+   if (mGroup)
+      mGroup->removeObject(this);
+   delete this;
+}
+
+bool SimObject::onAdd()
+{
+   mFlags |= Added;
+   if (AbstractClassRep* rep = getClassRep())
+      mNameSpace = rep->getNameSpace();
+   linkNamespaces();
+   return true;
+}
+
+void SimObject::onRemove()
+{
+   mFlags &= ~Added;
+   unlinkNamespaces();
+}
+
+bool SimObject::processArguments(S32 argc, const char**)
+{
+   return argc == 0;
+}
+
+//---------------------------------------------------------------- identity
+
+const char* SimObject::getIdString() const
+{
+   static char sIdBuffer[64];
+   dSprintf(sIdBuffer, sizeof(sIdBuffer), "%d", (S32)mId);
+   return sIdBuffer;
+}
+
+void SimObject::setId(SimObjectId id)
+{
+   if (!(mLifeState & InDictionaries))
+   {
+      mId = id;
+      return;
+   }
+   Sim::gIdDictionary->remove(this);
+   mId = id ? id : Sim::getNextObjectId();
+   Sim::gIdDictionary->insert(this);
+}
+
+void SimObject::assignName(const char* name)
+{
+   AssertFatal(name, "SimObject::assignName - null name");
+   if (!name)
+      return;
+
+   const char* className = getClassName();
+   if (className[0] && !dStricmp(className, name))
+      Con::errorf("SimObject::assignName - Assigning name '%s' to instance of object with type '%s'. This can "
+                  "cause namespace linking issues.",
+                  className, name);
+
+   StringTableEntry newName = name[0] ? StringTable->insert(name) : nullptr;
+
+   if (mGroup)
+      mGroup->mNameDictionary.remove(this);
+   if (mLifeState & InDictionaries)
+      Sim::gNameDictionary->remove(this);
+
+   mObjectName = newName;
+
+   if (mGroup)
+      mGroup->mNameDictionary.insert(this);
+   if (mLifeState & InDictionaries)
+      Sim::gNameDictionary->insert(this);
+}
+
+void SimObject::setInternalName(const char* name)
+{
+   if (name)
+      mInternalName = StringTable->insert(name);
+}
+
+bool SimObject::isChildOfGroup(SimGroup* group) const
+{
+   if (!group)
+      return false;
+   if ((const SimObject*)group == this)
+      return true;
+   for (SimGroup* walk = mGroup; walk; walk = walk->mGroup)
+      if (walk == group)
+         return true;
+   return false;
+}
+
+void SimObject::copyTo(SimObject* object)
+{
+   object->mClassName = mClassName;
+   object->mSuperClassName = mSuperClassName;
+}
+
+void SimObject::dumpClassHierarchy()
+{
+   for (AbstractClassRep* rep = getClassRep(); rep; rep = rep->getParentClass())
+      Con::warnf("%s ->", rep->getClassName());
+}
+
+//---------------------------------------------------------------- namespaces
+
+void SimObject::setClassNamespace(const char* name)
+{
+   mClassName = StringTable->insert(name ? name : "");
+}
+
+void SimObject::setSuperClassNamespace(const char* name)
+{
+   mSuperClassName = StringTable->insert(name ? name : "");
+}
+
+void SimObject::linkNamespaces()
+{
+   if (mNameSpace)
+      unlinkNamespaces();
+
+   AbstractClassRep* rep = getClassRep();
+   StringTableEntry parent = rep ? rep->getClassName() : StringTable->insert("");
+   if ((mNSLinkMask & LinkSuperClassName) && hasText(mSuperClassName))
+   {
+      if (Con::linkNamespaces(parent, mSuperClassName))
+         parent = mSuperClassName;
+      else
+         mSuperClassName = StringTable->insert("");
+   }
+   if ((mNSLinkMask & LinkClassName) && hasText(mClassName))
+   {
+      if (Con::linkNamespaces(parent, mClassName))
+         parent = mClassName;
+      else
+         mClassName = StringTable->insert("");
+   }
+   if (hasText(mObjectName))
+   {
+      if (Con::linkNamespaces(parent, mObjectName))
+         parent = mObjectName;
+   }
+   // Nothing linked below the native class: its namespace is at hand.
+   if (rep && rep->getNameSpace() && parent == rep->getClassName())
+      mNameSpace = rep->getNameSpace();
+   else
+      mNameSpace = Con::lookupNamespace(parent);
+}
+
+void SimObject::unlinkNamespaces()
+{
+   if (!mNameSpace)
+      return;
+
+   // Undo exactly the links linkNamespaces made: name under class, class
+   // under superclass, the top one under the native class. A class name the
+   // link mask left out was never linked, so it is not unlinked either.
+   const bool linksClass = (mNSLinkMask & LinkClassName) && hasText(mClassName);
+   const bool linksSuper = (mNSLinkMask & LinkSuperClassName) && hasText(mSuperClassName);
+   AbstractClassRep* rep = getClassRep();
+   StringTableEntry nativeName = rep ? rep->getClassName() : StringTable->insert("");
+
+   StringTableEntry child = nullptr;
+   if (hasText(mObjectName))
+   {
+      child = mObjectName;
+      if (linksClass && Con::unlinkNamespaces(mClassName, child))
+         child = mClassName;
+   }
+   else if (linksClass)
+      child = mClassName;
+
+   if (child)
+   {
+      if (linksSuper && Con::unlinkNamespaces(mSuperClassName, child))
+         child = mSuperClassName;
+      Con::unlinkNamespaces(nativeName, child);
+   }
+   else if (linksSuper)
+      Con::unlinkNamespaces(nativeName, mSuperClassName);
+
+   mNameSpace = nullptr;
+}
+
+bool SimObject::isMethod(const char* methodName)
+{
+   if (!methodName || !methodName[0] || !mNameSpace)
+      return false;
+   // A name that was never interned names no method.
+   StringTableEntry stName = StringTable->lookup(methodName);
+   return stName && mNameSpace->lookup(stName) != nullptr;
+}
+
+const char* SimObject::tabComplete(const char* prevText, S32 baseLen, bool fForward)
+{
+   if (!mNameSpace)
+      return nullptr;
+   return mNameSpace->tabComplete(prevText, baseLen, fForward);
+}
+
+//---------------------------------------------------------------- notifications
+
+namespace
+{
+SimRecordPool<SimObject::Notify> gNotifyPool(128000);
+}
+
+SimObject::Notify* SimObject::allocNotify()
+{
+   return gNotifyPool.alloc();
+}
+
+void SimObject::freeNotify(Notify* note)
+{
+   note->type = Notify::Free;
+   note->ptr = nullptr;
+   gNotifyPool.free(note);
+}
+
+void SimObject::pushNotify(void* ptr, Notify::Type type)
+{
+   Notify* note = allocNotify();
+   note->type = type;
+   note->ptr = ptr;
+   note->next = mNotifyList;
+   mNotifyList = note;
+}
+
+SimObject::Notify* SimObject::removeNotify(void* ptr, Notify::Type type)
+{
+   for (Notify** walk = &mNotifyList; *walk; walk = &(*walk)->next)
+   {
+      if ((*walk)->ptr == ptr && (*walk)->type == type)
+      {
+         Notify* found = *walk;
+         *walk = found->next;
+         return found;
+      }
+   }
+   return nullptr;
+}
+
+void SimObject::deleteNotify(SimObject* obj)
+{
+   // An object going away needs no word of it (a set may hold itself).
+   if (obj == this)
+      return;
+   obj->pushNotify(this, Notify::DeleteNotify);
+   pushNotify(obj, Notify::BackLink);
+}
+
+void SimObject::clearNotify(SimObject* obj)
+{
+   if (obj == this)
+      return;
+   if (Notify* note = obj->removeNotify(this, Notify::DeleteNotify))
+      freeNotify(note);
+   if (Notify* note = removeNotify(obj, Notify::BackLink))
+      freeNotify(note);
+}
+
+void SimObject::registerReference(SimObject** ptr)
+{
+   pushNotify(ptr, Notify::ObjectRef);
+}
+
+void SimObject::unregisterReference(SimObject** ptr)
+{
+   if (Notify* note = removeNotify(ptr, Notify::ObjectRef))
+      freeNotify(note);
+}
+
+void SimObject::clearAllNotifications()
+{
+   for (Notify** walk = &mNotifyList; *walk;)
+   {
+      Notify* note = *walk;
+      if (note->type != Notify::BackLink)
+      {
+         walk = &note->next;
+         continue;
+      }
+      SimObject* watched = static_cast<SimObject*>(note->ptr);
+      if (Notify* other = watched->removeNotify(this, Notify::DeleteNotify))
+         freeNotify(other);
+      *walk = note->next;
+      freeNotify(note);
+   }
+}
+
+void SimObject::processDeleteNotifies()
+{
+   while (Notify* note = mNotifyList)
+   {
+      mNotifyList = note->next;
+      Notify::Type type = note->type;
+      void* ptr = note->ptr;
+      freeNotify(note);
+
+      if (type == Notify::DeleteNotify)
+      {
+         SimObject* listener = static_cast<SimObject*>(ptr);
+         if (Notify* back = listener->removeNotify(this, Notify::BackLink))
+            freeNotify(back);
+         listener->onDeleteNotify(this);
+      }
+      else if (type == Notify::ObjectRef)
+         *static_cast<SimObject**>(ptr) = nullptr;
+   }
+}
+
+//---------------------------------------------------------------- fields
+
+void SimObject::storeFieldElement(const Field& fld, S32 index, const char* value)
+{
+   // The set filter sees the text as the type prepares it, in a scratch copy
+   // it may change; the type then converts the text as given. A plain field's
+   // filter lets everything through, so it needs no copy.
+   FrameTemp<char> prepBuffer(FieldScratchSize);
+   ConsoleBaseType* cbt = ConsoleBaseType::getType(fld.type);
+   const char* prepped = cbt ? cbt->prepData(value, prepBuffer, FieldScratchSize) : value;
+
+   bool store = true;
+   if (fld.setDataFn != &defaultProtectedSetFn)
+   {
+      FrameTemp<char> setBuffer(FieldScratchSize);
+      U32 len = getMin<U32>(dStrlen(prepped), FieldScratchSize - 1);
+      dMemcpy(setBuffer, prepped, len);
+      setBuffer[len] = 0;
+      store = fld.setDataFn(this, setBuffer);
+   }
+   if (store)
+   {
+      const char* argv[1] = {value};
+      Con::setData(fld.type, (U8*)this + fld.offset, index, 1, argv, fld.table, fld.flag);
+   }
+}
+
+bool SimObject::setDataField(StringTableEntry slotName, const char* array, const char* value)
+{
+   if (!value)
+      value = "";
+
+   if (mFlags & ModStaticFields)
+   {
+      if (const Field* fld = findField(slotName))
+      {
+         if (fld->type == AbstractClassRep::DepricatedFieldType ||
+             fld->type == AbstractClassRep::StartGroupFieldType || fld->type == AbstractClassRep::EndGroupFieldType)
+            return false;
+
+         S32 index = array ? dAtoi(array) : 0;
+         if (index < 0 || index >= fld->elementCount)
+         {
+            onStaticModified(slotName, value);
+            return false;
+         }
+
+         storeFieldElement(*fld, index, value);
+         onStaticModified(slotName, value);
+         return true;
+      }
+   }
+
+   if (mFlags & ModDynamicFields)
+   {
+      if (!mFieldDictionary)
+         mFieldDictionary = new SimFieldDictionary;
+      mFieldDictionary->setFieldValue(dynamicFieldKey(slotName, array, true), value);
+      return true;
+   }
+   return false;
+}
+
+const char* SimObject::getDataField(StringTableEntry slotName, const char* array)
+{
+   if (mFlags & ModStaticFields)
+   {
+      if (const Field* fld = findField(slotName))
+      {
+         if (fld->type < 0)
+            return "";
+         S32 index = array ? dAtoi(array) : -1;
+         if (index == -1 && fld->elementCount == 1)
+            index = 0;
+         if (index < 0 || index >= fld->elementCount)
+            return "";
+         const char* text = Con::getData(fld->type, (U8*)this + fld->offset, index, fld->table, fld->flag);
+         text = fld->getDataFn(this, text);
+         return text ? text : "";
+      }
+   }
+
+   if ((mFlags & ModDynamicFields) && mFieldDictionary)
+   {
+      StringTableEntry key = dynamicFieldKey(slotName, array, false);
+      if (const char* value = key ? mFieldDictionary->getFieldValue(key) : nullptr)
+         return value;
+   }
+   return "";
+}
+
+S32 SimObject::getDataFieldType(StringTableEntry slotName, const char*)
+{
+   const Field* fld = findField(slotName);
+   return fld && fld->type >= 0 ? fld->type : -1;
+}
+
+void SimObject::assignFieldsFrom(SimObject* parent)
+{
+   if (getClassRep() == parent->getClassRep())
+   {
+      for (const Field& fld : getFieldList())
+      {
+         if (fld.type < 0)
+            continue;
+         for (S32 j = 0; j < fld.elementCount; j++)
+         {
+            const char* text = Con::getData(fld.type, (U8*)parent + fld.offset, j, fld.table, fld.flag);
+            text = fld.getDataFn(this, text);
+            if (!text)
+               continue;
+            // The text may sit in the console's shared return buffer, which
+            // converting it again can overwrite.
+            FrameTemp<char> copy(dStrlen(text) + 1);
+            dStrcpy(copy, text);
+            storeFieldElement(fld, j, copy);
+         }
+      }
+   }
+   assignDynamicFieldsFrom(parent);
+}
+
+void SimObject::assignDynamicFieldsFrom(SimObject* parent)
+{
+   if (!parent->mFieldDictionary)
+      return;
+   if (!mFieldDictionary)
+      mFieldDictionary = new SimFieldDictionary;
+   mFieldDictionary->assignFrom(parent->mFieldDictionary);
+}
+
+bool SimObject::isLocked()
+{
+   if (!mFieldDictionary)
+      return false;
+   const char* value = mFieldDictionary->getFieldValue(StringTable->insert("locked"));
+   return value && dAtob(value);
+}
+
+void SimObject::setLocked(bool b)
+{
+   setDataField(StringTable->insert("locked"), nullptr, b ? "true" : "false");
+}
+
+bool SimObject::isHidden()
+{
+   if (!mFieldDictionary)
+      return false;
+   const char* value = mFieldDictionary->getFieldValue(StringTable->insert("hidden"));
+   return value && dAtob(value);
+}

@@ -1,0 +1,222 @@
+#ifndef _KORVANE_SIMOBJECT_H_
+#define _KORVANE_SIMOBJECT_H_
+
+// The base of every object the engine registers under an id: naming, ids,
+// the script namespace chain, persistent and dynamic fields, delete
+// notifications and object references.
+
+#include "console/consoleObject.h"
+#include "core/tVector.h"
+
+class Namespace;
+class SimGroup;
+class SimFieldDictionary;
+
+typedef U32 SimObjectId;
+
+class SimObject : public ConsoleObject
+{
+   typedef ConsoleObject Parent;
+
+   friend class SimIdDictionary;
+   friend class SimManagerNameDictionary;
+   friend class SimNameDictionary;
+   friend class SimNameTable;
+   friend class SimSet;
+   friend class SimGroup;
+
+public:
+   enum SimObjectFlags : U32
+   {
+      Deleted = 0x01,            ///< deleteObject has run
+      Removed = 0x02,            ///< unregisterObject has run
+      Added = 0x08,              ///< onAdd has run and onRemove has not
+      Selected = 0x10,           ///< marked by editing tools
+      ModStaticFields = 0x40,    ///< setDataField/getDataField see persistent fields
+      ModDynamicFields = 0x80    ///< setDataField/getDataField may use dynamic fields
+   };
+
+   /// Which script names are linked into the namespace chain.
+   enum SimObjectNSLinkType : U8
+   {
+      LinkClassName = 1,
+      LinkSuperClassName = 2
+   };
+
+   /// One record of an object's notification list.
+   struct Notify
+   {
+      enum Type : U32
+      {
+         BackLink = 0,       ///< this object listens to `ptr`
+         DeleteNotify = 1,   ///< tell the listener `ptr` when this object goes
+         ObjectRef = 2,      ///< `ptr` is the address of a pointer to null when this object goes
+         Free = 3
+      } type;
+      void* ptr;
+      Notify* next;
+   };
+
+   /// The value a name link holds while the object is in no bucket.
+   static SimObject* notInNameTable() { return reinterpret_cast<SimObject*>(~std::uintptr_t(0)); }
+
+private:
+   StringTableEntry mObjectName;
+   SimObject* mNextGroupNameObject;
+   SimObject* mNextManagerNameObject;
+   SimObject* mNextIdObject;
+   SimGroup* mGroup;
+   U32 mFlags;
+   Notify* mNotifyList;
+
+   /// Bookkeeping of registration and deletion in progress (not script visible).
+   enum LifeState : U8
+   {
+      InDictionaries = 0x01,   ///< indexed in the global id and name dictionaries
+      Registering = 0x02,      ///< inside registerObject's onAdd
+      Unregistering = 0x04,    ///< inside unregisterObject
+      Deleting = 0x08,         ///< inside deleteObject
+      DestroyPending = 0x10    ///< deleteObject was asked for while (un)registering
+   };
+   U8 mLifeState;
+
+protected:
+   Vector<StringTableEntry> mFieldFilter;
+   SimObjectId mId;
+   Namespace* mNameSpace;
+   U32 mTypeMask;
+   SimFieldDictionary* mFieldDictionary;
+   bool mCanSaveFieldDictionary;
+   StringTableEntry mInternalName;
+   StringTableEntry mClassName;
+   StringTableEntry mSuperClassName;
+   U8 mNSLinkMask;
+
+   static bool setProtectedParent(void* obj, const char* data);
+   static bool setSuperClass(void* obj, const char* data);
+   static bool setClass(void* obj, const char* data);
+
+   /// Stores one element of a persistent field through its set filter.
+   void storeFieldElement(const Field& fld, S32 index, const char* value);
+
+   static Notify* allocNotify();
+   static void freeNotify(Notify* note);
+   Notify* removeNotify(void* ptr, Notify::Type type);
+   void pushNotify(void* ptr, Notify::Type type);
+
+public:
+   explicit SimObject(U8 namespaceLinkMask = 0);
+   ~SimObject() override;
+
+   DECLARE_CONOBJECT(SimObject);
+   static void initPersistFields();
+
+   //------------------------------------------------------------- overridable
+   /// True when the object's namespace chain has a method of that name.
+   virtual bool isMethod(const char* methodName);
+   /// Prints the class chain, most derived first.
+   virtual void dumpClassHierarchy();
+   /// Construction arguments after the name; the base takes none.
+   virtual bool processArguments(S32 argc, const char** argv);
+   virtual bool onAdd();
+   virtual void onRemove();
+   virtual void onGroupAdd() {}
+   virtual void onGroupRemove() {}
+   virtual void onNameChange(const char*) {}
+   /// Called after every setDataField write to a persistent field.
+   virtual void onStaticModified(const char*, const char* = nullptr) {}
+   virtual void inspectPreApply() {}
+   virtual void inspectPostApply() {}
+   virtual void onDeleteNotify(SimObject*) {}
+   virtual void onEditorEnable() {}
+   virtual void onEditorDisable() {}
+   /// A member by name or "a/b" path; only sets and groups have members.
+   virtual SimObject* findObject(const char*) { return nullptr; }
+   /// Copies the script class and superclass names onto `object`.
+   virtual void copyTo(SimObject* object);
+   /// Components answer for their sub-objects; the base handles nothing.
+   virtual bool handlesConsoleMethod(const char*, S32*) { return false; }
+
+   //------------------------------------------------------------- registration
+   bool registerObject();
+   bool registerObject(U32 id);
+   bool registerObject(const char* name);
+   void unregisterObject();
+   /// Unregisters and destroys the object. Asked for from inside its own
+   /// registration or unregistration (a callback deleting its object), the
+   /// destruction waits for that to finish.
+   void deleteObject();
+
+   //------------------------------------------------------------- identity
+   SimObjectId getId() const { return mId; }
+   /// The id as "%d" in one buffer shared by all objects.
+   const char* getIdString() const;
+   void setId(SimObjectId id);
+   StringTableEntry getName() const { return mObjectName; }
+   /// Sets, changes or (with "") removes the global name.
+   void assignName(const char* name);
+   StringTableEntry getInternalName() const { return mInternalName; }
+   void setInternalName(const char* name);
+   SimGroup* getGroup() const { return mGroup; }
+   /// True for the group itself and for every group above the object.
+   bool isChildOfGroup(SimGroup* group) const;
+   U32 getType() const { return mTypeMask; }
+
+   bool isDeleted() const { return (mFlags & Deleted) != 0; }
+   bool isRemoved() const { return (mFlags & Removed) != 0; }
+   bool isProperlyAdded() const { return (mFlags & Added) != 0; }
+   /// Indexed by the global dictionaries: registered and not unregistered since.
+   bool isRegistered() const { return (mLifeState & InDictionaries) != 0; }
+   /// deleteObject was asked for while the object was being (un)registered.
+   bool isDeletePending() const { return (mLifeState & DestroyPending) != 0; }
+   bool isSelected() const { return (mFlags & Selected) != 0; }
+   void setSelected(bool sel) { mFlags = sel ? (mFlags | Selected) : (mFlags & ~Selected); }
+   U32 getFlags() const { return mFlags; }
+   void setModStaticFields(bool b) { mFlags = b ? (mFlags | ModStaticFields) : (mFlags & ~ModStaticFields); }
+   void setModDynamicFields(bool b) { mFlags = b ? (mFlags | ModDynamicFields) : (mFlags & ~ModDynamicFields); }
+
+   //------------------------------------------------------------- namespaces
+   Namespace* getNamespace() const { return mNameSpace; }
+   StringTableEntry getClassNamespace() const { return mClassName; }
+   StringTableEntry getSuperClassNamespace() const { return mSuperClassName; }
+   void setClassNamespace(const char* name);
+   void setSuperClassNamespace(const char* name);
+   U8 getNamespaceLinkMask() const { return mNSLinkMask; }
+   void linkNamespaces();
+   void unlinkNamespaces();
+   /// Completes a method name through the namespace chain.
+   const char* tabComplete(const char* prevText, S32 baseLen, bool fForward);
+
+   //------------------------------------------------------------- notifications
+   /// Asks to be told (onDeleteNotify) when `obj` is deleted.
+   void deleteNotify(SimObject* obj);
+   /// Withdraws one deleteNotify request.
+   void clearNotify(SimObject* obj);
+   /// The pointer at `obj` is set to null when this object goes.
+   void registerReference(SimObject** obj);
+   void unregisterReference(SimObject** obj);
+   void clearAllNotifications();
+   void processDeleteNotifies();
+
+   //------------------------------------------------------------- fields
+   /// Sets a persistent or dynamic field from text. False when nothing could
+   /// be stored: a deprecated field or group marker, an index outside the
+   /// field, or an object whose fields may not be changed.
+   bool setDataField(StringTableEntry slotName, const char* array, const char* value);
+   /// Never null; "" when there is nothing.
+   const char* getDataField(StringTableEntry slotName, const char* array);
+   /// The console type of the persistent field, or -1 when there is none.
+   S32 getDataFieldType(StringTableEntry slotName, const char* array);
+   void assignFieldsFrom(SimObject* parent);
+   void assignDynamicFieldsFrom(SimObject* parent);
+   SimFieldDictionary* getFieldDictionary() { return mFieldDictionary; }
+   bool getCanSaveDynamicFields() const { return mCanSaveFieldDictionary; }
+   void setCanSaveDynamicFields(bool b) { mCanSaveFieldDictionary = b; }
+   const Vector<StringTableEntry>& getFieldFilter() const { return mFieldFilter; }
+
+   bool isLocked();
+   void setLocked(bool b);
+   bool isHidden();
+};
+
+#endif

@@ -1,0 +1,553 @@
+// SimSet, SimGroup, SimObjectList and the depth-first SimSetIterator.
+
+#include "console/simSet.h"
+
+#include "console/console.h"
+#include "console/simBase.h"
+#include "core/frameAllocator.h"
+
+IMPLEMENT_CONOBJECT(SimSet);
+IMPLEMENT_CONOBJECT(SimGroup);
+
+//---------------------------------------------------------------- SimObjectList
+
+void SimObjectList::pushBack(SimObject* obj)
+{
+   if (!contains(obj))
+      push_back(obj);
+}
+
+void SimObjectList::pushBackForce(SimObject* obj)
+{
+   remove(obj);
+   push_back(obj);
+}
+
+void SimObjectList::remove(SimObject* obj)
+{
+   S32 index = find_next(obj);
+   if (index >= 0)
+      erase((U32)index);
+}
+
+namespace
+{
+S32 compareIds(SimObject* const* a, SimObject* const* b)
+{
+   return (S32)((*a)->getId() - (*b)->getId());
+}
+}
+
+void SimObjectList::sortId()
+{
+   sort(compareIds);
+}
+
+//---------------------------------------------------------------- SimSet
+
+SimSet::SimSet()
+{
+}
+
+SimSet::~SimSet()
+{
+   // Members were released from their notifications by onRemove. A set that
+   // never registered still listens to its members: stop, so no member
+   // deletion reaches a destroyed set.
+   for (SimObject* obj : objectList)
+      clearNotify(obj);
+   objectList.clear();
+}
+
+void SimSet::addObject(SimObject* obj)
+{
+   objectList.pushBack(obj);
+   deleteNotify(obj);
+}
+
+void SimSet::removeObject(SimObject* obj)
+{
+   objectList.remove(obj);
+   clearNotify(obj);
+}
+
+void SimSet::pushObject(SimObject* obj)
+{
+   objectList.pushBackForce(obj);
+   deleteNotify(obj);
+}
+
+void SimSet::popObject()
+{
+   MutexHandle lock;
+   lock.lock(&mMutex);
+   if (objectList.empty())
+      return;
+   SimObject* obj = objectList.last();
+   objectList.pop_back();
+   clearNotify(obj);
+}
+
+void SimSet::clear()
+{
+   while (!objectList.empty())
+   {
+      U32 before = objectList.size();
+      SimObject* obj = objectList.last();
+      removeObject(obj);
+      // A removal that was refused (a group's member it does not own) must
+      // not keep this loop going.
+      if (objectList.size() == before && objectList.last() == obj)
+      {
+         objectList.pop_back();
+         clearNotify(obj);
+      }
+   }
+}
+
+bool SimSet::reOrder(SimObject* obj, SimObject* target)
+{
+   MutexHandle lock;
+   lock.lock(&mMutex);
+   S32 index = objectList.find_next(obj);
+   if (index < 0)
+      return false;
+   if (obj == target)
+      return true;
+
+   if (!target)
+   {
+      if ((U32)index != objectList.size() - 1)
+      {
+         objectList.erase((U32)index);
+         objectList.push_back(obj);
+      }
+      return true;
+   }
+
+   if (objectList.find_next(target) < 0)
+      return false;
+   objectList.erase((U32)index);
+   objectList.insert((U32)objectList.find_next(target), obj);
+   return true;
+}
+
+void SimSet::onDeleteNotify(SimObject* object)
+{
+   removeObject(object);
+   Parent::onDeleteNotify(object);
+}
+
+void SimSet::onRemove()
+{
+   {
+      MutexHandle lock;
+      lock.lock(&mMutex);
+      objectList.sortId();
+      for (U32 i = objectList.size(); i-- > 0;)
+         clearNotify(objectList[i]);
+      // Without its notifications the set would not hear of a member's
+      // deletion; keeping the members would leave it holding freed objects
+      // should it be registered again.
+      objectList.clear();
+   }
+   Parent::onRemove();
+}
+
+namespace
+{
+// The first segment of an "a/b" path as an interned name (null when that
+// text was never interned, so nothing can carry it) and the rest, or null.
+StringTableEntry firstPathSegment(const char* namePath, const char*& rest)
+{
+   const char* slash = dStrchr(namePath, '/');
+   rest = slash ? slash + 1 : nullptr;
+   S32 len = slash ? S32(slash - namePath) : (S32)dStrlen(namePath);
+   return StringTable->lookupn(namePath, len);
+}
+
+SimObject* continuePath(SimObject* member, const char* rest)
+{
+   return member && rest ? member->findObject(rest) : member;
+}
+}
+
+SimObject* SimSet::findObject(const char* namePath)
+{
+   const char* rest;
+   StringTableEntry stName = firstPathSegment(namePath, rest);
+   if (!stName)
+      return nullptr;
+   for (SimObject* obj : objectList)
+      if (obj->getName() == stName)
+         return continuePath(obj, rest);
+   return nullptr;
+}
+
+namespace
+{
+// The sets being searched, innermost first; a member set already on the
+// path is not searched again.
+struct SetPath
+{
+   const SimSet* set;
+   const SetPath* outer;
+
+   bool holds(const SimSet* s) const
+   {
+      for (const SetPath* walk = this; walk; walk = walk->outer)
+         if (walk->set == s)
+            return true;
+      return false;
+   }
+};
+
+SimObject* findByInternalName(SimSet* set, StringTableEntry name, bool searchChildren, const SetPath* outer)
+{
+   SetPath path = {set, outer};
+   for (SimObject* obj : *set)
+   {
+      if (obj->getInternalName() == name)
+         return obj;
+      if (!searchChildren)
+         continue;
+      SimSet* childSet = dynamic_cast<SimSet*>(obj);
+      if (childSet && !path.holds(childSet))
+         if (SimObject* found = findByInternalName(childSet, name, true, &path))
+            return found;
+   }
+   return nullptr;
+}
+}
+
+SimObject* SimSet::findObjectByInternalName(StringTableEntry internalName, bool searchChildren)
+{
+   return findByInternalName(this, internalName, searchChildren, nullptr);
+}
+
+//---------------------------------------------------------------- SimGroup
+
+SimGroup::SimGroup()
+{
+}
+
+SimGroup::~SimGroup()
+{
+   for (SimObject* obj : objectList)
+      mNameDictionary.remove(obj);
+
+   objectList.sortId();
+   while (!objectList.empty())
+   {
+      SimObject* obj = objectList.last();
+      objectList.pop_back();
+      obj->mGroup = nullptr;
+      // Members are normally unregistered by the group's onRemove; a group
+      // destroyed without being registered still owns registered members.
+      if (obj->isRegistered())
+         obj->unregisterObject();
+      delete obj;
+   }
+}
+
+bool SimGroup::processArguments(S32, const char**)
+{
+   return true;
+}
+
+void SimGroup::addObject(SimObject* obj)
+{
+   if (obj == this)
+   {
+      Con::errorf("SimGroup::addObject - (%d) can't add self!", (S32)getId());
+      return;
+   }
+   // Owning one of its own owners would make the ownership chain a loop.
+   SimGroup* asGroup = dynamic_cast<SimGroup*>(obj);
+   if (asGroup && isChildOfGroup(asGroup))
+   {
+      Con::errorf("SimGroup::addObject - (%d) can't add its own parent group (%d)!", (S32)getId(),
+                  (S32)obj->getId());
+      return;
+   }
+   if (obj->mGroup == this)
+      return;
+   if (obj->mGroup)
+      obj->mGroup->removeObject(obj);
+
+   mNameDictionary.insert(obj);
+   obj->mGroup = this;
+   objectList.push_back(obj);
+   obj->onGroupAdd();
+}
+
+void SimGroup::removeObject(SimObject* obj)
+{
+   if (obj->mGroup != this)
+      return;
+   obj->onGroupRemove();
+   mNameDictionary.remove(obj);
+   objectList.remove(obj);
+   obj->mGroup = nullptr;
+}
+
+void SimGroup::onRemove()
+{
+   objectList.sortId();
+
+   // Member callbacks may delete or move other members (or this group), so
+   // walk a snapshot whose entries become null as their objects go.
+   const U32 count = objectList.size();
+   FrameTemp<SimObject*> members(count ? count : 1);
+   for (U32 i = 0; i < count; i++)
+   {
+      members[i] = objectList[i];
+      members[i]->registerReference(&members[i]);
+   }
+
+   for (U32 i = count; i-- > 0;)
+   {
+      SimObject* obj = members[i];
+      if (!obj)
+         continue;
+      if (obj->mGroup == this && !obj->isRemoved())
+         obj->onGroupRemove();
+      if (!members[i])
+         continue;
+      obj->unregisterReference(&members[i]);
+      members[i] = nullptr;
+      if (obj->mGroup != this || obj->isRemoved())
+         continue;
+
+      obj->mGroup = nullptr;
+      obj->unregisterObject();
+      obj->mGroup = this;
+
+      // Deleted from inside its own unregistration: finish the job here.
+      if (obj->isDeletePending())
+      {
+         removeObject(obj);
+         delete obj;
+      }
+   }
+   // Entries of members handled above were cleared; release the rest.
+   for (U32 i = 0; i < count; i++)
+      if (members[i])
+         members[i]->unregisterReference(&members[i]);
+
+   SimObject::onRemove();
+}
+
+SimObject* SimGroup::findObject(const char* namePath)
+{
+   const char* rest;
+   StringTableEntry stName = firstPathSegment(namePath, rest);
+   return stName ? continuePath(mNameDictionary.find(stName), rest) : nullptr;
+}
+
+//---------------------------------------------------------------- SimSetIterator
+
+SimSetIterator::SimSetIterator(SimSet* set) : mTop(nullptr)
+{
+   if (set && !set->empty())
+      push(set);
+}
+
+SimSetIterator::~SimSetIterator()
+{
+   while (mTop)
+      pop();
+}
+
+void SimSetIterator::push(SimSet* set)
+{
+   Frame* frame = new Frame;
+   frame->set = set;
+   frame->index = 0;
+   frame->current = set->empty() ? nullptr : set->at(0);
+   frame->parent = mTop;
+   mTop = frame;
+}
+
+void SimSetIterator::pop()
+{
+   Frame* frame = mTop;
+   mTop = frame->parent;
+   delete frame;
+}
+
+bool SimSetIterator::onStack(const SimSet* set) const
+{
+   for (Frame* walk = mTop; walk; walk = walk->parent)
+      if (walk->set.getObject() == set)
+         return true;
+   return false;
+}
+
+SimObject* SimSetIterator::operator*() const
+{
+   return mTop ? mTop->current.getObject() : nullptr;
+}
+
+bool SimSetIterator::advanceFrame()
+{
+   SimSet* set = mTop->set;
+   if (!set)
+      return false;
+
+   // Find where the current member is now: the set may have changed since.
+   U32 size = set->size();
+   SimObject* current = mTop->current;
+   U32 next = mTop->index;
+   if (current && next < size && set->at(next) == current)
+      next++;
+   else if (current)
+   {
+      S32 found = -1;
+      for (U32 i = 0; i < size; i++)
+         if (set->at(i) == current)
+         {
+            found = (S32)i;
+            break;
+         }
+      next = found >= 0 ? (U32)found + 1 : getMin(next, size);
+   }
+   else
+      next = getMin(next, size);
+
+   if (next >= size)
+      return false;
+   mTop->index = next;
+   mTop->current = set->at(next);
+   return true;
+}
+
+SimObject* SimSetIterator::operator++()
+{
+   if (!mTop)
+      return nullptr;
+
+   // Into the current member's own members first.
+   SimSet* childSet = dynamic_cast<SimSet*>(mTop->current.getObject());
+   if (childSet && !childSet->empty() && !onStack(childSet))
+   {
+      push(childSet);
+      return operator*();
+   }
+
+   while (mTop && !advanceFrame())
+      pop();
+   return operator*();
+}
+
+//---------------------------------------------------------------- console methods
+
+ConsoleMethod(SimSet, listObjects, void, 2, 2, "() Prints the object data within the set\n@return No return value")
+{
+   for (SimObject* obj : *object)
+   {
+      const char* mark = dynamic_cast<SimSet*>(obj) ? "(g)" : "";
+      if (obj->getName())
+         Con::printf("   %d,\"%s\": %s %s", (S32)obj->getId(), obj->getName(), obj->getClassName(), mark);
+      else
+         Con::printf("   %d: %s %s", (S32)obj->getId(), obj->getClassName(), mark);
+   }
+}
+
+ConsoleMethod(SimSet, add, void, 3, 0,
+              "(obj1,...) Adds given listy of objects to the SimSet.\n@param obj_i (i is unilimited) Variable list of "
+              "objects to add\n@return No return value")
+{
+   for (S32 i = 2; i < argc; i++)
+   {
+      SimObject* obj = Sim::findObject(argv[i]);
+      if (obj)
+         object->addObject(obj);
+      else
+         Con::printf("Set::add: Object \"%s\" doesn't exist", argv[i]);
+   }
+}
+
+ConsoleMethod(SimSet, remove, void, 3, 0,
+              "(obj1,...) Removes given listy of objects from the SimSet.\n@param obj_i (i is unilimited) Variable list "
+              "of objects to remove\n@return No return value")
+{
+   for (S32 i = 2; i < argc; i++)
+   {
+      SimObject* obj = Sim::findObject(argv[i]);
+      if (obj && object->isMember(obj))
+         object->removeObject(obj);
+      else
+         Con::printf("Set::remove: Object \"%s\" does not exist in set", argv[i]);
+   }
+}
+
+ConsoleMethod(SimSet, clear, void, 2, 2, "() Clears the Simset\n@return No return value")
+{
+   object->clear();
+}
+
+ConsoleMethod(SimSet, reorderChild, void, 4, 4,
+              " (child1, child2) Uses simset reorder to push child 1 before child 2 - both must already be child "
+              "controls of this control\n@param child1 The child you wish to set first\n@param child2 The child you "
+              "wish to set after child1\n@return No return value.")
+{
+   SimObject* child1 = Sim::findObject(argv[2]);
+   SimObject* child2 = Sim::findObject(argv[3]);
+   if (child1 && child2)
+      object->reOrder(child1, child2);
+}
+
+ConsoleMethod(SimSet, getCount, S32, 2, 2, "() @return Returns the number of objects in the SimSet")
+{
+   return (S32)object->size();
+}
+
+ConsoleMethod(SimSet, getObject, S32, 3, 3,
+              "(objIndex) @return Returns the ID of the desired object or -1 on failure")
+{
+   S32 index = dAtoi(argv[2]);
+   if (index < 0 || index >= (S32)object->size())
+   {
+      Con::printf("Set::getObject index out of range.");
+      return -1;
+   }
+   return (S32)object->at((U32)index)->getId();
+}
+
+ConsoleMethod(SimSet, isMember, bool, 3, 3,
+              "(object) @return Returns true if specified object is a member of the set, and false otherwise")
+{
+   SimObject* testObject = Sim::findObject(argv[2]);
+   if (!testObject)
+   {
+      Con::printf("SimSet::isMember: %s is not an object.", argv[2]);
+      return false;
+   }
+   return object->isMember(testObject);
+}
+
+ConsoleMethod(SimSet, findObjectByInternalName, S32, 3, 4,
+              "(string name, [bool searchChildren]) Returns the object with given internal name\n@param name The "
+              "internal nam eof the object you wish to find\n@param searchChildren Set this true if you wish to search "
+              "all children as well.\n@return Returns the ID of the object.")
+{
+   StringTableEntry name = StringTable->insert(argv[2]);
+   bool searchChildren = argc > 3 ? dAtob(argv[3]) : false;
+   SimObject* found = object->findObjectByInternalName(name, searchChildren);
+   return found ? (S32)found->getId() : 0;
+}
+
+ConsoleMethod(SimSet, bringToFront, void, 3, 3, "(object) Brings object to front of set.\n@return No return value.")
+{
+   SimObject* obj = Sim::findObject(argv[2]);
+   if (obj)
+      object->reOrder(obj, object->empty() ? nullptr : object->first());
+}
+
+ConsoleMethod(SimSet, pushToBack, void, 3, 3, "(object) Sends item to back of set.\n@return No return value.")
+{
+   SimObject* obj = Sim::findObject(argv[2]);
+   if (obj)
+      object->reOrder(obj, nullptr);
+}

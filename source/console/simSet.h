@@ -1,0 +1,127 @@
+#ifndef _KORVANE_SIMSET_H_
+#define _KORVANE_SIMSET_H_
+
+// Sets and groups of objects. A SimSet is an ordered list that does not own
+// its members and drops a member that is deleted; a SimGroup owns its
+// members, finds them by name, and takes them with it when it goes.
+
+#include "console/simObject.h"
+#include "console/simObjectPtr.h"
+#include "console/simDictionary.h"
+#include "platform/platformMutex.h"
+
+/// An ordered list of object pointers.
+class SimObjectList : public Vector<SimObject*>
+{
+public:
+   /// Appends the object unless it is already listed.
+   void pushBack(SimObject* obj);
+   /// Moves the object to the end, appending it when absent.
+   void pushBackForce(SimObject* obj);
+   /// Removes the first occurrence, keeping the order of the rest.
+   void remove(SimObject* obj);
+   void removeStable(SimObject* obj) { remove(obj); }
+   /// Sorts by ascending id.
+   void sortId();
+};
+
+class SimSet : public SimObject
+{
+   typedef SimObject Parent;
+
+protected:
+   SimObjectList objectList;
+   Mutex mMutex;
+
+public:
+   SimSet();
+   ~SimSet() override;
+
+   DECLARE_CONOBJECT(SimSet);
+
+   typedef SimObjectList::iterator iterator;
+   iterator begin() { return objectList.begin(); }
+   iterator end() { return objectList.end(); }
+   U32 size() const { return objectList.size(); }
+   bool empty() const { return objectList.empty(); }
+   SimObject* first() { return objectList.first(); }
+   SimObject* last() { return objectList.last(); }
+   SimObject* at(U32 index) const { return objectList[index]; }
+   SimObject* operator[](U32 index) const { return objectList[index]; }
+   bool isMember(SimObject* obj) const { return objectList.contains(obj); }
+
+   void onRemove() override;
+   void onDeleteNotify(SimObject* object) override;
+   SimObject* findObject(const char* name) override;
+
+   /// Moves `obj` before `target`, or to the end for a null target. False
+   /// when `obj` (or a given target) is not a member.
+   virtual bool reOrder(SimObject* obj, SimObject* target = nullptr);
+   virtual void addObject(SimObject* obj);
+   virtual void removeObject(SimObject* obj);
+   /// Moves the object to the end (appending it when absent).
+   virtual void pushObject(SimObject* obj);
+   virtual void popObject();
+
+   /// Removes every member, last first.
+   void clear();
+
+   /// The first member with that interned internal name; with searchChildren,
+   /// member sets are searched (depth first) before the next member. A set
+   /// that contains itself, directly or further down, is not searched again.
+   SimObject* findObjectByInternalName(StringTableEntry internalName, bool searchChildren = false);
+};
+
+class SimGroup : public SimSet
+{
+   typedef SimSet Parent;
+   friend class SimObject;
+
+   SimNameDictionary mNameDictionary;
+
+public:
+   SimGroup();
+   ~SimGroup() override;
+
+   DECLARE_CONOBJECT(SimGroup);
+
+   bool processArguments(S32 argc, const char** argv) override;
+   void onRemove() override;
+   SimObject* findObject(const char* name) override;
+   /// Takes ownership; refuses the group itself and any group above it.
+   void addObject(SimObject* obj) override;
+   void removeObject(SimObject* obj) override;
+};
+
+/// Walks a set and every set nested in it, depth first, each member before
+/// that member's own members. Objects deleted during the walk are skipped;
+/// a set that contains itself is not entered again.
+class SimSetIterator
+{
+   struct Frame
+   {
+      SimObjectPtr<SimSet> set;
+      SimObjectPtr<SimObject> current;
+      U32 index;
+      Frame* parent;
+   };
+
+   Frame* mTop;
+
+   void push(SimSet* set);
+   void pop();
+   bool onStack(const SimSet* set) const;
+   /// Moves the top frame past its current member; false when exhausted.
+   bool advanceFrame();
+
+public:
+   explicit SimSetIterator(SimSet* set);
+   ~SimSetIterator();
+   SimSetIterator(const SimSetIterator&) = delete;
+   SimSetIterator& operator=(const SimSetIterator&) = delete;
+
+   SimObject* operator*() const;
+   SimObject* operator++();
+};
+
+#endif

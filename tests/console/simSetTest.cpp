@@ -1,0 +1,566 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/consoleInternal.h"
+#include "console/simBase.h"
+#include "simTestSupport.h"
+
+namespace
+{
+std::vector<std::string> gEvents;
+}
+
+// Records the group hooks it receives.
+class HookProbe : public SimObject
+{
+   typedef SimObject Parent;
+
+public:
+   void onGroupAdd() override { gEvents.push_back(std::string("add ") + getGroup()->getName()); }
+   void onGroupRemove() override { gEvents.push_back(std::string("remove ") + getGroup()->getName()); }
+   DECLARE_CONOBJECT(HookProbe);
+};
+IMPLEMENT_CONOBJECT(HookProbe);
+
+// Calls its onRemove and onAdd through the console the way script objects
+// reach their script callbacks; the test defines both natively below.
+class CallbackProbe : public SimObject
+{
+   typedef SimObject Parent;
+
+public:
+   bool onAdd() override
+   {
+      if (!Parent::onAdd())
+         return false;
+      Con::executef(this, 1, "onAdd");
+      return true;
+   }
+   void onRemove() override
+   {
+      Con::executef(this, 1, "onRemove");
+      Parent::onRemove();
+   }
+   DECLARE_CONOBJECT(CallbackProbe);
+};
+IMPLEMENT_CONOBJECT(CallbackProbe);
+
+namespace
+{
+StringTableEntry st(const char* text)
+{
+   return StringTable->insert(text);
+}
+
+// Deletes the object named by a dynamic field of `object`, when there is one.
+void deleteNamedBy(SimObject* object, const char* field)
+{
+   const char* victim = object->getDataField(st(field), nullptr);
+   if (victim[0])
+      if (SimObject* target = Sim::findObject(victim))
+         target->deleteObject();
+}
+
+const char* callMethod(SimObject* obj, std::vector<const char*> args)
+{
+   args.insert(args.begin() + 1, "");
+   return Con::execute(obj, (S32)args.size(), args.data());
+}
+
+std::vector<SimObject*> members(SimSet* set)
+{
+   return std::vector<SimObject*>(set->begin(), set->end());
+}
+}
+
+ConsoleMethod(CallbackProbe, onAdd, void, 2, 2, "()")
+{
+   gEvents.push_back("onAdd " + std::string(object->getIdString()));
+   deleteNamedBy(object, "deleteOnAdd");
+}
+
+ConsoleMethod(CallbackProbe, onRemove, void, 2, 2, "()")
+{
+   gEvents.push_back("onRemove " + std::string(object->getIdString()));
+   deleteNamedBy(object, "deleteOnRemove");
+}
+
+//---------------------------------------------------------------- lists and sets
+
+TEST(SimObjectList, OrderRules)
+{
+   SimObject a, b, c;
+   a.setId(1200);
+   b.setId(1095);
+   c.setId(1100);
+   SimObjectList list;
+   list.pushBack(&a);
+   list.pushBack(&b);
+   list.pushBack(&a);
+   EXPECT_EQ(list.size(), 2u);
+   list.pushBack(&c);
+   list.pushBackForce(&a);
+   EXPECT_EQ(std::vector<SimObject*>(list.begin(), list.end()), (std::vector<SimObject*>{&b, &c, &a}));
+   list.pushBackForce(&b);
+   list.sortId();
+   EXPECT_EQ(std::vector<SimObject*>(list.begin(), list.end()), (std::vector<SimObject*>{&b, &c, &a}));
+   list.remove(&c);
+   list.remove(&c);
+   EXPECT_EQ(std::vector<SimObject*>(list.begin(), list.end()), (std::vector<SimObject*>{&b, &a}));
+}
+
+TEST_F(SimTest, SetMembershipAndNotifications)
+{
+   SimSet* set = makeRegistered<SimSet>();
+   SimObject* obj = makeRegistered<SimObject>();
+   set->addObject(obj);
+   set->addObject(obj);
+   EXPECT_EQ(set->size(), 1u);
+   set->removeObject(obj);
+   EXPECT_EQ(set->size(), 0u);
+   obj->deleteObject();   // the second request still reaches the set harmlessly
+   EXPECT_EQ(set->size(), 0u);
+
+   SimObject* a = makeRegistered<SimObject>();
+   SimObject* b = makeRegistered<SimObject>();
+   set->pushObject(a);
+   set->pushObject(b);
+   set->pushObject(a);
+   EXPECT_EQ(members(set), (std::vector<SimObject*>{b, a}));
+   set->popObject();
+   EXPECT_EQ(members(set), (std::vector<SimObject*>{b}));
+   a->deleteObject();   // popped: the set no longer listens
+   set->addObject(a = makeRegistered<SimObject>());
+   set->clear();
+   EXPECT_TRUE(set->empty());
+   set->popObject();   // empty: nothing
+   a->deleteObject();
+   b->deleteObject();
+   set->deleteObject();
+}
+
+TEST_F(SimTest, ReOrderTable)
+{
+   SimSet* set = makeRegistered<SimSet>();
+   SimObject* a = makeRegistered<SimObject>();
+   SimObject* b = makeRegistered<SimObject>();
+   SimObject* c = makeRegistered<SimObject>();
+   SimObject* outsider = makeRegistered<SimObject>();
+   struct Row
+   {
+      SimObject* obj;
+      SimObject* target;
+      bool result;
+      std::vector<SimObject*> after;
+   } rows[] = {
+      {a, a, true, {a, b, c}},
+      {c, nullptr, true, {a, b, c}},
+      {a, nullptr, true, {b, c, a}},
+      {a, b, true, {a, b, c}},
+      {c, a, true, {c, a, b}},
+      {b, outsider, false, {c, a, b}},
+      {outsider, a, false, {c, a, b}},
+   };
+   set->addObject(a);
+   set->addObject(b);
+   set->addObject(c);
+   for (const Row& row : rows)
+   {
+      EXPECT_EQ(set->reOrder(row.obj, row.target), row.result);
+      EXPECT_EQ(members(set), row.after);
+   }
+   for (SimObject* obj : {a, b, c, outsider})
+      obj->deleteObject();
+   set->deleteObject();
+}
+
+//---------------------------------------------------------------- groups
+
+TEST_F(SimTest, GroupOwnershipMovesBetweenGroups)
+{
+   SimGroup* first = makeRegistered<SimGroup>("FirstGroup");
+   SimGroup* second = makeRegistered<SimGroup>("SecondGroup");
+   HookProbe* probe = makeRegistered<HookProbe>("Probe");
+   gEvents.clear();
+   first->addObject(probe);
+   first->addObject(probe);   // already there: nothing
+   second->addObject(probe);
+   EXPECT_EQ(gEvents, (std::vector<std::string>{"add FirstGroup", "remove FirstGroup", "add SecondGroup"}));
+   EXPECT_TRUE(first->empty());
+   EXPECT_EQ(first->findObject("Probe"), nullptr);
+   EXPECT_EQ(second->findObject("probe"), probe);
+   EXPECT_EQ(probe->getGroup(), second);
+
+   // Removal by a group that does not own it does nothing.
+   first->removeObject(probe);
+   EXPECT_EQ(probe->getGroup(), second);
+   first->deleteObject();
+   second->deleteObject();
+   EXPECT_EQ(Sim::findObject("Probe"), nullptr);
+}
+
+TEST_F(SimTest, GroupRefusesItselfAndItsAncestors)
+{
+   ConsoleCapture capture;
+   SimGroup* top = makeRegistered<SimGroup>();
+   SimGroup* middle = makeRegistered<SimGroup>();
+   SimGroup* bottom = makeRegistered<SimGroup>();
+   top->addObject(middle);
+   middle->addObject(bottom);
+
+   top->addObject(top);
+   EXPECT_TRUE(hasLine(capture, "SimGroup::addObject - (" + std::string(top->getIdString()) + ") can't add self!"));
+   bottom->addObject(top);
+   bottom->addObject(middle);
+   EXPECT_EQ(top->getGroup(), nullptr);
+   EXPECT_EQ(middle->getGroup(), top);
+   EXPECT_TRUE(bottom->empty());
+   EXPECT_EQ(capture.lines.size(), 3u);
+   EXPECT_FALSE(top->isChildOfGroup(bottom));
+
+   U32 bottomId = bottom->getId();
+   top->deleteObject();   // ends: no ownership loop
+   EXPECT_EQ(Sim::findObject(bottomId), nullptr);
+}
+
+TEST_F(SimTest, GroupDeletionUnregistersInDescendingIdOrder)
+{
+   SimGroup* group = makeRegistered<SimGroup>();
+   for (U32 id : {1100u, 1095u, 1200u})
+   {
+      CallbackProbe* probe = new CallbackProbe;
+      ASSERT_TRUE(probe->registerObject(id));
+      group->addObject(probe);
+   }
+   gEvents.clear();
+   group->deleteObject();
+   EXPECT_EQ(gEvents, (std::vector<std::string>{"onRemove 1200", "onRemove 1100", "onRemove 1095"}));
+   EXPECT_EQ(Sim::findObject(1100u), nullptr);
+}
+
+TEST_F(SimTest, PathLookUps)
+{
+   SimGroup* a = makeRegistered<SimGroup>("PathA");
+   SimObject* b = makeRegistered<SimObject>("PathB");
+   SimObject* laterB = makeRegistered<SimObject>("PathB");
+   a->addObject(b);
+   a->addObject(laterB);
+   Sim::getRootGroup()->addObject(a);
+
+   EXPECT_EQ(a->findObject("PathB"), laterB);   // among equal names the last named wins
+   EXPECT_EQ(Sim::findObject("patha/pathb"), laterB);
+   EXPECT_EQ(Sim::findObject("/PathA/PathB"), laterB);
+   std::string byId = std::string(a->getIdString()) + "/PathB";
+   EXPECT_EQ(Sim::findObject(byId.c_str()), laterB);
+   EXPECT_EQ(Sim::findObject("PathA/Nothing"), nullptr);
+   EXPECT_EQ(Sim::findObject("NoGroup/PathB"), nullptr);
+   EXPECT_EQ(Sim::findObject("PathB/x"), nullptr);   // plain objects have no members
+
+   // A set finds its members by scanning them in order.
+   SimSet* set = makeRegistered<SimSet>();
+   set->addObject(a);
+   set->addObject(b);
+   std::string viaSet = std::string(set->getIdString()) + "/PathA/PathB";
+   EXPECT_EQ(Sim::findObject(viaSet.c_str()), laterB);
+   EXPECT_EQ(set->findObject("PathB"), b);
+   set->deleteObject();
+   a->deleteObject();
+}
+
+TEST_F(SimTest, InternalNameSearchIsDepthFirst)
+{
+   SimSet* top = makeRegistered<SimSet>();
+   SimSet* inner = makeRegistered<SimSet>();
+   SimObject* grandchild = makeRegistered<SimObject>();
+   SimObject* direct = makeRegistered<SimObject>();
+   grandchild->setInternalName("wanted");
+   direct->setInternalName("wanted");
+   inner->addObject(grandchild);
+   top->addObject(inner);
+   top->addObject(direct);
+
+   EXPECT_EQ(top->findObjectByInternalName(st("wanted"), false), direct);
+   EXPECT_EQ(top->findObjectByInternalName(st("WANTED"), true), grandchild);
+   EXPECT_EQ(top->findObjectByInternalName(st("absent"), true), nullptr);
+
+   // Sets that hold each other (and themselves) do not make the search loop.
+   inner->addObject(top);
+   top->addObject(top);
+   EXPECT_EQ(top->findObjectByInternalName(st("absent"), true), nullptr);
+   EXPECT_EQ(inner->findObjectByInternalName(st("wanted"), true), grandchild);
+
+   for (SimObject* obj : std::vector<SimObject*>{grandchild, direct, inner, top})
+      obj->deleteObject();
+}
+
+//---------------------------------------------------------------- iteration
+
+TEST_F(SimTest, IteratorWalksDepthFirstAndSurvivesCycles)
+{
+   SimSet* top = makeRegistered<SimSet>();
+   SimSet* sub = makeRegistered<SimSet>();
+   SimObject* a = makeRegistered<SimObject>();
+   SimObject* b = makeRegistered<SimObject>();
+   SimObject* c = makeRegistered<SimObject>();
+   SimObject* d = makeRegistered<SimObject>();
+   top->addObject(a);
+   top->addObject(sub);
+   sub->addObject(b);
+   sub->addObject(c);
+   top->addObject(d);
+
+   auto walk = [](SimSet* set) {
+      std::vector<SimObject*> seen;
+      for (SimSetIterator it(set); *it; ++it)
+      {
+         seen.push_back(*it);
+         if (seen.size() > 100)
+            break;
+      }
+      return seen;
+   };
+   EXPECT_EQ(walk(top), (std::vector<SimObject*>{a, sub, b, c, d}));
+
+   sub->addObject(top);   // top -> sub -> top
+   top->addObject(top);   // and top in itself
+   EXPECT_EQ(walk(top), (std::vector<SimObject*>{a, sub, b, c, top, d, top}));
+
+   // Deleting the set being walked, or the member under the iterator.
+   SimSetIterator it(top);
+   EXPECT_EQ(*it, a);
+   ++it;
+   EXPECT_EQ(*it, sub);
+   ++it;
+   EXPECT_EQ(*it, b);
+   sub->deleteObject();
+   ++it;
+   EXPECT_EQ(*it, d);   // back in top, past the deleted sub
+   d->deleteObject();
+   ++it;
+   EXPECT_EQ(*it, top);
+   ++it;
+   EXPECT_EQ(*it, nullptr);
+
+   SimSet* none = makeRegistered<SimSet>();
+   SimSetIterator empty(none);
+   EXPECT_EQ(*empty, nullptr);
+   none->deleteObject();
+   for (SimObject* obj : std::vector<SimObject*>{a, b, c, top})
+      obj->deleteObject();
+}
+
+//---------------------------------------------------------------- deletion from callbacks
+
+TEST_F(SimTest, CallbacksDeletingDuringAGroupRemovalDoNotCrash)
+{
+   // Members (ids descending as they are unregistered) delete: a sibling not
+   // yet reached, one already unregistered, themselves, and the group.
+   SimGroup* group = makeRegistered<SimGroup>("DoomedGroup");
+   CallbackProbe* probes[5];
+   for (U32 i = 0; i < 5; i++)
+   {
+      probes[i] = new CallbackProbe;
+      ASSERT_TRUE(probes[i]->registerObject(3000 + i));
+      group->addObject(probes[i]);
+   }
+   probes[4]->setDataField(st("deleteOnRemove"), nullptr, "3001");   // a later sibling
+   probes[3]->setDataField(st("deleteOnRemove"), nullptr, "3004");   // an earlier one
+   probes[2]->setDataField(st("deleteOnRemove"), nullptr, "3002");   // itself
+   probes[0]->setDataField(st("deleteOnRemove"), nullptr, "DoomedGroup");
+
+   gEvents.clear();
+   group->deleteObject();
+   EXPECT_EQ(gEvents, (std::vector<std::string>{"onRemove 3004", "onRemove 3001", "onRemove 3003", "onRemove 3002",
+                                                "onRemove 3000"}));
+   for (U32 id = 3000; id < 3005; id++)
+      EXPECT_EQ(Sim::findObject(id), nullptr);
+   EXPECT_EQ(Sim::findObject("DoomedGroup"), nullptr);
+}
+
+TEST_F(SimTest, GroupDeletedByAMemberWhileItIsUnregistered)
+{
+   SimGroup* outer = makeRegistered<SimGroup>();
+   SimGroup* inner = makeRegistered<SimGroup>("InnerVictim");
+   outer->addObject(inner);
+   CallbackProbe* probe = makeRegistered<CallbackProbe>();
+   inner->addObject(probe);
+   probe->setDataField(st("deleteOnRemove"), nullptr, "InnerVictim");
+
+   gEvents.clear();
+   outer->deleteObject();   // inner is only unregistered when its member asks to delete it
+   EXPECT_EQ(gEvents.size(), 1u);
+   EXPECT_EQ(Sim::findObject("InnerVictim"), nullptr);
+}
+
+TEST_F(SimTest, ObjectDeletedInsideItsOwnOnAddFailsToRegister)
+{
+   CallbackProbe* probe = new CallbackProbe;
+   probe->setDataField(st("deleteOnAdd"), nullptr, "SelfDestruct");
+   gEvents.clear();
+   EXPECT_FALSE(probe->registerObject("SelfDestruct"));
+   // Still alive for its creator, who destroys it as after any failure.
+   EXPECT_TRUE(probe->isDeleted());
+   EXPECT_TRUE(probe->isRemoved());
+   EXPECT_EQ(Sim::findObject("SelfDestruct"), nullptr);
+   EXPECT_EQ(gEvents.size(), 2u);   // onAdd, then onRemove as it unregisters
+   delete probe;
+
+   CallbackProbe* again = new CallbackProbe;
+   again->setDataField(st("deleteOnAdd"), nullptr, "SelfDestruct2");
+   EXPECT_FALSE(again->registerObject("SelfDestruct2"));
+   again->deleteObject();   // the other way to finish it
+}
+
+TEST_F(SimTest, UnregisteringTwiceIsHarmless)
+{
+   SimSet* set = makeRegistered<SimSet>();
+   CallbackProbe* probe = makeRegistered<CallbackProbe>();
+   set->addObject(probe);
+   gEvents.clear();
+   probe->unregisterObject();
+   probe->unregisterObject();
+   EXPECT_EQ(gEvents.size(), 1u);
+   EXPECT_TRUE(set->empty());
+   probe->deleteObject();
+   EXPECT_EQ(gEvents.size(), 1u);
+   set->deleteObject();
+}
+
+TEST_F(SimTest, SetsReleaseTheirMembersWhenRemoved)
+{
+   // A set unregistered and registered again no longer holds members it
+   // stopped listening to.
+   SimSet* set = makeRegistered<SimSet>();
+   SimObject* member = makeRegistered<SimObject>();
+   set->addObject(member);
+   set->unregisterObject();
+   EXPECT_TRUE(set->empty());
+   ASSERT_TRUE(set->registerObject());
+   member->deleteObject();
+   EXPECT_TRUE(set->empty());
+   set->deleteObject();
+
+   // A set that never registered stops listening when it is destroyed.
+   SimObject* other = makeRegistered<SimObject>();
+   {
+      SimSet local;
+      local.addObject(other);
+   }
+   other->deleteObject();
+
+   // A group unregistered and registered again still owns its members.
+   SimGroup* group = makeRegistered<SimGroup>();
+   SimObject* owned = makeRegistered<SimObject>();
+   group->addObject(owned);
+   group->unregisterObject();
+   EXPECT_TRUE(owned->isRemoved());
+   ASSERT_TRUE(group->registerObject());
+   owned->deleteObject();   // leaves the group's list
+   EXPECT_TRUE(group->empty());
+   group->deleteObject();
+}
+
+//---------------------------------------------------------------- console methods
+
+TEST_F(SimTest, SetConsoleMethods)
+{
+   SimSet* set = makeRegistered<SimSet>("MethodSet");
+   SimObject* named = makeRegistered<SimObject>("NamedMember");
+   SimGroup* subGroup = makeRegistered<SimGroup>();
+   SimObject* plain = makeRegistered<SimObject>();
+   plain->setInternalName("plainInner");
+   ConsoleCapture capture;
+
+   callMethod(set, {"add", "NamedMember", "NoSuchThing", subGroup->getIdString()});
+   EXPECT_EQ(capture.texts(), (std::vector<std::string>{"Set::add: Object \"NoSuchThing\" doesn't exist"}));
+   callMethod(set, {"add", plain->getIdString()});
+   EXPECT_STREQ(callMethod(set, {"getCount"}), "3");
+
+   capture.lines.clear();
+   callMethod(set, {"listObjects"});
+   std::string groupLine = "   " + std::string(subGroup->getIdString()) + ": SimGroup (g)";
+   std::string plainLine = "   " + std::string(plain->getIdString()) + ": SimObject ";
+   std::string namedLine = "   " + std::string(named->getIdString()) + ",\"NamedMember\": SimObject ";
+   EXPECT_EQ(capture.texts(), (std::vector<std::string>{namedLine, groupLine, plainLine}));
+
+   capture.lines.clear();
+   EXPECT_STREQ(callMethod(set, {"getObject", "1"}), subGroup->getIdString());
+   EXPECT_STREQ(callMethod(set, {"getObject", "3"}), "-1");
+   EXPECT_STREQ(callMethod(set, {"getObject", "-1"}), "-1");
+   EXPECT_EQ(capture.texts(), (std::vector<std::string>(2, "Set::getObject index out of range.")));
+
+   capture.lines.clear();
+   EXPECT_STREQ(callMethod(set, {"isMember", "namedmember"}), "1");
+   EXPECT_STREQ(callMethod(set, {"isMember", "MethodSet"}), "0");
+   EXPECT_STREQ(callMethod(set, {"isMember", "Ghost"}), "0");
+   EXPECT_EQ(capture.texts(), (std::vector<std::string>{"SimSet::isMember: Ghost is not an object."}));
+
+   EXPECT_STREQ(callMethod(set, {"findObjectByInternalName", "PLAININNER"}), plain->getIdString());
+   EXPECT_STREQ(callMethod(set, {"findObjectByInternalName", "nobody", "1"}), "0");
+
+   callMethod(set, {"bringToFront", plain->getIdString()});
+   EXPECT_EQ(members(set), (std::vector<SimObject*>{plain, named, subGroup}));
+   callMethod(set, {"pushToBack", plain->getIdString()});
+   EXPECT_EQ(members(set), (std::vector<SimObject*>{named, subGroup, plain}));
+   callMethod(set, {"reorderChild", plain->getIdString(), "NamedMember"});
+   EXPECT_EQ(members(set), (std::vector<SimObject*>{plain, named, subGroup}));
+
+   capture.lines.clear();
+   callMethod(set, {"remove", "NamedMember", "MethodSet"});
+   EXPECT_EQ(capture.texts(), (std::vector<std::string>{"Set::remove: Object \"MethodSet\" does not exist in set"}));
+   EXPECT_STREQ(callMethod(set, {"getCount"}), "2");
+   callMethod(set, {"clear"});
+   EXPECT_STREQ(callMethod(set, {"getCount"}), "0");
+
+   // Groups answer the same methods.
+   callMethod(subGroup, {"add", "NamedMember"});
+   EXPECT_EQ(named->getGroup(), subGroup);
+
+   for (SimObject* obj : std::vector<SimObject*>{plain, subGroup, set})
+      obj->deleteObject();
+}
+
+TEST_F(SimTest, SetMethodUsageTexts)
+{
+   struct Row
+   {
+      const char* name;
+      S32 minArgs;
+      S32 maxArgs;
+      const char* usage;
+   } rows[] = {
+      {"listObjects", 2, 2, "() Prints the object data within the set\n@return No return value"},
+      {"add", 3, 0,
+       "(obj1,...) Adds given listy of objects to the SimSet.\n@param obj_i (i is unilimited) Variable list of "
+       "objects to add\n@return No return value"},
+      {"remove", 3, 0,
+       "(obj1,...) Removes given listy of objects from the SimSet.\n@param obj_i (i is unilimited) Variable list of "
+       "objects to remove\n@return No return value"},
+      {"clear", 2, 2, "() Clears the Simset\n@return No return value"},
+      {"reorderChild", 4, 4,
+       " (child1, child2) Uses simset reorder to push child 1 before child 2 - both must already be child controls "
+       "of this control\n@param child1 The child you wish to set first\n@param child2 The child you wish to set "
+       "after child1\n@return No return value."},
+      {"getCount", 2, 2, "() @return Returns the number of objects in the SimSet"},
+      {"getObject", 3, 3, "(objIndex) @return Returns the ID of the desired object or -1 on failure"},
+      {"isMember", 3, 3,
+       "(object) @return Returns true if specified object is a member of the set, and false otherwise"},
+      {"findObjectByInternalName", 3, 4,
+       "(string name, [bool searchChildren]) Returns the object with given internal name\n@param name The internal "
+       "nam eof the object you wish to find\n@param searchChildren Set this true if you wish to search all children "
+       "as well.\n@return Returns the ID of the object."},
+      {"bringToFront", 3, 3, "(object) Brings object to front of set.\n@return No return value."},
+      {"pushToBack", 3, 3, "(object) Sends item to back of set.\n@return No return value."},
+   };
+   Namespace* ns = AbstractClassRep::findClassRep("SimSet")->getNameSpace();
+   for (const Row& row : rows)
+   {
+      Namespace::Entry* entry = ns->lookupLocal(st(row.name));
+      ASSERT_NE(entry, nullptr) << row.name;
+      EXPECT_EQ(entry->mMinArgs, row.minArgs) << row.name;
+      EXPECT_EQ(entry->mMaxArgs, row.maxArgs) << row.name;
+      EXPECT_STREQ(entry->mUsage, row.usage) << row.name;
+   }
+}
