@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include "console/console.h"
 #include "console/consoleTypes.h"
+#include "console/simBase.h"
 #include "core/fileStream.h"
 #include "core/frameAllocator.h"
 #include "core/iTickable.h"
@@ -156,8 +157,11 @@ void initGameVariables()
 bool initGame(S32 argc, const char** argv)
 {
    initGameVariables();
-   // The networking layer, the simulation (with the "GlobalActionMap" on the
-   // active map set) and the chunk mappings start here as they arrive.
+   // The networking layer starts here once it exists.
+   startStep("Sim::init");
+   Sim::init();
+   // The "GlobalActionMap" goes on the active map set, and the chunk
+   // mappings are registered, here once they exist.
    startStep("runEntryScript");
    return runEntryScript(argc, argv);
 }
@@ -322,7 +326,8 @@ void shutdownGame()
 {
    shutdownStep("onExit");
    Con::executef(1, "onExit");
-   // The simulation (and with it every object) goes here once it exists.
+   shutdownStep("Sim::shutdown");
+   Sim::shutdown();
 }
 
 void shutdownLibraries()

@@ -59,6 +59,8 @@ public:
    void armTimer(U32 intervalMs);
    void disarmTimer() { mArmed = false; }
    bool isTimerArmed() const { return mArmed; }
+   /// The wait the timer was last armed with.
+   U32 getTimerInterval() const { return mInterval; }
    /// Main-loop passes fired so far.
    U32 getPassCount() const { return mPasses; }
 
