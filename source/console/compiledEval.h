@@ -1,0 +1,98 @@
+#ifndef _KORVANE_COMPILEDEVAL_H_
+#define _KORVANE_COMPILEDEVAL_H_
+
+// The interpreter's own shared pieces: the value stacks, the state of object
+// and field access that one run keeps, and the object instructions, which
+// live apart from the dispatch loop (compiledEvalObjects.cpp).
+
+#include "console/consoleInternal.h"
+
+class CodeBlock;
+
+namespace ScriptExec
+{
+enum
+{
+   StackSize = 1024,   ///< entries of the integer and the float stack (entry 0 unused)
+   /// Script calls nested deeper than this stop the run with an error; the
+   /// string stack's 1024 frames bound the depth in any case.
+   MaxCallDepth = 900,
+   ComponentBufferSize = 1024,
+   FieldIndexSize = 256
+};
+
+extern S64 gIntStack[StackSize];
+extern F64 gFloatStack[StackSize];
+extern U32 gIntTop;     ///< index of the integer stack's top
+extern U32 gFloatTop;   ///< index of the float stack's top
+
+/// Set when a run hits a stack limit: every run returns at once, outwards,
+/// until the outermost one has returned.
+extern bool gAborting;
+/// Script runs (exec) currently active.
+extern U32 gRunDepth;
+
+/// Reports a stack limit at that code position and starts the unwinding.
+void abortRun(CodeBlock* block, U32 ip, const char* what);
+
+/// Object and field selection of one run. A component (x, y or z) of a text
+/// is read or written when no object is selected: the text is the previous
+/// object's field when the object text came straight from a field read,
+/// else the object text itself (and, for writes, the variable it came from).
+struct ObjectState
+{
+   SimObject* newObject;   ///< the object being created
+   SimObject* curObject;
+   SimObject* prevObject;
+   StringTableEntry curField;
+   StringTableEntry prevField;
+   /// The object text came straight from reading a variable.
+   bool fromVariable;
+   /// Fail target of the latest OpCreateObject (its OpAddObject comes
+   /// before any sub-object's creation).
+   U32 failJump;
+
+   void clear()
+   {
+      newObject = nullptr;
+      curObject = nullptr;
+      prevObject = nullptr;
+      curField = nullptr;
+      prevField = nullptr;
+      fromVariable = false;
+      failJump = 0;
+   }
+};
+
+// Objects as calls see them.
+SimObject* findObject(const char* text);
+Namespace* getObjectNamespace(SimObject* object);
+/// Offers a method call to the object's components first; true when they
+/// handle it (no "Unknown command" report then).
+bool offerToComponents(SimObject* object, StringTableEntry fnName, U32 argc, const char** argv);
+const char* getObjectName(SimObject* object);
+U32 getObjectId(SimObject* object);
+
+// Object instructions. ip is the index of the word after the opcode; those
+// that read operands return the index after them.
+
+/// OpSelectObject on the current text. afterFieldRead / afterVariableRead:
+/// the instruction directly follows OpLoadFieldText / OpLoadVarText.
+void selectObject(ObjectState& state, bool afterFieldRead, bool afterVariableRead);
+void selectField(ObjectState& state, StringTableEntry field);
+void selectFieldIndex();
+/// Field value for the load instructions (a component in a shared buffer);
+/// never null.
+const char* loadField(ObjectState& state);
+/// Stores the current text into the selected field or component.
+void storeField(ObjectState& state, Dictionary::Entry* variable);
+/// OpSelectChildObject: the id to push.
+S64 selectChildObject(ObjectState& state, CodeBlock* block, U32 ip, bool recursive);
+
+/// OpCreateObject: the index to continue at.
+U32 createObject(ObjectState& state, CodeBlock* block, U32 ip, bool noCalls);
+/// OpAddObject: the index to continue at (its create's fail target on failure).
+U32 addObject(ObjectState& state, CodeBlock* block, U32 ip, bool& clearDocs);
+}
+
+#endif

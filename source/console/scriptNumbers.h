@@ -1,0 +1,94 @@
+#ifndef _KORVANE_SCRIPTNUMBERS_H_
+#define _KORVANE_SCRIPTNUMBERS_H_
+
+// Numbers as script texts: dAtoi, dAtof, "%d" and "%g" with fast paths for
+// plain decimal integers, the commonest values by far. Every fast path gives
+// exactly what the general routine gives; anything else goes to it.
+
+#include <cmath>
+
+#include "platform/platform.h"
+
+namespace ScriptNumbers
+{
+/// Digits of a plain decimal integer ("-"? digits, nothing else): the value
+/// and true, for at most maxDigits digits.
+inline bool parsePlainInteger(const char* s, S64& value, U32 maxDigits)
+{
+   const char* p = s;
+   bool negative = *p == '-';
+   if (negative)
+      p++;
+   U64 v = 0;
+   U32 digits = 0;
+   while ((U8)(*p - '0') <= 9)
+   {
+      v = v * 10 + (U32)(*p++ - '0');
+      if (++digits > maxDigits)
+         return false;
+   }
+   if (*p || !digits)
+      return false;
+   value = negative ? -(S64)v : (S64)v;
+   return true;
+}
+
+/// dAtoi.
+inline S32 textToInt(const char* s)
+{
+   S64 v;
+   if (s && parsePlainInteger(s, v, 9))
+      return (S32)v;
+   return dAtoi(s);
+}
+
+/// dAtof: the text's value at 32-bit precision.
+inline F32 textToFloat(const char* s)
+{
+   S64 v;
+   if (s && parsePlainInteger(s, v, 15))
+   {
+      // Exact as a double below 2^53, so one rounding to 32 bits, as strtod
+      // followed by the conversion gives; "-0" keeps its sign.
+      F64 d = (F64)(v < 0 ? -v : v);
+      return (F32)(s[0] == '-' ? -d : d);
+   }
+   return dAtof(s);
+}
+
+/// "%d" into buffer (at least 12 bytes); the length.
+inline U32 formatInt(char* buffer, S32 value)
+{
+   char digits[12];
+   U32 n = 0;
+   U32 v = value < 0 ? 0u - (U32)value : (U32)value;
+   do
+   {
+      digits[n++] = (char)('0' + v % 10);
+      v /= 10;
+   } while (v);
+   U32 len = 0;
+   if (value < 0)
+      buffer[len++] = '-';
+   while (n)
+      buffer[len++] = digits[--n];
+   buffer[len] = 0;
+   return len;
+}
+
+/// "%g" into buffer (at least 32 bytes); the length.
+inline U32 formatFloat(char* buffer, F64 value)
+{
+   // Whole numbers below a million print as integers under "%g"; negative
+   // zero prints "-0" and goes the general way.
+   if (value > -1000000.0 && value < 1000000.0)
+   {
+      S32 i = (S32)value;
+      if ((F64)i == value && (i != 0 || !std::signbit(value)))
+         return formatInt(buffer, i);
+   }
+   return (U32)dSprintf(buffer, 32, "%g", value);
+}
+}
+
+#endif

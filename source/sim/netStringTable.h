@@ -1,0 +1,83 @@
+#ifndef _KORVANE_NETSTRINGTABLE_H_
+#define _KORVANE_NETSTRINGTABLE_H_
+
+// The process-wide table of tagged strings: every text lives once under a
+// positive id, reference-counted by engine holders and, separately, by
+// scripts. The interpreter enters every tagged string literal it runs
+// (GameAddTaggedString) and writes the id into the script value.
+//
+// Tagged text forms. A tagged literal evaluates to the marker byte 0x01
+// followed by the id in decimal and nothing else: the literal is rewritten in
+// place within the seven bytes its string table reserves, so the text cannot
+// follow. The longer form, 0x01, the id, a blank and the text, is what
+// expandString builds for texts sent over connections. Code that needs the
+// text of a short form looks the id up here (lookupString).
+//
+// Only the table lives here; the per-connection slot tables come with
+// networking and use this same table.
+
+#include "core/dataChunker.h"
+#include "platform/types.h"
+
+class NetStringTable
+{
+public:
+   enum
+   {
+      InitialSize = 16,
+      HashTableSize = 2128
+   };
+
+   /// Makes the global table (gNetStringTable); nothing when it exists.
+   static void create();
+   /// Deletes the global table and clears the pointer.
+   static void destroy();
+
+   NetStringTable();
+   ~NetStringTable();
+   NetStringTable(const NetStringTable&) = delete;
+   NetStringTable& operator=(const NetStringTable&) = delete;
+
+   /// Id of the text (compared with case): an existing entry gets one more
+   /// reference, other text a new entry with one reference. Never fails.
+   U32 addString(const char* string);
+   void incStringRef(U32 id);
+   void incStringRefScript(U32 id);
+   /// Drops one script reference (script true) or one engine reference; the
+   /// entry is freed when both counts reach 0.
+   void removeString(U32 id, bool script = false);
+   /// The text of an id, or null when the id is unknown or freed.
+   const char* lookupString(U32 id) const;
+
+   U32 getEntryCount() const { return mSize; }
+   S32 getRefCount(U32 id) const;
+   S32 getScriptRefCount(U32 id) const;
+
+private:
+   struct Entry
+   {
+      char* string;
+      S32 refCount;
+      S32 scriptRefCount;
+      U32 next;        ///< hash chain while in use, free list while free (0 ends both)
+      U32 nextValid;   ///< list of entries in use (0 ends it)
+      U32 prevValid;
+   };
+
+   Entry* mTable;
+   U32 mSize;
+   U32 mFirstFree;
+   U32 mFirstValid;
+   U32 mHashTable[HashTableSize];
+   DataChunker mAllocator;
+
+   bool isLive(U32 id) const;
+   void chainFree(U32 from, U32 to);
+};
+
+extern NetStringTable* gNetStringTable;
+
+/// Enters a text into the global table (made on first use); returns its id.
+U32 GameAddTaggedString(const char* string);
+
+#endif

@@ -1,0 +1,169 @@
+// Script tests: every tests/scripts/NAME.cs runs in-process and its console
+// output must equal NAME.expected. Each script runs twice: compiled from its
+// text, and from a compiled script file written to a temporary directory and
+// read back. What one run leaves behind (new globals, top-level locals,
+// active packages, tracing) is removed before the next.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <dirent.h>
+#include <string>
+#include <vector>
+
+#include "console/codeBlock.h"
+#include "console/console.h"
+#include "console/consoleInternal.h"
+#include "console/stringStack.h"
+#include "consoleTestUtil.h"
+#include "core/stringTable.h"
+
+namespace
+{
+std::string scriptDirectory()
+{
+   // KORVANE_TEST_DATA is <source>/tests/data; the scripts sit beside it.
+   std::string data = KORVANE_TEST_DATA;
+   return data.substr(0, data.rfind('/')) + "/scripts";
+}
+
+std::vector<std::string> scriptNames()
+{
+   std::vector<std::string> names;
+   if (DIR* dir = opendir(scriptDirectory().c_str()))
+   {
+      while (dirent* entry = readdir(dir))
+      {
+         std::string name = entry->d_name;
+         if (name.size() > 3 && name.compare(name.size() - 3, 3, ".cs") == 0)
+            names.push_back(name.substr(0, name.size() - 3));
+      }
+      closedir(dir);
+   }
+   std::sort(names.begin(), names.end());
+   return names;
+}
+
+std::string trimEnd(std::string text)
+{
+   while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+      text.pop_back();
+   return text;
+}
+
+/// Collects console output; removes what a run added to the console state.
+class ScriptRun
+{
+   ConsoleCapture mCapture;
+   std::vector<StringTableEntry> mGlobalsBefore;
+   U32 mPackagesBefore;
+
+public:
+   ScriptRun() : mPackagesBefore(Namespace::mNumActivePackages)
+   {
+      gEvalState.globalVars.forEach([&](Dictionary::Entry* e) { mGlobalsBefore.push_back(e->name); });
+   }
+   ~ScriptRun()
+   {
+      gEvalState.traceOn = false;
+      if (Namespace::mNumActivePackages > mPackagesBefore)
+         Namespace::deactivatePackage(Namespace::mActivePackages[mPackagesBefore]);
+      std::vector<StringTableEntry> added;
+      gEvalState.globalVars.forEach([&](Dictionary::Entry* e) {
+         if (std::find(mGlobalsBefore.begin(), mGlobalsBefore.end(), e->name) == mGlobalsBefore.end())
+            added.push_back(e->name);
+      });
+      for (StringTableEntry name : added)
+         gEvalState.globalVars.removeVariable(name);
+      if (Dictionary* top = Namespace::global()->mFrameDictionary)
+         top->reset();
+   }
+
+   std::string output() const
+   {
+      std::string out;
+      for (const ConsoleCapture::Line& line : mCapture.lines)
+         out += line.text + "\n";
+      return trimEnd(out);
+   }
+};
+
+class ScriptTest : public ::testing::TestWithParam<std::string>
+{
+protected:
+   std::string mFileName;
+   std::string mScript;
+   std::string mExpected;
+
+   void SetUp() override
+   {
+      mFileName = GetParam() + ".cs";
+      std::string base = scriptDirectory() + "/" + GetParam();
+      mScript = readFile(base + ".cs");
+      ASSERT_FALSE(mScript.empty()) << base << ".cs";
+      ASSERT_TRUE(fileExists(base + ".expected")) << base << ".expected is missing";
+      mExpected = trimEnd(readFile(base + ".expected"));
+   }
+
+   /// Frames and texts of the string stack, which every run must restore.
+   void expectBalancedStacks(U32 frames, U32 starts, const char* how)
+   {
+      EXPECT_EQ(frames, STR.mNumFrames) << how;
+      EXPECT_EQ(starts, STR.mStartStackSize) << how;
+      EXPECT_EQ(0u, gEvalState.getStackDepth()) << how;
+   }
+};
+
+TEST_P(ScriptTest, OutputFromSourceText)
+{
+   U32 frames = STR.mNumFrames, starts = STR.mStartStackSize;
+   std::string output;
+   {
+      ScriptRun run;
+      Con::evaluate(mScript.c_str(), false, mFileName.c_str());
+      output = run.output();
+   }
+   EXPECT_EQ(mExpected, output);
+   expectBalancedStacks(frames, starts, "after the source run");
+}
+
+TEST_P(ScriptTest, OutputFromCompiledFile)
+{
+   TempDir dir;
+   std::string dso = dir.file("script.dso");
+   {
+      CodeBlock compiler;
+      ASSERT_TRUE(compiler.compile(dso.c_str(), mFileName.c_str(), mScript.c_str()));
+   }
+   std::string image = readFile(dso);
+   ASSERT_GT(image.size(), 4u);
+   U32 version;
+   memcpy(&version, image.data(), 4);
+   ASSERT_EQ((U32)DSO_VERSION, version);
+
+   U32 frames = STR.mNumFrames, starts = STR.mStartStackSize;
+   std::string output;
+   {
+      ScriptRun run;
+      CodeBlock* block = new CodeBlock;   // destroys itself when its last reference goes
+      StringTableEntry name = StringTable->insert(mFileName.c_str());
+      ASSERT_TRUE(block->read(name, reinterpret_cast<const U8*>(image.data()) + 4, (U32)image.size() - 4));
+      block->exec(0, name, nullptr, 0, nullptr, false, nullptr);
+      output = run.output();
+   }
+   EXPECT_EQ(mExpected, output);
+   expectBalancedStacks(frames, starts, "after the compiled run");
+}
+
+std::string testName(const ::testing::TestParamInfo<std::string>& info)
+{
+   std::string name = info.param;
+   for (char& c : name)
+      if (!isalnum((unsigned char)c))
+         c = '_';
+   return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ScriptTest, ::testing::ValuesIn(scriptNames()), testName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ScriptTest);
+}
