@@ -163,6 +163,7 @@ protected:
 
    void SetUp() override
    {
+      Con::setVariable("$entry", "");
       savedCwd = Platform::getCurrentDirectory();
       savedMain = Platform::getMainDotCsDir();
       plat::Dialogs::clearAnswers();
@@ -184,6 +185,7 @@ TEST_F(EntryScriptTest, ProjectWithAScriptRunsFromItsDirectory)
    EXPECT_TRUE(run({"korvane", "-PROJECT", (dir / "game").c_str(), "scripts/start.cs"}));
    EXPECT_EQ(dir / "game/scripts", std::string(Platform::getCurrentDirectory()));
    EXPECT_EQ(dir / "game/scripts", std::string(Platform::getMainDotCsDir()));
+   EXPECT_STREQ("start", Con::getVariable("$entry"));
 }
 
 TEST_F(EntryScriptTest, ProjectAloneRunsItsMainScript)
@@ -192,6 +194,7 @@ TEST_F(EntryScriptTest, ProjectAloneRunsItsMainScript)
    dir.writeFile("app/main.cs", "$entry = \"main\";\n");
    EXPECT_TRUE(run({"korvane", "-project", (dir / "app").c_str()}));
    EXPECT_EQ(dir / "app", std::string(Platform::getMainDotCsDir()));
+   EXPECT_STREQ("main", Con::getVariable("$entry"));
 
    // A first argument that is no file falls back to main.cs.
    Platform::setCurrentDirectory((dir / "app").c_str());
