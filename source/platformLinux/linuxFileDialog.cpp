@@ -34,14 +34,6 @@ FileDialogData::~FileDialogData()
 
 IMPLEMENT_CONOBJECT(FileDialog);
 
-namespace
-{
-FileDialog* dialogOf(void* object)
-{
-   return static_cast<FileDialog*>(static_cast<SimObject*>(object));
-}
-}
-
 FileDialog::FileDialog() : mChangePath(false)
 {
    mData.mStyle = FileDialogData::FDS_OPEN | FileDialogData::FDS_MUSTEXIST;
@@ -59,7 +51,8 @@ void FileDialog::initPersistFields()
                      &defaultProtectedGetFn, "Default File when Dialog is shown");
    addProtectedField("Title", TypeString, Offset(mData.mTitle, FileDialog), &defaultProtectedSetFn,
                      &defaultProtectedGetFn, "Default File when Dialog is shown");
-   addProtectedField("ChangePath", TypeBool, Offset(mChangePath, FileDialog), &setChangePath, &getChangePath,
+   addProtectedField("ChangePath", TypeBool, Offset(mChangePath, FileDialog), &setStyleField<FileDialogData::FDS_CHANGEPATH>,
+                     &getStyleField<FileDialogData::FDS_CHANGEPATH>,
                      "True/False whether to set the working directory to the directory returned by the dialog");
    Parent::initPersistFields();
 }
@@ -82,19 +75,6 @@ const char* FileDialog::styleBitText(U8 bit) const
    return (mData.mStyle & bit) ? "true" : "false";
 }
 
-// The bool fields live in the style bits: the setters store there (and
-// tell the console not to store), the getters read from there.
-bool FileDialog::setChangePath(void* object, const char* data)
-{
-   dialogOf(object)->setStyleBit(FileDialogData::FDS_CHANGEPATH, data);
-   return false;
-}
-
-const char* FileDialog::getChangePath(void* object, const char*)
-{
-   return dialogOf(object)->styleBitText(FileDialogData::FDS_CHANGEPATH);
-}
-
 //------------------------------------------------------------------ OpenFileDialog
 
 IMPLEMENT_CONOBJECT(OpenFileDialog);
@@ -106,33 +86,11 @@ OpenFileDialog::OpenFileDialog() : mMustExist(true), mMultipleFiles(false)
 
 void OpenFileDialog::initPersistFields()
 {
-   addProtectedField("MustExist", TypeBool, Offset(mMustExist, OpenFileDialog), &setMustExist, &getMustExist,
+   addProtectedField("MustExist", TypeBool, Offset(mMustExist, OpenFileDialog), &setStyleField<FileDialogData::FDS_MUSTEXIST>, &getStyleField<FileDialogData::FDS_MUSTEXIST>,
                      "True/False whether the file returned must exist or not");
-   addProtectedField("MultipleFiles", TypeBool, Offset(mMultipleFiles, OpenFileDialog), &setMultipleFiles,
-                     &getMultipleFiles, "True/False whether multiple files may be selected and returned or not");
+   addProtectedField("MultipleFiles", TypeBool, Offset(mMultipleFiles, OpenFileDialog), &setStyleField<FileDialogData::FDS_MULTIPLEFILES>,
+                     &getStyleField<FileDialogData::FDS_MULTIPLEFILES>, "True/False whether multiple files may be selected and returned or not");
    Parent::initPersistFields();
-}
-
-bool OpenFileDialog::setMustExist(void* object, const char* data)
-{
-   dialogOf(object)->setStyleBit(FileDialogData::FDS_MUSTEXIST, data);
-   return false;
-}
-
-const char* OpenFileDialog::getMustExist(void* object, const char*)
-{
-   return dialogOf(object)->styleBitText(FileDialogData::FDS_MUSTEXIST);
-}
-
-bool OpenFileDialog::setMultipleFiles(void* object, const char* data)
-{
-   dialogOf(object)->setStyleBit(FileDialogData::FDS_MULTIPLEFILES, data);
-   return false;
-}
-
-const char* OpenFileDialog::getMultipleFiles(void* object, const char*)
-{
-   return dialogOf(object)->styleBitText(FileDialogData::FDS_MULTIPLEFILES);
 }
 
 //------------------------------------------------------------------ OpenFolderDialog
@@ -162,19 +120,8 @@ SaveFileDialog::SaveFileDialog() : mOverwritePrompt(true)
 
 void SaveFileDialog::initPersistFields()
 {
-   addProtectedField("OverwritePrompt", TypeBool, Offset(mOverwritePrompt, SaveFileDialog), &setOverwritePrompt,
-                     &getOverwritePrompt,
+   addProtectedField("OverwritePrompt", TypeBool, Offset(mOverwritePrompt, SaveFileDialog), &setStyleField<FileDialogData::FDS_OVERWRITEPROMPT>,
+                     &getStyleField<FileDialogData::FDS_OVERWRITEPROMPT>,
                      "True/False whether the dialog should prompt before accepting an existing file name");
    Parent::initPersistFields();
-}
-
-bool SaveFileDialog::setOverwritePrompt(void* object, const char* data)
-{
-   dialogOf(object)->setStyleBit(FileDialogData::FDS_OVERWRITEPROMPT, data);
-   return false;
-}
-
-const char* SaveFileDialog::getOverwritePrompt(void* object, const char*)
-{
-   return dialogOf(object)->styleBitText(FileDialogData::FDS_OVERWRITEPROMPT);
 }

@@ -58,6 +58,18 @@ public:
    /// "true" or "false" for a style bit.
    const char* styleBitText(U8 bit) const;
 
+   /// Accessors of the bool fields, which live in the style bits: the setter
+   /// stores there (and tells the console not to store), the getter reads there.
+   template <U8 Bit> static bool setStyleField(void* object, const char* data)
+   {
+      static_cast<FileDialog*>(static_cast<SimObject*>(object))->setStyleBit(Bit, data);
+      return false;
+   }
+   template <U8 Bit> static const char* getStyleField(void* object, const char*)
+   {
+      return static_cast<FileDialog*>(static_cast<SimObject*>(object))->styleBitText(Bit);
+   }
+
    FileDialog();
    static void initPersistFields();
    /// No dialog exists to show: does nothing and reports no choice.
@@ -67,10 +79,6 @@ public:
    FileDialogData& getData() { return mData; }
 
    DECLARE_CONOBJECT(FileDialog);
-
-private:
-   static bool setChangePath(void* object, const char* data);
-   static const char* getChangePath(void* object, const char* data);
 };
 
 class OpenFileDialog : public FileDialog
@@ -85,12 +93,6 @@ public:
    OpenFileDialog();
    static void initPersistFields();
    DECLARE_CONOBJECT(OpenFileDialog);
-
-private:
-   static bool setMustExist(void* object, const char* data);
-   static const char* getMustExist(void* object, const char* data);
-   static bool setMultipleFiles(void* object, const char* data);
-   static const char* getMultipleFiles(void* object, const char* data);
 };
 
 class OpenFolderDialog : public OpenFileDialog
@@ -116,10 +118,6 @@ public:
    SaveFileDialog();
    static void initPersistFields();
    DECLARE_CONOBJECT(SaveFileDialog);
-
-private:
-   static bool setOverwritePrompt(void* object, const char* data);
-   static const char* getOverwritePrompt(void* object, const char* data);
 };
 
 #endif

@@ -2,28 +2,12 @@
 
 #include "core/fileStream.h"
 #include "platform/platform.h"
+#include "platformLinux/linuxLaunchOptions.h"
 
 namespace plat
 {
 namespace
 {
-bool parseU32(const char* text, U32 length, U32& out)
-{
-   if (length == 0)
-      return false;
-   U64 value = 0;
-   for (U32 i = 0; i < length; i++)
-   {
-      if (text[i] < '0' || text[i] > '9')
-         return false;
-      value = value * 10 + (U64)(text[i] - '0');
-      if (value > U32_MAX)
-         return false;
-   }
-   out = (U32)value;
-   return true;
-}
-
 bool isBlank(char c)
 {
    return c == ' ' || c == '\t';
@@ -137,7 +121,7 @@ bool InputScript::parseLine(char* line, U32 lineNumber, char* error, U32 errorSi
    char* keyEnd = keyStart;
    while (*keyEnd && !isBlank(*keyEnd))
       keyEnd++;
-   if (!parseU32(keyStart, (U32)(keyEnd - keyStart), action.when))
+   if (!parseDecimalU32(keyStart, (U32)(keyEnd - keyStart), action.when))
    {
       dSprintf(error, errorSize, "input script line %u: bad time", lineNumber);
       return false;

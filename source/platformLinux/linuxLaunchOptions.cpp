@@ -6,24 +6,28 @@
 
 namespace plat
 {
-namespace
+bool parseDecimalU32(const char* text, U32 length, U32& out)
 {
-/// An unsigned decimal number that fits 32 bits, nothing else.
-bool parseU32(const char* text, U32& out)
-{
-   if (!text || !*text)
+   if (!text || length == 0)
       return false;
    U64 value = 0;
-   for (const char* p = text; *p; p++)
+   for (U32 i = 0; i < length; i++)
    {
-      if (*p < '0' || *p > '9')
+      if (text[i] < '0' || text[i] > '9')
          return false;
-      value = value * 10 + (U64)(*p - '0');
+      value = value * 10 + (U64)(text[i] - '0');
       if (value > U32_MAX)
          return false;
    }
    out = (U32)value;
    return true;
+}
+
+namespace
+{
+bool parseU32(const char* text, U32& out)
+{
+   return text && parseDecimalU32(text, dStrlen(text), out);
 }
 
 bool parseFlag(const char* text, bool& out)

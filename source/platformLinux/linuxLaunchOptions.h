@@ -22,6 +22,10 @@
 
 namespace plat
 {
+/// The first `length` characters as an unsigned decimal number that fits 32
+/// bits; false for anything else (an empty text, a sign, other characters).
+bool parseDecimalU32(const char* text, U32 length, U32& out);
+
 struct LaunchOptions
 {
    enum
