@@ -14,7 +14,7 @@
 ResManager* ResourceManager = nullptr;
 
 const char* ResManager::smExcludedDirectories = ".svn;CVS";
-ResManager::ArchiveHooks ResManager::smArchiveHooks = {nullptr, nullptr};
+ResManager::ArchiveHooks ResManager::smArchiveHooks;
 
 namespace
 {
@@ -61,6 +61,9 @@ ResourceObject::ResourceObject()
 ResourceObject::~ResourceObject()
 {
    AssertWarn(!mInstance, "ResourceObject - deleted with its instance still loaded");
+   // A member's share of its archive goes with it.
+   if ((mFlags & ZipMember) && mZipArchive && ResManager::getArchiveHooks().releaseMember)
+      ResManager::getArchiveHooks().releaseMember(mZipArchive);
 }
 
 void ResourceObject::unlink()

@@ -23,6 +23,8 @@
 #include "platform/types.h"
 
 class Stream;
+class FileStream;
+class FindMatch;
 class ResManager;
 class ResourceObject;
 
@@ -274,13 +276,49 @@ public:
    const ResDictionary& getDictionary() const { return mDictionary; }
    ResDictionary& getDictionary() { return mDictionary; }
 
+   //---------------------------------------------------------------- search paths (resManagerPaths.cpp)
+   /// Files every file under path as a loose file, skipping names already
+   /// known, and mounts the .zip files met unless ignoreZips.
+   void addPath(const char* path, bool ignoreZips = false);
+   /// As addPath; with noDuplicates false known entries are filed again.
+   void searchPath(const char* path, bool noDuplicates = false, bool ignoreZips = false);
+   /// Mounts the members of the archive of a .zip file's entry under the
+   /// archive's path without its extension. False when it cannot be opened.
+   bool scanZip(ResourceObject* zipEntry);
+   /// Finds "<modName>.zip" under the base directory and mounts it.
+   bool setModZip(const char* modName);
+   /// Makes the given directories (or zip archives named after them) the
+   /// game's data; entries found in none of them are dropped unless loaded.
+   /// When no path is accepted nothing changes.
+   void setModPaths(U32 numPaths, const char** paths);
+   /// Frees the unloaded entries whose full name matches the pattern.
+   void removePath(const char* pattern);
+   /// Whether a file of that name may be written: inside a writeable path,
+   /// the preferences path or the user data directory, compared as
+   /// canonical absolute paths.
+   bool isValidWriteFileName(const char* fileName);
+   /// Opens a file for writing (accessMode a FileStream::AccessMode) after
+   /// checking its name, making its directories, and files it as a loose file.
+   bool openFileForWrite(FileStream& stream, const char* fileName, S32 accessMode = 1);
+   /// The next entry after start (from the first when null) whose name,
+   /// less the base directory, matches the pattern; that name in fileName.
+   ResourceObject* findMatch(const char* expression, const char** fileName, ResourceObject* start = nullptr);
+   /// As findMatch with tab-separated patterns.
+   ResourceObject* findMatchMultiExprs(const char* expressions, const char** fileName,
+                                       ResourceObject* start = nullptr);
+   /// Offers every entry's full name to the matcher until it is full; the
+   /// number of matches. The texts stay valid until the next call.
+   S32 findMatches(FindMatch* matcher);
+
    //---------------------------------------------------------------- archives
-   /// The archive code supplies how a member is opened and how an archive is
-   /// deleted; until it does, members cannot be opened.
+   /// The archive code supplies how a member is opened, how the archive a
+   /// .zip file's entry owns is deleted and how a member entry lets go of the
+   /// archive it shares; until it does, members cannot be opened.
    struct ArchiveHooks
    {
-      Stream* (*openMember)(ResourceObject* entry);
-      void (*deleteArchive)(Zip::ZipArchive* archive);
+      Stream* (*openMember)(ResourceObject* entry) = nullptr;
+      void (*deleteArchive)(Zip::ZipArchive* archive) = nullptr;
+      void (*releaseMember)(Zip::ZipArchive* archive) = nullptr;
    };
    static void setArchiveHooks(const ArchiveHooks& hooks) { smArchiveHooks = hooks; }
    static const ArchiveHooks& getArchiveHooks() { return smArchiveHooks; }
@@ -316,6 +354,11 @@ private:
    void recordMissing(const char* fileName);
    ResourceObject* makeEntry(const char* path, const char* name, StringTableEntry zipPath, StringTableEntry zipName);
    static bool isAlwaysCRCExtension(const char* fileName);
+   /// Files a scanned file: behind the loose files of its bucket, flags
+   /// exactly LooseFile, its size and on-disk spelling.
+   void fileLooseEntry(ResourceObject* entry, U32 size, const char* diskPath, const char* diskName);
+   ResourceObject* findMatchWith(bool (*match)(const char*, const char*, bool), const char* expression,
+                                 const char** fileName, ResourceObject* start);
 };
 
 extern ResManager* ResourceManager;
