@@ -182,8 +182,7 @@ bool runEntryScript(S32 argc, const char** argv)
    if (ResourceManager)
    {
       ResourceManager->setWriteablePath(current);
-      // The working directory joins the resource search paths here once
-      // search paths exist.
+      ResourceManager->addPath(current);
    }
 
    FileStream stream;
@@ -400,8 +399,12 @@ ConsoleFunction(setCompanyAndProduct, void, 3, 3, "(company, product) Sets the c
    StringTableEntry product = StringTable->insert(argv[2]);
    Con::setVariable("$Game::CompanyName", company);
    Con::setVariable("$Game::ProductName", product);
-   // The product's data directory joins the resource search paths here once
-   // search paths exist.
+   if (ResourceManager)
+   {
+      char path[1024];
+      dSprintf(path, sizeof(path), "%s/%s/%s", Platform::getUserDataDirectory(), company, product);
+      ResourceManager->addPath(path);
+   }
 }
 
 ConsoleFunctionGroupBegin(GameFunctions, "General game functionality.");

@@ -8,6 +8,7 @@
 #include <vector>
 #include "console/console.h"
 #include "core/iTickable.h"
+#include "core/resManager.h"
 #include "core/stringTable.h"
 #include "game/demoGame.h"
 #include "platform/eventRecorder.h"
@@ -146,6 +147,28 @@ TEST_F(DemoGameTest, SetCompanyAndProductRefusesNamesThatLeaveTheUserDataDirecto
       EXPECT_STREQ("Pellworth", Con::getVariable("$Game::CompanyName")) << bad;
    }
    EXPECT_TRUE(console.contains("cannot name a directory"));
+   Con::setVariable("$Game::CompanyName", "");
+   Con::setVariable("$Game::ProductName", "");
+}
+
+TEST_F(DemoGameTest, SetCompanyAndProductMakesTheProductsDataAResourcePath)
+{
+   FileTests::TestTempDir dir;
+   ::mkdir((dir / "Pellworth").c_str(), 0700);
+   ::mkdir((dir / "Pellworth/Tap Game").c_str(), 0700);
+   std::string saved = dir.writeFile("Pellworth/Tap Game/level1.txt", "x");
+   Platform::setUserDataDirectory(dir.path());
+   bool ownManager = !ResourceManager;
+   ResManager::create();
+
+   EXPECT_FALSE(ResourceManager->findFile(saved.c_str()));
+   const char* argv[] = {"setCompanyAndProduct", "Pellworth", "Tap Game"};
+   Con::execute(3, argv);
+   EXPECT_TRUE(ResourceManager->findFile(saved.c_str()));
+
+   if (ownManager)
+      ResManager::destroy();
+   Platform::setUserDataDirectory(nullptr);
    Con::setVariable("$Game::CompanyName", "");
    Con::setVariable("$Game::ProductName", "");
 }
