@@ -130,6 +130,17 @@ char* getIntArg(S32 arg);
 char* getFloatArg(F64 arg);
 
 bool isCurrentScriptToolScript();
+
+// Script file names: "~/" is the running script's mod directory, "./" its
+// own directory. Each writes at most size bytes into buffer; on failure it
+// reports on the console, leaves the buffer empty and returns false.
+bool expandScriptFilename(char* buffer, U32 size, const char* name);
+bool expandOldScriptFilename(char* buffer, U32 size, const char* name);
+/// The full path of a name for the savers and loaders of tools: "^expando/",
+/// "~/" (the running script's mod, else the "game" expando) and "./" forms.
+bool expandToolScriptFilename(char* buffer, U32 size, const char* name);
+/// A full path turned back into the short form scripts write.
+bool collapseScriptFilename(char* buffer, U32 size, const char* path);
 StringTableEntry getModNameFromPath(const char* path);
 /// Expands a script file name ("~/", "./") against the running script into
 /// filename (size bytes); false when it cannot be expanded.

@@ -1,6 +1,11 @@
 #include "console/simFieldDictionary.h"
 
+#include "console/compiler.h"
+#include "console/console.h"
+#include "console/simObject.h"
 #include "console/simRecordPool.h"
+#include "core/frameAllocator.h"
+#include "core/tVector.h"
 #include "platform/platform.h"
 
 namespace
@@ -122,4 +127,43 @@ SimFieldDictionary::Entry* SimFieldDictionaryIterator::operator++()
    while (!mEntry && mHashIndex < SimFieldDictionary::HashTableSize - 1)
       mEntry = mDictionary->mHashTable[++mHashIndex];
    return mEntry;
+}
+
+//---------------------------------------------------------------- printing
+
+namespace
+{
+S32 compareEntryNames(SimFieldDictionary::Entry* const* a, SimFieldDictionary::Entry* const* b)
+{
+   return dStricmp((*a)->slotName, (*b)->slotName);
+}
+}
+
+void SimFieldDictionary::printFieldLine(const char* name, S32 index, const char* value)
+{
+   char line[Con::MaxLineLength];
+   U32 len = index < 0 ? (U32)dSprintf(line, sizeof(line), "  %s = \"", name)
+                       : (U32)dSprintf(line, sizeof(line), "  %s[%d] = \"", name, index);
+   // The line holds at most its length in characters, so only that much of
+   // the value needs escaping (which at most quadruples it).
+   U32 valueLen = getMin<U32>(dStrlen(value), sizeof(line));
+   FrameTemp<char> head(valueLen + 1);
+   dMemcpy(head, value, valueLen);
+   head[valueLen] = 0;
+   FrameTemp<char> escaped(valueLen * 4 + 1);
+   expandEscape(escaped, head);
+   dSprintf(line + len, sizeof(line) - len, "%s", (const char*)escaped);
+   Con::printf("%s\"", line);
+}
+
+void SimFieldDictionary::printFields(SimObject* object) const
+{
+   Vector<Entry*> list;
+   for (const Entry* head : mHashTable)
+      for (Entry* walk = const_cast<Entry*>(head); walk; walk = walk->next)
+         if (!object || !object->findField(walk->slotName))
+            list.push_back(walk);
+   list.sort(compareEntryNames);
+   for (Entry* entry : list)
+      printFieldLine(entry->slotName, -1, entry->value);
 }

@@ -7,6 +7,8 @@
 
 #include "platform/types.h"
 
+class SimObject;
+
 class SimFieldDictionary
 {
    friend class SimFieldDictionaryIterator;
@@ -47,6 +49,14 @@ public:
    /// Raised whenever the set of fields changes (not when a value is replaced).
    U32 getVersion() const { return mVersion; }
    U32 getFieldCount() const;
+
+   /// Prints the fields that are not persistent fields of the object's class,
+   /// sorted by name without case, one `  name = "value"` line each.
+   void printFields(SimObject* object) const;
+   /// Prints one field line as object dumps show them: `  name = "value"`
+   /// (or `  name[index] = "value"` for an index of 0 or more) with the value
+   /// escaped; lines are cut at the console's line length.
+   static void printFieldLine(const char* name, S32 index, const char* value);
 };
 
 /// Walks a dictionary's fields, bucket by bucket, each chain from its head.

@@ -1,21 +1,69 @@
 // The object system's global state: dictionaries, the id counter, the root
-// group, and finding objects by name, id or path.
+// group and the standard sets and groups, and finding objects by name, id or
+// path.
 
 #include "console/simBase.h"
 
 #include "console/console.h"
 #include "console/consoleInternal.h"
 
+//---------------------------------------------------------------- SimDataBlockGroup
+
+SimDataBlockGroup::SimDataBlockGroup() : mLastModifiedKey(0)
+{
+}
+
+SimDataBlockGroup::~SimDataBlockGroup()
+{
+}
+
 namespace Sim
 {
+// The event queue starts and ends with the object system.
+void initEventQueue();
+void shutdownEventQueue();
+
 SimIdDictionary* gIdDictionary = nullptr;
 SimManagerNameDictionary* gNameDictionary = nullptr;
 U32 gNextObjectId = FirstObjectId;
 SimGroup* gRootGroup = nullptr;
 
+SimSet* gActiveActionMapSet = nullptr;
+SimSet* gGhostAlwaysSet = nullptr;
+SimSet* gLightSet = nullptr;
+SimSet* gWayPointSet = nullptr;
+SimSet* gfxReplicatorSet = nullptr;
+SimSet* gfxFoliageSet = nullptr;
+SimGroup* gActionMapGroup = nullptr;
+SimGroup* gClientGroup = nullptr;
+SimGroup* gGuiGroup = nullptr;
+SimGroup* gGuiDataGroup = nullptr;
+SimGroup* gTCPGroup = nullptr;
+SimGroup* gClientConnectionGroup = nullptr;
+SimGroup* gChunkFileGroup = nullptr;
+SimSet* gBehaviorSet = nullptr;
+SimDataBlockGroup* gDataBlockGroup = nullptr;
+
+namespace
+{
+/// Registers a standard object under its name, adds it to the root group
+/// and stores it in its global.
+template <class T, class Global>
+void makeStandardObject(Global*& global, const char* name)
+{
+   T* obj = new T;
+   obj->assignName(name);
+   obj->registerObject();
+   gRootGroup->addObject(obj);
+   global = obj;
+}
+}
+
 void init()
 {
    AssertFatal(!gIdDictionary, "Sim::init - already initialised");
+   initEventQueue();
+
    gIdDictionary = new SimIdDictionary;
    gNameDictionary = new SimManagerNameDictionary;
 
@@ -25,23 +73,53 @@ void init()
    gRootGroup->registerObject();
 
    gNextObjectId = FirstObjectId;
+
+   // They take the ids 1091 to 1105 in this order.
+   makeStandardObject<SimSet>(gActiveActionMapSet, "ActiveActionMapSet");
+   makeStandardObject<SimSet>(gGhostAlwaysSet, "GhostAlwaysSet");
+   makeStandardObject<SimSet>(gLightSet, "LightSet");
+   makeStandardObject<SimSet>(gWayPointSet, "WayPointSet");
+   makeStandardObject<SimSet>(gfxReplicatorSet, "fxReplicatorSet");
+   makeStandardObject<SimSet>(gfxFoliageSet, "fxFoliageSet");
+   makeStandardObject<SimGroup>(gActionMapGroup, "ActionMapGroup");
+   makeStandardObject<SimGroup>(gClientGroup, "ClientGroup");
+   makeStandardObject<SimGroup>(gGuiGroup, "GuiGroup");
+   makeStandardObject<SimGroup>(gGuiDataGroup, "GuiDataGroup");
+   makeStandardObject<SimGroup>(gTCPGroup, "TCPGroup");
+   makeStandardObject<SimGroup>(gClientConnectionGroup, "ClientConnectionGroup");
+   makeStandardObject<SimGroup>(gChunkFileGroup, "ChunkFileGroup");
+   makeStandardObject<SimSet>(gBehaviorSet, "BehaviorSet");
+   makeStandardObject<SimDataBlockGroup>(gDataBlockGroup, "DataBlockGroup");
 }
 
 void shutdown()
 {
+   // Every object goes with the root group, and their pending events with them.
    if (gRootGroup)
       gRootGroup->deleteObject();
    gRootGroup = nullptr;
+   gActiveActionMapSet = gGhostAlwaysSet = gLightSet = gWayPointSet = nullptr;
+   gfxReplicatorSet = gfxFoliageSet = gBehaviorSet = nullptr;
+   gActionMapGroup = gClientGroup = gGuiGroup = gGuiDataGroup = nullptr;
+   gTCPGroup = gClientConnectionGroup = gChunkFileGroup = nullptr;
+   gDataBlockGroup = nullptr;
 
    delete gNameDictionary;
    gNameDictionary = nullptr;
    delete gIdDictionary;
    gIdDictionary = nullptr;
+
+   shutdownEventQueue();
 }
 
 SimGroup* getRootGroup()
 {
    return gRootGroup;
+}
+
+SimDataBlockGroup* getDataBlockGroup()
+{
+   return gDataBlockGroup;
 }
 
 U32 getNextObjectId()
@@ -77,12 +155,6 @@ SimObject* findObject(const char* name)
    if (!obj || !slash)
       return obj;
    return obj->findObject(slash + 1);
-}
-
-void cancelPendingEvents(SimObject*)
-{
-   // The timed event queue purges an unregistered object's events here once
-   // it exists; until then no event can be pending.
 }
 }
 

@@ -54,8 +54,15 @@ std::string trimEnd(std::string text)
 }
 
 /// Collects console output; removes what a run added to the console state.
+/// Each run has an object system of its own, so ids and the clock start
+/// afresh.
 class ScriptRun
 {
+   struct SimLifetime
+   {
+      SimLifetime() { Sim::init(); }
+      ~SimLifetime() { Sim::shutdown(); }
+   } mSim;
    ConsoleCapture mCapture;
    std::vector<StringTableEntry> mGlobalsBefore;
    U32 mPackagesBefore;

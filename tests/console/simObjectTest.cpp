@@ -102,9 +102,9 @@ TEST_F(SimTest, RootGroupAndIdCounter)
 
    SimObject* a = makeRegistered<SimObject>();
    SimObject* b = makeRegistered<SimObject>();
-   EXPECT_EQ(a->getId(), Sim::FirstObjectId);
-   EXPECT_EQ(b->getId(), Sim::FirstObjectId + 1);
-   EXPECT_STREQ(b->getIdString(), "1092");
+   EXPECT_EQ(a->getId(), Sim::FirstFreeObjectId);
+   EXPECT_EQ(b->getId(), Sim::FirstFreeObjectId + 1);
+   EXPECT_STREQ(b->getIdString(), "1107");
    EXPECT_TRUE(a->isProperlyAdded());
    EXPECT_TRUE(a->isRegistered());
 
@@ -116,13 +116,13 @@ TEST_F(SimTest, RootGroupAndIdCounter)
    EXPECT_EQ(Sim::findObject(5000u), nullptr);
    EXPECT_EQ(Sim::findObject("6000"), c);
    c->setId(0);
-   EXPECT_EQ(c->getId(), Sim::FirstObjectId + 2);
-   EXPECT_EQ(Sim::findObject(Sim::FirstObjectId + 2), c);
+   EXPECT_EQ(c->getId(), Sim::FirstFreeObjectId + 2);
+   EXPECT_EQ(Sim::findObject(Sim::FirstFreeObjectId + 2), c);
 
    a->deleteObject();
    b->deleteObject();
    c->deleteObject();
-   EXPECT_EQ(Sim::findObject(Sim::FirstObjectId), nullptr);
+   EXPECT_EQ(Sim::findObject(Sim::FirstFreeObjectId), nullptr);
 }
 
 TEST_F(SimTest, TenThousandObjectsByIdAndMixedCaseName)

@@ -228,7 +228,7 @@ TEST_F(SimTest, GroupRefusesItselfAndItsAncestors)
 TEST_F(SimTest, GroupDeletionUnregistersInDescendingIdOrder)
 {
    SimGroup* group = makeRegistered<SimGroup>();
-   for (U32 id : {1100u, 1095u, 1200u})
+   for (U32 id : {1300u, 1295u, 1400u})
    {
       CallbackProbe* probe = new CallbackProbe;
       ASSERT_TRUE(probe->registerObject(id));
@@ -236,8 +236,8 @@ TEST_F(SimTest, GroupDeletionUnregistersInDescendingIdOrder)
    }
    gEvents.clear();
    group->deleteObject();
-   EXPECT_EQ(gEvents, (std::vector<std::string>{"onRemove 1200", "onRemove 1100", "onRemove 1095"}));
-   EXPECT_EQ(Sim::findObject(1100u), nullptr);
+   EXPECT_EQ(gEvents, (std::vector<std::string>{"onRemove 1400", "onRemove 1300", "onRemove 1295"}));
+   EXPECT_EQ(Sim::findObject(1300u), nullptr);
 }
 
 TEST_F(SimTest, PathLookUps)
@@ -524,13 +524,7 @@ TEST_F(SimTest, SetConsoleMethods)
 
 TEST_F(SimTest, SetMethodUsageTexts)
 {
-   struct Row
-   {
-      const char* name;
-      S32 minArgs;
-      S32 maxArgs;
-      const char* usage;
-   } rows[] = {
+   const RegistrationRow rows[] = {
       {"listObjects", 2, 2, "() Prints the object data within the set\n@return No return value"},
       {"add", 3, 0,
        "(obj1,...) Adds given listy of objects to the SimSet.\n@param obj_i (i is unilimited) Variable list of "
@@ -554,13 +548,5 @@ TEST_F(SimTest, SetMethodUsageTexts)
       {"bringToFront", 3, 3, "(object) Brings object to front of set.\n@return No return value."},
       {"pushToBack", 3, 3, "(object) Sends item to back of set.\n@return No return value."},
    };
-   Namespace* ns = AbstractClassRep::findClassRep("SimSet")->getNameSpace();
-   for (const Row& row : rows)
-   {
-      Namespace::Entry* entry = ns->lookupLocal(st(row.name));
-      ASSERT_NE(entry, nullptr) << row.name;
-      EXPECT_EQ(entry->mMinArgs, row.minArgs) << row.name;
-      EXPECT_EQ(entry->mMaxArgs, row.maxArgs) << row.name;
-      EXPECT_STREQ(entry->mUsage, row.usage) << row.name;
-   }
+   expectRegistrations(AbstractClassRep::findClassRep("SimSet")->getNameSpace(), rows);
 }

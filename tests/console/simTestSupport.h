@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/consoleInternal.h"
 #include "console/simBase.h"
 #include "consoleTestUtil.h"
 
@@ -44,6 +45,30 @@ T* makeRegistered(const char* name = nullptr)
       return nullptr;
    }
    return obj;
+}
+
+/// One console function or method as registered: name, argument limits and
+/// usage text.
+struct RegistrationRow
+{
+   const char* name;
+   S32 minArgs;
+   S32 maxArgs;
+   const char* usage;
+};
+
+/// Checks that each row is registered in the namespace exactly as given.
+template <size_t N>
+void expectRegistrations(Namespace* ns, const RegistrationRow (&rows)[N])
+{
+   for (const RegistrationRow& row : rows)
+   {
+      Namespace::Entry* entry = ns->lookupLocal(StringTable->insert(row.name));
+      ASSERT_NE(entry, nullptr) << row.name;
+      EXPECT_EQ(entry->mMinArgs, row.minArgs) << row.name;
+      EXPECT_EQ(entry->mMaxArgs, row.maxArgs) << row.name;
+      EXPECT_STREQ(entry->mUsage, row.usage) << row.name;
+   }
 }
 
 #endif

@@ -1,0 +1,417 @@
+#include "game/demoGame.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include "console/console.h"
+#include "console/consoleTypes.h"
+#include "console/simBase.h"
+#include "core/fileStream.h"
+#include "core/frameAllocator.h"
+#include "core/iTickable.h"
+#include "core/resManager.h"
+#include "core/stringTable.h"
+#include "math/mMathFn.h"
+#include "platform/platformApp.h"
+#include "platform/platformFileIO.h"
+#include "platform/platformNet.h"
+#include "platform/platformProcess.h"
+#include "platform/platformTime.h"
+
+DemoGame GameObject;
+bool gShuttingDown = false;
+
+namespace
+{
+F32 gTimeScale = 1.0f;
+S32 gTimeAdvance = 0;
+S32 gFrameSkip = 0;
+/// Bound to "Video::numTexelsLoaded"; nothing counts texels on this platform.
+S32 gNumTexelsLoaded = 0;
+
+/// Server-side ticking: the accumulated time and the time of the last tick
+/// processed (which stays 0 here).
+U32 gServerTime = 0;
+U32 gServerLastTick = 0;
+
+bool fpsInit = false;
+F32 fpsFrames = 0;
+F32 fpsRealStart = 0;
+F32 fpsVirtualStart = 0;
+F32 fpsReal = 0;
+F32 fpsRealLast = 0;
+F32 fpsVirtual = 0;
+F32 fpsVirtualLast = 0;
+F32 fpsNext = 0;
+
+/// KORVANE_TRACE_STARTUP=1 writes each library step of start-up and
+/// shutdown to standard error as it happens.
+void traceStep(const char* phase, const char* step)
+{
+   static const char* trace = std::getenv("KORVANE_TRACE_STARTUP");
+   if (trace && trace[0] == '1')
+   {
+      std::fprintf(stderr, "%s: %s\n", phase, step);
+      std::fflush(stderr);
+   }
+}
+
+void startStep(const char* step)
+{
+   traceStep("startup", step);
+}
+
+void shutdownStep(const char* step)
+{
+   traceStep("shutdown", step);
+}
+
+/// The simulation's share of elapsed real time: elapsed × timeScale, kept
+/// to what a U32 holds (a negative or not-a-number scale stops the clock).
+U32 scaledStep(U32 elapsed, F32 scale)
+{
+   F64 step = (F64)elapsed * (F64)scale;
+   if (!(step > 0.0))
+      return 0;
+   if (step >= 4294967295.0)
+      return U32_MAX;
+   return (U32)step;
+}
+}
+
+//------------------------------------------------------------------ start-up
+
+bool DemoGame::mainInit(S32 argc, const char** argv)
+{
+   startStep("Net::init");
+   if (!Net::init())
+   {
+      Platform::AlertOK("Network Error", "Unable to initialize the network... aborting.");
+      return false;
+   }
+   // The assert handler is created here once it exists.
+
+   startStep("FrameAllocator");
+   FrameAllocator::init(FrameAllocator::DefaultSize);
+
+   startStep("StringTable");
+   _StringTable::create();
+   // The texture manager is created here once it exists.
+   startStep("ResManager");
+   ResManager::create();
+   // The image, font and shape loaders (".jpg", ".gif", ".bmp", ".bm8",
+   // ".dbm", ".png", ".uft", ".dts", ".pvr") are registered here, in that
+   // order, as each reader arrives.
+
+   startStep("Con::init");
+   Con::init();
+   startStep("Platform::initConsole");
+   Platform::initConsole();
+   // The network string table, the remote console and the remote debugger
+   // are created here once they exist.
+   startStep("Processor::init");
+   Processor::init();
+   startStep("Math::init");
+   Math::init(0);
+   startStep("Platform::init");
+   Platform::init();
+   // CD audio starts here once it exists.
+
+   Con::setIntVariable("Game::argc", argc);
+   char name[32];
+   for (S32 i = 0; i < argc; i++)
+   {
+      dSprintf(name, sizeof(name), "Game::argv%d", i);
+      Con::setVariable(name, argv[i]);
+   }
+
+   startStep("initGame");
+   if (!initGame(argc, argv))
+   {
+      Platform::AlertOK("Error", "Failed to initialize game, shutting down.");
+      shutdownGame();
+      shutdownLibraries();
+      gShuttingDown = true;
+      return false;
+   }
+
+   if (!dAtob(Con::getVariable("$pref::iPhone::UsesNetwork")))
+   {
+      startStep("Net::shutdown");
+      Net::shutdown();
+   }
+   return true;
+}
+
+void initGameVariables()
+{
+   Con::setIntVariable("Video::texResidentPercentage", -1);
+   Con::setIntVariable("Video::textureCacheMisses", -1);
+   Con::addVariable("timeScale", TypeF32, &gTimeScale);
+   Con::addVariable("timeAdvance", TypeS32, &gTimeAdvance);
+   Con::addVariable("frameSkip", TypeS32, &gFrameSkip);
+   // The message-box result variables are set here once message boxes
+   // register them.
+   Con::addVariable("Video::numTexelsLoaded", TypeS32, &gNumTexelsLoaded);
+}
+
+bool initGame(S32 argc, const char** argv)
+{
+   initGameVariables();
+   // The networking layer starts here once it exists.
+   startStep("Sim::init");
+   Sim::init();
+   // The "GlobalActionMap" goes on the active map set, and the chunk
+   // mappings are registered, here once they exist.
+   startStep("runEntryScript");
+   return runEntryScript(argc, argv);
+}
+
+bool runEntryScript(S32 argc, const char** argv)
+{
+   char path[1024];
+   if (argc > 2 && !dStricmp(argv[1], "-project"))
+   {
+      Platform::makeFullPathName(argv[2], path, sizeof(path));
+      if (!Platform::setCurrentDirectory(path))
+         Con::errorf("runEntryScript: unable to change to the project directory \"%s\".", path);
+      argc -= 2;
+      argv += 2;
+   }
+
+   StringTableEntry current = Platform::getCurrentDirectory();
+   if (ResourceManager)
+   {
+      ResourceManager->setWriteablePath(current);
+      ResourceManager->addPath(current);
+   }
+
+   FileStream stream;
+   const char* scriptName = "main.cs";
+   if (argc > 1 && stream.open(argv[1], FileStream::Read))
+      scriptName = argv[1];
+   else if (!stream.open(scriptName, FileStream::Read))
+   {
+      // A named script that could not be opened either is reported too, so
+      // the alert about "main.cs" does not hide it.
+      if (argc > 1)
+         Con::errorf("runEntryScript: unable to open \"%s\" (nor \"main.cs\") in \"%s\".", argv[1], current);
+      char message[256];
+      dSprintf(message, sizeof(message), "Failed to open \"%s\".", "main.cs");
+      Platform::AlertOK("Error", message);
+      return false;
+   }
+
+   U32 size = stream.getStreamSize();
+   char* script = static_cast<char*>(dMalloc(size + 1));
+   if (!stream.read(size, script))
+      size = 0;
+   script[size] = 0;
+   stream.close();
+
+   // The script's directory becomes the main-script directory and the
+   // working directory; the script is then named relative to it.
+   Platform::makeFullPathName(scriptName, path, sizeof(path));
+   char* slash = dStrrchr(path, '/');
+   const char* fileName = scriptName;
+   if (slash)
+   {
+      fileName = StringTable->insert(slash + 1, true);
+      *slash = 0;
+      if (!path[0])
+         dStrcpy(path, "/");
+   }
+   Platform::setMainDotCsDir(path);
+   Platform::setCurrentDirectory(path);
+
+   // A script that fails to compile is reported by the compiler; start-up
+   // carries on regardless.
+   Con::evaluate(script, false, fileName);
+   dFree(script);
+   return true;
+}
+
+//------------------------------------------------------------------ the main loop
+
+void DemoGame::mainLoop()
+{
+   journalProcess();
+   Net::process();
+   // Touch script callbacks, the remote console and the remote debugger are
+   // polled here once they exist.
+   TimeManager::process();
+   processEvents();
+}
+
+void DemoGame::processQuitEvent()
+{
+   mRunning = false;
+}
+
+void DemoGame::processTimeEvent(TimeEvent* event)
+{
+   U32 elapsed = getMin(event->elapsedTime, 1024u);
+   U32 step;
+   if (gTimeAdvance)
+      step = gTimeAdvance > 0 ? (U32)gTimeAdvance : 0;
+   else
+      step = scaledStep(elapsed, gTimeScale);
+
+   // The virtual clock follows the real time; the simulation gets the step.
+   Platform::advanceTime(elapsed);
+   serverProcess(step);
+   // The simulation's timed events run here (Sim::advanceTime) once the
+   // simulation exists.
+   clientProcess(step);
+   // The canvas renders its frame here once it exists.
+   fpsUpdate();
+   Con::setFloatVariable("Sim::Time", (F32)Platform::getVirtualMilliseconds() / 1000.0f);
+}
+
+bool serverProcess(U32 ms)
+{
+   gServerTime += ms;
+   return (gServerTime & ~31u) != gServerLastTick;
+}
+
+bool clientProcess(U32 ms)
+{
+   ITickable::advanceTime(ms);
+   return true;
+}
+
+void fpsReset()
+{
+   fpsRealStart = (F32)((F64)Platform::getRealMilliseconds() / 1000.0);
+   fpsVirtualStart = (F32)((F64)Platform::getVirtualMilliseconds() / 1000.0);
+   fpsNext = fpsRealStart + 0.25f;
+   fpsReal = fpsRealLast = fpsVirtual = fpsVirtualLast = fpsFrames = 0;
+   fpsInit = true;
+}
+
+void fpsUpdate()
+{
+   if (!fpsInit)
+      fpsReset();
+   F64 real = (F64)Platform::getRealMilliseconds() / 1000.0;
+   F64 virt = (F64)Platform::getVirtualMilliseconds() / 1000.0;
+   fpsFrames += 1;
+   if (fpsFrames > 1)
+   {
+      fpsReal = (F32)(fpsReal * 0.93 + (real - fpsRealLast) * 0.07);
+      fpsVirtual = (F32)(fpsVirtual * 0.93 + (virt - fpsVirtualLast) * 0.07);
+   }
+   fpsRealLast = (F32)real;
+   fpsVirtualLast = (F32)virt;
+   if (real - fpsNext > 0.5)
+   {
+      char text[32];
+      dSprintf(text, sizeof(text), "%4.1f", 1.0 / (F64)fpsReal);
+      Con::setVariable("fps::real", text);
+      dSprintf(text, sizeof(text), "%4.1f", 1.0 / (F64)fpsVirtual);
+      Con::setVariable("fps::virtual", text);
+      fpsNext = (F32)(real + 0.25);
+   }
+}
+
+//------------------------------------------------------------------ shutdown
+
+void DemoGame::mainShutdown()
+{
+   shutdownGame();
+   shutdownLibraries();
+}
+
+void shutdownGame()
+{
+   shutdownStep("onExit");
+   Con::executef(1, "onExit");
+   shutdownStep("Sim::shutdown");
+   Sim::shutdown();
+}
+
+void shutdownLibraries()
+{
+   if (ResourceManager)
+   {
+      shutdownStep("ResManager::purge");
+      ResourceManager->purge();
+   }
+   // CD audio and the texture manager's first stage go here once they exist.
+   shutdownStep("Platform::shutdown");
+   Platform::shutdown();
+   // The remote debugger, the remote console and the network string table
+   // go here once they exist.
+   shutdownStep("Con::shutdown");
+   Con::shutdown();
+   shutdownStep("ResManager::destroy");
+   ResManager::destroy();
+   // The texture manager goes here once it exists.
+   shutdownStep("StringTable");
+   _StringTable::destroy();
+   shutdownStep("FrameAllocator");
+   FrameAllocator::destroy();
+   // The assert handler goes here once it exists.
+   shutdownStep("Net::shutdown");
+   Net::shutdown();
+   gShuttingDown = true;
+}
+
+//------------------------------------------------------------------ console functions
+
+ConsoleFunctionGroupBegin(Platform, "General platform functions.");
+
+ConsoleFunction(lockMouse, void, 2, 2,
+                "( isLocked ) Use the lockMouse function to un/lock the mouse.\n"
+                "@param isLocked A boolean value.\n"
+                "@return No return value")
+{
+   Platform::setWindowLocked(dAtob(argv[1]));
+}
+
+ConsoleFunction(setNetPort, bool, 2, 2,
+                "(int port)Set the network port for the game to use.\n"
+                "@param The requested port as an integer\n"
+                "@return Returns true on success, flase on fail")
+{
+   return Net::openPort(dAtoi(argv[1]));
+}
+
+ConsoleFunction(getRealTime, S32, 1, 1,
+                "() Use the getRealTime function to the computer time in milliseconds.\n"
+                "@return Returns the current real time in milliseconds.")
+{
+   return (S32)Platform::getRealMilliseconds();
+}
+
+ConsoleFunctionGroupEnd(Platform);
+
+ConsoleFunction(setCompanyAndProduct, void, 3, 3, "(company, product) Sets the company and product information.")
+{
+   // The names become directories under the user data directory: a name
+   // that could climb out of it or split into several levels is refused.
+   for (S32 i = 1; i <= 2; i++)
+      if (dStrchr(argv[i], '/') || dStrchr(argv[i], '\\') || dStrstr(argv[i], ".."))
+      {
+         Con::errorf("setCompanyAndProduct: \"%s\" cannot name a directory.", argv[i]);
+         return;
+      }
+   StringTableEntry company = StringTable->insert(argv[1]);
+   StringTableEntry product = StringTable->insert(argv[2]);
+   Con::setVariable("$Game::CompanyName", company);
+   Con::setVariable("$Game::ProductName", product);
+   if (ResourceManager)
+   {
+      char path[1024];
+      dSprintf(path, sizeof(path), "%s/%s/%s", Platform::getUserDataDirectory(), company, product);
+      ResourceManager->addPath(path);
+   }
+}
+
+ConsoleFunctionGroupBegin(GameFunctions, "General game functionality.");
+
+ConsoleFunction(screenShot, void, 3, 3,
+                "(string file, string format)Take a screenshot.\n\n@param format One of JPEG or PNG.")
+{
+}
+
+ConsoleFunctionGroupEnd(GameFunctions);

@@ -1,0 +1,53 @@
+#ifndef _KORVANE_DEMOGAME_H_
+#define _KORVANE_DEMOGAME_H_
+
+// The application object: brings every engine library up in order, runs the
+// entry script, performs one main-loop pass each time the run loop's timer
+// fires, turns each event into engine work (above all the time event, which
+// advances the simulation) and takes everything down again in order.
+
+#include "platform/gameInterface.h"
+
+class DemoGame : public GameInterface
+{
+public:
+   bool mainInit(S32 argc, const char** argv) override;
+   void mainLoop() override;
+   void mainShutdown() override;
+
+   void processQuitEvent() override;
+   void processTimeEvent(TimeEvent* event) override;
+};
+
+/// The application object; its construction makes it the global Game.
+extern DemoGame GameObject;
+
+/// Set at the end of shutdown (and of a start-up that failed after the
+/// libraries came up).
+extern bool gShuttingDown;
+
+/// Registers the game's console variables ("timeScale", "timeAdvance",
+/// "frameSkip" and the video figures); the first part of initGame.
+void initGameVariables();
+bool initGame(S32 argc, const char** argv);
+/// Picks, reads and evaluates the entry script ("-project DIR" first
+/// changes to DIR; argv[1] names the script when it can be opened, else
+/// "main.cs"). False, after an alert, when no script can be opened.
+bool runEntryScript(S32 argc, const char** argv);
+/// "onExit", then the simulation goes.
+void shutdownGame();
+void shutdownLibraries();
+
+/// Adds ms to the server's accumulated time; true when that moves it onto
+/// another 32 ms tick than the one last processed.
+bool serverProcess(U32 ms);
+/// Advances every ticking object by ms; always true.
+bool clientProcess(U32 ms);
+
+/// Restarts the frame-rate measure from the clocks' present readings.
+void fpsReset();
+/// Counts one frame; every 0.75 s at most, "fps::real" and "fps::virtual"
+/// take the averaged rates.
+void fpsUpdate();
+
+#endif

@@ -1,0 +1,48 @@
+#ifndef _KORVANE_PLATFORMAPP_H_
+#define _KORVANE_PLATFORMAPP_H_
+
+// The application's platform services: bringing the platform layer up and
+// down, the window's size and title, blocking alerts and message boxes, and
+// handing addresses to the system's web browser.
+
+#include "math/mPoint.h"
+#include "platform/types.h"
+
+namespace Platform
+{
+/// Brings the platform layer up: "$platform", the standard-input console,
+/// the platform preference variables and the video devices.
+void init();
+/// Takes the platform layer down again, the standard-input console last.
+void shutdown();
+
+Point2I getWindowSize();
+void setWindowSize(U32 width, U32 height);
+/// No window manager on the device: these do nothing.
+void minimizeWindow();
+void restoreWindow();
+void setWindowTitle(const char* title);
+void setWindowLocked(bool locked);
+/// Only one instance can run on the device: always true.
+bool excludeOtherInstances(const char* mutexName);
+
+/// A blocking alert with one "OK" button; true once it is dismissed.
+bool AlertOK(const char* title, const char* message);
+/// "OK" and "Cancel"; true when "OK" was pressed.
+bool AlertOKCancel(const char* title, const char* message);
+/// "Cancel" and "Retry"; true when "Retry" was pressed.
+bool AlertRetry(const char* title, const char* message);
+/// Shows AlertOK(title, message) whatever the buttons and icon ask for,
+/// and returns 1 (a script asking OK/Cancel always reads 1).
+S32 messageBox(const char* title, const char* message, S32 buttons = 1, S32 icon = 0);
+
+/// Hands an http or https address to the system's browser (never through a
+/// shell). False for any other address, when no display exists, or when the
+/// system refuses it.
+bool openWebBrowser(const char* webAddress);
+}
+
+/// The engine's version number (1800).
+S32 getVersionNumber();
+
+#endif

@@ -1,0 +1,93 @@
+#include "platformLinux/linuxAppDelegate.h"
+
+#include <cstdio>
+#include "console/console.h"
+#include "platform/gameInterface.h"
+#include "platform/platformProcess.h"
+#include "platform/platformThread.h"
+#include "platform/platformTime.h"
+#include "platformLinux/linuxDisplay.h"
+#include "platformLinux/linuxHost.h"
+#include "platformLinux/platformState.h"
+
+namespace plat
+{
+namespace
+{
+/// Real milliseconds at which the previous pass began (0 before the first).
+U32 gLastStart = 0;
+}
+
+U32 mainLoopTimerInterval(S32 requested)
+{
+   S32 floor = platState.ignoringInteraction ? 500 : 20;
+   return (U32)(requested > floor ? requested : floor);
+}
+
+void iPhoneRunEventLoopTimer(S32 requested)
+{
+   if (Host* host = Host::current())
+      host->armTimer(mainLoopTimerInterval(requested));
+}
+
+bool _iPhoneRunKorvaneMain()
+{
+   platState.mainThreadId = ThreadManager::getCurrentThreadId();
+   Display::setStatusBarHidden(false);
+   std::printf("performing mainInit()\n");
+   std::fflush(stdout);
+
+   // The first time event measures from here.
+   platState.lastTimeTick = Platform::getRealMilliseconds();
+   gLastStart = 0;
+   if (!Game || !Game->mainInit(platState.argc, platState.argv))
+      return false;
+   iPhoneRunEventLoopTimer(Platform::getTimeManagerProcessInterval());
+   return true;
+}
+
+void _iPhoneGameInnerLoop()
+{
+   if (!Game)
+      return;
+   if (!Game->isRunning())
+   {
+      Game->mainShutdown();
+      return;
+   }
+   U32 start = Platform::getRealMilliseconds();
+   Game->mainLoop();
+   // Start to start includes the previous wait, so a positive interval
+   // alternates between the floor and the rest of the interval (with 100:
+   // passes at 20, 100, 120, 200, 220 ...); the default 0 always waits the
+   // floor.
+   iPhoneRunEventLoopTimer(Platform::getTimeManagerProcessInterval() - (S32)(start - gLastStart));
+   gLastStart = start;
+}
+
+void _iPhoneGameResignActive()
+{
+   // The mini-game controller pauses here, and the audio session is switched
+   // off after the script has heard of it, once those exist.
+   Con::executef(1, "oniPhoneResignActive");
+}
+
+void _iPhoneGameBecomeActive()
+{
+   // The audio session is switched back on here once it exists.
+   Con::executef(1, "oniPhoneBecomeActive");
+}
+
+void _iPhoneGameWillTerminate()
+{
+   Con::executef(1, "oniPhoneWillTerminate");
+   Con::executef(1, "onExit");
+   if (Game)
+      Game->mainShutdown();
+}
+
+void _iPhoneGameChangeOrientation()
+{
+   Con::executef(1, "oniPhoneChangeOrientation");
+}
+}

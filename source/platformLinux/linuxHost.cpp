@@ -1,0 +1,254 @@
+#include "platformLinux/linuxHost.h"
+
+#include <SDL.h>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+#include "console/console.h"
+#include "platform/gameInterface.h"
+#include "platform/platformProcess.h"
+#include "platform/platformTime.h"
+#include "platformLinux/linuxAppDelegate.h"
+#include "platformLinux/linuxConsole.h"
+#include "platformLinux/linuxInputScript.h"
+#include "platformLinux/linuxSteppedClock.h"
+#include "platformLinux/platformState.h"
+
+namespace plat
+{
+namespace
+{
+Host* sgCurrent = nullptr;
+/// Written by the signal handler; read by the run loop.
+int sgSignalWriteFd = -1;
+
+void onTerminateSignal(int)
+{
+   if (sgSignalWriteFd >= 0)
+   {
+      const char byte = 1;
+      ssize_t written = ::write(sgSignalWriteFd, &byte, 1);
+      (void)written;
+   }
+}
+
+/// Milliseconds from now until deadline (negative when past), modulo 2^32.
+S32 untilDeadline(U32 deadline)
+{
+   return (S32)(deadline - Platform::getRealMilliseconds());
+}
+}
+
+Host::Host(const Config& config)
+   : mConfig(config), mArmed(false), mDeadline(0), mInterval(0), mPasses(0), mTerminated(false), mQuitPosted(false),
+     mSDLStarted(false), mSignalPipe{-1, -1}
+{
+}
+
+Host::~Host()
+{
+   if (sgCurrent == this)
+      sgCurrent = nullptr;
+}
+
+Host* Host::current()
+{
+   return sgCurrent;
+}
+
+void Host::armTimer(U32 intervalMs)
+{
+   mArmed = true;
+   mInterval = intervalMs;
+   mDeadline = Platform::getRealMilliseconds() + intervalMs;
+}
+
+void Host::terminate()
+{
+   if (mTerminated)
+      return;
+   mTerminated = true;
+   _iPhoneGameWillTerminate();
+   // The engine is shut down: no pass may run on it again.
+   mArmed = false;
+}
+
+S32 Host::run()
+{
+   sgCurrent = this;
+   if (mConfig.steppedClock)
+      Platform::setClockSource(mConfig.steppedClock);
+
+   struct sigaction previousInt = {}, previousTerm = {};
+   if (mConfig.handleSignals && ::pipe2(mSignalPipe, O_CLOEXEC | O_NONBLOCK) == 0)
+   {
+      sgSignalWriteFd = mSignalPipe[1];
+      struct sigaction action = {};
+      action.sa_handler = &onTerminateSignal;
+      sigemptyset(&action.sa_mask);
+      // A second signal ends the process the usual way, should shutdown hang.
+      action.sa_flags = SA_RESETHAND | SA_RESTART;
+      ::sigaction(SIGINT, &action, &previousInt);
+      ::sigaction(SIGTERM, &action, &previousTerm);
+   }
+   if (mConfig.useSDL)
+      mSDLStarted = SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+
+   if (!_iPhoneRunKorvaneMain())
+   {
+      // The device would sit idle with nothing to run; a process ends with a
+      // failure status instead.
+      platState.exitCode = 1;
+   }
+   while (mArmed)
+   {
+      wait();
+      if (!mArmed)
+         break;
+      U32 pass = mPasses + 1;
+      runDueActions(pass);
+      if (!mArmed)
+         break;
+      mArmed = false;
+      mPasses = pass;
+      if (gConsole)
+         gConsole->processPending();
+      _iPhoneGameInnerLoop();
+   }
+
+   if (mSDLStarted)
+      SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_TIMER);
+   if (mSignalPipe[0] >= 0)
+   {
+      ::sigaction(SIGINT, &previousInt, nullptr);
+      ::sigaction(SIGTERM, &previousTerm, nullptr);
+      sgSignalWriteFd = -1;
+      ::close(mSignalPipe[0]);
+      ::close(mSignalPipe[1]);
+      mSignalPipe[0] = mSignalPipe[1] = -1;
+   }
+   if (mConfig.steppedClock)
+      Platform::setClockSource(nullptr);
+   sgCurrent = nullptr;
+   return platState.exitCode;
+}
+
+void Host::wait()
+{
+   if (mConfig.steppedClock)
+   {
+      pollSystemEvents(0);
+      if (!mArmed)
+         return;
+      S32 remaining = untilDeadline(mDeadline);
+      if (mConfig.clockStepMs)
+         mConfig.steppedClock->advanceMs(mConfig.clockStepMs);
+      else if (remaining > 0)
+         mConfig.steppedClock->advanceMs((U32)remaining);
+      return;
+   }
+   for (;;)
+   {
+      S32 remaining = untilDeadline(mDeadline);
+      pollSystemEvents(remaining > 0 ? remaining : 0);
+      if (!mArmed || untilDeadline(mDeadline) <= 0)
+         return;
+   }
+}
+
+void Host::pollSystemEvents(S32 timeoutMs)
+{
+   if (mSDLStarted)
+   {
+      SDL_Event event;
+      bool got = timeoutMs > 0 ? SDL_WaitEventTimeout(&event, timeoutMs) != 0 : SDL_PollEvent(&event) != 0;
+      while (got && !mTerminated)
+      {
+         switch (event.type)
+         {
+         case SDL_QUIT:
+         case SDL_APP_TERMINATING:
+            terminate();
+            break;
+         case SDL_APP_WILLENTERBACKGROUND:
+            _iPhoneGameResignActive();
+            break;
+         case SDL_APP_DIDENTERFOREGROUND:
+            _iPhoneGameBecomeActive();
+            break;
+         case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+               _iPhoneGameResignActive();
+            else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+               _iPhoneGameBecomeActive();
+            break;
+         default:
+            break;
+         }
+         got = SDL_PollEvent(&event) != 0;
+      }
+      return;
+   }
+
+   pollfd fd = {mSignalPipe[0], POLLIN, 0};
+   int ready = ::poll(&fd, mSignalPipe[0] >= 0 ? 1 : 0, timeoutMs);
+   if (ready > 0 && (fd.revents & POLLIN))
+   {
+      char drain[16];
+      while (::read(mSignalPipe[0], drain, sizeof(drain)) > 0)
+         ;
+      terminate();
+   }
+}
+
+void Host::runDueActions(U32 pass)
+{
+   U32 virtualMs = Platform::getVirtualMilliseconds();
+   if (!mQuitPosted && ((mConfig.maxPasses && pass >= mConfig.maxPasses) ||
+                        (mConfig.maxVirtualMs && virtualMs >= mConfig.maxVirtualMs)))
+   {
+      // The run is bounded: pass `pass` sees the quit request, and the next
+      // firing shuts the engine down.
+      mQuitPosted = true;
+      Platform::postQuitMessage(0);
+   }
+   if (!mConfig.inputScript)
+      return;
+   while (mArmed)
+   {
+      const InputScript::Action* action = mConfig.inputScript->nextDue(pass, virtualMs);
+      if (!action)
+         break;
+      switch (action->kind)
+      {
+      case InputScript::Resign:
+         _iPhoneGameResignActive();
+         break;
+      case InputScript::Become:
+         _iPhoneGameBecomeActive();
+         break;
+      case InputScript::Orientation:
+         _iPhoneGameChangeOrientation();
+         break;
+      case InputScript::Terminate:
+         terminate();
+         break;
+      case InputScript::Quit:
+         Platform::postQuitMessage(0);
+         break;
+      case InputScript::Stdin:
+         if (gConsole && gConsole->isEnabled())
+         {
+            gConsole->injectInput(action->text, dStrlen(action->text));
+            gConsole->injectInput("\n", 1);
+         }
+         else
+            Con::warnf("input script: a line typed while the console does not read standard input is lost: %s",
+                       action->text);
+         break;
+      }
+   }
+}
+}

@@ -1,0 +1,70 @@
+#ifndef _KORVANE_LINUXINPUTSCRIPT_H_
+#define _KORVANE_LINUXINPUTSCRIPT_H_
+
+// Input scripts: what a person or the system would do to the running
+// program, written down with the moment it happens, so a run can be replayed
+// exactly. One action a line:
+//
+//   @N action        before main-loop pass N (passes count from 1)
+//   t=MS action      before the first pass once the virtual clock reaches MS
+//
+// Actions: resign, become (the application loses or regains the foreground),
+// orientation (the status-bar orientation changed), terminate (the system
+// ends the application), quit (a quit request), stdin TEXT (TEXT and a line
+// feed typed on standard input). Blank lines and lines starting with '#' are
+// skipped.
+
+#include "core/tVector.h"
+#include "platform/types.h"
+
+namespace plat
+{
+class InputScript
+{
+public:
+   enum ActionKind
+   {
+      Resign,
+      Become,
+      Orientation,
+      Terminate,
+      Quit,
+      Stdin
+   };
+
+   struct Action
+   {
+      ActionKind kind;
+      bool byPass;   ///< keyed by pass number, else by virtual milliseconds
+      U32 when;
+      char* text;    ///< the stdin text (owned), else null
+      bool done;
+   };
+
+   InputScript() {}
+   ~InputScript();
+   InputScript(const InputScript&) = delete;
+   InputScript& operator=(const InputScript&) = delete;
+
+   /// Reads the script; false, with the reason (and line) in error, when a
+   /// line is not understood. Nothing is kept from a failed load.
+   bool load(const char* path, char* error, U32 errorSize);
+   /// Parses script text (the same rules as load).
+   bool parse(const char* text, char* error, U32 errorSize);
+
+   /// The next action due before pass `pass` at virtual time `virtualMs`, in
+   /// script order, marked done; null when none is due.
+   const Action* nextDue(U32 pass, U32 virtualMs);
+
+   U32 size() const { return mActions.size(); }
+   const Action& operator[](U32 i) const { return mActions[i]; }
+
+private:
+   bool parseLine(char* line, U32 lineNumber, char* error, U32 errorSize);
+   void clear();
+
+   Vector<Action> mActions;
+};
+}
+
+#endif

@@ -1,0 +1,214 @@
+#include "platformLinux/linuxLaunchOptions.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include "platform/platform.h"
+
+namespace plat
+{
+bool parseDecimalU32(const char* text, U32 length, U32& out)
+{
+   if (!text || length == 0)
+      return false;
+   U64 value = 0;
+   for (U32 i = 0; i < length; i++)
+   {
+      if (text[i] < '0' || text[i] > '9')
+         return false;
+      value = value * 10 + (U64)(text[i] - '0');
+      if (value > U32_MAX)
+         return false;
+   }
+   out = (U32)value;
+   return true;
+}
+
+namespace
+{
+bool parseU32(const char* text, U32& out)
+{
+   return text && parseDecimalU32(text, dStrlen(text), out);
+}
+
+bool parseFlag(const char* text, bool& out)
+{
+   if (!text || !*text || !dStrcmp(text, "1") || !dStricmp(text, "true") || !dStricmp(text, "yes"))
+      out = true;
+   else if (!dStrcmp(text, "0") || !dStricmp(text, "false") || !dStricmp(text, "no"))
+      out = false;
+   else
+      return false;
+   return true;
+}
+
+bool parseClock(const char* text, LaunchOptions& o)
+{
+   if (!dStricmp(text, "real"))
+   {
+      o.steppedClock = false;
+      o.clockStepMs = 0;
+      return true;
+   }
+   if (dStrnicmp(text, "stepped", 7))
+      return false;
+   o.steppedClock = true;
+   o.clockStepMs = 0;
+   if (text[7] == 0)
+      return true;
+   return text[7] == ':' && parseU32(text + 8, o.clockStepMs) && o.clockStepMs > 0;
+}
+
+/// "1,0,2": each a button index.
+bool parseAnswers(const char* text, LaunchOptions& o)
+{
+   o.alertAnswerCount = 0;
+   char number[16];
+   while (*text)
+   {
+      U32 length = 0;
+      while (text[length] && text[length] != ',')
+         length++;
+      if (length == 0 || length >= sizeof(number) || o.alertAnswerCount >= LaunchOptions::MaxAlertAnswers)
+         return false;
+      dMemcpy(number, text, length);
+      number[length] = 0;
+      U32 value;
+      if (!parseU32(number, value) || value > 255)
+         return false;
+      o.alertAnswers[o.alertAnswerCount++] = (S32)value;
+      text += length;
+      if (*text == ',')
+         text++;
+   }
+   return o.alertAnswerCount > 0;
+}
+
+enum OptionKind
+{
+   Headless,
+   DebugOutput,
+   Clock,
+   MaxPasses,
+   MaxVirtualMs,
+   InputScript,
+   AlertAnswers,
+   UserData
+};
+
+struct OptionInfo
+{
+   const char* name;           ///< without the leading "--"
+   const char* environment;
+   OptionKind kind;
+   bool takesValue;
+};
+
+const OptionInfo sgOptions[] = {
+   {"headless", "KORVANE_HEADLESS", Headless, false},
+   {"debug-output", "KORVANE_DEBUG_OUTPUT", DebugOutput, false},
+   {"clock", "KORVANE_CLOCK", Clock, true},
+   {"max-passes", "KORVANE_MAX_PASSES", MaxPasses, true},
+   {"max-virtual-ms", "KORVANE_MAX_VIRTUAL_MS", MaxVirtualMs, true},
+   {"input-script", "KORVANE_INPUT_SCRIPT", InputScript, true},
+   {"alert-answers", "KORVANE_ALERT_ANSWERS", AlertAnswers, true},
+   {"userdata", "KORVANE_USERDATA", UserData, true},
+};
+
+bool apply(const OptionInfo& option, const char* value, LaunchOptions& o)
+{
+   switch (option.kind)
+   {
+   case Headless:
+      return parseFlag(value, o.headless);
+   case DebugOutput:
+      return parseFlag(value, o.debugOutput);
+   case Clock:
+      return parseClock(value, o);
+   case MaxPasses:
+      return parseU32(value, o.maxPasses);
+   case MaxVirtualMs:
+      return parseU32(value, o.maxVirtualMs);
+   case InputScript:
+      o.inputScript = value;
+      return value && *value;
+   case AlertAnswers:
+      return parseAnswers(value, o);
+   case UserData:
+      o.userDataDirectory = value;
+      return value && *value;
+   }
+   return false;
+}
+}
+
+bool LaunchOptions::displayAvailable()
+{
+   const char* x11 = std::getenv("DISPLAY");
+   const char* wayland = std::getenv("WAYLAND_DISPLAY");
+   return (x11 && *x11) || (wayland && *wayland);
+}
+
+bool LaunchOptions::parse(S32& argc, const char** argv, char* error, U32 errorSize)
+{
+   error[0] = 0;
+   for (const OptionInfo& option : sgOptions)
+   {
+      const char* value = std::getenv(option.environment);
+      if (value && !apply(option, value, *this))
+      {
+         dSprintf(error, errorSize, "bad value \"%s\" for %s", value, option.environment);
+         return false;
+      }
+   }
+
+   S32 out = 1;
+   bool passThrough = false;
+   for (S32 i = 1; i < argc; i++)
+   {
+      const char* arg = argv[i];
+      if (passThrough || arg[0] != '-' || arg[1] != '-')
+      {
+         argv[out++] = arg;
+         continue;
+      }
+      if (arg[2] == 0)
+      {
+         passThrough = true;
+         continue;
+      }
+
+      const char* name = arg + 2;
+      const char* equals = dStrchr(name, '=');
+      U32 nameLength = equals ? (U32)(equals - name) : dStrlen(name);
+      const OptionInfo* found = nullptr;
+      for (const OptionInfo& option : sgOptions)
+         if (dStrlen(option.name) == nameLength && !dStrncmp(option.name, name, nameLength))
+            found = &option;
+      if (!found)
+      {
+         // Not ours: the engine and its scripts see it.
+         argv[out++] = arg;
+         continue;
+      }
+
+      const char* value = equals ? equals + 1 : nullptr;
+      if (!value && found->takesValue)
+      {
+         if (i + 1 >= argc)
+         {
+            dSprintf(error, errorSize, "--%s needs a value", found->name);
+            return false;
+         }
+         value = argv[++i];
+      }
+      if (!apply(*found, value, *this))
+      {
+         dSprintf(error, errorSize, "bad value \"%s\" for --%s", value ? value : "", found->name);
+         return false;
+      }
+   }
+   argc = out;
+   argv[argc] = nullptr;
+   return true;
+}
+}

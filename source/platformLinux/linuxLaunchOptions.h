@@ -1,0 +1,59 @@
+#ifndef _KORVANE_LINUXLAUNCHOPTIONS_H_
+#define _KORVANE_LINUXLAUNCHOPTIONS_H_
+
+// Options of the Linux launcher itself. They are taken out of the argument
+// list before the engine sees it, so they never reach "Game::argv%d" nor the
+// entry-script choice, and each can also come from an environment variable:
+//
+//   --headless               KORVANE_HEADLESS=1        no display, SDL not used
+//   --debug-output           KORVANE_DEBUG_OUTPUT=1    console lines to stdout from the first
+//   --clock=real|stepped[:MS] KORVANE_CLOCK            stepped: each wait jumps the clock to
+//                                                      the timer's deadline, or by MS when given
+//   --max-passes=N           KORVANE_MAX_PASSES        quit after N main-loop passes
+//   --max-virtual-ms=N       KORVANE_MAX_VIRTUAL_MS    quit once the virtual clock reaches N
+//   --input-script=FILE      KORVANE_INPUT_SCRIPT      timed life-cycle events and console lines
+//   --alert-answers=A,B,...  KORVANE_ALERT_ANSWERS     buttons headless alerts answer, in turn
+//   --userdata=DIR           KORVANE_USERDATA          the user data (saved game) directory
+//
+// "--name value" works as well as "--name=value". A lone "--" ends the
+// launcher options: it is removed and everything after it is passed on.
+
+#include "platform/types.h"
+
+namespace plat
+{
+/// The first `length` characters as an unsigned decimal number that fits 32
+/// bits; false for anything else (an empty text, a sign, other characters).
+bool parseDecimalU32(const char* text, U32 length, U32& out);
+
+struct LaunchOptions
+{
+   enum
+   {
+      MaxAlertAnswers = 64
+   };
+
+   bool headless = false;       ///< asked for, or no display to be had
+   bool debugOutput = false;    ///< console output to stdout from the first line
+   bool steppedClock = false;
+   U32 clockStepMs = 0;         ///< 0: a wait jumps to the timer's deadline
+   U32 maxPasses = 0;           ///< 0: no bound
+   U32 maxVirtualMs = 0;        ///< 0: no bound
+   const char* inputScript = nullptr;
+   const char* userDataDirectory = nullptr;
+   S32 alertAnswers[MaxAlertAnswers] = {};
+   U32 alertAnswerCount = 0;
+
+   /// Reads the environment variables, then takes the launcher options out
+   /// of argv (argc and argv are updated in place; the program name stays).
+   /// False, with the reason in error, for an unknown value or a missing
+   /// one. Texts point into argv or the environment.
+   bool parse(S32& argc, const char** argv, char* error, U32 errorSize);
+
+   /// True when a display server is reachable by name ($DISPLAY or
+   /// $WAYLAND_DISPLAY set); without one the launcher runs headless.
+   static bool displayAvailable();
+};
+}
+
+#endif

@@ -1,0 +1,144 @@
+#include "platformLinux/linuxProcessEntry.h"
+
+#include <cstdio>
+#include "core/stringTable.h"
+#include "platform/platform.h"
+#include "platform/platformFileIO.h"
+#include "platformLinux/linuxConsole.h"
+#include "platformLinux/linuxDialogs.h"
+#include "platformLinux/linuxDisplay.h"
+#include "platformLinux/linuxHost.h"
+#include "platformLinux/linuxInputScript.h"
+#include "platformLinux/linuxLaunchOptions.h"
+#include "platformLinux/linuxSteppedClock.h"
+#include "platformLinux/platformState.h"
+
+namespace plat
+{
+namespace
+{
+/// The merged command line and the buffer its file tokens point into: they
+/// live for the whole run.
+const char* sgMergedArgv[MaxCommandLineArgs + 1];
+char sgCommandLineBuffer[CommandLineFileBufferSize];
+
+void printArguments(S32 argc, const char* const* argv)
+{
+   for (S32 i = 0; i < argc; i++)
+      std::printf("%i : %s", i, argv[i]);
+}
+}
+
+S32 mergeCommandLine(S32 argc, const char** argv, const char* fileName, char* buffer, const char** merged)
+{
+   S32 count = 0;
+   for (S32 i = 0; i < argc && count < MaxCommandLineArgs; i++)
+      merged[count++] = argv[i];
+
+   buffer[0] = 0;
+   File file;
+   if (file.open(fileName, File::Read) == File::Ok)
+   {
+      U32 bytesRead = 0;
+      File::Status status = file.read(CommandLineFileBufferSize - 1, buffer, &bytesRead);
+      if (status == File::Ok || status == File::EOS || bytesRead > 0)
+      {
+         buffer[bytesRead] = 0;
+         for (char* p = buffer; *p; p++)
+            if (*p == '\r' || *p == '\n')
+            {
+               *p = 0;
+               break;
+            }
+         S32 tokens = 0;
+         for (char* token = dStrtok(buffer, " "); token && tokens < MaxCommandLineArgs; token = dStrtok(nullptr, " "))
+         {
+            tokens++;
+            if (count < MaxCommandLineArgs)
+               merged[count++] = token;
+         }
+      }
+      file.close();
+   }
+   merged[count] = nullptr;
+   return count;
+}
+
+int runProcess(int argc, char** argv)
+{
+   dForceCNumericLocale();
+
+   // The launcher's own options leave the argument list first, so the
+   // engine never sees them.
+   const char** args = new const char*[argc + 1];
+   for (int i = 0; i <= argc; i++)
+      args[i] = argv[i];
+   S32 count = argc;
+   LaunchOptions options;
+   char error[512];
+   if (!options.parse(count, args, error, sizeof(error)))
+   {
+      std::fprintf(stderr, "korvane: %s\n", error);
+      delete[] args;
+      return 2;
+   }
+   InputScript inputScript;
+   if (options.inputScript && !inputScript.load(options.inputScript, error, sizeof(error)))
+   {
+      std::fprintf(stderr, "korvane: %s\n", error);
+      delete[] args;
+      return 2;
+   }
+
+   bool display = !options.headless && LaunchOptions::displayAvailable();
+   Display::setAvailable(display);
+   Dialogs::queueAnswers(options.alertAnswers, options.alertAnswerCount);
+   if (options.userDataDirectory)
+      Platform::setUserDataDirectory(options.userDataDirectory);
+
+   // Paths are interned from the first step on; start-up finds the table made.
+   _StringTable::create();
+   if (!display || options.debugOutput)
+   {
+      // Headless, the console's output is the program's output: it reaches
+      // standard output from the first line.
+      iPhoneConsole::create();
+      gConsole->enableDebugOutput(true);
+   }
+
+   std::printf("Initial Command Line\n");
+   printArguments(count, args);
+   std::fflush(stdout);
+
+   platState.osMajorVersion = (U32)dAtof(DeviceInfo::getSystemVersion());
+   Platform::setCurrentDirectory(Platform::getMainDotCsDir());
+
+   platState.argc = mergeCommandLine(count, args, "iPhoneCmdLine.txt", sgCommandLineBuffer, sgMergedArgv);
+   platState.argv = sgMergedArgv;
+   std::printf("\nMerged Command Line\n");
+   printArguments(platState.argc, platState.argv);
+   std::printf("\n");
+   std::fflush(stdout);
+
+   SteppedClock steppedClock;
+   Host::Config config;
+   config.useSDL = display;
+   config.handleSignals = !display;
+   config.steppedClock = options.steppedClock ? &steppedClock : nullptr;
+   config.clockStepMs = options.clockStepMs;
+   config.maxPasses = options.maxPasses;
+   config.maxVirtualMs = options.maxVirtualMs;
+   config.inputScript = inputScript.size() ? &inputScript : nullptr;
+   Host host(config);
+   platState.exitCode = host.run();
+
+   std::printf("exiting...\n");
+   std::fflush(stdout);
+
+   // A start-up that failed early leaves these behind.
+   iPhoneConsole::destroy();
+   _StringTable::destroy();
+   delete[] args;
+   return platState.exitCode;
+}
+}

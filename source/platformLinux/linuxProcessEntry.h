@@ -1,0 +1,30 @@
+#ifndef _KORVANE_LINUXPROCESSENTRY_H_
+#define _KORVANE_LINUXPROCESSENTRY_H_
+
+// The program's entry: launcher options, the logged and merged command line,
+// then the run loop until the engine has finished.
+
+#include "platform/types.h"
+
+namespace plat
+{
+enum
+{
+   /// Entries of the merged command line.
+   MaxCommandLineArgs = 32,
+   /// The buffer the command-line file's tokens live in.
+   CommandLineFileBufferSize = 2048
+};
+
+/// The merged command line: the first min(argc, 32) process arguments, then
+/// the space-separated tokens of the first line of fileName (at most 2047
+/// bytes are read; the line ends at the first CR or LF) while fewer than 32
+/// entries are held. The tokens point into buffer. Returns the entry count;
+/// a file that cannot be opened or read adds nothing.
+S32 mergeCommandLine(S32 argc, const char** argv, const char* fileName, char* buffer, const char** merged);
+
+/// The whole program; returns the process exit status.
+int runProcess(int argc, char** argv);
+}
+
+#endif

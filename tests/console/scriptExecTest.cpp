@@ -1,0 +1,374 @@
+#include "builtinTestUtil.h"
+
+#include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include "console/codeBlock.h"
+#include "core/resManager.h"
+#include "core/stream.h"
+#include "core/zip/zipArchive.h"
+#include "platform/gameInterface.h"
+#include "platform/platformFileIO.h"
+#include "platformLinux/testTempDir.h"
+
+using namespace BuiltinTest;
+
+namespace
+{
+class ExecTest : public ::testing::Test
+{
+protected:
+   FileTests::TestTempDir mTemp;
+   std::string mRoot;   ///< the application directory (main script's)
+   StringTableEntry mSavedMainDir = nullptr;
+
+   void SetUp() override
+   {
+      char real[PATH_MAX];
+      ASSERT_NE(nullptr, ::realpath(mTemp.path(), real));
+      mRoot = real;
+      ::mkdir((mRoot + "/game").c_str(), 0700);
+      ::mkdir((mRoot + "/user").c_str(), 0700);
+      mSavedMainDir = Platform::getMainDotCsDir();
+      Platform::setMainDotCsDir(mRoot.c_str());
+      Platform::setUserDataDirectory((mRoot + "/user").c_str());
+      Con::setVariable("$Scripts::ignoreDSOs", "");
+   }
+   void TearDown() override
+   {
+      Platform::setMainDotCsDir(mSavedMainDir);
+      Platform::setUserDataDirectory(nullptr);
+      Con::setVariable("$Scripts::ignoreDSOs", "");
+   }
+
+   std::string path(const std::string& rel) const { return mRoot + "/" + rel; }
+   std::string write(const std::string& rel, const std::string& bytes) const { return writeFileAt(path(rel), bytes); }
+   static std::string read(const std::string& full) { return FileTests::TestTempDir::readFile(full); }
+   static bool exists(const std::string& full) { return Platform::isFile(full.c_str()); }
+   static void setTime(const std::string& full, time_t when)
+   {
+      struct utimbuf times = {when, when};
+      ::utime(full.c_str(), &times);
+   }
+   static std::string versionWord(U32 version)
+   {
+      return std::string(reinterpret_cast<const char*>(&version), 4);
+   }
+};
+}
+
+TEST_F(ExecTest, MissingFileAndInvalidName)
+{
+   ConsoleCapture capture;
+   std::string missing = path("game/none.cs");
+   EXPECT_EQ("0", call("exec", {missing.c_str()}));
+   EXPECT_TRUE(hasLine(capture, "Missing file: " + missing + "!"));
+   EXPECT_EQ(ConsoleLogEntry::Warning, capture.lines.back().level);
+
+   capture.lines.clear();
+   std::string noDot = path("game/readme");
+   write("game/readme", "$x = 1;");
+   EXPECT_EQ("0", call("exec", {noDot.c_str()}));
+   EXPECT_TRUE(hasLine(capture, "exec: invalid script file name " + noDot + "."));
+   EXPECT_EQ(ConsoleLogEntry::Error, capture.lines.back().level);
+
+   // An empty script is not a script.
+   capture.lines.clear();
+   std::string empty = write("game/empty.cs", "");
+   EXPECT_EQ("0", call("exec", {empty.c_str()}));
+   EXPECT_TRUE(hasLine(capture, "exec: invalid script file " + empty + "."));
+}
+
+TEST_F(ExecTest, ScriptIsCompiledBesideItselfAndTheCompiledFileIsUsedNextTime)
+{
+   std::string script = write("game/a.cs", "$execTestA = 1;\n");
+   std::string dso = script + ".dso";
+   {
+      ConsoleCapture capture;
+      EXPECT_EQ("1", call("exec", {script.c_str()}));
+      EXPECT_TRUE(hasLine(capture, "No DSO found! \n " + dso));
+      EXPECT_TRUE(hasLine(capture, "Loading compiled script " + script + "."));
+   }
+   ASSERT_TRUE(exists(dso));
+   std::string compiled = read(dso);
+   EXPECT_EQ(versionWord(42), compiled.substr(0, 4));
+
+   // A compiled file newer than its script is used as it is.
+   setTime(script, 1000000000);
+   setTime(dso, 1000000100);
+   ConsoleCapture capture;
+   EXPECT_EQ("1", call("exec", {script.c_str()}));
+   EXPECT_FALSE(hasLine(capture, "No DSO found! \n " + dso));
+   EXPECT_TRUE(hasLine(capture, "Loading compiled script " + script + "."));
+}
+
+TEST_F(ExecTest, OldOrStaleCompiledFilesAreCompiledAgain)
+{
+   std::string script = write("game/b.cs", "$execTestB = 2;\n");
+   std::string dso = script + ".dso";
+   write("game/b.cs.dso", versionWord(41) + "old code");
+   setTime(script, 1000000000);
+   setTime(dso, 1000000100);
+   {
+      ConsoleCapture capture;
+      EXPECT_EQ("1", call("exec", {script.c_str()}));
+      EXPECT_TRUE(hasLine(capture, "exec: Found an old DSO (" + dso + ", ver 41 < 42), ignoring."));
+      EXPECT_TRUE(hasLine(capture, "Loading compiled script " + script + "."));
+   }
+   std::string fresh = read(dso);
+   EXPECT_EQ(versionWord(42), fresh.substr(0, 4));
+
+   // The script changed after its compiled file was made: the compiled
+   // file is not run, the script is compiled again.
+   write("game/b.cs", "$execTestB = 3;\n$execTestB2 = 4;\n");
+   setTime(dso, 1000000000);
+   setTime(script, 1000000100);
+   {
+      ConsoleCapture capture;
+      EXPECT_EQ("1", call("exec", {script.c_str()}));
+      EXPECT_TRUE(hasLine(capture, "No DSO found! \n " + dso));
+   }
+   EXPECT_NE(fresh, read(dso));
+}
+
+TEST_F(ExecTest, DamagedCompiledFileIsReplacedFromTheScript)
+{
+   std::string script = write("game/c.cs", "$execTestC = 1;\n");
+   std::string dso = write("game/c.cs.dso", versionWord(42) + std::string("\x05\x00\x00\x00garbage", 11));
+   setTime(script, 1000000000);
+   setTime(dso, 1000000100);
+   ConsoleCapture capture;
+   EXPECT_EQ("1", call("exec", {script.c_str()}));
+   EXPECT_TRUE(hasLine(capture, "No DSO found! \n " + dso));
+   EXPECT_GT(read(dso).size(), 16u);
+}
+
+TEST_F(ExecTest, MissionFilesAndIgnoredOrOutsideFilesAreNeverCompiled)
+{
+   // A ".mis" file never looks for or writes a compiled file.
+   std::string mission = write("game/level.mis", "$execTestMis = 1;\n");
+   write("game/level.mis.dso", versionWord(41));
+   {
+      ConsoleCapture capture;
+      EXPECT_EQ("1", call("exec", {mission.c_str()}));
+      EXPECT_TRUE(hasLine(capture, "Executing " + mission + "."));
+      for (const std::string& line : capture.texts())
+         EXPECT_EQ(std::string::npos, line.find("old DSO")) << line;
+   }
+   EXPECT_EQ(versionWord(41), read(mission + ".dso"));
+
+   Con::setVariable("$Scripts::ignoreDSOs", "1");
+   std::string plain = write("game/plain.cs", "$execTestPlain = 1;\n");
+   {
+      ConsoleCapture capture;
+      EXPECT_EQ("1", call("exec", {plain.c_str()}));
+      EXPECT_TRUE(hasLine(capture, "Executing " + plain + "."));
+   }
+   EXPECT_FALSE(exists(plain + ".dso"));
+   Con::setVariable("$Scripts::ignoreDSOs", "0");
+
+   // A script outside the application directory runs from its text.
+   FileTests::TestTempDir other;
+   std::string outside = writeFileAt(other / "out.cs", "$execTestOut = 1;\n");
+   ConsoleCapture capture;
+   EXPECT_EQ("1", call("exec", {outside.c_str()}));
+   EXPECT_FALSE(exists(outside + ".dso"));
+}
+
+TEST_F(ExecTest, ToolScriptsCompileToEdso)
+{
+   struct NameCase
+   {
+      const char* script;
+      const char* compiled;
+   };
+   const NameCase cases[] = {
+      {"game/tool.ed.cs", "game/tool.ed.cs.edso"},
+      {"game/TOOL2.ED.GUI", "game/TOOL2.ED.GUI.edso"},
+      {"game/dialog.gui", "game/dialog.gui.dso"},
+      {"game/fake.ed.gui.cs", "game/fake.ed.gui.cs.dso"},
+   };
+   for (const NameCase& c : cases)
+   {
+      std::string script = write(c.script, "$execTestTool = 1;\n");
+      EXPECT_EQ("1", call("compile", {script.c_str()})) << c.script;
+      EXPECT_TRUE(exists(path(c.compiled))) << c.compiled;
+   }
+   EXPECT_EQ(path("game"), call("getDSOPath", {path("game/tool.ed.cs").c_str()}));
+}
+
+TEST_F(ExecTest, CompileReportsFailures)
+{
+   ConsoleCapture capture;
+   std::string missing = path("game/missing.cs");
+   EXPECT_EQ("0", call("compile", {missing.c_str()}));
+   EXPECT_TRUE(hasLine(capture, "compile: invalid script file " + missing + "."));
+
+   std::string good = write("game/good.cs", "function execTestGood() { return 1; }\n");
+   EXPECT_EQ("1", call("compile", {good.c_str()}));
+   EXPECT_EQ(versionWord(42), read(good + ".dso").substr(0, 4));
+
+   // A script with a syntax error leaves a compiled file of only the
+   // version word, and compile says it failed.
+   std::string bad = write("game/bad.cs", "function execTestBad( { \n");
+   EXPECT_EQ("0", call("compile", {bad.c_str()}));
+   EXPECT_EQ(versionWord(42), read(bad + ".dso"));
+   EXPECT_EQ("0", call("exec", {bad.c_str()}));
+
+   // A pattern that matches nothing compiles nothing.
+   EXPECT_EQ("0 0", call("compilePath", {path("game/*.none").c_str()}));
+}
+
+TEST_F(ExecTest, JournalledScriptIsPlayedBackFromTheJournal)
+{
+   std::string script = write("game/j.cs", "$execTestJournal = 7;\n");
+   std::string journal = path("user/run.jrn");
+   {
+      GameInterface game;
+      ASSERT_TRUE(game.saveJournal(journal.c_str()));
+      ConsoleCapture capture;
+      EXPECT_EQ("1", call("exec", {script.c_str(), "0", "1"}));
+      EXPECT_TRUE(hasLine(capture, "Executing " + script + "."));   // journalled: never compiled
+      EXPECT_FALSE(exists(script + ".dso"));
+   }
+   ASSERT_GT(read(journal).size(), 4u);
+
+   // Played back, the script comes from the journal even though the file
+   // has gone.
+   std::remove(script.c_str());
+   {
+      GameInterface game;
+      ASSERT_TRUE(game.playJournal(journal.c_str(), false));
+      ConsoleCapture capture;
+      EXPECT_EQ("1", call("exec", {script.c_str(), "0", "1"}));
+      EXPECT_TRUE(hasLine(capture, "Executing (journal-read) " + script + "."));
+
+      // The journal holds nothing more: the next journalled run fails.
+      capture.lines.clear();
+      EXPECT_EQ("0", call("exec", {script.c_str(), "0", "1"}));
+      ASSERT_FALSE(capture.lines.empty());
+      EXPECT_EQ(0u, capture.lines.back().text.rfind("Journal script read (failed) for ", 0));
+   }
+
+   // Without the journal flag nothing is journalled.
+   std::string plain = write("game/k.cs", "$execTestK = 1;\n");
+   GameInterface game;
+   ASSERT_TRUE(game.saveJournal(path("user/run2.jrn").c_str()));
+   EXPECT_EQ("1", call("exec", {plain.c_str()}));
+   EXPECT_TRUE(exists(plain + ".dso"));
+}
+
+namespace
+{
+/// The application directory is also the working directory, as when the
+/// program runs a game.
+class ExecRunTest : public ExecTest
+{
+protected:
+   std::string mSavedCwd;
+
+   void SetUp() override
+   {
+      ExecTest::SetUp();
+      mSavedCwd = Platform::getCurrentDirectory();
+      ASSERT_TRUE(Platform::setCurrentDirectory(mRoot.c_str()));
+   }
+   void TearDown() override
+   {
+      Platform::setCurrentDirectory(mSavedCwd.c_str());
+      ExecTest::TearDown();
+   }
+};
+}
+
+TEST_F(ExecRunTest, ScriptsRunFromTextAndFromTheirCompiledFile)
+{
+   std::string script = write("game/run.cs", "$execRun::count = $execRun::count + 1;\n"
+                                             "function execRunFn() { return \"fn\" @ $execRun::count; }\n");
+   Con::setVariable("$execRun::count", "0");
+   EXPECT_EQ("1", call("exec", {script.c_str()}));   // compiled, then loaded
+   EXPECT_STREQ("1", Con::getVariable("$execRun::count"));
+   EXPECT_EQ("fn1", call("execRunFn"));
+
+   setTime(script, 1000000000);
+   setTime(script + ".dso", 1000000100);
+   EXPECT_EQ("1", call("exec", {script.c_str()}));   // from the compiled file
+   EXPECT_STREQ("2", Con::getVariable("$execRun::count"));
+
+   // nocalls: the statements run, but nothing is declared or called.
+   write("game/nocalls.cs", "$execRun::nocalls = \"x\" @ execRunFn();\nfunction execRunDeclared() { return 5; }\n");
+   Con::setVariable("$execRun::nocalls", "0");
+   EXPECT_EQ("1", call("exec", {path("game/nocalls.cs").c_str(), "1"}));
+   EXPECT_STREQ("x", Con::getVariable("$execRun::nocalls"));
+   EXPECT_EQ("0", call("isFunction", {"execRunDeclared"}));
+
+   // A stale compiled file: the script's new text runs.
+   write("game/run.cs", "$execRun::count = 100;\n");
+   setTime(script, 1000000200);
+   EXPECT_EQ("1", call("exec", {script.c_str()}));
+   EXPECT_STREQ("100", Con::getVariable("$execRun::count"));
+}
+
+TEST_F(ExecRunTest, NestedExecsUseNamesRelativeToTheRunningScript)
+{
+   ::mkdir(path("game/sub").c_str(), 0700);
+   write("game/main.cs", "exec(\"./sub/inner.cs\");\nexec(\"~/other.cs\");\n"
+                         "$execNest::main = expandFilename(\"./x.png\");\n");
+   write("game/sub/inner.cs", "$execNest::inner = expandFilename(\"~/data/a.png\") SPC expandFilename(\"./b.cs\");\n");
+   write("game/other.cs", "$execNest::other = 1;\n");
+   EXPECT_EQ("1", call("exec", {"game/main.cs"}));
+   EXPECT_STREQ("game/data/a.png game/sub/b.cs", Con::getVariable("$execNest::inner"));
+   EXPECT_STREQ("1", Con::getVariable("$execNest::other"));
+   EXPECT_STREQ("game/x.png", Con::getVariable("$execNest::main"));
+   EXPECT_TRUE(exists(path("game/sub/inner.cs.dso")));
+}
+
+TEST_F(ExecRunTest, SyntaxErrorsRunNothing)
+{
+   write("game/broken.cs", "$execBroken = 1;\nfunction ( {\n");
+   Con::setVariable("$execBroken", "0");
+   EXPECT_EQ("0", call("exec", {"game/broken.cs"}));
+   EXPECT_STREQ("0", Con::getVariable("$execBroken"));
+   // Running it again with only the broken compiled file left does not help.
+   EXPECT_EQ("0", call("exec", {"game/broken.cs"}));
+   EXPECT_STREQ("0", Con::getVariable("$execBroken"));
+}
+
+TEST_F(ExecRunTest, ArchiveScriptsUseTheirCompiledFileWithoutComparingTimes)
+{
+   // The script lies only in "game.zip"; its compiled file is written as a
+   // loose file beside where the member appears.
+   {
+      Zip::ZipArchive archive;
+      ASSERT_TRUE(archive.openArchive(path("game.zip").c_str(), Zip::ZipArchive::Write));
+      Stream* member = archive.openFile("scripts/z.cs", Zip::ZipArchive::Write);
+      ASSERT_NE(nullptr, member);
+      const char text[] = "$execZip::runs = $execZip::runs + 1;\n";
+      member->write(sizeof(text) - 1, text);
+      archive.closeFile(member);
+      archive.closeArchive();
+   }
+   ::mkdir(path("game/scripts").c_str(), 0700);
+   ResManager::create();
+   ResourceManager->addPath(mRoot.c_str());
+   std::string script = path("game/scripts/z.cs");
+   ASSERT_NE(nullptr, ResourceManager->find(script.c_str()));
+   EXPECT_FALSE(Platform::isFile(script.c_str()));
+
+   Con::setVariable("$execZip::runs", "0");
+   EXPECT_EQ("1", call("exec", {script.c_str()}));
+   ASSERT_TRUE(exists(script + ".dso"));
+   EXPECT_STREQ("1", Con::getVariable("$execZip::runs"));
+
+   // An archive member has no file time: its compiled file, however old,
+   // is used.
+   setTime(script + ".dso", 1000);
+   ConsoleCapture capture;
+   EXPECT_EQ("1", call("exec", {script.c_str()}));
+   EXPECT_FALSE(hasLine(capture, "No DSO found! \n " + script + ".dso"));
+   EXPECT_TRUE(hasLine(capture, "Loading compiled script " + script + "."));
+   EXPECT_STREQ("2", Con::getVariable("$execZip::runs"));
+   ResManager::destroy();
+}

@@ -1,0 +1,237 @@
+// The application object: time events, the frame-rate figures, the entry
+// script's choice and the console functions of the game.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+#include "console/console.h"
+#include "core/iTickable.h"
+#include "core/resManager.h"
+#include "core/stringTable.h"
+#include "game/demoGame.h"
+#include "platform/eventRecorder.h"
+#include "platform/platformFileIO.h"
+#include "platform/platformProcess.h"
+#include "platformLinux/linuxDialogs.h"
+#include "platformLinux/testTempDir.h"
+#include "testClock.h"
+
+namespace
+{
+/// Adds up the simulation time ticking objects are given.
+class StepRecorder : public ITickable
+{
+public:
+   U32 totalMs = 0;
+   void interpolateTick(F32) override {}
+   void processTick() override {}
+   void advanceTime(F32 timeDelta) override { totalMs += (U32)std::lround(timeDelta * 1000.0f); }
+};
+
+class DemoGameTest : public ::testing::Test
+{
+protected:
+   DemoGame game;
+   SteppedClock clock;
+
+   void SetUp() override
+   {
+      initGameVariables();
+      Con::setVariable("timeScale", "1");
+      Con::setVariable("timeAdvance", "0");
+   }
+   void TearDown() override
+   {
+      Con::setVariable("timeScale", "1");
+      Con::setVariable("timeAdvance", "0");
+   }
+
+   /// One time event of `elapsed` real ms; returns the simulation step.
+   U32 timeEvent(U32 elapsed)
+   {
+      StepRecorder recorder;
+      TimeEvent event;
+      event.elapsedTime = elapsed;
+      game.processTimeEvent(&event);
+      return recorder.totalMs;
+   }
+};
+}
+
+TEST_F(DemoGameTest, TimeEventsClampScaleAndOverride)
+{
+   struct Case
+   {
+      const char* timeScale;
+      const char* timeAdvance;
+      U32 elapsed;
+      U32 simulation;
+      U32 virtualClock;
+   } cases[] = {
+      {"1", "0", 33, 33, 33},        {"1", "0", 5000, 1024, 1024}, {"0.5", "0", 33, 16, 33},
+      {"0.5", "0", 5000, 512, 1024}, {"1", "16", 5000, 16, 1024},  {"3", "16", 5, 16, 5},
+      {"-2", "0", 40, 0, 40},        {"nan", "0", 40, 0, 40},      {"1", "-5", 40, 0, 40},
+   };
+   for (const Case& c : cases)
+   {
+      Con::setVariable("timeScale", c.timeScale);
+      Con::setVariable("timeAdvance", c.timeAdvance);
+      U32 before = Platform::getVirtualMilliseconds();
+      EXPECT_EQ(c.simulation, timeEvent(c.elapsed)) << c.timeScale << " " << c.timeAdvance << " " << c.elapsed;
+      EXPECT_EQ(c.virtualClock, Platform::getVirtualMilliseconds() - before);
+   }
+   // A scale too large for the step's type is held to the largest step.
+   Con::setVariable("timeScale", "1e30");
+   U32 before = Platform::getVirtualMilliseconds();
+   timeEvent(40);
+   EXPECT_EQ(40u, Platform::getVirtualMilliseconds() - before);
+}
+
+TEST_F(DemoGameTest, SimTimeFollowsTheVirtualClock)
+{
+   Con::setVariable("timeScale", "0.5");
+   timeEvent(33);
+   F32 expected = (F32)Platform::getVirtualMilliseconds() / 1000.0f;
+   EXPECT_FLOAT_EQ(expected, Con::getFloatVariable("Sim::Time"));
+}
+
+TEST_F(DemoGameTest, FrameRateSettlesAndChangesAtMostEveryThreeQuartersOfASecond)
+{
+   fpsReset();
+   Con::setVariable("fps::real", "");
+   std::string last;
+   std::vector<U32> changes;
+   S32 settledAt = -1;
+   for (U32 pass = 1; pass <= 200; pass++)
+   {
+      clock.advanceMs(20);
+      timeEvent(20);
+      std::string now = Con::getVariable("fps::real");
+      if (now != last)
+      {
+         changes.push_back(pass);
+         last = now;
+      }
+      if (settledAt < 0 && now == "50.0")
+         settledAt = (S32)pass;
+   }
+   ASSERT_GT(settledAt, 0);
+   EXPECT_LE(settledAt, 120);
+   EXPECT_STREQ("50.0", Con::getVariable("fps::virtual"));
+   for (size_t i = 1; i < changes.size(); i++)
+      EXPECT_GE((changes[i] - changes[i - 1]) * 20, 750u);
+}
+
+TEST_F(DemoGameTest, QuitStopsTheLoop)
+{
+   QuitEvent quit;
+   game.postEvent(quit);
+   game.processEvents();
+   EXPECT_FALSE(game.isRunning());
+}
+
+TEST_F(DemoGameTest, SetCompanyAndProductRefusesNamesThatLeaveTheUserDataDirectory)
+{
+   CapturedConsole console;
+   const char* good[] = {"setCompanyAndProduct", "Pellworth", "Tap Game"};
+   Con::execute(3, good);
+   EXPECT_STREQ("Pellworth", Con::getVariable("$Game::CompanyName"));
+   EXPECT_STREQ("Tap Game", Con::getVariable("$Game::ProductName"));
+
+   for (const char* bad : {"../up", "a/b", "..", "c\\d"})
+   {
+      const char* argv[] = {"setCompanyAndProduct", "Evil", bad};
+      Con::execute(3, argv);
+      EXPECT_STREQ("Pellworth", Con::getVariable("$Game::CompanyName")) << bad;
+   }
+   EXPECT_TRUE(console.contains("cannot name a directory"));
+   Con::setVariable("$Game::CompanyName", "");
+   Con::setVariable("$Game::ProductName", "");
+}
+
+TEST_F(DemoGameTest, SetCompanyAndProductMakesTheProductsDataAResourcePath)
+{
+   FileTests::TestTempDir dir;
+   ::mkdir((dir / "Pellworth").c_str(), 0700);
+   ::mkdir((dir / "Pellworth/Tap Game").c_str(), 0700);
+   std::string saved = dir.writeFile("Pellworth/Tap Game/level1.txt", "x");
+   Platform::setUserDataDirectory(dir.path());
+   bool ownManager = !ResourceManager;
+   ResManager::create();
+
+   EXPECT_FALSE(ResourceManager->findFile(saved.c_str()));
+   const char* argv[] = {"setCompanyAndProduct", "Pellworth", "Tap Game"};
+   Con::execute(3, argv);
+   EXPECT_TRUE(ResourceManager->findFile(saved.c_str()));
+
+   if (ownManager)
+      ResManager::destroy();
+   Platform::setUserDataDirectory(nullptr);
+   Con::setVariable("$Game::CompanyName", "");
+   Con::setVariable("$Game::ProductName", "");
+}
+
+namespace
+{
+/// Runs the entry-script choice in a scratch directory and puts the working
+/// and main-script directories back afterwards.
+class EntryScriptTest : public ::testing::Test
+{
+protected:
+   FileTests::TestTempDir dir;
+   std::string savedCwd;
+   std::string savedMain;
+
+   void SetUp() override
+   {
+      Con::setVariable("$entry", "");
+      savedCwd = Platform::getCurrentDirectory();
+      savedMain = Platform::getMainDotCsDir();
+      plat::Dialogs::clearAnswers();
+   }
+   void TearDown() override
+   {
+      Platform::setCurrentDirectory(savedCwd.c_str());
+      Platform::setMainDotCsDir(savedMain.c_str());
+   }
+   bool run(std::vector<const char*> args) { return runEntryScript((S32)args.size(), args.data()); }
+};
+}
+
+TEST_F(EntryScriptTest, ProjectWithAScriptRunsFromItsDirectory)
+{
+   ::mkdir((dir / "game").c_str(), 0700);
+   ::mkdir((dir / "game/scripts").c_str(), 0700);
+   dir.writeFile("game/scripts/start.cs", "$entry = \"start\";\n");
+   EXPECT_TRUE(run({"korvane", "-PROJECT", (dir / "game").c_str(), "scripts/start.cs"}));
+   EXPECT_EQ(dir / "game/scripts", std::string(Platform::getCurrentDirectory()));
+   EXPECT_EQ(dir / "game/scripts", std::string(Platform::getMainDotCsDir()));
+   EXPECT_STREQ("start", Con::getVariable("$entry"));
+}
+
+TEST_F(EntryScriptTest, ProjectAloneRunsItsMainScript)
+{
+   ::mkdir((dir / "app").c_str(), 0700);
+   dir.writeFile("app/main.cs", "$entry = \"main\";\n");
+   EXPECT_TRUE(run({"korvane", "-project", (dir / "app").c_str()}));
+   EXPECT_EQ(dir / "app", std::string(Platform::getMainDotCsDir()));
+   EXPECT_STREQ("main", Con::getVariable("$entry"));
+
+   // A first argument that is no file falls back to main.cs.
+   Platform::setCurrentDirectory((dir / "app").c_str());
+   EXPECT_TRUE(run({"korvane", "-dedicated"}));
+}
+
+TEST_F(EntryScriptTest, NoScriptAlertsAndFails)
+{
+   CapturedConsole console;
+   Platform::setCurrentDirectory(dir.path());
+   EXPECT_FALSE(run({"korvane"}));
+   EXPECT_TRUE(console.contains("ALERT \"Error\" \"Failed to open \"main.cs\".\" -> 0"));
+
+   // A named script that is missing too is reported by its own name.
+   EXPECT_FALSE(run({"korvane", "missing.cs"}));
+   EXPECT_TRUE(console.contains("unable to open \"missing.cs\""));
+}

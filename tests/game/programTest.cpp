@@ -1,0 +1,143 @@
+// The korvane program, run as a child process headless on the stepped clock:
+// its start-up log, the order in which the libraries come and go, the
+// launcher's options, and how a run ends.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+#include "game/programRunner.h"
+#include "platformLinux/testTempDir.h"
+
+using ProgramTests::ProgramResult;
+using ProgramTests::runProgram;
+
+namespace
+{
+class ProgramTest : public ::testing::Test
+{
+protected:
+   FileTests::TestTempDir dir;
+   std::string project;
+   std::string bundle;
+
+   void SetUp() override
+   {
+      project = dir / "project";
+      bundle = dir / "bundle";
+      ::mkdir(project.c_str(), 0700);
+      ::mkdir(bundle.c_str(), 0700);
+      ::mkdir((dir / "userdata").c_str(), 0700);
+   }
+
+   void writeMain(const std::string& text) { dir.writeFile("project/main.cs", text); }
+
+   /// Runs the project headless on the stepped clock; more arguments follow.
+   ProgramResult run(std::vector<std::string> args = {}, std::vector<std::string> env = {},
+                     const std::string& input = "")
+   {
+      std::vector<std::string> all = {"-project", project, "--headless", "--clock=stepped", "--max-passes=500"};
+      all.insert(all.end(), args.begin(), args.end());
+      env.push_back("KORVANE_BUNDLE_DIR=" + bundle);
+      env.push_back("KORVANE_USERDATA=" + (dir / "userdata"));
+      return runProgram(all, env, input);
+   }
+
+   /// The lines of standard output the script printed: those after the
+   /// start-up log's blank line, up to "exiting...".
+   static std::vector<std::string> scriptLines(const ProgramResult& result)
+   {
+      std::vector<std::string> lines = result.outLines();
+      auto start = std::find(lines.begin(), lines.end(), "   Accelerated OpenGL display device not detected.");
+      auto end = std::find(lines.begin(), lines.end(), "exiting...");
+      if (start == lines.end() || end == lines.end() || end < start + 2)
+         return {};
+      return std::vector<std::string>(start + 2, end);
+   }
+};
+}
+
+TEST_F(ProgramTest, LogsTheInitialAndMergedCommandLines)
+{
+   writeMain("function onExit() {}\necho(\"started\");\n");
+   dir.writeFile("bundle/iPhoneCmdLine.txt", "a b c\r\nd\n");
+   ProgramResult result = run({"--max-passes=2"});
+   EXPECT_EQ(0, result.exitCode) << result.err;
+   std::string program = KORVANE_PROGRAM;
+   std::vector<std::string> lines = result.outLines();
+   ASSERT_GE(lines.size(), 5u);
+   EXPECT_EQ("Initial Command Line", lines[0]);
+   EXPECT_EQ("0 : " + program + "1 : -project2 : " + project, lines[1]);
+   EXPECT_EQ("Merged Command Line", lines[2]);
+   EXPECT_EQ("0 : " + program + "1 : -project2 : " + project + "3 : a4 : b5 : c", lines[3]);
+   EXPECT_EQ("performing mainInit()", lines[4]);
+   EXPECT_EQ("exiting...", lines.back());
+   EXPECT_EQ(std::vector<std::string>{"started"}, scriptLines(result));
+}
+
+TEST_F(ProgramTest, LauncherOptionsNeverReachTheScript)
+{
+   writeMain("function onExit() {}\nfor (%i = 0; %i < $Game::argc; %i++) echo($Game::argv[%i]);\n");
+   ProgramResult result = run({"game.flag", "--max-virtual-ms", "100", "--", "--headless"});
+   EXPECT_EQ(0, result.exitCode) << result.err;
+   EXPECT_EQ((std::vector<std::string>{KORVANE_PROGRAM, "-project", project, "game.flag", "--headless"}),
+             scriptLines(result));
+}
+
+TEST_F(ProgramTest, LibrariesStartAndStopInOrder)
+{
+   writeMain("");
+   ProgramResult result = run({"--max-passes=3"}, {"KORVANE_TRACE_STARTUP=1"});
+   EXPECT_EQ(0, result.exitCode) << result.err;
+   EXPECT_EQ((std::vector<std::string>{
+                "startup: Net::init",          "startup: FrameAllocator",       "startup: StringTable",
+                "startup: ResManager",         "startup: Con::init",            "startup: Platform::initConsole",
+                "startup: Processor::init",    "startup: Math::init",           "startup: Platform::init",
+                "startup: initGame",           "startup: Sim::init",            "startup: runEntryScript",
+                "startup: Net::shutdown",      "shutdown: onExit",              "shutdown: Sim::shutdown",
+                "shutdown: ResManager::purge", "shutdown: Platform::shutdown",  "shutdown: Con::shutdown",
+                "shutdown: ResManager::destroy", "shutdown: StringTable",       "shutdown: FrameAllocator",
+                "shutdown: Net::shutdown"}),
+             result.errLines());
+}
+
+TEST_F(ProgramTest, AFailedStartUpEndsWithAFailureStatus)
+{
+   ProgramResult result = run({}, {"KORVANE_TRACE_STARTUP=1"});
+   EXPECT_EQ(1, result.exitCode);
+   std::string out = result.out;
+   EXPECT_NE(std::string::npos, out.find("ALERT \"Error\" \"Failed to open \"main.cs\".\" -> 0\n"));
+   EXPECT_NE(std::string::npos, out.find("ALERT \"Error\" \"Failed to initialize game, shutting down.\" -> 0\n"));
+   // The libraries came down once, by the failed start-up itself.
+   std::vector<std::string> err = result.errLines();
+   EXPECT_EQ(1, std::count(err.begin(), err.end(), "shutdown: Platform::shutdown"));
+   EXPECT_EQ("exiting...", result.outLines().back());
+}
+
+TEST_F(ProgramTest, TerminateTellsTheScriptAndRunsOnExitTwice)
+{
+   writeMain("function oniPhoneResignActive() { echo(\"resign\"); }\n"
+             "function oniPhoneBecomeActive() { echo(\"become\"); }\n"
+             "function oniPhoneWillTerminate() { echo(\"will terminate\"); }\n"
+             "function onExit() { echo(\"exit\"); }\n");
+   dir.writeFile("input.txt", "@2 resign\n@3 become\n@5 terminate\n@6 resign\n");
+   ProgramResult result = run({"--input-script", dir / "input.txt"});
+   EXPECT_EQ(0, result.exitCode) << result.err;
+   EXPECT_EQ((std::vector<std::string>{"resign", "become", "will terminate", "exit", "exit"}), scriptLines(result));
+}
+
+TEST_F(ProgramTest, BadLauncherOptionsStopBeforeStartUp)
+{
+   writeMain("echo(\"never\");\n");
+   ProgramResult result = run({"--clock=sometimes"});
+   EXPECT_EQ(2, result.exitCode);
+   EXPECT_EQ("", result.out);
+   EXPECT_NE(std::string::npos, result.err.find("--clock"));
+
+   dir.writeFile("bad.txt", "@1 dance\n");
+   result = run({"--input-script=" + (dir / "bad.txt")});
+   EXPECT_EQ(2, result.exitCode);
+   EXPECT_NE(std::string::npos, result.err.find("unknown action \"dance\""));
+}

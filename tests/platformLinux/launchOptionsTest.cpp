@@ -1,0 +1,102 @@
+// The launcher's own options: taken out of the argument list (or read from
+// the environment) so the engine never sees them.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+#include "platformLinux/linuxLaunchOptions.h"
+
+namespace
+{
+/// Runs the parser over a list of arguments; the kept arguments come back.
+struct Parsed
+{
+   bool ok;
+   std::vector<std::string> kept;
+   plat::LaunchOptions options;
+   std::string error;
+};
+
+Parsed parse(std::vector<const char*> args)
+{
+   args.insert(args.begin(), "korvane");
+   args.push_back(nullptr);
+   S32 argc = (S32)args.size() - 1;
+   Parsed result;
+   char error[256];
+   result.ok = result.options.parse(argc, args.data(), error, sizeof(error));
+   result.error = error;
+   for (S32 i = 1; i < argc; i++)
+      result.kept.push_back(args[i]);
+   EXPECT_EQ(nullptr, args[argc]);
+   return result;
+}
+}
+
+TEST(LaunchOptions, AreTakenOutInBothFormsAndTheRestIsKeptInOrder)
+{
+   Parsed p = parse({"-project", "/x", "--headless", "--clock=stepped:16", "--max-passes", "40", "game.cs",
+                     "--alert-answers=1,0,2", "--userdata", "/tmp/u", "--input-script=in.txt", "-dedicated",
+                     "--max-virtual-ms=5000", "--debug-output", "--unknown=3"});
+   ASSERT_TRUE(p.ok) << p.error;
+   EXPECT_EQ((std::vector<std::string>{"-project", "/x", "game.cs", "-dedicated", "--unknown=3"}), p.kept);
+   EXPECT_TRUE(p.options.headless);
+   EXPECT_TRUE(p.options.debugOutput);
+   EXPECT_TRUE(p.options.steppedClock);
+   EXPECT_EQ(16u, p.options.clockStepMs);
+   EXPECT_EQ(40u, p.options.maxPasses);
+   EXPECT_EQ(5000u, p.options.maxVirtualMs);
+   EXPECT_STREQ("in.txt", p.options.inputScript);
+   EXPECT_STREQ("/tmp/u", p.options.userDataDirectory);
+   ASSERT_EQ(3u, p.options.alertAnswerCount);
+   EXPECT_EQ(1, p.options.alertAnswers[0]);
+   EXPECT_EQ(0, p.options.alertAnswers[1]);
+   EXPECT_EQ(2, p.options.alertAnswers[2]);
+}
+
+TEST(LaunchOptions, DoubleDashPassesEverythingAfterIt)
+{
+   Parsed p = parse({"--clock=stepped", "--", "--headless", "x"});
+   ASSERT_TRUE(p.ok);
+   EXPECT_EQ((std::vector<std::string>{"--headless", "x"}), p.kept);
+   EXPECT_FALSE(p.options.headless);
+   EXPECT_TRUE(p.options.steppedClock);
+   EXPECT_EQ(0u, p.options.clockStepMs);
+}
+
+TEST(LaunchOptions, BadValuesAreRefused)
+{
+   for (std::vector<const char*> args : std::vector<std::vector<const char*>>{
+           {"--clock=fast"}, {"--clock=stepped:"}, {"--clock=stepped:0"}, {"--max-passes=-1"},
+           {"--max-passes=12x"}, {"--max-passes=99999999999"}, {"--alert-answers=1,,2"}, {"--alert-answers="},
+           {"--headless=maybe"}, {"--max-passes"}, {"--userdata="}})
+   {
+      Parsed p = parse(args);
+      EXPECT_FALSE(p.ok) << args[0];
+      EXPECT_FALSE(p.error.empty());
+   }
+}
+
+TEST(LaunchOptions, EnvironmentGivesDefaultsThatArgumentsOverride)
+{
+   setenv("KORVANE_CLOCK", "stepped:5", 1);
+   setenv("KORVANE_MAX_PASSES", "9", 1);
+   setenv("KORVANE_HEADLESS", "1", 1);
+   Parsed p = parse({"--max-passes=3", "a"});
+   unsetenv("KORVANE_CLOCK");
+   unsetenv("KORVANE_MAX_PASSES");
+   unsetenv("KORVANE_HEADLESS");
+   ASSERT_TRUE(p.ok) << p.error;
+   EXPECT_TRUE(p.options.steppedClock);
+   EXPECT_EQ(5u, p.options.clockStepMs);
+   EXPECT_EQ(3u, p.options.maxPasses);
+   EXPECT_TRUE(p.options.headless);
+   EXPECT_EQ(std::vector<std::string>{"a"}, p.kept);
+
+   setenv("KORVANE_MAX_PASSES", "lots", 1);
+   Parsed bad = parse({});
+   unsetenv("KORVANE_MAX_PASSES");
+   EXPECT_FALSE(bad.ok);
+}
