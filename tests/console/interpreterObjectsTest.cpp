@@ -205,7 +205,10 @@ TEST_F(InterpreterObjects, MethodsRoutedToComponentsRunThereFirst)
    std::vector<std::string> lines = capture.texts();
    ASSERT_EQ(2u, lines.size());
    EXPECT_EQ("objects.cs (1): Unknown command plainMissing.", lines[0]);
-   EXPECT_EQ(0u, lines[1].find("  Object KvRouter("));
+   // The object's name and id, then its namespace chain.
+   std::string object = "  Object KvRouter(" + std::to_string(Sim::findObject("KvRouter")->getId()) +
+                        ") KvRouter -> KvRoutingObject -> SimObject";
+   EXPECT_EQ(object, lines[1]);
 }
 
 TEST_F(InterpreterObjects, FailingMethodCallsLeaveTheStacksAsTheyWere)

@@ -1,9 +1,8 @@
 // Script tests: every tests/scripts/NAME.cs runs in-process and its console
 // output must equal NAME.expected. Each script runs twice: compiled from its
 // text, and from a compiled script file written to a temporary directory and
-// read back. Each run has an object system of its own; what it leaves
-// behind in the console (new globals, top-level locals, active packages,
-// tracing) is removed before the next.
+// read back. What one run leaves behind (new globals, top-level locals,
+// active packages, tracing) is removed before the next.
 
 #include <gtest/gtest.h>
 
@@ -71,11 +70,9 @@ public:
    ScriptRun() : mPackagesBefore(Namespace::mNumActivePackages)
    {
       gEvalState.globalVars.forEach([&](Dictionary::Entry* e) { mGlobalsBefore.push_back(e->name); });
-      Sim::init();
    }
    ~ScriptRun()
    {
-      Sim::shutdown();
       gEvalState.traceOn = false;
       if (Namespace::mNumActivePackages > mPackagesBefore)
          Namespace::deactivatePackage(Namespace::mActivePackages[mPackagesBefore]);

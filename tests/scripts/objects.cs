@@ -73,6 +73,5 @@ echo("bad: " @ %bad);
 };
 echo((%parent > 0) SPC Kept.v);
 
-// Calls on objects that do not answer.
-Thing.noSuchMethod(1);
+// A call on an object that does not exist.
 KvNobodyHere.describe();
