@@ -65,3 +65,4 @@ BENCHMARK_CAPTURE(runScript, loop, "loop")->Name("ScriptVsLua/loop")->Unit(bench
 BENCHMARK_CAPTURE(runScript, concat, "concat")->Name("ScriptVsLua/concat")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(runScript, globals, "globals")->Name("ScriptVsLua/globals")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(runScript, methods, "methods")->Name("ScriptVsLua/methods")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(runScript, getWord, "getWord")->Name("ScriptVsLua/getWord")->Unit(benchmark::kMillisecond);

@@ -105,7 +105,16 @@ TEST_F(FileDialogTest, EachClassDeclaresItsFieldsBeforeItsBase)
                                             "DefaultFile",   "FileName",  "Filters",       "Title",
                                             "ChangePath"};
    ASSERT_GE(names.size(), dialogFields.size());
-   EXPECT_EQ(dialogFields, std::vector<std::string>(names.begin(), names.begin() + dialogFields.size()));
+   // Field names are interned without case, so the spelling seen first
+   // anywhere in the program wins: compare them without case.
+   auto lowered = [](std::vector<std::string> list) {
+      for (std::string& name : list)
+         for (char& c : name)
+            c = dTolower(c);
+      return list;
+   };
+   EXPECT_EQ(lowered(dialogFields),
+             lowered(std::vector<std::string>(names.begin(), names.begin() + dialogFields.size())));
 
    std::vector<std::string> save = fieldNames(make<SaveFileDialog>());
    ASSERT_GE(save.size(), 2u);
