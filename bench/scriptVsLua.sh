@@ -1,12 +1,14 @@
 #!/bin/sh
 # Runs the programs of bench/scripts in our script (korvane_bench), Lua 5.4 and
 # Python 3, and prints each time and the ratios.
-#   bench/scriptVsLua.sh [build directory]   (default: build-rel, a Release
-#   build without sanitizers: cmake -B build-rel -DCMAKE_BUILD_TYPE=Release
-#   -DKORVANE_SANITIZE=OFF && cmake --build build-rel --target korvane_bench)
+#   bench/scriptVsLua.sh [build directory]
+# The default build directory is build/bench, a Release build without
+# sanitizers:
+#   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVANE_SANITIZE=OFF
+#   cmake --build build/bench --target korvane_bench
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
-build=${1:-$here/../build-rel}
+build=${1:-$here/../build/bench}
 bench=$build/korvane_bench
 scripts=$here/scripts
 [ -x "$bench" ] || { echo "no $bench; build korvane_bench first" >&2; exit 1; }

@@ -387,10 +387,14 @@ TEST(Interpreter, NoCallsSkipsDeclarationsAndCalls)
    run("$kvNoCalls = 0; function kvNoCallsFn() { $kvNoCalls = 1; return 5; }");
    CodeBlock* block = new CodeBlock;
    ASSERT_TRUE(block->compileForExec(ste("nocalls.cs"),
-                                     "function kvNeverDeclared() {}\n$kvNoCallsResult = \"[\" @ kvNoCallsFn() @ \"]\";"));
+                                     "function kvNeverDeclared() {}\n$kvNoCallsResult = \"[\" @ kvNoCallsFn() @ \"]\";\n"
+                                     "$kvNoCallsObject = new SimObject(KvNeverMade, 1, 2) { a = kvNoCallsFn(); };"));
+   StackMark mark;
    ConsoleCapture capture;
    block->exec(0, ste("nocalls.cs"), nullptr, 0, nullptr, true, nullptr, -1);
+   mark.expectUnchanged();   // the skipped creation closed its argument frame
    EXPECT_TRUE(capture.texts().empty());
+   EXPECT_STREQ("0", Con::getVariable("$kvNoCallsObject"));
    EXPECT_STREQ("[]", Con::getVariable("$kvNoCallsResult"));
    EXPECT_STREQ("0", Con::getVariable("$kvNoCalls"));
    EXPECT_FALSE(Con::isFunction("kvNeverDeclared"));

@@ -25,6 +25,9 @@ Thing.size *= 2;
 echo(Thing.size);
 Thing.list[2] = "two";
 echo(Thing.list2);
+// A field read as an integer keeps its sign.
+Thing.neg = "-8 x";
+echo(Thing.neg % 3 SPC Thing.neg >> 1);
 %name = "Thing";
 echo(%name.color);
 %name.color = "blue";
