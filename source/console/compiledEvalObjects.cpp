@@ -300,9 +300,26 @@ U32 createObject(ObjectState& state, CodeBlock* block, U32 ip, bool noCalls)
    const char* className = argc > 1 ? argv[1] : "";
    const char* objectName = argc > 2 ? argv[2] : "";
 
-   // DATABLOCK SEAM: a datablock declared again (found in the datablock
-   // group) gets its fields assigned again; datablocks come with their own
-   // issue, and until then no class is a datablock.
+   // A datablock declared again is found in the datablock group: the same
+   // class gets its fields assigned again, another class is refused.
+   if (isDatablock && objectName[0])
+   {
+      SimDataBlockGroup* blocks = Sim::getDataBlockGroup();
+      if (SimObject* existing = blocks ? blocks->findObject(objectName) : nullptr)
+      {
+         if (dStricmp(existing->getClassName(), className))
+         {
+            Con::errorf(ConsoleLogEntry::General, "Cannot re-declare data block %s with a different class.",
+                        objectName);
+            return failJump;
+         }
+         state.newObject = existing;
+         return ip + 6;
+      }
+   }
+
+   // DATABLOCK SEAM: datablock classes come with their own work; until then
+   // no class is a datablock (and none gets its datablock id here).
    ConsoleObject* made = AbstractClassRep::create(className);
    if (!made)
    {
@@ -339,7 +356,7 @@ U32 createObject(ObjectState& state, CodeBlock* block, U32 ip, bool noCalls)
    {
       if (isMessage)
       {
-         // MESSAGE SEAM: messages come with the messaging issue; until then
+         // MESSAGE SEAM: messages come with the messaging work; until then
          // no class is a Message.
          Con::errorf(ConsoleLogEntry::General, "%s: Attempting to use newmsg on non-message type %s",
                      block->getFileLine(opIp), className);

@@ -113,6 +113,27 @@ TEST_F(InterpreterObjects, CreationFailuresReportAndSkipTheBody)
    EXPECT_EQ(nullptr, Sim::findObject("A"));
 }
 
+TEST_F(InterpreterObjects, ADatablockDeclaredAgainKeepsItsClass)
+{
+   // Stands in for a datablock: any object in the datablock group.
+   SimObject* block = new SimObject;
+   block->assignName("KvBlock");
+   ASSERT_TRUE(block->registerObject());
+   Sim::getDataBlockGroup()->addObject(block);
+   block->setDataField(StringTable->insert("speed"), nullptr, "1");
+
+   ConsoleCapture capture;
+   run("datablock SimObject(KvBlock) { speed = 5; };");
+   EXPECT_STREQ("5", block->getDataField(StringTable->insert("speed"), nullptr));
+   EXPECT_EQ(block, Sim::findObject("KvBlock"));
+   EXPECT_TRUE(capture.texts().empty());
+
+   run("datablock SimSet(KvBlock) { speed = 9; };");
+   EXPECT_EQ(std::vector<std::string>{"Cannot re-declare data block KvBlock with a different class."},
+             capture.texts());
+   EXPECT_STREQ("5", block->getDataField(StringTable->insert("speed"), nullptr));
+}
+
 TEST_F(InterpreterObjects, ConstructionArgumentsAndTypedFields)
 {
    run("new KvArgsObject(WithArg, \"given\") { count = \"12abc\"; note = \"dynamic\"; };\n"
