@@ -311,7 +311,8 @@ inline bool isFloatCompare(U32 op)
 #define KV_FLOAT_COMPARE_OPS(Name, cmp)                                    \
    Op##Name##_:                                                            \
    {                                                                       \
-      if (code[ip - 1] == op && (code[ip] == OpJumpIfIntZero || code[ip] == OpJumpIfIntNonZero)) \
+      if (code[ip - 1] == op && ip + 1 < codeSize &&                       \
+          (code[ip] == OpJumpIfIntZero || code[ip] == OpJumpIfIntNonZero)) \
       {                                                                    \
          op = code[ip] == OpJumpIfIntZero ? Opx##Name##Z : Opx##Name##N;   \
          code[ip - 1] = op;                                                \
@@ -384,6 +385,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    const U32 entryTextStarts = STR.mStartStackSize;
 
    CodeWord* const code = mCode;
+   const U32 codeSize = mCodeSize;   // fusion looks ahead only inside the code
    const char* curStrings;
    const F64* curFloats;
    StringTableEntry runName = functionName;   // the name this run reports itself by
@@ -589,7 +591,7 @@ OpFloatNeg_:
    // ------------------------------------------------------------ variables
 OpSelectVar_:
 OpSelectVarCreate_:
-   if (code[ip - 1] == op)   // not run in place of a breakpoint
+   if (code[ip - 1] == op && ip + 4 < codeSize)   // not run in place of a breakpoint
    {
       const bool create = op == OpSelectVarCreate;
       switch ((U32)code[ip + 2])
@@ -906,9 +908,9 @@ OpPushInt_:
    ip++;
    KV_NEXT();
 OpPushFloat_:
-   if (code[ip + 1] == OpSelectVarCreate && code[ip - 1] == op && code[ip + 4] == OpLoadVarFloat &&
-       (code[ip + 5] == OpFloatAdd || code[ip + 5] == OpFloatSub) && code[ip + 6] == OpStoreVarFloat &&
-       code[ip + 7] == OpFloatDiscard)
+   if (ip + 7 < codeSize && code[ip + 1] == OpSelectVarCreate && code[ip - 1] == op &&
+       code[ip + 4] == OpLoadVarFloat && (code[ip + 5] == OpFloatAdd || code[ip + 5] == OpFloatSub) &&
+       code[ip + 6] == OpStoreVarFloat && code[ip + 7] == OpFloatDiscard)
    {
       op = code[ip - 1] = code[ip + 5] == OpFloatAdd ? OpxVarAddConst : OpxVarSubConst;
       KV_DISPATCH();

@@ -387,7 +387,8 @@ TEST(Interpreter, NoCallsSkipsDeclarationsAndCalls)
    run("$kvNoCalls = 0; function kvNoCallsFn() { $kvNoCalls = 1; return 5; }");
    CodeBlock* block = new CodeBlock;
    ASSERT_TRUE(block->compileForExec(ste("nocalls.cs"),
-                                     "function kvNeverDeclared() {}\n$kvNoCallsResult = \"[\" @ kvNoCallsFn() @ \"]\";\n"
+                                     "function kvNeverDeclared() {}\n"
+                                     "$kvNoCallsResult = \"[\" @ kvNoCallsFn() @ \"]\";\n"
                                      "$kvNoCallsObject = new SimObject(KvNeverMade, 1, 2) { a = kvNoCallsFn(); };"));
    StackMark mark;
    ConsoleCapture capture;
