@@ -5,6 +5,10 @@
 // application's life-cycle callbacks. It quits by itself once its scheduled
 // events have run.
 
+// Console output goes to standard output in a window too (headless it does
+// from the start).
+enableDebugOutput(true);
+
 echo("Korvane example: hello from main.cs");
 echo("Engine:" SPC getVersionString() SPC "(" @ getBuildString() @ ")");
 echo("Arguments:" SPC $Game::argc);
