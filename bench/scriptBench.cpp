@@ -60,3 +60,4 @@ BENCHMARK_CAPTURE(runScript, fib, "fib")->Name("ScriptVsLua/fib")->Unit(benchmar
 BENCHMARK_CAPTURE(runScript, loop, "loop")->Name("ScriptVsLua/loop")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(runScript, concat, "concat")->Name("ScriptVsLua/concat")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(runScript, globals, "globals")->Name("ScriptVsLua/globals")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(runScript, getWord, "getWord")->Name("ScriptVsLua/getWord")->Unit(benchmark::kMillisecond);
