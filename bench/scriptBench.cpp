@@ -9,6 +9,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/simBase.h"
 
 namespace
 {
@@ -38,7 +39,10 @@ void runScript(benchmark::State& state, const char* name)
 {
    static bool started = false;
    if (!started)
+   {
       Con::init();
+      Sim::init();
+   }
    started = true;
 
    std::string file = std::string(name) + ".cs";
@@ -60,4 +64,5 @@ BENCHMARK_CAPTURE(runScript, fib, "fib")->Name("ScriptVsLua/fib")->Unit(benchmar
 BENCHMARK_CAPTURE(runScript, loop, "loop")->Name("ScriptVsLua/loop")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(runScript, concat, "concat")->Name("ScriptVsLua/concat")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(runScript, globals, "globals")->Name("ScriptVsLua/globals")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(runScript, methods, "methods")->Name("ScriptVsLua/methods")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(runScript, getWord, "getWord")->Name("ScriptVsLua/getWord")->Unit(benchmark::kMillisecond);

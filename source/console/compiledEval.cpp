@@ -846,9 +846,15 @@ OpCreateObject_:
 OpAddObject_:
 {
    bool clearDocs = false;
+   bool push = false;
+   S64 top = KV_I(itop);
+   S64 pushed = 0;
    KV_SAVE_TOPS();
-   ip = addObject(objects, this, ip, clearDocs);
+   ip = addObject(objects, this, ip, clearDocs, top, push, pushed);
    KV_LOAD_TOPS();
+   KV_I(itop) = top;
+   if (push)
+      KV_INT_PUSH(pushed);
    if (clearDocs)
       docs.clear();
    if (gAborting)

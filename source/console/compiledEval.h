@@ -128,8 +128,11 @@ S64 selectChildObject(ObjectState& state, CodeBlock* block, U32 ip, bool recursi
 
 /// OpCreateObject: the index to continue at.
 U32 createObject(ObjectState& state, CodeBlock* block, U32 ip, bool noCalls);
-/// OpAddObject: the index to continue at (its create's fail target on failure).
-U32 addObject(ObjectState& state, CodeBlock* block, U32 ip, bool& clearDocs);
+/// OpAddObject: the index to continue at (its create's fail target on
+/// failure). top is the integer stack's top (the id of the group to join),
+/// replaced by the object's id for a root object; a sub-object's id is to be
+/// pushed (push, pushed).
+U32 addObject(ObjectState& state, CodeBlock* block, U32 ip, bool& clearDocs, S64& top, bool& push, S64& pushed);
 }
 
 #endif

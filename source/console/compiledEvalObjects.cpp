@@ -6,6 +6,8 @@
 
 #include "console/codeBlock.h"
 #include "console/console.h"
+#include "console/scriptNumbers.h"
+#include "console/simBase.h"
 #include "console/stringStack.h"
 #include "core/frameAllocator.h"
 #include "core/stringTable.h"
@@ -119,20 +121,14 @@ bool setWord(const char* text, U32 index, const char* replacement, char* out, U3
    return true;
 }
 
-// ---------------------------------------------------------------- object system seam
-// OBJECT SEAM: until the object system lands, objects are reached only
-// through the console's object hooks (find, namespace, id, field reads).
-// Field writes, object names, component routing and object creation wait
-// for it; each function below is the one place that changes.
-const char* seamGetDataField(SimObject* object, StringTableEntry field, const char* index)
+const char* getField(SimObject* object, StringTableEntry field, const char* index)
 {
-   const char* value =
-      gConsoleObjectHooks.getDataField ? gConsoleObjectHooks.getDataField(object, field, indexArg(index)) : nullptr;
-   return value ? value : "";
+   return object->getDataField(field, indexArg(index));
 }
 
-void seamSetDataField(SimObject*, StringTableEntry, const char*, const char*)
+void setField(SimObject* object, StringTableEntry field, const char* index, const char* value)
 {
+   object->setDataField(field, indexArg(index), value);
 }
 }
 
@@ -141,29 +137,39 @@ namespace ScriptExec
 // ---------------------------------------------------------------- objects for calls
 SimObject* findObject(const char* text)
 {
-   return gConsoleObjectHooks.findObject ? gConsoleObjectHooks.findObject(text) : nullptr;
+   // An id given as plain digits (the commonest case) goes straight to the
+   // id dictionary, as Sim::findObject would take it.
+   S64 id;
+   if (text[0] != '-' && ScriptNumbers::parsePlainInteger(text, id, 9))
+      return Sim::findObject((SimObjectId)id);
+   return Sim::findObject(text);
 }
 
 Namespace* getObjectNamespace(SimObject* object)
 {
-   return gConsoleObjectHooks.getNamespace ? gConsoleObjectHooks.getNamespace(object) : nullptr;
+   return object->getNamespace();
 }
 
-bool offerToComponents(SimObject* object, StringTableEntry, U32 argc, const char** argv)
+bool offerToComponents(SimObject* object, StringTableEntry fnName, U32 argc, const char** argv)
 {
+   // Routing -2: the object's components (or behaviours) take the call
+   // first; the object's own method, when it has one, still runs after.
+   S32 routing = -1;
+   if (!object->handlesConsoleMethod(fnName, &routing) || routing != -2)
+      return false;
    if (gConsoleObjectHooks.callComponentMethods)
       gConsoleObjectHooks.callComponentMethods(object, (S32)argc, argv);
-   return false;
+   return true;
 }
 
-const char* getObjectName(SimObject*)
+const char* getObjectName(SimObject* object)
 {
-   return nullptr;
+   return object->getName();
 }
 
 U32 getObjectId(SimObject* object)
 {
-   return gConsoleObjectHooks.getId ? gConsoleObjectHooks.getId(object) : 0;
+   return object->getId();
 }
 
 // ---------------------------------------------------------------- selection
@@ -202,13 +208,13 @@ void selectFieldIndex()
 const char* loadField(ObjectState& state)
 {
    if (state.curObject)
-      return seamGetDataField(state.curObject, state.curField, gCurIndex);
+      return getField(state.curObject, state.curField, gCurIndex);
 
    S32 component = componentIndex(state.curField);
    if (component < 0)
       return "";
    const char* value = state.prevObject && state.prevField
-                          ? seamGetDataField(state.prevObject, state.prevField, gPrevIndex)
+                          ? getField(state.prevObject, state.prevField, gPrevIndex)
                           : STR.getStringValue();
    return getWord(value, (U32)component);
 }
@@ -217,7 +223,7 @@ void storeField(ObjectState& state, Dictionary::Entry* variable)
 {
    if (state.curObject)
    {
-      seamSetDataField(state.curObject, state.curField, gCurIndex, STR.getStringValue());
+      setField(state.curObject, state.curField, gCurIndex, STR.getStringValue());
       return;
    }
 
@@ -235,12 +241,12 @@ void storeField(ObjectState& state, Dictionary::Entry* variable)
    FrameTemp<char> word(ComponentBufferSize);
    FrameTemp<char> result(ComponentBufferSize);
    dStrcpy(word, STR.getStringValue());
-   const char* old = toField ? seamGetDataField(state.prevObject, state.prevField, gPrevIndex)
+   const char* old = toField ? getField(state.prevObject, state.prevField, gPrevIndex)
                              : variable->getStringValue();
    if (setWord(old, (U32)component, word, result, ComponentBufferSize))
    {
       if (toField)
-         seamSetDataField(state.prevObject, state.prevField, gPrevIndex, result);
+         setField(state.prevObject, state.prevField, gPrevIndex, result);
       else
          variable->setStringValue(result);
    }
@@ -248,10 +254,18 @@ void storeField(ObjectState& state, Dictionary::Entry* variable)
    state.prevObject = nullptr;
 }
 
-S64 selectChildObject(ObjectState& state, CodeBlock*, U32, bool)
+S64 selectChildObject(ObjectState& state, CodeBlock* block, U32 ip, bool recursive)
 {
-   // OBJECT SEAM: groups and internal names come with the object system.
-   (void)state;
+   if (!state.curObject)
+      return 0;
+   if (SimGroup* group = dynamic_cast<SimGroup*>(state.curObject))
+   {
+      SimObject* child = group->findObjectByInternalName(StringTable->insert(STR.getStringValue()), recursive);
+      return child ? (S64)child->getId() : 0;
+   }
+   const char* name = state.curObject->getName();
+   Con::errorf(ConsoleLogEntry::Script, "%s: Attempt to use -> on non-group %s of class %s.", block->getFileLine(ip),
+               name ? name : "", state.curObject->getClassName());
    return 0;
 }
 
@@ -259,28 +273,156 @@ S64 selectChildObject(ObjectState& state, CodeBlock*, U32, bool)
 U32 createObject(ObjectState& state, CodeBlock* block, U32 ip, bool noCalls)
 {
    const CodeWord* code = block->mCode;
-   U32 failJump = (U32)code[ip + 5];
+   const U32 opIp = ip - 1;
+   StringTableEntry parentName = codeToSTE(code[ip]);
+   const bool isDatablock = code[ip + 2] != 0;
+   const bool isInternal = code[ip + 3] != 0;
+   const bool isMessage = code[ip + 4] != 0;
+   const U32 failJump = (U32)code[ip + 5];
    state.failJump = failJump;
    state.newObject = nullptr;
 
+   // The argument frame stays open while the arguments are used, so nothing
+   // the object runs can write over them; it closes on every way out.
    U32 argc;
-   const char** argv;
-   STR.getArgcArgv(nullptr, &argc, &argv, true);
+   const char** frameArgv;
+   STR.getArgcArgv(nullptr, &argc, &frameArgv, false);
+   const char* argv[StringStack::MaxArgs];
+   for (U32 i = 0; i < argc; i++)
+      argv[i] = frameArgv[i];
+   struct FrameCloser
+   {
+      ~FrameCloser() { STR.popFrame(); }
+   } closer;
+
    if (noCalls)
       return failJump;
+   const char* className = argc > 1 ? argv[1] : "";
+   const char* objectName = argc > 2 ? argv[2] : "";
 
-   // OBJECT SEAM: no class can be instantiated before the object system.
-   Con::errorf(ConsoleLogEntry::General, "%s: Unable to instantiate non-conobject class %s.", block->getFileLine(ip - 1),
-               argc > 1 ? argv[1] : "");
-   return failJump;
+   // DATABLOCK SEAM: a datablock declared again (found in the datablock
+   // group) gets its fields assigned again; datablocks come with their own
+   // issue, and until then no class is a datablock.
+   ConsoleObject* made = AbstractClassRep::create(className);
+   if (!made)
+   {
+      Con::errorf(ConsoleLogEntry::General, "%s: Unable to instantiate non-conobject class %s.",
+                  block->getFileLine(opIp), className);
+      return failJump;
+   }
+   if (isDatablock)
+   {
+      Con::errorf(ConsoleLogEntry::General, "%s: Unable to instantiate non-datablock class %s.",
+                  block->getFileLine(opIp), className);
+      delete made;
+      return failJump;
+   }
+   SimObject* object = dynamic_cast<SimObject*>(made);
+   if (!object)
+   {
+      Con::errorf(ConsoleLogEntry::General, "%s: Unable to instantiate non-SimObject class %s.",
+                  block->getFileLine(opIp), className);
+      delete made;
+      return failJump;
+   }
+
+   if (!isMessage && parentName && parentName[0])
+   {
+      if (SimObject* parent = Sim::findObject(parentName))
+         object->assignFieldsFrom(parent);
+      else
+         Con::errorf(ConsoleLogEntry::General, "%s: Unable to find parent object %s for %s.",
+                     block->getFileLine(opIp), parentName, className);
+   }
+
+   if (objectName[0])
+   {
+      if (isMessage)
+      {
+         // MESSAGE SEAM: messages come with the messaging issue; until then
+         // no class is a Message.
+         Con::errorf(ConsoleLogEntry::General, "%s: Attempting to use newmsg on non-message type %s",
+                     block->getFileLine(opIp), className);
+         delete object;
+         return failJump;
+      }
+      if (isInternal)
+         object->setInternalName(objectName);
+      else
+         object->assignName(objectName);
+   }
+
+   if (!object->processArguments(argc > 3 ? (S32)argc - 3 : 0, argv + 3))
+   {
+      delete object;
+      return failJump;
+   }
+   object->setModStaticFields(true);
+   object->setModDynamicFields(true);
+   state.newObject = object;
+   return ip + 6;
 }
 
-U32 addObject(ObjectState& state, CodeBlock*, U32 ip, bool& clearDocs)
+U32 addObject(ObjectState& state, CodeBlock* block, U32 ip, bool& clearDocs, S64& top, bool& push, S64& pushed)
 {
-   // OBJECT SEAM: never reached while no object can be created.
+   const U32 opIp = ip - 1;
+   const bool root = block->mCode[ip] != 0;
+   SimObject* object = state.newObject;
    clearDocs = false;
-   if (!state.newObject)
+   push = false;
+   if (!object)
       return state.failJump;
+
+   if (!object->isProperlyAdded())
+   {
+      // MESSAGE SEAM: a Message registers with the next message id.
+      bool ok = Sim::getRootGroup() && object->registerObject();
+      if (!ok)
+      {
+         const char* name = object->getName();
+         Con::warnf(ConsoleLogEntry::General, "%s: Register object failed for object %s of class %s.",
+                    block->getFileLine(opIp), name ? name : "", object->getClassName());
+         if (object->isRegistered())
+            object->deleteObject();
+         else
+            delete object;
+         state.newObject = nullptr;
+         clearDocs = true;
+         return state.failJump;
+      }
+      // DATABLOCK SEAM: a datablock is preloaded here.
+   }
+
+   if (!root || !object->getGroup())
+   {
+      SimGroup* group = nullptr;
+      SimSet* set = nullptr;
+      bool toInstantGroup = root;
+      if (!root)
+      {
+         // COMPONENT SEAM: an enclosing component takes its sub-objects with
+         // SimComponent::addComponent once components exist.
+         SimObject* outer = Sim::findObject((SimObjectId)(U32)top);
+         group = dynamic_cast<SimGroup*>(outer);
+         if (!group)
+            set = dynamic_cast<SimSet*>(outer);
+      }
+      if (toInstantGroup)
+         Sim::findObject(Con::getVariable("instantGroup"), group);
+      if (!group)
+         group = Sim::getRootGroup();
+      group->addObject(object);
+      if (set)
+         set->addObject(object);
+      if (!root)
+      {
+         // Sub-objects find their group in the id pushed here.
+         push = true;
+         pushed = object->getId();
+         return ip + 1;
+      }
+   }
+   top = object->getId();
    return ip + 1;
 }
 }

@@ -28,7 +28,8 @@ struct EntryPool
       if (e)
       {
          freeList = e->nextInBucket;
-         dFree(e->sval);   // a stale writer may have given a dead entry a text
+         if (e->sval)
+            dFree(e->sval);   // a stale writer may have given a dead entry a text
       }
       else
          e = static_cast<Dictionary::Entry*>(chunker.alloc(sizeof(Dictionary::Entry)));
@@ -36,7 +37,8 @@ struct EntryPool
    }
    void release(Dictionary::Entry* e)
    {
-      dFree(e->sval);
+      if (e->sval)
+         dFree(e->sval);
       e->sval = nullptr;
       e->bufferLen = 0;
       e->type = Dictionary::Entry::TypeInternalString;
@@ -161,8 +163,9 @@ void Dictionary::Entry::setStringValue(const char* value)
    }
    // Texts of any length keep their numeric value, as they do when a text is
    // used as a number directly.
-   ival = (U32)ScriptNumbers::textToInt(value);
-   fval = ScriptNumbers::textToFloat(value);
+   S32 intValue;
+   ScriptNumbers::textToNumbers(value, intValue, fval);
+   ival = (U32)intValue;
    type = TypeInternalString;
 
    U32 len = dStrlen(value);
@@ -178,7 +181,8 @@ void Dictionary::Entry::setStringValue(const char* value)
 //------------------------------------------------------------------ dictionaries
 Dictionary::Dictionary(ExprEvalState* state)
    : scopeName(nullptr), scopeNamespace(nullptr), code(nullptr), ip(0), mOwned(false), mState(state),
-     mBuckets(nullptr), mMask(7), mShift(61), mCount(0), mLowBucket(8), mGeneration(++smGenerationSerial)
+     mBuckets(nullptr), mMask(7), mShift(61), mCount(0), mLowBucket(8), mGeneration(++smGenerationSerial),
+     mListedCount(0)
 {
    mBuckets = static_cast<Entry**>(dMalloc(sizeof(Entry*) * (mMask + 1)));
    for (U32 i = 0; i <= mMask; i++)
@@ -210,19 +214,30 @@ void Dictionary::reset()
 {
    if (mState)
       mState->forgetVariablesOf(this);
-   // Buckets before the lowest one used and past the last entry are empty.
-   for (U32 i = mLowBucket; i <= mMask && mCount; i++)
-   {
+   EntryPool& pool = entryPool();
+   auto releaseBucket = [&](U32 i) {
       for (Entry* e = mBuckets[i]; e;)
       {
          Entry* next = e->nextInBucket;
-         entryPool().release(e);
+         pool.release(e);
          mCount--;
          e = next;
       }
       mBuckets[i] = nullptr;
+   };
+   if (mListedCount != 0xFF)
+   {
+      for (U32 i = 0; i < mListedCount; i++)
+         releaseBucket(mListedBuckets[i]);
+   }
+   else
+   {
+      // Buckets before the lowest one used and past the last entry are empty.
+      for (U32 i = mLowBucket; i <= mMask && mCount; i++)
+         releaseBucket(i);
    }
    mCount = 0;
+   mListedCount = 0;
    mLowBucket = mMask + 1;
    retire();
 }
@@ -233,6 +248,7 @@ void Dictionary::grow()
    Entry** old = mBuckets;
    mMask = oldSize * 2 - 1;
    mLowBucket = 0;
+   mListedCount = 0xFF;
    mShift--;
    mBuckets = static_cast<Entry**>(dMalloc(sizeof(Entry*) * (mMask + 1)));
    Entry*** tails = static_cast<Entry***>(dMalloc(sizeof(Entry**) * (mMask + 1)));
@@ -297,6 +313,10 @@ Dictionary::Entry* Dictionary::add(StringTableEntry name, StringTableEntry scope
    mBuckets[b] = e;
    if (b < mLowBucket)
       mLowBucket = b;
+   if (mListedCount < MaxListedBuckets)
+      mListedBuckets[mListedCount++] = b;
+   else
+      mListedCount = 0xFF;
    mCount++;
    return e;
 }

@@ -312,6 +312,14 @@ private:
    U32 mCount;
    U32 mLowBucket;   ///< no entry sits in a bucket below this one
    U32 mGeneration;
+   /// The buckets entries went into since the last reset, while few (a
+   /// call's frame), so a reset visits only those; 0xFF: too many to list.
+   enum
+   {
+      MaxListedBuckets = 8
+   };
+   U32 mListedBuckets[MaxListedBuckets];
+   U8 mListedCount;
 
    static U32 smGenerationSerial;
 

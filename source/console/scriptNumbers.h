@@ -72,6 +72,21 @@ inline F32 textToFloat(const char* s)
    return dAtof(s);
 }
 
+/// dAtoi and dAtof of one text, reading a plain integer once.
+inline void textToNumbers(const char* s, S32& intValue, F32& floatValue)
+{
+   S64 v;
+   if (s && parsePlainInteger(s, v, 9))
+   {
+      intValue = (S32)v;
+      F64 d = (F64)(v < 0 ? -v : v);
+      floatValue = (F32)(s[0] == '-' ? -d : d);
+      return;
+   }
+   intValue = textToInt(s);
+   floatValue = textToFloat(s);
+}
+
 /// "%d" into buffer (at least 12 bytes); the length.
 inline U32 formatInt(char* buffer, S32 value)
 {

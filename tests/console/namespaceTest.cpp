@@ -277,7 +277,8 @@ TEST(Namespace, ScriptEntriesHoldCodeReferencesAndRunThroughTheInterpreterHook)
    gExecRecords.clear();
    EXPECT_STREQ("", Con::execute(2, argv));
    EXPECT_TRUE(gExecRecords.empty());
-   global->clearEntries();
+   // Only this test's entry: the fake hooks must not release other tests' code.
+   entry->clear();
    EXPECT_EQ(0, second.refs);
 }
 

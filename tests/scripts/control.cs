@@ -62,7 +62,7 @@ function pick(%v)
 echo(pick(1) SPC "|" SPC pick(2) SPC "|" SPC pick(3) SPC "|" SPC pick(4.5) SPC "|" SPC pick(7));
 
 // switch$ compares texts without case.
-function name(%v)
+function kindOfFood(%v)
 {
    switch$ (%v)
    {
@@ -74,7 +74,7 @@ function name(%v)
          return "unknown";
    }
 }
-echo(name("APPLE") SPC name("pear") SPC name("Carrot") SPC name("stone"));
+echo(kindOfFood("APPLE") SPC kindOfFood("pear") SPC kindOfFood("Carrot") SPC kindOfFood("stone"));
 
 // The switch value is evaluated again for each case value compared.
 function value()

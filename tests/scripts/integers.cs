@@ -34,11 +34,11 @@ echo(2.9 | 0);
 echo("-8" | 0);
 echo("-8" >> 1);
 function negText() { return "-8 x"; }
-function firstWord() { return "-8"; }
-echo(firstWord() % 3);
-echo(firstWord() >> 1);
+function kvNegativeWord() { return "-8"; }
+echo(kvNegativeWord() % 3);
+echo(kvNegativeWord() >> 1);
 echo(negText() % 3);
-%w = firstWord();
+%w = kvNegativeWord();
 echo(%w % 3);
 // A text longer than 255 characters keeps its numeric value.
 %long = "1234";
