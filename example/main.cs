@@ -1,2 +1,78 @@
 // Korvane example application: entry script.
+//
+// Shows what the engine does today: scripts and console output, scheduled
+// events on the simulation clock, saved game data kept between runs, and the
+// application's life-cycle callbacks. It quits by itself once its scheduled
+// events have run.
+
+// Console output goes to standard output in a window too (headless it does
+// from the start).
+enableDebugOutput(true);
+
 echo("Korvane example: hello from main.cs");
+echo("Engine:" SPC getVersionString() SPC "(" @ getBuildString() @ ")");
+echo("Arguments:" SPC $Game::argc);
+for (%i = 0; %i < $Game::argc; %i++)
+   echo("   " @ %i @ ":" SPC $Game::argv[%i]);
+
+// Scripts load more scripts (named from the working directory, which is the
+// folder of this one). The example runs from the source tree, so it keeps
+// the compiled forms in memory instead of writing ".dso" files beside them.
+$Scripts::ignoreDSOs = true;
+exec("scripts/inventory.cs");
+
+// Saved game data: a counter of runs, kept in the user data directory.
+%runs = LoadGameDataFromDevice("exampleRuns");
+if (%runs $= "")
+   %runs = 0;
+%runs++;
+saveGameDataToDevice(%runs, "exampleRuns");
+echo("This example has run" SPC %runs SPC "time(s) on this machine.");
+
+// A purse of coins (see scripts/inventory.cs).
+purseAdd(5);
+purseAdd(20);
+purseAdd(1);
+echo("The purse holds" SPC $Purse::count SPC "coins (" @ purseList() @ ") worth" SPC purseTotal() @ ".");
+
+// Scheduled events run as the simulation clock advances, one main-loop pass
+// at a time.
+$Example::Ticks = 0;
+function exampleTick()
+{
+   $Example::Ticks++;
+   echo("tick" SPC $Example::Ticks SPC "at" SPC getSimTime() SPC "ms");
+   if ($Example::Ticks < 3)
+      schedule(250, 0, "exampleTick");
+   else
+      schedule(100, 0, "exampleFinish");
+}
+
+function exampleFinish()
+{
+   echo("Done: quitting.");
+   quit();
+}
+
+schedule(250, 0, "exampleTick");
+
+// The application's life-cycle callbacks.
+function oniPhoneResignActive()
+{
+   echo("(the application left the foreground)");
+}
+
+function oniPhoneBecomeActive()
+{
+   echo("(the application is back)");
+}
+
+function oniPhoneWillTerminate()
+{
+   echo("(the system ends the application)");
+}
+
+function onExit()
+{
+   echo("Goodbye from onExit.");
+}

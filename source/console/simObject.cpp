@@ -205,8 +205,12 @@ void SimObject::deleteObject()
 bool SimObject::onAdd()
 {
    mFlags |= Added;
-   if (AbstractClassRep* rep = getClassRep())
-      mNameSpace = rep->getNameSpace();
+   // Nothing of this object is linked yet. Were its namespace set first,
+   // linking would start by unlinking links it never made, taking link
+   // counts that other objects of the same script class hold, and their
+   // chains would break when this object goes. linkNamespaces ends with the
+   // namespace set (the class's own when nothing is linked below it).
+   mNameSpace = nullptr;
    linkNamespaces();
    return true;
 }

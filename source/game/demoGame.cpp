@@ -16,6 +16,7 @@
 #include "platform/platformNet.h"
 #include "platform/platformProcess.h"
 #include "platform/platformTime.h"
+#include "sim/netStringTable.h"
 
 DemoGame GameObject;
 bool gShuttingDown = false;
@@ -106,8 +107,10 @@ bool DemoGame::mainInit(S32 argc, const char** argv)
    Con::init();
    startStep("Platform::initConsole");
    Platform::initConsole();
-   // The network string table, the remote console and the remote debugger
-   // are created here once they exist.
+   startStep("NetStringTable::create");
+   NetStringTable::create();
+   // The remote console and the remote debugger are created here once they
+   // exist.
    startStep("Processor::init");
    Processor::init();
    startStep("Math::init");
@@ -247,6 +250,13 @@ void DemoGame::processQuitEvent()
    mRunning = false;
 }
 
+void DemoGame::processConsoleEvent(ConsoleEvent* event)
+{
+   // Evaluated by the next simulation advance, as any timed call is.
+   const char* argv[2] = {"eval", event->data};
+   Sim::postEvent(Sim::getRootGroup(), new SimConsoleEvent(2, argv, false), Sim::getCurrentTime());
+}
+
 void DemoGame::processTimeEvent(TimeEvent* event)
 {
    U32 elapsed = getMin(event->elapsedTime, 1024u);
@@ -259,8 +269,7 @@ void DemoGame::processTimeEvent(TimeEvent* event)
    // The virtual clock follows the real time; the simulation gets the step.
    Platform::advanceTime(elapsed);
    serverProcess(step);
-   // The simulation's timed events run here (Sim::advanceTime) once the
-   // simulation exists.
+   Sim::advanceTime(step);
    clientProcess(step);
    // The canvas renders its frame here once it exists.
    fpsUpdate();
@@ -339,8 +348,9 @@ void shutdownLibraries()
    // CD audio and the texture manager's first stage go here once they exist.
    shutdownStep("Platform::shutdown");
    Platform::shutdown();
-   // The remote debugger, the remote console and the network string table
-   // go here once they exist.
+   // The remote debugger and the remote console go here once they exist.
+   shutdownStep("NetStringTable::destroy");
+   NetStringTable::destroy();
    shutdownStep("Con::shutdown");
    Con::shutdown();
    shutdownStep("ResManager::destroy");
@@ -374,6 +384,14 @@ ConsoleFunction(setNetPort, bool, 2, 2,
                 "@return Returns true on success, flase on fail")
 {
    return Net::openPort(dAtoi(argv[1]));
+}
+
+ConsoleFunction(getSimTime, S32, 1, 1,
+                "() Use the getSimTime function to get the time, in ticks, that has elapsed since the engine "
+                "started executing.\n"
+                "@return Returns the time in ticks since the engine was started.")
+{
+   return (S32)Sim::getCurrentTime();
 }
 
 ConsoleFunction(getRealTime, S32, 1, 1,

@@ -17,6 +17,7 @@ public:
 
    void processQuitEvent() override;
    void processTimeEvent(TimeEvent* event) override;
+   void processConsoleEvent(ConsoleEvent* event) override;
 };
 
 /// The application object; its construction makes it the global Game.

@@ -5,7 +5,7 @@
 // the cancel position (index 0). The delegate learns which button was
 // pressed.
 
-#include "platform/types.h"
+#include "platform/platform.h"
 
 class iPhoneAlertDelegate
 {
@@ -18,5 +18,38 @@ public:
 /// given); tells the delegate (when there is one) which. Always true.
 bool iPhoneButtonBox(const char* title, const char* message, S32 numButtons, const char* const* buttonTitles,
                      iPhoneAlertDelegate* delegate);
+
+/// A view controller for typing one line of text, with commit and cancel
+/// actions. Nothing in the engine shows one on this platform; it keeps the
+/// typed text and the outcome.
+class TextEntryController
+{
+public:
+   TextEntryController() : mTextField(nullptr), mFinished(false), mUserCanceled(false) {}
+   ~TextEntryController() { dFree(mTextField); }
+   TextEntryController(const TextEntryController&) = delete;
+   TextEntryController& operator=(const TextEntryController&) = delete;
+
+   void onCommitClicked() { mFinished = true; }
+   void onCancelClicked()
+   {
+      mUserCanceled = true;
+      mFinished = true;
+   }
+
+   const char* textField() const { return mTextField ? mTextField : ""; }
+   void setTextField(const char* text)
+   {
+      dFree(mTextField);
+      mTextField = text ? dStrdup(text) : nullptr;
+   }
+   bool finished() const { return mFinished; }
+   bool userCanceled() const { return mUserCanceled; }
+
+private:
+   char* mTextField;
+   bool mFinished;
+   bool mUserCanceled;
+};
 
 #endif

@@ -119,7 +119,7 @@ S32 Host::run()
    }
 
    if (mSDLStarted)
-      SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_TIMER);
+      SDL_Quit();
    if (mSignalPipe[0] >= 0)
    {
       ::sigaction(SIGINT, &previousInt, nullptr);

@@ -19,6 +19,11 @@ std::string idOf(SimObject* object)
    return object->getIdString();
 }
 
+std::string callMethod(SimObject* object, const char* method)
+{
+   return Con::executef(object, 1, method);
+}
+
 // "<namespace>.<method> this=<argv[1]> arg=<argv[2]>"
 template <const char* Label>
 void traceCall(SimObject*, S32 argc, const char** argv)
@@ -175,4 +180,34 @@ TEST_F(ScriptObjectTest, OnAddDeletingItsOwnObjectFailsTheRegistration)
    ScriptGroup* group = make<ScriptGroup>("KvSoSelfDelete");
    EXPECT_FALSE(group->registerObject());
    group->deleteObject();
+}
+
+TEST_F(ScriptObjectTest, ObjectsOfOneScriptClassKeepTheirChainsWhenOneGoes)
+{
+   // Each object links its class under the native class once and unlinks it
+   // once; the others keep reaching the native methods.
+   std::vector<ScriptObject*> objects;
+   for (const char* name : {"KvSharedOne", "", "KvSharedThree"})
+   {
+      ScriptObject* obj = make<ScriptObject>("KvSharedClass", "KvSharedSuper", name);
+      ASSERT_TRUE(obj->registerObject());
+      objects.push_back(obj);
+   }
+   for (size_t gone = objects.size(); gone-- > 1;)
+   {
+      objects[gone]->deleteObject();
+      for (size_t i = 0; i < gone; i++)
+      {
+         EXPECT_TRUE(objects[i]->isMethod("getId")) << "object " << i << " after " << gone << " went";
+         EXPECT_EQ(callMethod(objects[i], "getId"), idOf(objects[i]));
+      }
+   }
+   objects[0]->deleteObject();
+
+   // Registered again later, the class links afresh.
+   ScriptObject* again = make<ScriptObject>("KvSharedClass", "KvSharedSuper");
+   ASSERT_TRUE(again->registerObject());
+   EXPECT_TRUE(again->isMethod("getId"));
+   EXPECT_STREQ(again->getNamespace()->getParent()->getName(), "KvSharedSuper");
+   again->deleteObject();
 }

@@ -368,7 +368,7 @@ TEST_F(SimTest, NamespaceMethodsStoreWithoutRelinking)
    EXPECT_EQ(callMethod(obj, {"getSuperClassNamespace"}), "KvStoredSuper");
    EXPECT_EQ(obj->getNamespace(), linked);
 
-   // Unlinking undoes what was linked, whatever was stored since.
+   // Unlinking reads the stored names: put back what was linked.
    callMethod(obj, {"setSuperClassNamespace", ""});
    obj->deleteObject();
 }

@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <string>
+#include <unistd.h>
 #include <vector>
 #include "console/console.h"
+#include "console/simBase.h"
 #include "core/iTickable.h"
 #include "core/resManager.h"
 #include "core/stringTable.h"
@@ -14,6 +16,7 @@
 #include "platform/eventRecorder.h"
 #include "platform/platformFileIO.h"
 #include "platform/platformProcess.h"
+#include "platformLinux/linuxConsole.h"
 #include "platformLinux/linuxDialogs.h"
 #include "platformLinux/testTempDir.h"
 #include "testClock.h"
@@ -38,6 +41,7 @@ protected:
 
    void SetUp() override
    {
+      Sim::init();
       initGameVariables();
       Con::setVariable("timeScale", "1");
       Con::setVariable("timeAdvance", "0");
@@ -46,6 +50,7 @@ protected:
    {
       Con::setVariable("timeScale", "1");
       Con::setVariable("timeAdvance", "0");
+      Sim::shutdown();
    }
 
    /// One time event of `elapsed` real ms; returns the simulation step.
@@ -89,12 +94,44 @@ TEST_F(DemoGameTest, TimeEventsClampScaleAndOverride)
    EXPECT_EQ(40u, Platform::getVirtualMilliseconds() - before);
 }
 
-TEST_F(DemoGameTest, SimTimeFollowsTheVirtualClock)
+TEST_F(DemoGameTest, TheSimulationClockGetsTheStepAndSimTimeTheVirtualClock)
 {
    Con::setVariable("timeScale", "0.5");
+   U32 simulation = Sim::getCurrentTime();
    timeEvent(33);
+   timeEvent(5000);
+   EXPECT_EQ(16u + 512u, Sim::getCurrentTime() - simulation);
    F32 expected = (F32)Platform::getVirtualMilliseconds() / 1000.0f;
    EXPECT_FLOAT_EQ(expected, Con::getFloatVariable("Sim::Time"));
+   const char* argv[] = {"getSimTime"};
+   EXPECT_EQ(std::to_string(Sim::getCurrentTime()), Con::execute(1, argv));
+}
+
+TEST_F(DemoGameTest, ATypedLineRunsAtTheNextSimulationAdvanceNotBefore)
+{
+   int input[2];
+   ASSERT_EQ(0, ::pipe(input));
+   iPhoneConsole::setInputDescriptor(input[0]);
+   iPhoneConsole::create();
+   gConsole->enable(true);
+   const char line[] = "$typed = \"yes\"; echo(\"typed line ran\");\n";
+   ASSERT_EQ((ssize_t)sizeof(line) - 1, ::write(input[1], line, sizeof(line) - 1));
+   ::close(input[1]);
+   gConsole->waitForReader();
+
+   CapturedConsole console;
+   Con::setVariable("$typed", "");
+   gConsole->processPending();
+   EXPECT_TRUE(console.contains("=> $typed = \"yes\";"));
+   game.processEvents();   // the console event: queued on the simulation
+   EXPECT_STREQ("", Con::getVariable("$typed"));
+   timeEvent(20);          // the next advance evaluates it
+   EXPECT_STREQ("yes", Con::getVariable("$typed"));
+   EXPECT_TRUE(console.contains("typed line ran"));
+
+   iPhoneConsole::destroy();
+   iPhoneConsole::setInputDescriptor(0);
+   ::close(input[0]);
 }
 
 TEST_F(DemoGameTest, FrameRateSettlesAndChangesAtMostEveryThreeQuartersOfASecond)

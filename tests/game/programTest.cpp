@@ -94,10 +94,10 @@ TEST_F(ProgramTest, LibrariesStartAndStopInOrder)
    EXPECT_EQ((std::vector<std::string>{
                 "startup: Net::init",          "startup: FrameAllocator",       "startup: StringTable",
                 "startup: ResManager",         "startup: Con::init",            "startup: Platform::initConsole",
-                "startup: Processor::init",    "startup: Math::init",           "startup: Platform::init",
+                "startup: NetStringTable::create", "startup: Processor::init",    "startup: Math::init",           "startup: Platform::init",
                 "startup: initGame",           "startup: Sim::init",            "startup: runEntryScript",
                 "startup: Net::shutdown",      "shutdown: onExit",              "shutdown: Sim::shutdown",
-                "shutdown: ResManager::purge", "shutdown: Platform::shutdown",  "shutdown: Con::shutdown",
+                "shutdown: ResManager::purge", "shutdown: Platform::shutdown",  "shutdown: NetStringTable::destroy", "shutdown: Con::shutdown",
                 "shutdown: ResManager::destroy", "shutdown: StringTable",       "shutdown: FrameAllocator",
                 "shutdown: Net::shutdown"}),
              result.errLines());
@@ -126,6 +126,56 @@ TEST_F(ProgramTest, TerminateTellsTheScriptAndRunsOnExitTwice)
    ProgramResult result = run({"--input-script", dir / "input.txt"});
    EXPECT_EQ(0, result.exitCode) << result.err;
    EXPECT_EQ((std::vector<std::string>{"resign", "become", "will terminate", "exit", "exit"}), scriptLines(result));
+}
+
+TEST_F(ProgramTest, EchoesAndQuitsOnItsOwn)
+{
+   writeMain("function onExit() { echo(\"bye\"); }\n"
+             "echo(\"one\");\n"
+             "quit();\n"
+             "echo(\"two\");\n");
+   ProgramResult result = run();
+   EXPECT_EQ(0, result.exitCode) << result.err;
+   EXPECT_EQ((std::vector<std::string>{"one", "two", "bye"}), scriptLines(result));
+}
+
+TEST_F(ProgramTest, LinesOnStandardInputAreEvaluated)
+{
+   // Real time here: the reader thread reads the pipe while passes go by.
+   writeMain("function onExit() {}\nenableWinConsole(true);\n");
+   ProgramResult result = run({"--clock=real"}, {}, "echo(\"from stdin\");\nquit();\n");
+   EXPECT_EQ(0, result.exitCode) << result.err;
+   EXPECT_NE(std::string::npos, result.out.find("=> echo(\"from stdin\");\n"));
+   EXPECT_NE(std::string::npos, result.out.find("from stdin\n"));
+}
+
+TEST_F(ProgramTest, InputScriptLinesGoThroughTheConsoleReader)
+{
+   writeMain("function onExit() {}\nenableWinConsole(true);\n");
+   dir.writeFile("input.txt", "@3 stdin echo(\"typed at pass 3\" SPC getRealTime());\n@4 stdin quit();\n");
+   ProgramResult result = run({"--input-script", dir / "input.txt"}, {}, "");
+   EXPECT_EQ(0, result.exitCode) << result.err;
+   EXPECT_NE(std::string::npos, result.out.find("=> echo(\"typed at pass 3\" SPC getRealTime());\n"));
+   EXPECT_NE(std::string::npos, result.out.find("typed at pass 3 60\n"));
+}
+
+TEST_F(ProgramTest, TheExampleRunsAndQuitsByItself)
+{
+   std::string data = KORVANE_TEST_DATA;   // <source>/tests/data
+   std::string example = data.substr(0, data.rfind("/tests/")) + "/example";
+   std::vector<std::string> env = {"KORVANE_BUNDLE_DIR=" + bundle, "KORVANE_USERDATA=" + (dir / "userdata")};
+   for (int run = 1; run <= 2; run++)
+   {
+      ProgramResult result = runProgram({"-project", example, "--headless", "--clock=stepped"}, env);
+      EXPECT_EQ(0, result.exitCode) << result.err;
+      std::vector<std::string> lines = scriptLines(result);
+      auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+      EXPECT_TRUE(has("Korvane example: hello from main.cs")) << result.out;
+      EXPECT_TRUE(has("This example has run " + std::to_string(run) + " time(s) on this machine."));
+      EXPECT_TRUE(has("The purse holds 3 coins (5, 20, 1) worth 26."));
+      EXPECT_TRUE(has("tick 3 at 750 ms"));
+      EXPECT_EQ("Goodbye from onExit.", lines.empty() ? "" : lines.back());
+   }
 }
 
 TEST_F(ProgramTest, BadLauncherOptionsStopBeforeStartUp)

@@ -75,3 +75,19 @@ TEST_F(AlertsTest, MessageBoxIgnoresItsButtonsAndAlwaysSaysOne)
    EXPECT_EQ(1, Platform::messageBox("Quit?", "Really quit?", 2, 0));
    EXPECT_TRUE(console.contains("ALERT \"Quit?\" \"Really quit?\" -> 0"));
 }
+
+TEST(TextEntryController, CommitAndCancelBothFinish)
+{
+   TextEntryController commit;
+   commit.setTextField("Player One");
+   commit.onCommitClicked();
+   EXPECT_TRUE(commit.finished());
+   EXPECT_FALSE(commit.userCanceled());
+   EXPECT_STREQ("Player One", commit.textField());
+
+   TextEntryController cancel;
+   cancel.onCancelClicked();
+   EXPECT_TRUE(cancel.finished());
+   EXPECT_TRUE(cancel.userCanceled());
+   EXPECT_STREQ("", cancel.textField());
+}

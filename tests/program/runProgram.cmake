@@ -1,0 +1,41 @@
+cmake_minimum_required(VERSION 3.24)
+
+# Runs korvane headless, on the stepped clock and with no display, on one
+# script of this folder and compares its standard output and exit status with
+# the script's .expected file. In that file "@PROGRAM@" stands for the
+# program and "@DIR@" for this folder; a first line "exit: N" gives the
+# expected status (0 otherwise).
+#
+#   cmake -DPROGRAM=korvane -DSCRIPT=x.cs -DWORK=scratch-dir -P runProgram.cmake
+
+get_filename_component(dir "${SCRIPT}" DIRECTORY)
+get_filename_component(name "${SCRIPT}" NAME_WE)
+get_filename_component(file "${SCRIPT}" NAME)
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}/bundle" "${WORK}/userdata")
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
+          KORVANE_BUNDLE_DIR=${WORK}/bundle KORVANE_USERDATA=${WORK}/userdata
+          ${PROGRAM} -project ${dir} ${file} --headless --clock=stepped --max-passes=1000
+  INPUT_FILE /dev/null
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err
+  RESULT_VARIABLE status)
+
+file(READ "${dir}/${name}.expected" expected)
+set(expectedStatus 0)
+if(expected MATCHES "^exit: ([0-9]+)\n")
+  set(expectedStatus ${CMAKE_MATCH_1})
+  string(REGEX REPLACE "^exit: [0-9]+\n" "" expected "${expected}")
+endif()
+string(REPLACE "@PROGRAM@" "${PROGRAM}" expected "${expected}")
+string(REPLACE "@DIR@" "${dir}" expected "${expected}")
+
+if(NOT out STREQUAL expected)
+  message(FATAL_ERROR "standard output differs.\n--- expected\n${expected}--- got\n${out}--- standard error\n${err}")
+endif()
+if(NOT status STREQUAL expectedStatus)
+  message(FATAL_ERROR "exit status ${status}, expected ${expectedStatus}\n--- standard error\n${err}")
+endif()
+file(REMOVE_RECURSE "${WORK}")
