@@ -4,11 +4,11 @@
 #include "console/codeBlock.h"
 
 #include <cstdio>
-#include <unistd.h>
 
 #include "console/ast.h"
 #include "console/console.h"
 #include "core/stringTable.h"
+#include "platform/platformFileIO.h"
 
 using namespace Compiler;
 
@@ -19,41 +19,15 @@ U32 CodeBlock::smBreakLineCount = 0;
 ConsoleParser* CodeBlock::smCurrentParser = nullptr;
 
 //------------------------------------------------------------------ file layer seam
-// The file layer (Platform::isFullPath, makeFullPathName, getMainDotCsDir,
-// getCurrentDirectory, ResManager::openFileForWrite) and the console core's
-// Con::getModNameFromPath have not landed yet. These stand-ins are the only
-// places this file touches paths and files; each is replaced by the call
-// named beside it when its work lands.
+// Paths go through the platform's path functions. The main-script directory,
+// the mod name and the compiled-file writer below are still local stand-ins,
+// each replaced by the call named beside it.
 namespace
 {
-// Platform::isFullPath
-bool seamIsFullPath(const char* path)
-{
-   return path && path[0] == '/';
-}
-
-// Platform::getCurrentDirectory
-const char* seamCurrentDirectory()
-{
-   static char buf[1024];
-   if (!getcwd(buf, sizeof(buf)))
-      buf[0] = 0;
-   return buf;
-}
-
 // Platform::getMainDotCsDir (unknown until the file layer lands)
 const char* seamMainScriptDirectory()
 {
    return nullptr;
-}
-
-// Platform::makeFullPathName
-void seamMakeFullPathName(const char* path, char* out, U32 size)
-{
-   if (seamIsFullPath(path))
-      dSprintf(out, size, "%s", path);
-   else
-      dSprintf(out, size, "%s/%s", seamCurrentDirectory(), path);
 }
 
 // Con::getModNameFromPath
@@ -220,17 +194,17 @@ StringTableEntry CodeBlock::getCurrentCodeBlockModName()
 
 void CodeBlock::setNames(const char* fileName, bool withRoot)
 {
-   mFullPath = seamIsFullPath(fileName) ? StringTable->insert(fileName, true) : nullptr;
+   mFullPath = Platform::isFullPath(fileName) ? StringTable->insert(fileName, true) : nullptr;
 
    const char* rel = stripDirectory(fileName, seamMainScriptDirectory());
    if (!rel)
-      rel = stripDirectory(fileName, seamCurrentDirectory());
+      rel = stripDirectory(fileName, Platform::getCurrentDirectory());
    mName = StringTable->insert(rel ? rel : fileName, true);
 
    if (!mFullPath)
    {
       char buf[1024];
-      seamMakeFullPathName(fileName, buf, sizeof(buf));
+      Platform::makeFullPathName(fileName, buf, sizeof(buf));
       mFullPath = StringTable->insert(buf, true);
    }
    mModPath = seamModNameFromPath(fileName);

@@ -142,9 +142,6 @@ bool expandToolScriptFilename(char* buffer, U32 size, const char* name);
 /// A full path turned back into the short form scripts write.
 bool collapseScriptFilename(char* buffer, U32 size, const char* path);
 StringTableEntry getModNameFromPath(const char* path);
-/// Expands a script file name ("~/", "./") against the running script into
-/// filename (size bytes); false when it cannot be expanded.
-bool expandScriptFilename(char* filename, U32 size, const char* src);
 U32 tabComplete(char* inputBuffer, U32 cursorPos, U32 maxResultLength, bool forwardTab);
 }
 

@@ -11,28 +11,6 @@
 #include "core/color.h"
 #include "core/stringTable.h"
 
-//---------------------------------------------------------------- script file names
-
-namespace Con
-{
-// SEAM: the file-system console functions define the full expansion ("~/"
-// and "./" against the running code block), which replaces this one. Until
-// code blocks run, a name is copied unchanged, which is what the full rule
-// does when no code block is running.
-__attribute__((weak)) bool expandScriptFilename(char* filename, U32 size, const char* src)
-{
-   U32 len = dStrlen(src);
-   if (len + 1 > size)
-   {
-      Con::errorf("Buffer overflow attempting to expand filename: %s", src);
-      filename[0] = 0;
-      return false;
-   }
-   dMemcpy(filename, src, len + 1);
-   return true;
-}
-}
-
 //---------------------------------------------------------------- texts
 
 ConsoleType(TypeCaseString, sizeof(const char*), "caseString")
