@@ -171,14 +171,23 @@ bool initGame(S32 argc, const char** argv)
 
 bool runEntryScript(S32 argc, const char** argv)
 {
+   // Paths on the command line are relative to where the program was
+   // started; a directory as the first argument is a project directory.
+   StringTableEntry launch = Platform::getLaunchDirectory();
    char path[1024];
    if (argc > 2 && !dStricmp(argv[1], "-project"))
    {
-      Platform::makeFullPathName(argv[2], path, sizeof(path));
+      Platform::makeFullPathName(argv[2], path, sizeof(path), launch);
       if (!Platform::setCurrentDirectory(path))
          Con::errorf("runEntryScript: unable to change to the project directory \"%s\".", path);
       argc -= 2;
       argv += 2;
+   }
+   else if (argc > 1 && Platform::isDirectory(Platform::makeFullPathName(argv[1], path, sizeof(path), launch)))
+   {
+      Platform::setCurrentDirectory(path);
+      argc -= 1;
+      argv += 1;
    }
 
    StringTableEntry current = Platform::getCurrentDirectory();
@@ -188,16 +197,27 @@ bool runEntryScript(S32 argc, const char** argv)
       ResourceManager->addPath(current);
    }
 
+   // A named script is looked for from the launch directory, then from the
+   // current one (a script of the bundle, named by its bare name).
    FileStream stream;
    const char* scriptName = "main.cs";
-   if (argc > 1 && stream.open(argv[1], FileStream::Read))
+   char named[1024];
+   if (argc > 1 && Platform::isFile(Platform::makeFullPathName(argv[1], named, sizeof(named), launch)) &&
+       stream.open(named, FileStream::Read))
+      scriptName = named;
+   else if (argc > 1 && stream.open(argv[1], FileStream::Read))
       scriptName = argv[1];
    else if (!stream.open(scriptName, FileStream::Read))
    {
-      // A named script that could not be opened either is reported too, so
-      // the alert about "main.cs" does not hide it.
+      // Every place looked in is named, so the alert about "main.cs" does
+      // not hide which script or folder was meant.
       if (argc > 1)
          Con::errorf("runEntryScript: unable to open \"%s\" (nor \"main.cs\") in \"%s\".", argv[1], current);
+      else if (dStrcmp(launch, current))
+         Con::errorf("runEntryScript: no \"main.cs\" in \"%s\" (the working directory) nor in \"%s\" "
+                     "(beside the program).", launch, current);
+      else
+         Con::errorf("runEntryScript: no \"main.cs\" in \"%s\".", current);
       char message[256];
       dSprintf(message, sizeof(message), "Failed to open \"%s\".", "main.cs");
       Platform::AlertOK("Error", message);

@@ -192,6 +192,12 @@ StringTableEntry getTemporaryFileName();
 void setMainDotCsDir(const char* dir);
 StringTableEntry getMainDotCsDir();
 
+/// The working directory the program was started from: paths given on the
+/// command line are relative to it, whatever the current directory is now.
+/// Until set it is the current directory.
+void setLaunchDirectory(const char* path);
+StringTableEntry getLaunchDirectory();
+
 /// The bundle: the directory of the executable unless set here or by the
 /// environment variable KORVANE_BUNDLE_DIR (null restores the default).
 void setBundleDirectory(const char* path);

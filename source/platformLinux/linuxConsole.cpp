@@ -255,17 +255,13 @@ void iPhoneConsole::processConsoleLine(ConsoleLogEntry::Level, const char* line)
 {
    if (!gConsole)
       return;
+   // On the phone the console and the debug output were two sinks; here
+   // both are standard output, so a line goes out once when either is on.
+   if (!gConsole->isEnabled() && !gConsole->isDebugOutputEnabled())
+      return;
    FILE* stream = output();
-   if (gConsole->isEnabled())
-   {
-      std::fputs(line, stream);
-      std::fputc('\n', stream);
-   }
-   if (gConsole->isDebugOutputEnabled())
-   {
-      std::fputs(line, stream);
-      std::fputc('\n', stream);
-   }
+   std::fputs(line, stream);
+   std::fputc('\n', stream);
    std::fflush(stream);
 }
 
@@ -282,7 +278,7 @@ ConsoleFunction(enableWinConsole, void, 2, 2,
 }
 
 ConsoleFunction(enableDebugOutput, void, 2, 2,
-                "(bool enable) Copies console output to standard output (a second copy when the console "
+                "(bool enable) Copies console output to standard output (once, even when the console "
                 "reader is enabled too).\n"
                 "@param enable True to copy, false to stop.\n"
                 "@return No return value.")

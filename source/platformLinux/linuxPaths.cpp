@@ -27,6 +27,7 @@ const U32 PathBufferSize = 1024;
 const U32 MaxExecutablePath = 2048;
 
 StringTableEntry gMainDotCsDir = nullptr;
+StringTableEntry gLaunchDirectory = nullptr;
 StringTableEntry gExecutablePath = nullptr;
 char gBundleOverride[MaxExecutablePath] = "";
 char gUserDataOverride[MaxExecutablePath] = "";
@@ -359,6 +360,16 @@ StringTableEntry getMainDotCsDir()
    if (!gMainDotCsDir)
       gMainDotCsDir = getExecutablePath();
    return gMainDotCsDir;
+}
+
+void setLaunchDirectory(const char* path)
+{
+   gLaunchDirectory = path ? internPath(path) : nullptr;
+}
+
+StringTableEntry getLaunchDirectory()
+{
+   return gLaunchDirectory ? gLaunchDirectory : getCurrentDirectory();
 }
 
 //------------------------------------------------------------------ bundle and executable

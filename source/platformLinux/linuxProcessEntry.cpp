@@ -64,6 +64,35 @@ S32 mergeCommandLine(S32 argc, const char** argv, const char* fileName, char* bu
    return count;
 }
 
+StringTableEntry chooseMainScriptDirectory(S32 argc, const char* const* argv, const char* launchDirectory)
+{
+   char path[1024];
+   if (argc > 2 && !dStricmp(argv[1], "-project"))
+   {
+      Platform::makeFullPathName(argv[2], path, sizeof(path), launchDirectory);
+      if (Platform::isDirectory(path))
+         return StringTable->insert(path, true);
+   }
+   else if (argc > 1)
+   {
+      Platform::makeFullPathName(argv[1], path, sizeof(path), launchDirectory);
+      if (Platform::isDirectory(path))
+         return StringTable->insert(path, true);
+      if (Platform::isFile(path))
+      {
+         char* slash = dStrrchr(path, '/');
+         if (slash)
+            *(slash == path ? slash + 1 : slash) = 0;
+         return StringTable->insert(path, true);
+      }
+   }
+
+   dSprintf(path, sizeof(path), "%s/main.cs", launchDirectory);
+   if (Platform::isFile(path))
+      return StringTable->insert(launchDirectory, true);
+   return Platform::getExecutablePath();
+}
+
 int runProcess(int argc, char** argv)
 {
    dForceCNumericLocale();
@@ -111,9 +140,18 @@ int runProcess(int argc, char** argv)
    std::fflush(stdout);
 
    platState.osMajorVersion = (U32)dAtof(DeviceInfo::getSystemVersion());
+   // Paths on the command line stay relative to where the user started us.
+   StringTableEntry launchDirectory = Platform::getCurrentDirectory();
+   Platform::setLaunchDirectory(launchDirectory);
+   Platform::setMainDotCsDir(chooseMainScriptDirectory(count, args, launchDirectory));
    Platform::setCurrentDirectory(Platform::getMainDotCsDir());
 
-   platState.argc = mergeCommandLine(count, args, "iPhoneCmdLine.txt", sgCommandLineBuffer, sgMergedArgv);
+   // The command-line file of the game's folder, else the bundle's.
+   char commandLineFile[1024];
+   dSprintf(commandLineFile, sizeof(commandLineFile), "%s/iPhoneCmdLine.txt", Platform::getMainDotCsDir());
+   if (!Platform::isFile(commandLineFile))
+      dSprintf(commandLineFile, sizeof(commandLineFile), "%s/iPhoneCmdLine.txt", Platform::getExecutablePath());
+   platState.argc = mergeCommandLine(count, args, commandLineFile, sgCommandLineBuffer, sgMergedArgv);
    platState.argv = sgMergedArgv;
    std::printf("\nMerged Command Line\n");
    printArguments(platState.argc, platState.argv);

@@ -5,6 +5,7 @@
 // then the run loop until the engine has finished.
 
 #include "platform/types.h"
+#include "core/stringTable.h"
 
 namespace plat
 {
@@ -22,6 +23,14 @@ enum
 /// entries are held. The tokens point into buffer. Returns the entry count;
 /// a file that cannot be opened or read adds nothing.
 S32 mergeCommandLine(S32 argc, const char** argv, const char* fileName, char* buffer, const char** merged);
+
+/// Where the game's scripts are (the main-script directory): the directory
+/// of the entry script when the first argument names a script file; else
+/// the directory given as the first argument or by "-project DIR"; else the
+/// launch directory when it holds "main.cs"; else the bundle's folder that
+/// holds it (`Platform::getExecutablePath`). Paths are relative to the
+/// launch directory. The result is interned.
+StringTableEntry chooseMainScriptDirectory(S32 argc, const char* const* argv, const char* launchDirectory);
 
 /// The whole program; returns the process exit status.
 int runProcess(int argc, char** argv);

@@ -112,7 +112,7 @@ TEST_F(StdinConsoleTest, AnOverlongLineIsDiscardedWithAWarningAndReadingGoesOn)
    EXPECT_EQ(4 + 510 + 1, second.sizeAt(0));
 }
 
-TEST_F(StdinConsoleTest, OutputIsCopiedOncePerFlag)
+TEST_F(StdinConsoleTest, OutputIsWrittenOnceWhateverFlagsAreOn)
 {
    Con::printf("nothing yet");
    gConsole->enableDebugOutput(true);
@@ -125,7 +125,8 @@ TEST_F(StdinConsoleTest, OutputIsCopiedOncePerFlag)
    std::string text = written();
    EXPECT_EQ(std::string::npos, text.find("nothing yet"));
    EXPECT_NE(std::string::npos, text.find("debug only\nInitializing"));
-   EXPECT_NE(std::string::npos, text.find("% both\nboth\nconsole only\n"));
+   // Both flags on: one copy, not one per flag.
+   EXPECT_NE(std::string::npos, text.find("% both\nconsole only\n"));
 }
 
 TEST_F(StdinConsoleTest, EndOfInputStopsTheReaderButOutputGoesOn)

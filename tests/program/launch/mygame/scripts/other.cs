@@ -1,0 +1,1 @@
+echo("other.cs ran from its folder");
