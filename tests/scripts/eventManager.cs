@@ -110,3 +110,18 @@ unregisterMessageQueue("EmChat");
 %lonely = new EventManager();
 echo(%lonely.postEvent("Jump", "x"));
 %lonely.delete();
+
+// An event whose name was first interned in another spelling keeps its
+// subscriber list under the spelling it was registered with, and loses it
+// when the manager moves.
+function emleak() {}
+%em2 = new EventManager() { queue = "EmLeakQueue"; };
+%em2.registerEvent("EmLeak");
+%em2.subscribe(EmA, "EmLeak", "onLand");
+%em2.dumpEvents();
+%em2.dumpSubscribers();
+echo(%em2.postEvent("EmLeak", "before"));
+%em2.queue = "EmLeakMoved";
+echo(%em2.postEvent("EmLeak", "after"));
+%em2.delete();
+echo(isQueueRegistered("EmLeakMoved"));
