@@ -24,6 +24,7 @@ MessageQueue* createQueue(_DispatchData& data, const char* name)
 {
    MessageQueue* queue = new MessageQueue;
    queue->mQueueName = StringTable->insert(name);
+   queue->mKey = StringTable->insert(name, true);
    data.mQueues.insert(queue, name);
    data.mAllQueues.push_back(queue);
    return queue;
@@ -31,6 +32,8 @@ MessageQueue* createQueue(_DispatchData& data, const char* name)
 
 void forgetQueue(_DispatchData& data, MessageQueue* queue)
 {
+   if (data.mLastFound == queue)
+      data.mLastFound = nullptr;
    S32 at = data.mAllQueues.find_next(queue);
    if (at >= 0)
       data.mAllQueues.erase_fast((U32)at);
@@ -124,8 +127,20 @@ template <class Call> bool deliver(_DispatchData& data, MessageQueue* queue, Cal
 
 //---------------------------------------------------------------- data
 
-_DispatchData::_DispatchData() : mQueues(64, true), mNextSerial(0)
+_DispatchData::_DispatchData() : mQueues(64, true), mLastFound(nullptr), mNextSerial(0)
 {
+}
+
+MessageQueue* _DispatchData::findQueue(const char* name)
+{
+   // Dispatches mostly go to the same queue again: one text comparison
+   // instead of hashing the name.
+   if (mLastFound && !dStrcmp(mLastFound->mKey, name))
+      return mLastFound;
+   MessageQueue* queue = mQueues.retreive(name);
+   if (queue)
+      mLastFound = queue;
+   return queue;
 }
 
 _DispatchData::~_DispatchData()
@@ -138,6 +153,7 @@ _DispatchData::~_DispatchData()
       if (queue->mRemoved)
          delete queue;
    mAllQueues.clear();
+   mLastFound = nullptr;
    mQueues.clearTables();
 }
 
@@ -216,7 +232,7 @@ bool isQueueRegistered(const char* name)
    MutexHandle mh;
    if (!mh.lock(&data.mMutex, true))
       return false;
-   return data.mQueues.retreive(name ? name : "") != nullptr;
+   return data.findQueue(name ? name : "") != nullptr;
 }
 
 void registerMessageQueue(const char* name)
@@ -225,7 +241,7 @@ void registerMessageQueue(const char* name)
    MutexHandle mh;
    if (!name || !mh.lock(&data.mMutex, true))
       return;
-   if (!data.mQueues.retreive(name))
+   if (!data.findQueue(name))
       createQueue(data, name);
 }
 
@@ -239,6 +255,8 @@ void unregisterMessageQueue(const char* name)
    if (!queue)
       return;
    queue->mRemoved = true;
+   if (data.mLastFound == queue)
+      data.mLastFound = nullptr;
    // One listener at a time leaves, so a callback that destroys another
    // listener of the queue finds it still listed and takes it off.
    while (!queue->mListeners.empty())
@@ -261,7 +279,7 @@ bool registerMessageListener(const char* name, IMessageListener* listener)
    MutexHandle mh;
    if (!name || !listener || !mh.lock(&data.mMutex, true))
       return false;
-   MessageQueue* queue = data.mQueues.retreive(name);
+   MessageQueue* queue = data.findQueue(name);
    if (!queue)
       queue = createQueue(data, name);
    if (queue->find(listener) >= 0)
@@ -278,7 +296,7 @@ void unregisterMessageListener(const char* name, IMessageListener* listener)
    MutexHandle mh;
    if (!name || !listener || !mh.lock(&data.mMutex, true))
       return;
-   MessageQueue* queue = data.mQueues.retreive(name);
+   MessageQueue* queue = data.findQueue(name);
    if (!queue)
       return;
    S32 at = queue->find(listener);
@@ -299,7 +317,7 @@ bool dispatchMessage(const char* name, const char* event, const char* data)
    MutexHandle mh;
    if (!mh.lock(&dd.mMutex, true))
       return true;
-   MessageQueue* queue = dd.mQueues.retreive(name);
+   MessageQueue* queue = dd.findQueue(name);
    if (!queue)
    {
       Con::errorf(kUnknownQueue, name);
@@ -330,7 +348,7 @@ bool dispatchMessageObject(const char* name, Message* msg)
       msg->freeReference();
       return true;
    }
-   MessageQueue* queue = dd.mQueues.retreive(name);
+   MessageQueue* queue = dd.findQueue(name);
    if (!queue)
    {
       Con::errorf(kUnknownQueue, name);

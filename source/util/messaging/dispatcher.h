@@ -71,12 +71,13 @@ struct MessageQueue
    };
 
    StringTableEntry mQueueName;   ///< interned without regard to case
+   StringTableEntry mKey;         ///< the name exactly as registered
    Vector<Entry> mListeners;      ///< newest first
    U32 mVersion;                  ///< bumped whenever the list changes
    U32 mDeliveries;               ///< deliveries walking the queue right now
    bool mRemoved;                 ///< unregistered; freed when the last delivery ends
 
-   MessageQueue() : mQueueName(nullptr), mVersion(0), mDeliveries(0), mRemoved(false) {}
+   MessageQueue() : mQueueName(nullptr), mKey(nullptr), mVersion(0), mDeliveries(0), mRemoved(false) {}
 
    /// Position of the listener in the list, or -1.
    S32 find(const IMessageListener* listener) const;
@@ -90,7 +91,11 @@ struct _DispatchData
    Mutex mMutex;
    SimpleHashTable<MessageQueue> mQueues;   ///< keyed by the name as first registered, case-sensitive
    Vector<MessageQueue*> mAllQueues;        ///< every queue in the table, for listeners leaving them all
+   MessageQueue* mLastFound;                ///< the queue found last, tried before hashing
    U32 mNextSerial;
+
+   /// The queue registered under exactly this name, or null.
+   MessageQueue* findQueue(const char* name);
 
    _DispatchData();
    ~_DispatchData();
