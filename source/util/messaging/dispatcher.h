@@ -36,9 +36,10 @@ protected:
    Vector<StringTableEntry> mQueues;
 
    /// Takes the listener off every queue that lists it, whatever the
-   /// spelling it recorded, without calling any of its callbacks. The
-   /// destructor does this; a class whose callbacks use its own members
-   /// calls it from its own destructor.
+   /// spelling it recorded, without calling any of its callbacks. This
+   /// interface's destructor does it too, but by then the derived parts are
+   /// gone: a derived class calls it first thing in its own destructor, so
+   /// no delivery (from another thread, say) reaches a half-destroyed object.
    void leaveAllQueues();
 
 public:

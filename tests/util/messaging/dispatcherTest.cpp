@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/simTestSupport.h"
@@ -398,4 +400,49 @@ TEST_F(DispatcherTest, UnknownQueueStillReleasesTheMessage)
    ConsoleCapture capture;
    EXPECT_TRUE(Dispatcher::dispatchMessageObject("DispNoSuchQueue", msg));
    EXPECT_TRUE(msg.isNull());
+}
+
+//---------------------------------------------------------------- threads
+
+namespace
+{
+/// Leaves its queues in its own destructor, before its members go: another
+/// thread may be delivering to it until then.
+class CountingListener : public IMessageListener
+{
+public:
+   std::atomic<U32> heard{0};
+   ~CountingListener() override { leaveAllQueues(); }
+   bool onMessageReceived(StringTableEntry, const char*, const char*) override
+   {
+      heard++;
+      return true;
+   }
+   bool onMessageObjectReceived(StringTableEntry, Message*) override { return true; }
+};
+}
+
+// One thread dispatches while another adds, removes and destroys listeners
+// of the same queue: every dispatch sees a whole list.
+TEST_F(DispatcherTest, DispatchesAndListenerChangesFromTwoThreads)
+{
+   const char* q = queue("DispThreads");
+   CountingListener steady;
+   Dispatcher::registerMessageListener(q, &steady);
+   const U32 rounds = 2000;
+   std::thread churn([&] {
+      for (U32 i = 0; i < rounds; i++)
+      {
+         auto passing = std::make_unique<CountingListener>();
+         Dispatcher::registerMessageListener(q, passing.get());
+         if (i % 2)
+            Dispatcher::unregisterMessageListener(q, passing.get());
+      }
+   });
+   for (U32 i = 0; i < rounds; i++)
+      EXPECT_TRUE(Dispatcher::dispatchMessage(q, "ev", ""));
+   churn.join();
+   EXPECT_EQ(steady.heard.load(), rounds);
+   Dispatcher::dispatchMessage(q, "ev", "");
+   EXPECT_EQ(steady.heard.load(), rounds + 1);
 }
