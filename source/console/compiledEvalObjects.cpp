@@ -11,6 +11,7 @@
 #include "console/stringStack.h"
 #include "core/frameAllocator.h"
 #include "core/stringTable.h"
+#include "util/messaging/message.h"
 
 using namespace ScriptExec;
 
@@ -356,14 +357,20 @@ U32 createObject(ObjectState& state, CodeBlock* block, U32 ip, bool noCalls)
    {
       if (isMessage)
       {
-         // MESSAGE SEAM: messages come with the messaging work; until then
-         // no class is a Message.
-         Con::errorf(ConsoleLogEntry::General, "%s: Attempting to use newmsg on non-message type %s",
-                     block->getFileLine(opIp), className);
-         delete object;
-         return failJump;
+         // MESSAGE SEAM: newmsg names the message's script class and
+         // superclass; nothing is copied from a parent.
+         Message* msg = dynamic_cast<Message*>(object);
+         if (!msg)
+         {
+            Con::errorf(ConsoleLogEntry::General, "%s: Attempting to use newmsg on non-message type %s",
+                        block->getFileLine(opIp), className);
+            delete object;
+            return failJump;
+         }
+         msg->setClassNamespace(objectName);
+         msg->setSuperClassNamespace(parentName);
       }
-      if (isInternal)
+      else if (isInternal)
          object->setInternalName(objectName);
       else
          object->assignName(objectName);
@@ -393,7 +400,18 @@ U32 addObject(ObjectState& state, CodeBlock* block, U32 ip, bool& clearDocs, S64
    if (!object->isProperlyAdded())
    {
       // MESSAGE SEAM: a Message registers with the next message id.
-      bool ok = Sim::getRootGroup() && object->registerObject();
+      bool ok = false;
+      if (dynamic_cast<Message*>(object))
+      {
+         const S32 id = Message::getNextMessageID();
+         if (id == -1)
+            Con::errorf(ConsoleLogEntry::General, "%s: No more object IDs available for messages",
+                        block->getFileLine(opIp));
+         else
+            ok = Sim::getRootGroup() && object->registerObject((U32)id);
+      }
+      else
+         ok = Sim::getRootGroup() && object->registerObject();
       if (!ok)
       {
          const char* name = object->getName();
@@ -414,8 +432,10 @@ U32 addObject(ObjectState& state, CodeBlock* block, U32 ip, bool& clearDocs, S64
    {
       SimGroup* group = nullptr;
       SimSet* set = nullptr;
-      bool toInstantGroup = root;
-      if (!root)
+      // MESSAGE SEAM: a message always goes into the root group.
+      const bool isMessage = dynamic_cast<Message*>(object) != nullptr;
+      bool toInstantGroup = root && !isMessage;
+      if (!root && !isMessage)
       {
          // COMPONENT SEAM: an enclosing component takes its sub-objects with
          // SimComponent::addComponent once components exist.
