@@ -247,6 +247,7 @@ void k2dPhysics::calculateMassInertia()
    const k2dVector* p = mCollisionPolyLocal.address();
    F32 weights = 0.0f;
    F32 moments = 0.0f;
+   F32 extent = 0.0f;
    for (U32 i = 0; i < count; i++)
    {
       const k2dVector& a = p[i == 0 ? count - 1 : i - 1];
@@ -254,12 +255,15 @@ void k2dPhysics::calculateMassInertia()
       const F32 w = mFabs(k2dCross(a, b));
       weights += w;
       moments += w * (k2dDot(b, b) + k2dDot(b, a) + k2dDot(a, a));
+      extent += k2dDot(b, b);
    }
    const F32 mass = count == 2 ? 5.0f * mDensity : weights * mDensity * 0.5f;
    setMass(mass);
-   // Collinear points (the two-vertex primitive among them) weigh nothing:
-   // their inertia is 0, not 0/0.
-   setInertialMoment(weights > 0.0f ? (mass / 6.0f) * (moments / weights) : 0.0f);
+   // Collinear points (the two-vertex primitive, whose vertices are only
+   // collinear up to rounding, among them) weigh nothing: their inertia is 0,
+   // never 0/0 or the ratio of two rounding errors.
+   const bool weightless = !(weights > extent * 1e-6f);
+   setInertialMoment(weightless ? 0.0f : (mass / 6.0f) * (moments / weights));
 }
 
 //------------------------------------------------------------------ velocities and forces
