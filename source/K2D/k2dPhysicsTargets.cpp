@@ -83,18 +83,23 @@ void k2dPhysics::updatePositionTarget(F32 dt)
 {
    if (!mPositionTargetActive || mPositionTargetBusy)
       return;
-   BusyGuard guard(mPositionTargetBusy);
-   if (k2dIsZero(dt))
+   bool reached;
    {
-      if (mLessThanOrEqual((mPositionTarget - mPosition).len(), mPositionTargetMargin))
-         processPositionTarget();
-      return;
+      BusyGuard guard(mPositionTargetBusy);
+      if (k2dIsZero(dt))
+         reached = mLessThanOrEqual((mPositionTarget - mPosition).len(), mPositionTargetMargin);
+      else
+      {
+         const k2dVector start = mPosition;
+         const k2dVector step = mGrossLinearVelocity * dt;
+         setPosition(start + step);
+         F32 fraction;
+         reached = stepReaches(start, step, mPositionTarget, mPositionTargetMargin, fraction);
+      }
    }
-   const k2dVector start = mPosition;
-   const k2dVector step = mGrossLinearVelocity * dt;
-   setPosition(start + step);
-   F32 fraction;
-   if (stepReaches(start, step, mPositionTarget, mPositionTargetMargin, fraction))
+   // The guard is released before the owner's callback runs: the target is
+   // off by then, and nothing of the body is touched after the callback.
+   if (reached)
       processPositionTarget();
 }
 
@@ -113,7 +118,6 @@ void k2dPhysics::updateRotationTarget(F32 angularVelocity, F32 dt)
 {
    if (!mRotationTargetActive || mRotationTargetBusy)
       return;
-   BusyGuard guard(mRotationTargetBusy);
    const F32 target = mRotationTarget;
    const F32 margin = mRotationTargetMargin;
    bool reached;
@@ -123,7 +127,10 @@ void k2dPhysics::updateRotationTarget(F32 angularVelocity, F32 dt)
    {
       const F32 from = mRotation;
       const F32 to = from + angularVelocity * dt;
-      setRotation(to);
+      {
+         BusyGuard guard(mRotationTargetBusy);
+         setRotation(to);
+      }
       if (mGreaterThanOrEqual(mFabs(angularVelocity * dt + margin), 360.0f))
          reached = true;   // a full turn within the step
       else if (to < 0.0f)
