@@ -270,13 +270,18 @@ void k2dPhysics::calculateMassInertia()
 
 void k2dPhysics::setGrossLinearVelocity(const k2dVector& velocity)
 {
+   // The length is taken once: scaling by maximum / speed is what
+   // normalising to the maximum computes.
    k2dVector v = velocity;
-   const F32 speed = v.len();
+   F32 speed = v.len();
    if (speed > mMaxLinearVelocity)
-      v.normalise(mMaxLinearVelocity);
+   {
+      v *= mMaxLinearVelocity / speed;
+      speed = mMaxLinearVelocity;
+   }
    else if (speed < mMinLinearVelocity)
-      v.zero();
-   mGrossLinearActive = v.len() > K2D_EPSILON;
+      speed = 0.0f;
+   mGrossLinearActive = speed > K2D_EPSILON;
    if (!mGrossLinearActive)
       v.zero();
    mGrossLinearVelocity = v;
@@ -411,13 +416,10 @@ void k2dPhysics::dampGrossVelocity(F32 dt)
       return;
    if (mGrossLinearActive)
    {
-      k2dVector v = mGrossLinearVelocity;
-      const F32 speed = v.len();
-      F32 damped = speed - dt * mDamping * speed;
-      if (!(damped > 0.0f))
-         damped = 0.0f;
-      v.normalise(damped);
-      setGrossLinearVelocity(v);
+      // The direction is kept; a speed damped below zero becomes zero.
+      const F32 speed = mGrossLinearVelocity.len();
+      const F32 damped = speed - dt * mDamping * speed;
+      setGrossLinearVelocity(damped > 0.0f ? mGrossLinearVelocity * (damped / speed) : k2dVector::getZero());
    }
    if (mGrossAngularActive)
    {
