@@ -142,6 +142,26 @@ TEST_F(K2DTargetTest, ReachingARotationTargetStopsSnapsAndCalls)
    EXPECT_EQ("RR", calls());
 }
 
+TEST(K2DTargets, CheckReturnsTheWholeStepUnlessTheTargetIsReached)
+{
+   k2dPhysics body;
+   k2dInitialiseBody(body);
+   body.setGrossLinearVelocity(k2dVector(100.0f, 0.0f));
+   EXPECT_EQ(Tick, body.checkPositionTarget(Tick));   // no target
+   body.setPositionTarget(k2dVector(1.6f, 0.0f), false, false, false, 0.0f);
+   EXPECT_NEAR(Tick * 0.5f, body.checkPositionTarget(Tick), 1e-6f);
+   EXPECT_EQ(0.0f, body.checkPositionTarget(0.0f));
+   // A target behind the body or off to the side is not reached.
+   body.setPositionTarget(k2dVector(-1.0f, 0.0f), false, false, false, 0.0f);
+   EXPECT_EQ(Tick, body.checkPositionTarget(Tick));
+   body.setPositionTarget(k2dVector(1.6f, 1.0f), false, false, false, 0.5f);
+   EXPECT_EQ(Tick, body.checkPositionTarget(Tick));
+   // A body at rest never reaches a target it is not on.
+   body.setPositionTarget(k2dVector(1.6f, 0.0f), false, false, false, 0.0f);
+   body.resetGrossVelocity();
+   EXPECT_EQ(Tick, body.checkPositionTarget(Tick));
+}
+
 TEST(K2DTargets, NoOwnerNoCallback)
 {
    k2dPhysics body;

@@ -9,6 +9,7 @@
 
 #include "K2D/k2dPhysics.h"
 #include "console/builtinTestUtil.h"
+#include "console/consoleTypes.h"
 #include "k2dPhysicsTestSupport.h"
 
 namespace
@@ -69,6 +70,41 @@ TEST(K2DPhysicsLifeCycle, EnumerationLookups)
    EXPECT_STREQ("", k2dPhysics::getCollisionResponseDescription(k2dPhysics::NO_RESPONSE));
    EXPECT_EQ(4, collisionDetectionTable.size);
    EXPECT_EQ(6, collisionResponseTable.size);
+
+   // As enumeration tables of script fields: names in either case.
+   S32 mode = k2dPhysics::POLYGON;
+   const char* circle[] = {"circle"};
+   Con::setData(TypeEnum, &mode, 0, 1, circle, &collisionDetectionTable);
+   EXPECT_EQ(k2dPhysics::CIRCLE, mode);
+   EXPECT_STREQ("CIRCLE", Con::getData(TypeEnum, &mode, 0, &collisionDetectionTable));
+   const char* bounce[] = {"Bounce"};
+   Con::setData(TypeEnum, &mode, 0, 1, bounce, &collisionResponseTable);
+   EXPECT_EQ(k2dPhysics::BOUNCE, mode);
+}
+
+TEST_F(K2DPhysicsTest, ShapeAndPoseChangesMarkTheSpatialsDirty)
+{
+   struct Row
+   {
+      const char* what;
+      void (*change)(k2dPhysics&);
+      bool dirty;
+   } rows[] = {
+      {"position", [](k2dPhysics& b) { b.setPosition(k2dVector(1.0f, 2.0f)); }, true},
+      {"rotation", [](k2dPhysics& b) { b.setRotation(10.0f); }, true},
+      {"size", [](k2dPhysics& b) { b.setSize(k2dVector(3.0f, 4.0f)); }, true},
+      {"circle scale", [](k2dPhysics& b) { b.setCollisionCircleScale(2.0f); }, true},
+      {"superscribed", [](k2dPhysics& b) { b.setCollisionCircleSuperscribed(false); }, true},
+      {"detection", [](k2dPhysics& b) { b.setCollisionDetectionMode(k2dPhysics::FULL); }, true},
+      {"response", [](k2dPhysics& b) { b.setCollisionResponseMode(k2dPhysics::RIGID); }, false},
+      {"velocity", [](k2dPhysics& b) { b.setGrossLinearVelocity(k2dVector(1.0f, 0.0f)); }, false},
+   };
+   for (const Row& r : rows)
+   {
+      body.setSpatialsDirty(false);
+      r.change(body);
+      EXPECT_EQ(r.dirty, body.getSpatialsDirty()) << r.what;
+   }
 }
 
 TEST_F(K2DPhysicsTest, SizeComponentsBelowTheToleranceBecomeTheMinimum)
