@@ -716,9 +716,8 @@ void CodeBlock::findBreakLine(U32 ip, U32& line, U32& instruction)
    instruction = mLineBreakPairs[lo * 2] & 0xFF;
 }
 
-const char* CodeBlock::getFileLine(U32 ip)
+U32 CodeBlock::getLine(U32 ip)
 {
-   static char buf[256];
    U32 line, inst;
    findBreakLine(ip, line, inst);
    // Every word after the last statement's first one still belongs to that
@@ -726,7 +725,13 @@ const char* CodeBlock::getFileLine(U32 ip)
    U32 last = mLineBreakPairCount ? (mLineBreakPairCount - 1) * 2 : 0;
    if (mLineBreakPairCount && ip > mLineBreakPairs[last + 1] && ip < mCodeSize)
       line = mLineBreakPairs[last] >> 8;
-   dSprintf(buf, sizeof(buf), "%s (%d)", mName ? mName : "<input>", (S32)line);
+   return line;
+}
+
+const char* CodeBlock::getFileLine(U32 ip)
+{
+   static char buf[256];
+   dSprintf(buf, sizeof(buf), "%s (%d)", mName ? mName : "<input>", (S32)getLine(ip));
    return buf;
 }
 

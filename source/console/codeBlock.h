@@ -99,6 +99,8 @@ public:
    /// "%s (%d)": the block's name (or "<input>") and the line of a code
    /// index; a 256-byte buffer that the next call overwrites.
    const char* getFileLine(U32 ip);
+   /// The script line of a code index, as getFileLine reports it.
+   U32 getLine(U32 ip);
    /// Parameter list of the function declared at offset: "var a, var b"
    /// ("JUNK" for an empty name), cut to the buffer.
    void getFunctionArgs(char* buffer, U32 bufferSize, U32 offset);

@@ -96,6 +96,27 @@ inline void mSinCos(F32 angle, F32& s, F32& c)
 inline F32 mDegToRad(F32 d) { return (F32)((F64)d * M_PI_D / 180.0); }
 inline F32 mRadToDeg(F32 r) { return (F32)((F64)r * 180.0 / M_PI_D); }
 
+/// a >= b with a tolerance: true when a > b, false when a < b, otherwise
+/// (equal or unordered) true exactly when |a - b| < 0.0001, so NaN gives false.
+inline bool mGreaterThanOrEqual(F32 a, F32 b)
+{
+   if (a > b)
+      return true;
+   if (a < b)
+      return false;
+   return std::fabs(a - b) < 0.0001f;
+}
+
+/// a <= b with the same tolerance as mGreaterThanOrEqual.
+inline bool mLessThanOrEqual(F32 a, F32 b)
+{
+   if (a < b)
+      return true;
+   if (a > b)
+      return false;
+   return std::fabs(a - b) < 0.0001f;
+}
+
 inline F32 mClampF(F32 v, F32 lo, F32 hi) { return v < lo ? lo : (v > hi ? hi : v); }
 inline S32 mClamp(S32 v, S32 lo, S32 hi) { return v < lo ? lo : (v > hi ? hi : v); }
 

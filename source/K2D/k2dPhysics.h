@@ -1,0 +1,333 @@
+#ifndef _KORVANE_K2DPHYSICS_H_
+#define _KORVANE_K2DPHYSICS_H_
+
+// The rigid body every scene object embeds: pose, size, collision shape
+// (a convex polygon of at most 64 vertices and a circle), velocities and
+// forces with their limits, mass properties, one-shot position and rotation
+// targets, and the state that interpolates the pose between 32 ms ticks.
+//
+// Units: scene units, degrees, seconds. A float counts as zero below 0.0001
+// (the body's epsilon). Every velocity and force setter keeps its active flag
+// current so the per-tick helpers skip idle bodies with one byte test.
+//
+// The body writes and reads itself as the "2DPM" block of its owner's stream.
+
+#include "K2D/k2dVector.h"
+#include "console/consoleObject.h"
+#include "core/stream.h"
+#include "core/tVector.h"
+
+class SimObject;
+class k2dSceneObject;
+class k2dPhysicsOwner;
+
+class k2dPhysics
+{
+public:
+   enum eCollisionDetection : S32
+   {
+      FULL = 0,
+      CIRCLE = 1,
+      POLYGON = 2,
+      CUSTOM_DETECTION = 3,
+      INVALID_COLLISION_DETECTION = 4
+   };
+
+   /// Response 0 is used only by world-limit walls: no response of their own.
+   enum eCollisionResponse : S32
+   {
+      NO_RESPONSE = 0,
+      RIGID = 1,
+      BOUNCE = 2,
+      CLAMP = 3,
+      STICKY = 4,
+      KILL = 5,
+      CUSTOM_RESPONSE = 6,
+      INVALID_COLLISION_RESPONSE = 7
+   };
+
+   enum
+   {
+      MaxCollisionPolyVertices = 64
+   };
+
+   /// One detected collision between a source and a destination body.
+   struct cCollisionStatus
+   {
+      U8 mHandled;      ///< a response has been applied
+      U8 mCollided;     ///< a collision was found
+      U8 mOverlapped;   ///< the bodies overlapped at the start of the step
+      U8 mSrcSolve;     ///< the source takes a physical response
+      U8 mDstSolve;     ///< the destination takes a physical response
+      k2dSceneObject* mSrcObject;
+      k2dSceneObject* mDstObject;
+      k2dPhysics* mSrcPhysics;
+      k2dPhysics* mDstPhysics;
+      k2dVector mCollisionNormal;   ///< unit normal from the destination toward the source
+      F32 mCollisionTimeNorm;       ///< time of impact as a fraction of the step
+      F32 mCollisionTimeReal;       ///< time of impact in seconds
+      F32 mFullTimeStep;
+      U32 mContactCount;            ///< 0, 1 or 2
+      k2dVector mSrcContacts[2];
+      k2dVector mDstContacts[2];
+
+      cCollisionStatus() : mHandled(false), mCollided(false), mOverlapped(false) {}
+   };
+
+   k2dPhysics();
+   virtual ~k2dPhysics();
+
+   //------------------------------------------------------------ life cycle
+   /// Makes the body ready for use: owner and name, speed limits, targets off,
+   /// velocities reset, friction 0.3, restitution 1, force scale 1, no
+   /// damping, at (0, 0) unrotated, no constant force, the square polygon.
+   void initialise(SimObject* owner, const char* name = nullptr);
+   bool isInitialised() const { return mInitialised; }
+   SimObject* getOwner() const { return mOwner; }
+   StringTableEntry getName() const { return mName; }
+
+   //------------------------------------------------------------ enumerations
+   static eCollisionDetection getCollisionDetectionEnum(const char* label);
+   static eCollisionResponse getCollisionResponseEnum(const char* label);
+   static const char* getCollisionDetectionDescription(eCollisionDetection mode);
+   static const char* getCollisionResponseDescription(eCollisionResponse mode);
+
+   //------------------------------------------------------------ pose and shape
+   void setPosition(const k2dVector& position);
+   void setRotation(F32 rotation);
+   void updateRotationMatrix(F32 rotation);
+   void setSize(const k2dVector& size);
+   void setCollisionDetectionMode(eCollisionDetection mode);
+   void setCollisionResponseMode(eCollisionResponse mode);
+   void setCollisionMaxIterations(U32 iterations) { mCollisionMaxIterations = iterations; }
+   void setForwardMovementOnly(bool flag) { mForwardMovementOnly = flag; }
+   void setForceScale(F32 scale) { mForceScale = scale; }
+   void setDynamicFriction(F32 friction) { mDynamicFriction = friction; }
+   void setRestitution(F32 restitution) { mRestitution = restitution; }
+
+   const k2dVector& getPosition() const { return mPosition; }
+   F32 getRotation() const { return mRotation; }
+   const k2dVector& getSize() const { return mSize; }
+   const k2dVector& getHalfSize() const { return mHalfSize; }
+   const k2dMatrix& getRotationMatrix() const { return mRotationMatrix; }
+   const k2dMatrix& getInverseRotationMatrix() const { return mInverseRotationMatrix; }
+   eCollisionDetection getCollisionDetectionMode() const { return mCollisionDetectionMode; }
+   eCollisionResponse getCollisionResponseMode() const { return mCollisionResponseMode; }
+   U32 getCollisionMaxIterations() const { return mCollisionMaxIterations; }
+   bool getForwardMovementOnly() const { return mForwardMovementOnly; }
+   F32 getForceScale() const { return mForceScale; }
+   F32 getDynamicFriction() const { return mDynamicFriction; }
+   F32 getRestitution() const { return mRestitution; }
+   bool getSpatialsDirty() const { return mSpatialsDirty; }
+   void setSpatialsDirty(bool dirty) { mSpatialsDirty = dirty; }
+
+   //------------------------------------------------------------ collision shapes
+   /// A regular polygon of n vertices in unit space (1: a point, 4: the
+   /// square); refused above 64.
+   void setCollisionPolyPrimitive(U32 vertexCount);
+   /// A convex polygon in unit space, either winding; refused above 64, and
+   /// a concave one becomes the square (with a warning).
+   void setCollisionPolyCustom(U32 vertexCount, const k2dVector* points);
+   void setCollisionPolyScale(const k2dVector& scale);
+   void setCollisionCircleScale(F32 scale);
+   void setCollisionCircleSuperscribed(bool flag);
+   /// Scales the basis polygon to the size (mirrored by the owner's flips)
+   /// and recomputes mass and inertia.
+   void generateCollisionPoly();
+   void generateCollisionCircle();
+   /// Whether the polygon is convex; `positiveWinding` tells whether the
+   /// cross product at the first vertex is positive.
+   static bool isPolyConvex(U32 count, const k2dVector* points, bool& positiveWinding);
+
+   const Vector<k2dVector>& getCollisionPolyBasis() const { return mCollisionPolyBasis; }
+   const Vector<k2dVector>& getCollisionPolyLocal() const { return mCollisionPolyLocal; }
+   const k2dVector& getCollisionPolyScale() const { return mCollisionPolyScale; }
+   F32 getCollisionCircleScale() const { return mCollisionCircleScale; }
+   bool getCollisionCircleSuperscribed() const { return mCollisionCircleSuperscribed; }
+   F32 getCollisionCircleRadius() const { return mCollisionCircleRadius; }
+
+   //------------------------------------------------------------ mass
+   void setMass(F32 mass);
+   void setInertialMoment(F32 inertia);
+   void setDensity(F32 density);
+   void setAutoMassInertia(bool flag) { mAutoMassInertia = flag; }
+   void setImmovable(bool flag);
+   /// Mass and inertia from density and local polygon (when automatic).
+   void calculateMassInertia();
+
+   F32 getMass() const { return mMass; }
+   F32 getInverseMass() const { return mInverseMass; }
+   F32 getInertialMoment() const { return mInertialMoment; }
+   F32 getInverseInertialMoment() const { return mInverseInertialMoment; }
+   F32 getDensity() const { return mDensity; }
+   bool getAutoMassInertia() const { return mAutoMassInertia; }
+   bool getImmovable() const { return mImmovable; }
+
+   //------------------------------------------------------------ velocities and forces
+   void setGrossLinearVelocity(const k2dVector& velocity);
+   void setGrossAngularVelocity(F32 velocity);
+   void setNetLinearVelocity(const k2dVector& velocity);
+   void addGrossLinearForce(const k2dVector& force);
+   void addNetLinearForce(const k2dVector& force);
+   void setMinLinearVelocity(F32 velocity);
+   void setMaxLinearVelocity(F32 velocity);
+   void setMinAngularVelocity(F32 velocity);
+   void setMaxAngularVelocity(F32 velocity);
+   void resetGrossVelocity();
+   void resetNetVelocity();
+   void resetLinearVelocity();
+   void resetAngularVelocity();
+   void setAtRest();
+   void setConstantForce(const k2dVector& force, bool gravitic);
+   void setAutoRotation(F32 velocity);
+   void setDamping(F32 damping);
+   void setPhysicsSuppress(bool flag);
+
+   const k2dVector& getGrossLinearVelocity() const { return mGrossLinearVelocity; }
+   F32 getGrossAngularVelocity() const { return mGrossAngularVelocity; }
+   const k2dVector& getNetLinearVelocity() const { return mNetLinearVelocity; }
+   bool getGrossLinearActive() const { return mGrossLinearActive; }
+   bool getGrossAngularActive() const { return mGrossAngularActive; }
+   bool getNetLinearActive() const { return mNetLinearActive; }
+   F32 getMinLinearVelocity() const { return mMinLinearVelocity; }
+   F32 getMaxLinearVelocity() const { return mMaxLinearVelocity; }
+   F32 getMinAngularVelocity() const { return mMinAngularVelocity; }
+   F32 getMaxAngularVelocity() const { return mMaxAngularVelocity; }
+   const k2dVector& getConstantForce() const { return mConstantForce; }
+   bool getConstantForceActive() const { return mConstantForceActive; }
+   bool getGraviticConstantForce() const { return mGraviticConstantForce; }
+   F32 getAutoRotation() const { return mAutoRotation; }
+   bool getAutoRotationActive() const { return mAutoRotationActive; }
+   F32 getDamping() const { return mDamping; }
+   bool getDampingActive() const { return mDampingActive; }
+   bool getPhysicsSuppress() const { return mPhysicsSuppress; }
+
+   //------------------------------------------------------------ targets
+   void setPositionTarget(const k2dVector& target, bool autoStop, bool callback, bool snap, F32 margin);
+   void setPositionTargetOff() { mPositionTargetActive = false; }
+   void setRotationTarget(F32 rotation, bool autoStop, bool callback, bool snap, F32 margin);
+   void setRotationTargetOff() { mRotationTargetActive = false; }
+   /// The part of dt after which the position target is reached (dt when it
+   /// is not reached in the step).
+   F32 checkPositionTarget(F32 dt) const;
+   void updatePositionTarget(F32 dt);
+   void processPositionTarget();
+   void updateRotationTarget(F32 angularVelocity, F32 dt);
+   void processRotationTarget();
+
+   bool getPositionTargetActive() const { return mPositionTargetActive; }
+   const k2dVector& getPositionTarget() const { return mPositionTarget; }
+   F32 getPositionTargetMargin() const { return mPositionTargetMargin; }
+   bool getRotationTargetActive() const { return mRotationTargetActive; }
+   F32 getRotationTarget() const { return mRotationTarget; }
+   F32 getRotationTargetMargin() const { return mRotationTargetMargin; }
+
+   //------------------------------------------------------------ integration
+   /// Turns the forces gathered this tick into gross velocity.
+   void updateNetVelocity(F32 dt);
+   void dampGrossVelocity(F32 dt);
+   /// Advances rotation and (unless skipLinear) position by dt.
+   void updateSpatials(F32 dt, bool skipLinear = false);
+
+   //------------------------------------------------------------ tick interpolation
+   void resetTickPosition();
+   void resetTickRotation();
+   void updateTickPosition();
+   void updateTickPosition(const k2dVector& position);
+   void updateTickRotation();
+   void updateTickRotation(F32 rotation);
+   /// t is the fraction of a tick back toward the previous one.
+   void interpolateTickPosition(F32 t);
+   void interpolateTickRotation(F32 t);
+
+   const k2dVector& getPreTickPosition() const { return mPreTickPosition; }
+   const k2dVector& getPostTickPosition() const { return mPostTickPosition; }
+   const k2dVector& getRenderTickPosition() const { return mRenderTickPosition; }
+   F32 getPreTickRotation() const { return mPreTickRotation; }
+   F32 getPostTickRotation() const { return mPostTickRotation; }
+   F32 getRenderTickRotation() const { return mRenderTickRotation; }
+
+   //------------------------------------------------------------ stream "2DPM"
+   virtual bool loadStream(Stream& stream, SimObject* sceneGraph, void* objectList, bool flag);
+   virtual bool saveStream(Stream& stream, U32 serialiseId, U32 serialiseKey);
+
+   Vector<cCollisionStatus>& getCollisionHistory() { return mCollisionHistory; }
+   bool getCollisionHistoryActive() const { return mCollisionHistoryActive; }
+   void setCollisionHistoryActive(bool flag) { mCollisionHistoryActive = flag; }
+
+   static const U32 StreamTag;
+
+private:
+   struct StreamValues;
+   bool readStreamVersion(Stream& stream, S32 version, StreamValues& values);
+   void applyStreamValues(const StreamValues& values, S32 version);
+
+   void advanceTickPosition(const k2dVector& position);
+   void advanceTickRotation(F32 rotation);
+
+   U8 mInitialised;
+   U8 mSpatialsDirty;
+   SimObject* mOwner;
+   k2dPhysicsOwner* mOwnerShape;   ///< the owner as a scene object, when it is one
+   StringTableEntry mName;
+   Vector<k2dVector> mCollisionPolyBasis;
+   Vector<k2dVector> mCollisionPolyLocal;
+   U32 mCollisionMaxIterations;
+   eCollisionDetection mCollisionDetectionMode;
+   eCollisionResponse mCollisionResponseMode;
+   U8 mCollisionCircleSuperscribed;
+   U8 mPhysicsSuppress;
+   k2dVector mPosition;
+   k2dVector mSize;
+   F32 mCollisionCircleScale;
+   k2dVector mCollisionPolyScale;
+   k2dVector mConstantForce;
+   U8 mConstantForceActive;
+   U8 mGraviticConstantForce;
+   U8 mForwardMovementOnly;
+   F32 mRotation;
+   F32 mAutoRotation;
+   U8 mAutoRotationActive;
+   F32 mDensity;
+   F32 mMass;
+   F32 mInertialMoment;
+   F32 mDynamicFriction;
+   F32 mRestitution;
+   F32 mForceScale;
+   F32 mDamping;
+   U8 mDampingActive;
+   U8 mAutoMassInertia;
+   U8 mImmovable;
+   k2dVector mPreTickPosition, mPostTickPosition, mRenderTickPosition;
+   F32 mPreTickRotation, mPostTickRotation, mRenderTickRotation;
+   U8 mPositionTargetActive;
+   k2dVector mPositionTarget;
+   U8 mPositionTargetAutoStop, mPositionTargetCallback, mPositionTargetSnap;
+   F32 mPositionTargetMargin;
+   U8 mRotationTargetActive;
+   F32 mRotationTarget;
+   U8 mRotationTargetAutoStop, mRotationTargetCallback, mRotationTargetSnap;
+   F32 mRotationTargetMargin;
+   k2dVector mGrossLinearVelocity;
+   F32 mGrossAngularVelocity;
+   F32 mMinLinearVelocity, mMinAngularVelocity;
+   F32 mMaxLinearVelocity, mMaxAngularVelocity;
+   k2dMatrix mRotationMatrix;
+   k2dMatrix mInverseRotationMatrix;
+   k2dVector mNetLinearVelocity;
+   U8 mNetLinearActive, mGrossLinearActive, mGrossAngularActive;
+   U8 mPositionTargetBusy, mRotationTargetBusy;
+   F32 mInverseMass, mInverseInertialMoment;
+   k2dVector mHalfSize;
+   F32 mCollisionCircleRadius;
+   Vector<cCollisionStatus> mCollisionHistory;
+   U8 mCollisionHistoryActive;
+   U32 mLastSerialiseId;
+   U32 mStreamHeader;
+};
+
+/// Console enumeration tables of the two modes, for script fields.
+extern const EnumTable collisionDetectionTable;
+extern const EnumTable collisionResponseTable;
+
+#endif

@@ -1,0 +1,143 @@
+// Building a body's collision shapes: the basis polygon in unit space, the
+// local polygon scaled to the body (and mirrored by its owner's flips) and
+// the collision circle.
+
+#include "K2D/k2dPhysics.h"
+
+#include "K2D/k2dPhysicsOwner.h"
+#include "console/console.h"
+
+void k2dPhysics::setCollisionPolyPrimitive(U32 vertexCount)
+{
+   if (vertexCount > MaxCollisionPolyVertices)
+   {
+      Con::warnf("k2dPhysics::setCollisionPolyPrimitive() - Cannot generate a %d edged collision polygon.  Maximum "
+                 "is %d!",
+                 (S32)vertexCount, (S32)MaxCollisionPolyVertices);
+      return;
+   }
+   mCollisionPolyBasis.setSize(vertexCount);
+   k2dVector* basis = mCollisionPolyBasis.address();
+   if (vertexCount == 1)
+      basis[0].set(0.0f, 0.0f);
+   else if (vertexCount == 4)
+   {
+      basis[0].set(-1.0f, -1.0f);
+      basis[1].set(1.0f, -1.0f);
+      basis[2].set(1.0f, 1.0f);
+      basis[3].set(-1.0f, 1.0f);
+   }
+   else
+   {
+      const F64 step = 2.0 * M_PI_D / vertexCount;
+      for (U32 k = 0; k < vertexCount; k++)
+      {
+         const F64 angle = 3.0 * M_PI_D / vertexCount + k * step;
+         basis[k].set((F32)std::cos(angle), (F32)std::sin(angle));
+      }
+   }
+   generateCollisionPoly();
+}
+
+bool k2dPhysics::isPolyConvex(U32 count, const k2dVector* points, bool& positiveWinding)
+{
+   positiveWinding = false;
+   for (U32 i = 0; i < count; i++)
+   {
+      const k2dVector& a = points[i];
+      const k2dVector& b = points[(i + 1) % count];
+      const k2dVector& c = points[(i + 2) % count];
+      const bool positive = k2dCross(b - a, c - b) > 0.0f;
+      if (i == 0)
+         positiveWinding = positive;
+      else if (positive != positiveWinding)
+         return false;
+   }
+   return true;
+}
+
+void k2dPhysics::setCollisionPolyCustom(U32 vertexCount, const k2dVector* points)
+{
+   if (vertexCount > MaxCollisionPolyVertices)
+   {
+      Con::warnf("k2dPhysics::setCollisionPolyCustom() - Cannot generate a %d edged collision polygon.  Maximum is "
+                 "%d!",
+                 (S32)vertexCount, (S32)MaxCollisionPolyVertices);
+      return;
+   }
+   bool positiveWinding;
+   if (isPolyConvex(vertexCount, points, positiveWinding))
+   {
+      mCollisionPolyBasis.setSize(vertexCount);
+      for (U32 i = 0; i < vertexCount; i++)
+         mCollisionPolyBasis[i] = points[positiveWinding ? i : vertexCount - 1 - i];
+      generateCollisionPoly();
+      return;
+   }
+
+   // "x y" for every rejected point: at most 64 points of two numbers.
+   char list[64 * 2 * 32];
+   U32 length = 0;
+   list[0] = 0;
+   for (U32 i = 0; i < vertexCount && length < sizeof(list) - 1; i++)
+      length += (U32)dSprintf(list + length, sizeof(list) - length, "%s%g %g", i ? " " : "", points[i].x,
+                              points[i].y);
+   Con::warnf("k2dPhysics::setCollisionPolyCustom() - Polygon is not convex!  Defaulting to Quad! (%s)", list);
+   setCollisionPolyPrimitive(4);
+}
+
+void k2dPhysics::setCollisionPolyScale(const k2dVector& scale)
+{
+   mCollisionPolyScale = scale;
+   generateCollisionPoly();
+}
+
+void k2dPhysics::setCollisionCircleScale(F32 scale)
+{
+   mCollisionCircleScale = scale;
+   generateCollisionCircle();
+}
+
+void k2dPhysics::setCollisionCircleSuperscribed(bool flag)
+{
+   mCollisionCircleSuperscribed = flag;
+   mSpatialsDirty = true;
+   generateCollisionCircle();
+}
+
+void k2dPhysics::generateCollisionPoly()
+{
+   const U32 count = mCollisionPolyBasis.size();
+   if (!count)
+      return;
+   const bool flipX = mOwnerShape && mOwnerShape->getFlipX();
+   const bool flipY = mOwnerShape && mOwnerShape->getFlipY();
+   const F32 sx = mHalfSize.x * mCollisionPolyScale.x * (flipX ? -1.0f : 1.0f);
+   const F32 sy = mHalfSize.y * mCollisionPolyScale.y * (flipY ? -1.0f : 1.0f);
+   // One mirror turns the winding round; listing the vertices backwards
+   // turns it back.
+   const bool reverse = flipX != flipY;
+   mCollisionPolyLocal.setSize(count);
+   const k2dVector* basis = mCollisionPolyBasis.address();
+   k2dVector* local = mCollisionPolyLocal.address();
+   for (U32 i = 0; i < count; i++)
+      local[reverse ? count - 1 - i : i].set(basis[i].x * sx, basis[i].y * sy);
+   calculateMassInertia();
+}
+
+void k2dPhysics::generateCollisionCircle()
+{
+   F32 k = mCollisionCircleScale;
+   if (mCollisionCircleSuperscribed)
+   {
+      // The circle through the corners of the box.
+      const F32 shorter = mHalfSize.x < mHalfSize.y ? mHalfSize.x : mHalfSize.y;
+      const F32 longer = mHalfSize.x < mHalfSize.y ? mHalfSize.y : mHalfSize.x;
+      const F32 ratio = shorter / longer;
+      k = mSqrt(1.0f + ratio * ratio) * mCollisionCircleScale;
+   }
+   const F32 rx = mHalfSize.x * k;
+   const F32 ry = mHalfSize.y * k;
+   mCollisionCircleRadius = rx > ry ? rx : ry;
+   mSpatialsDirty = true;
+}

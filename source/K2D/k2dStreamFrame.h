@@ -1,0 +1,59 @@
+#ifndef _KORVANE_K2DSTREAMFRAME_H_
+#define _KORVANE_K2DSTREAMFRAME_H_
+
+// The frame every 2D object stream shares: a U32 four-letter tag, an S32
+// version looked up in the class's version table (older versions readable
+// but marked deprecated), the warnings named after the class, and the rule
+// that an object already written for a serialise id is not written again.
+
+#include "core/stream.h"
+#include "platform/types.h"
+
+/// A four-letter tag as the U32 whose little-endian bytes spell it.
+constexpr U32 k2dMakeStreamTag(const char (&text)[5])
+{
+   return (U32)(U8)text[0] | (U32)(U8)text[1] << 8 | (U32)(U8)text[2] << 16 | (U32)(U8)text[3] << 24;
+}
+
+class k2dStreamFrame
+{
+public:
+   struct Version
+   {
+      S32 version;
+      bool deprecated;   ///< read only, with a warning when "$pref::K2D::warnFileDeprecated" is set
+   };
+
+   /// The class name is used in every warning ("k2dPhysics::loadStream() - ...").
+   k2dStreamFrame(const char* className, U32 tag, S32 currentVersion, const Version* versions, U32 versionCount)
+      : mClassName(className), mTag(tag), mCurrentVersion(currentVersion), mVersions(versions),
+        mVersionCount(versionCount)
+   {
+   }
+
+   /// Starts a save. When serialiseId equals lastSerialiseId the object has
+   /// already been written for this save: nothing is written and `skip` is
+   /// set. Otherwise lastSerialiseId takes the id and the tag and current
+   /// version are written; false (after the header warning) when that fails.
+   bool beginSave(Stream& stream, U32& lastSerialiseId, U32 serialiseId, bool& skip) const;
+
+   /// Reads and checks the tag and version. False, after the warning, for a
+   /// wrong tag, an unknown version or a stream too short for the header;
+   /// a deprecated version warns when the preference asks for it.
+   bool beginLoad(Stream& stream, S32& version) const;
+
+   /// The warning for a body cut short: "<class>::loadStream() - Stream ended
+   /// before the object was read!". Returns false for the caller to pass on.
+   bool reportShortRead() const;
+
+   const char* getClassName() const { return mClassName; }
+
+private:
+   const char* mClassName;
+   U32 mTag;
+   S32 mCurrentVersion;
+   const Version* mVersions;
+   U32 mVersionCount;
+};
+
+#endif
