@@ -2,6 +2,7 @@
 
 #include "persistence/xmlText.h"
 
+#include <cctype>
 #include <cstring>
 #include <vector>
 #include "core/stream.h"
@@ -134,8 +135,16 @@ void appendUtf8(std::string& out, U32 c)
    }
 }
 
+/// Skips from `p` past the first occurrence of `end`; the text's end when
+/// there is none.
+const char* skipPast(const char* p, const char* end)
+{
+   const char* found = std::strstr(p, end);
+   return found ? found + std::strlen(end) : p + std::strlen(p);
+}
+
 /// The text TinyXML parses: no byte-order mark, and every character
-/// reference above 0xFF outside comments turned into its UTF-8 bytes (the
+/// reference above 0xFF in text, attributes and CDATA turned into its UTF-8 bytes (the
 /// library, reading in its byte-per-character mode, would cut it to one).
 std::string prepare(const char* text)
 {
@@ -145,10 +154,16 @@ std::string prepare(const char* text)
    out.reserve(std::strlen(text));
    for (const char* p = text; *p;)
    {
-      if (p[0] == '<' && p[1] == '!' && p[2] == '-' && p[3] == '-')
+      // Comments, declarations and other "<!" nodes keep their text raw.
+      const char* stop = nullptr;
+      if (!std::strncmp(p, "<!--", 4))
+         stop = skipPast(p + 4, "-->");
+      else if (!std::strncmp(p, "<?", 2))
+         stop = skipPast(p + 2, "?>");
+      else if (!std::strncmp(p, "<!", 2) && std::strncmp(p, "<![CDATA[", 9))
+         stop = skipPast(p + 2, ">");
+      if (stop)
       {
-         const char* end = std::strstr(p + 4, "-->");
-         const char* stop = end ? end + 3 : p + std::strlen(p);
          out.append(p, (size_t)(stop - p));
          p = stop;
          continue;
@@ -240,13 +255,6 @@ void decodeCData(TiXmlNode& root)
    }
 }
 
-/// Skips from `p` past the first occurrence of `end`; the text's end when
-/// there is none.
-const char* skipPast(const char* p, const char* end)
-{
-   const char* found = std::strstr(p, end);
-   return found ? found + std::strlen(end) : p + std::strlen(p);
-}
 }
 
 void appendEscaped(std::string& out, const char* text)
@@ -258,13 +266,22 @@ void appendEscaped(std::string& out, const char* text)
       const U8 c = (U8)*p;
       if (c == '&')
       {
-         // A reference already written out ("&#x41;") is kept as it is,
-         // when its ';' is there to end it.
-         const char* semicolon = (p[1] == '#' && p[2] == 'x' && p[3]) ? std::strchr(p + 3, ';') : nullptr;
-         if (semicolon)
+         // A reference already written out ("&#x41;") is kept as it is
+         // when it is complete: hexadecimal digits ended by ';'. Anything
+         // else after "&#x" would reach the file unescaped.
+         const char* end = nullptr;
+         if (p[1] == '#' && p[2] == 'x')
          {
-            out.append(p, (size_t)(semicolon - p) + 1);
-            p = semicolon;
+            const char* q = p + 3;
+            while (std::isxdigit((unsigned char)*q))
+               q++;
+            if (q > p + 3 && *q == ';')
+               end = q;
+         }
+         if (end)
+         {
+            out.append(p, (size_t)(end - p) + 1);
+            p = end;
          }
          else
             out += "&amp;";
