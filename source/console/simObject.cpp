@@ -384,6 +384,13 @@ void SimObject::unlinkNamespaces()
    mNameSpace = nullptr;
 }
 
+bool SimObject::writeField(StringTableEntry fieldname, const char* value)
+{
+   if (!value || !*value)
+      return false;
+   return !fieldname || dStricmp(fieldname, "parentGroup") != 0;
+}
+
 bool SimObject::isMethod(const char* methodName)
 {
    if (!methodName || !methodName[0] || !mNameSpace)

@@ -114,6 +114,9 @@ public:
    //------------------------------------------------------------- overridable
    /// True when the object's namespace chain has a method of that name.
    virtual bool isMethod(const char* methodName);
+   /// Whether a field with this value belongs in the object's saved form:
+   /// the base takes every non-empty value but the owning group's.
+   virtual bool writeField(StringTableEntry fieldname, const char* value);
    /// Prints the class chain, most derived first.
    virtual void dumpClassHierarchy();
    /// Construction arguments after the name; the base takes none.
