@@ -34,7 +34,7 @@ struct AudioFormat
       FlagAlignedHigh = 0x10,
       FlagNonInterleaved = 0x20
    };
-   static const U32 LinearPCM = audioFourCC('l', 'p', 'c', 'm');
+   static constexpr U32 LinearPCM = audioFourCC('l', 'p', 'c', 'm');
 
    F64 sampleRate = 0;
    U32 formatId = 0;

@@ -44,7 +44,7 @@ public:
    static bool isVibrationAvailable();
 
    /// Tries setAudioSessionActive makes before it gives up.
-   static const U32 MaxSessionTries = 8;
+   static constexpr U32 MaxSessionTries = 8;
 
    // Player callbacks.
    void playerDidFinish(plat::FilePlayer* player, bool successfully) override;
