@@ -8,6 +8,7 @@
 #include <sndfile.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 #include "game/programRunner.h"
 #include "platformLinux/audioTestSupport.h"
@@ -187,9 +188,29 @@ TEST_F(SoundProgramTest, BadAudioOptionsStopTheLaunch)
       EXPECT_EQ(2, result.exitCode) << option;
       EXPECT_NE(std::string::npos, result.err.find("korvane: ")) << option;
    }
-   // A failed start-up still finishes the capture.
-   std::string wave = dir / "early.wav";
-   writeMain("this is not a script (");
-   run({"--audio=wave:" + wave});
-   readCapture(wave);
+}
+
+TEST_F(SoundProgramTest, CaptureIsFinishedOnEveryWayOut)
+{
+   // Ended by the system: the capture holds the whole run.
+   writeMain(R"(
+$track = new AVMusicTrack();
+$track.load("@TONE@");
+$track.play();
+)");
+   dir.writeFile("input.txt", "t=400 terminate\n");
+   std::string wave = dir / "terminated.wav";
+   ProgramResult result = run({"--audio=wave:" + wave, "--input-script=" + (dir / "input.txt")});
+   EXPECT_EQ(0, result.exitCode) << result.err;
+   AudioTests::MemoryCapture capture = readCapture(wave);
+   EXPECT_GE(capture.frames(), frameAt(400));
+   EXPECT_LT(capture.frames(), frameAt(500));
+   EXPECT_GT(capture.rms(0, frameAt(400)), 8000.0);
+
+   // A start-up that fails still leaves a well-formed (empty) file.
+   wave = dir / "early.wav";
+   ::unlink((dir / "project/main.cs").c_str());
+   result = run({"--audio=wave:" + wave});
+   EXPECT_EQ(1, result.exitCode);
+   EXPECT_EQ(0u, readCapture(wave).frames());
 }
