@@ -166,3 +166,22 @@ TEST_F(AudioFileTest, DeclaredSizesBeyondTheFileAreRefused)
    EXPECT_FALSE(plat::readAudioHeader(badCaf.data(), badCaf.size(), header));
    EXPECT_EQ(AudioHeader::Unknown, header.container);
 }
+
+TEST_F(AudioFileTest, CompressedMusicDecodes)
+{
+   // MP3 and Ogg carry encoder padding, so only about the length is known.
+   for (int format : {SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, SF_FORMAT_OGG | SF_FORMAT_VORBIS,
+                      SF_FORMAT_FLAC | SF_FORMAT_PCM_16})
+   {
+      SCOPED_TRACE(format);
+      std::string path = AudioTests::writeTone(dir / "music", 44100, 2, 1.0, 440.0, format);
+      AudioFile file;
+      ASSERT_TRUE(file.open(path.c_str()));
+      ASSERT_TRUE(file.isDecodable());
+      EXPECT_NEAR(1.0, file.getDuration(), 0.1);
+      std::vector<S16> frames(2 * 4410);
+      EXPECT_EQ(4410, file.readFrames(frames.data(), 4410));
+      EXPECT_EQ(AudioFormat::LinearPCM, file.getFormat().formatId);
+      EXPECT_EQ(16u, file.getFormat().bitsPerChannel);
+   }
+}

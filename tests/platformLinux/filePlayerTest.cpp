@@ -303,3 +303,21 @@ TEST_F(FilePlayerTest, OpenFailureHookFailsTheLoad)
    plat::AudioOutput::failNextOpens(1);
    EXPECT_FALSE(player.load(tone("nodevice.wav").c_str()));
 }
+
+TEST_F(FilePlayerTest, ShutdownClosesEverythingAndPlayersLetGo)
+{
+   load(tone("last.wav"));
+   player.play();
+   ALCdevice* device = plat::AudioOutput::openDevice();
+   ASSERT_NE(nullptr, plat::AudioOutput::createContext(device));
+   EXPECT_EQ(2u, plat::AudioOutput::getOpenDeviceCount());
+   passes(2);
+   size_t before = capture.frames();
+   clock.advanceMs(20);
+   plat::AudioPump::shutdown();
+   EXPECT_EQ(before + 882, capture.frames()) << "the last frames are rendered first";
+   EXPECT_EQ(0u, plat::AudioOutput::getOpenDeviceCount());
+   EXPECT_FALSE(player.isLoaded());
+   EXPECT_FALSE(player.isPlaying());
+   EXPECT_EQ(0.0, player.getCurrentTime());
+}
