@@ -153,6 +153,15 @@ ALCdevice* AudioOutput::openDevice()
    }
    bool loopback = isLoopback();
    ALCdevice* device = loopback ? alcLoopbackOpenDeviceSOFT(nullptr) : alcOpenDevice(nullptr);
+   if (!device && sgPolicy == Default && sgDevices.empty() && loopbackSupported())
+   {
+      // A desktop without a sound card or server: sound goes on in step
+      // with the clock (music clocks keep running) and is heard nowhere.
+      std::fprintf(stderr, "korvane: warning: no sound output device; sound is rendered into nothing\n");
+      sgPolicy = Loopback;
+      loopback = true;
+      device = alcLoopbackOpenDeviceSOFT(nullptr);
+   }
    if (!device)
       return nullptr;
    sgDevices.push_back(DeviceRecord{device, loopback, 0});
@@ -191,13 +200,14 @@ ALCcontext* AudioOutput::createContext(ALCdevice* device)
    if (!record)
       return nullptr;
    // The device's mixer runs at 44100 Hz, as it did on the phone.
-   ALCint attributes[] = {ALC_FREQUENCY, Rate, 0, 0, 0, 0, 0};
+   ALCint attributes[] = {ALC_FREQUENCY, Rate, 0, 0, 0, 0, 0, 0, 0, 0, 0};
    if (record->loopback)
    {
-      attributes[2] = ALC_FORMAT_CHANNELS_SOFT;
-      attributes[3] = ALC_STEREO_SOFT;
-      attributes[4] = ALC_FORMAT_TYPE_SOFT;
-      attributes[5] = ALC_FLOAT_SOFT;
+      // Float output, so silence renders as exact zeros (integer output is
+      // dithered); the capture clips on its own, so no limiter, and no HRTF.
+      const ALCint loopback[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,   ALC_FLOAT_SOFT,
+                                 ALC_OUTPUT_LIMITER_SOFT,  ALC_FALSE,       ALC_HRTF_SOFT,          ALC_FALSE};
+      dMemcpy(attributes + 2, loopback, sizeof(loopback));
    }
    ALCcontext* context = alcCreateContext(device, attributes);
    if (!context)

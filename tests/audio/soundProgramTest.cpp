@@ -39,13 +39,14 @@ protected:
       dir.writeFile("project/main.cs", text);
    }
 
-   ProgramResult run(std::vector<std::string> args)
+   ProgramResult run(std::vector<std::string> args, std::vector<std::string> env = {})
    {
       std::vector<std::string> all = {"-project", dir / "project", "--headless", "--clock=stepped",
                                       "--max-passes=2000"};
       all.insert(all.end(), args.begin(), args.end());
-      return ProgramTests::runProgram(all, {"KORVANE_BUNDLE_DIR=" + (dir / "bundle"),
-                                            "KORVANE_USERDATA=" + (dir / "userdata")});
+      env.push_back("KORVANE_BUNDLE_DIR=" + (dir / "bundle"));
+      env.push_back("KORVANE_USERDATA=" + (dir / "userdata"));
+      return ProgramTests::runProgram(all, env);
    }
 
    /// The clock reading printed after "NAME " on standard output.
@@ -175,6 +176,23 @@ schedule(100, 0, "quit");
    std::vector<std::string> out = result.outLines();
    EXPECT_NE(out.end(), std::find(out.begin(), out.end(), "AudioPlayer----------------play"));
    std::vector<std::string> log = result.errLines();
+   EXPECT_NE(log.end(), std::find(log.begin(), log.end(), "audioplayer created with path " + toneFile));
+}
+
+TEST_F(SoundProgramTest, WithoutASoundDeviceTheMusicClockStillRuns)
+{
+   writeMain(R"(
+$track = new AVMusicTrack();
+$track.load("@TONE@");
+$track.play();
+schedule(500, 0, "quit");
+)");
+   // No back-end OpenAL Soft knows: the default device cannot be opened.
+   ProgramResult result = run({"--audio=default"}, {"ALSOFT_DRIVERS=no-such-backend"});
+   ASSERT_EQ(0, result.exitCode) << result.err;
+   std::vector<std::string> log = result.errLines();
+   EXPECT_NE(log.end(),
+             std::find(log.begin(), log.end(), "korvane: warning: no sound output device; sound is rendered into nothing"));
    EXPECT_NE(log.end(), std::find(log.begin(), log.end(), "audioplayer created with path " + toneFile));
 }
 
