@@ -6,7 +6,8 @@
 // static OpenAL buffer with alcRenderSamplesSOFT (target: at most 1.25x).
 //
 // Pump: one 20 ms pass with three idle devices, against rendering 20 ms of
-// one playing source (target: under 2%).
+// one playing source (target: under 2%), and the pump's own share (a pass
+// with no device at all).
 
 #include <benchmark/benchmark.h>
 
@@ -165,6 +166,14 @@ void BM_PumpPassThreeIdleDevices(benchmark::State& state)
    }
 }
 BENCHMARK(BM_PumpPassThreeIdleDevices)->Unit(benchmark::kMicrosecond);
+
+void BM_PumpPassNoDevices(benchmark::State& state)
+{
+   LoopbackScope scope;
+   for (auto _ : state)
+      scope.pass();
+}
+BENCHMARK(BM_PumpPassNoDevices)->Unit(benchmark::kMicrosecond);
 
 void BM_PumpPassOnePlayingSource(benchmark::State& state)
 {

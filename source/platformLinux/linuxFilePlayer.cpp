@@ -209,6 +209,9 @@ bool FilePlayer::decodeWholeFile()
    U32 channels = mFileChannels == 1 ? 1 : 2;
    alBufferData(mStaticBuffer, mALFormat, mScratch, (ALsizei)(got * channels * sizeof(S16)), (ALsizei)mRate);
    mStaticReady = true;
+   // The buffer holds the whole file from now on; nothing is decoded again.
+   dFree(mScratch);
+   mScratch = nullptr;
    return true;
 }
 
