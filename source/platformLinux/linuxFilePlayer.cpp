@@ -414,12 +414,36 @@ void FilePlayer::setVolume(F32 volume)
 void FilePlayer::setLoops(S32 loops)
 {
    mLoops = loops < -1 ? -1 : loops;
-   if (mSource && mState != Stopped)
+   if (!mSource || mState == Stopped)
+      return;
+   U64 limit = playLimit();
+   if (mDecodeAt <= limit)
    {
-      // More loops let the decoder go on; fewer take effect after what is
-      // already queued.
-      mDecodeDone = mDecodeAt >= playLimit();
+      // More loops (or no fewer than already queued): the decoder goes on.
+      mDecodeDone = mDecodeAt >= limit;
+      return;
    }
+   // What is queued runs past the new end: the queue is built again from
+   // the frame playing now, so the track ends where it should.
+   ServiceContextScope scope;
+   if (!scope.isValid())
+      return;
+   U64 played = playedFrames();
+   if (mState == Playing)
+   {
+      if (played >= limit || !startQueue(played))
+      {
+         // Already past the new end: it ends at the next service.
+         clearQueue();
+         mDecodeDone = true;
+         return;
+      }
+      alSourcePlay(mSource);
+      return;
+   }
+   clearQueue();
+   mPosition = played < limit ? played : 0;
+   mState = Stopped;
 }
 
 F64 FilePlayer::getDuration() const

@@ -321,3 +321,40 @@ TEST_F(FilePlayerTest, ShutdownClosesEverythingAndPlayersLetGo)
    EXPECT_FALSE(player.isPlaying());
    EXPECT_EQ(0.0, player.getCurrentTime());
 }
+
+TEST_F(FilePlayerTest, FewerLoopsWhilePlayingEndAtTheNewEnd)
+{
+   // Looping forever, then told how many times to play after 1.2 s: the
+   // copies already queued past the new end are not heard.
+   struct Case
+   {
+      double seconds;   ///< a one-buffer file and a streamed one
+      S32 loops;
+      double endsAt;
+   } cases[] = {{1.0, 1, 2.0}, {1.0, 0, 1.2}, {1.5, 0, 1.5}, {1.5, 1, 3.0}};   // 1.2: already past the end
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(testing::Message() << c.seconds << " s, loops " << c.loops);
+      listener = CountingListener();
+      load(tone("fewer.wav", 44100, c.seconds));
+      player.setLoops(-1);
+      player.play();
+      size_t start = capture.frames();
+      passes(60);
+      player.setLoops(c.loops);
+      EXPECT_TRUE(player.isPlaying());
+      U32 left = (U32)std::lround((c.endsAt - 1.2) * 50);
+      if (left)
+      {
+         passes(left - 1);
+         EXPECT_TRUE(player.isPlaying());
+         EXPECT_EQ(0, listener.finished);
+      }
+      passes(1);
+      EXPECT_FALSE(player.isPlaying());
+      EXPECT_EQ(1, listener.finished);
+      size_t end = start + (size_t)std::lround(c.endsAt * 44100);
+      passes(10);
+      EXPECT_TRUE(capture.silent(end, capture.frames()));
+   }
+}
