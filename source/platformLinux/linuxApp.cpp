@@ -7,6 +7,7 @@
 #include "platform/platformApp.h"
 #include "platform/platformFileIO.h"
 #include "platform/platformThread.h"
+#include "platformLinux/linuxAudioPump.h"
 #include "platformLinux/linuxConsole.h"
 #include "platformLinux/linuxDisplay.h"
 #include "platformLinux/platformState.h"
@@ -56,6 +57,8 @@ void init()
 
 void shutdown()
 {
+   // The last sound is rendered and every device closed.
+   plat::AudioPump::shutdown();
    setWindowLocked(false);
    iPhoneConsole::destroy();
 }

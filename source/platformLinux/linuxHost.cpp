@@ -11,7 +11,9 @@
 #include "platform/platformProcess.h"
 #include "platform/platformTime.h"
 #include "platformLinux/linuxAppDelegate.h"
+#include "platformLinux/linuxAudioPump.h"
 #include "platformLinux/linuxConsole.h"
+#include "platformLinux/linuxFilePlayer.h"
 #include "platformLinux/linuxInputScript.h"
 #include "platformLinux/linuxSteppedClock.h"
 #include "platformLinux/platformState.h"
@@ -80,6 +82,8 @@ S32 Host::run()
    sgCurrent = this;
    if (mConfig.steppedClock)
       Platform::setClockSource(mConfig.steppedClock);
+   // Sound frame 0 is now.
+   AudioPump::start();
 
    struct sigaction previousInt = {}, previousTerm = {};
    if (mConfig.handleSignals && ::pipe2(mSignalPipe, O_CLOEXEC | O_NONBLOCK) == 0)
@@ -113,11 +117,15 @@ S32 Host::run()
          break;
       mArmed = false;
       mPasses = pass;
+      // The sound of the time that has passed, before the pass runs.
+      AudioPump::run();
       if (gConsole)
          gConsole->processPending();
       _iPhoneGameInnerLoop();
    }
 
+   // Normally the engine's shutdown has closed the sound already.
+   AudioPump::shutdown();
    if (mSDLStarted)
       SDL_Quit();
    if (mSignalPipe[0] >= 0)
@@ -237,6 +245,12 @@ void Host::runDueActions(U32 pass)
          break;
       case InputScript::Quit:
          Platform::postQuitMessage(0);
+         break;
+      case InputScript::InterruptBegin:
+         FilePlayer::interruptAll(true);
+         break;
+      case InputScript::InterruptEnd:
+         FilePlayer::interruptAll(false);
          break;
       case InputScript::Stdin:
          if (gConsole && gConsole->isEnabled())

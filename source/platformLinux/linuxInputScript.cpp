@@ -22,6 +22,7 @@ struct ActionName
 const ActionName sgActionNames[] = {
    {"resign", InputScript::Resign},       {"become", InputScript::Become}, {"orientation", InputScript::Orientation},
    {"terminate", InputScript::Terminate}, {"quit", InputScript::Quit},     {"stdin", InputScript::Stdin},
+   {"interrupt", InputScript::InterruptBegin},
 };
 }
 
@@ -158,6 +159,25 @@ bool InputScript::parseLine(char* line, U32 lineNumber, char* error, U32 errorSi
    {
       while (isBlank(*rest))
          rest++;
+      if (action.kind == InterruptBegin)
+      {
+         // "interrupt begin" or "interrupt end".
+         char* wordEnd = rest;
+         while (*wordEnd && !isBlank(*wordEnd))
+            wordEnd++;
+         U32 wordLength = (U32)(wordEnd - rest);
+         if (wordLength == 3 && !dStrncmp(rest, "end", 3))
+            action.kind = InterruptEnd;
+         else if (wordLength != 5 || dStrncmp(rest, "begin", 5))
+         {
+            dSprintf(error, errorSize, "input script line %u: expected \"interrupt begin\" or \"interrupt end\"",
+                     lineNumber);
+            return false;
+         }
+         rest = wordEnd;
+         while (isBlank(*rest))
+            rest++;
+      }
       if (*rest)
       {
          dSprintf(error, errorSize, "input script line %u: unexpected text after \"%s\"", lineNumber, found->name);

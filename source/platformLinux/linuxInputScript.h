@@ -11,7 +11,9 @@
 // Actions: resign, become (the application loses or regains the foreground),
 // orientation (the status-bar orientation changed), terminate (the system
 // ends the application), quit (a quit request), stdin TEXT (TEXT and a line
-// feed typed on standard input). Blank lines and lines starting with '#' are
+// feed typed on standard input), interrupt begin / interrupt end (the
+// system takes the audio away, as a phone call does, and gives it back).
+// Blank lines and lines starting with '#' are
 // skipped.
 
 #include "core/tVector.h"
@@ -29,7 +31,9 @@ public:
       Orientation,
       Terminate,
       Quit,
-      Stdin
+      Stdin,
+      InterruptBegin,
+      InterruptEnd
    };
 
    struct Action

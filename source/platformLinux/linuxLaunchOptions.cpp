@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include "platform/platform.h"
+#include "platformLinux/linuxAudioOutput.h"
 
 namespace plat
 {
@@ -92,7 +93,8 @@ enum OptionKind
    MaxVirtualMs,
    InputScript,
    AlertAnswers,
-   UserData
+   UserData,
+   Audio
 };
 
 struct OptionInfo
@@ -112,6 +114,7 @@ const OptionInfo sgOptions[] = {
    {"input-script", "KORVANE_INPUT_SCRIPT", InputScript, true},
    {"alert-answers", "KORVANE_ALERT_ANSWERS", AlertAnswers, true},
    {"userdata", "KORVANE_USERDATA", UserData, true},
+   {"audio", "KORVANE_AUDIO", Audio, true},
 };
 
 bool apply(const OptionInfo& option, const char* value, LaunchOptions& o)
@@ -136,6 +139,13 @@ bool apply(const OptionInfo& option, const char* value, LaunchOptions& o)
    case UserData:
       o.userDataDirectory = value;
       return value && *value;
+   case Audio:
+   {
+      AudioOutput::Policy policy;
+      const char* waveFile;
+      o.audio = value;
+      return AudioOutput::parsePolicy(value, policy, waveFile);
+   }
    }
    return false;
 }

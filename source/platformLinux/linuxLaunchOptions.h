@@ -14,6 +14,12 @@
 //   --input-script=FILE      KORVANE_INPUT_SCRIPT      timed life-cycle events and console lines
 //   --alert-answers=A,B,...  KORVANE_ALERT_ANSWERS     buttons headless alerts answer, in turn
 //   --userdata=DIR           KORVANE_USERDATA          the user data (saved game) directory
+//   --audio=default|null|loopback|wave:FILE
+//                            KORVANE_AUDIO             sound output: the default OpenAL device, a
+//                                                      null device, loopback devices rendered in step
+//                                                      with the clock (the headless default), or
+//                                                      loopback with the mix written to FILE as a
+//                                                      16-bit stereo 44100 Hz PCM WAV
 //
 // "--name value" works as well as "--name=value". A lone "--" ends the
 // launcher options: it is removed and everything after it is passed on.
@@ -43,6 +49,8 @@ struct LaunchOptions
    const char* userDataDirectory = nullptr;
    S32 alertAnswers[MaxAlertAnswers] = {};
    U32 alertAnswerCount = 0;
+   /// The --audio text, checked (null: the default for the display).
+   const char* audio = nullptr;
 
    /// Reads the environment variables, then takes the launcher options out
    /// of argv (argc and argv are updated in place; the program name stays).

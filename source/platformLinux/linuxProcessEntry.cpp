@@ -4,6 +4,8 @@
 #include "core/stringTable.h"
 #include "platform/platform.h"
 #include "platform/platformFileIO.h"
+#include "platformLinux/linuxAudioOutput.h"
+#include "platformLinux/linuxAudioPump.h"
 #include "platformLinux/linuxConsole.h"
 #include "platformLinux/linuxDialogs.h"
 #include "platformLinux/linuxDisplay.h"
@@ -120,6 +122,18 @@ int runProcess(int argc, char** argv)
    }
 
    bool display = !options.headless && LaunchOptions::displayAvailable();
+   // Sound: a run with a display plays through the default device; a
+   // headless one renders loopback devices in step with its clock.
+   AudioOutput::Policy audioPolicy = display ? AudioOutput::Default : AudioOutput::Loopback;
+   const char* waveFile = nullptr;
+   if (options.audio)
+      AudioOutput::parsePolicy(options.audio, audioPolicy, waveFile);
+   if (!AudioOutput::configure(audioPolicy, waveFile, options.audio != nullptr, error, sizeof(error)))
+   {
+      std::fprintf(stderr, "korvane: %s\n", error);
+      delete[] args;
+      return 2;
+   }
    Display::setAvailable(display);
    Dialogs::queueAnswers(options.alertAnswers, options.alertAnswerCount);
    if (options.userDataDirectory)
@@ -173,7 +187,9 @@ int runProcess(int argc, char** argv)
    std::printf("exiting...\n");
    std::fflush(stdout);
 
-   // A start-up that failed early leaves these behind.
+   // A start-up that failed early leaves these behind; the sound capture
+   // is finished in any case.
+   AudioPump::shutdown();
    iPhoneConsole::destroy();
    _StringTable::destroy();
    delete[] args;

@@ -60,6 +60,15 @@ inline ProgramResult runProgram(const std::vector<std::string>& args,
       if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
           entry.rfind("KORVANE_", 0) == 0)
          continue;
+      // An extra entry replaces the inherited one of the same name.
+      bool replaced = false;
+      for (const std::string& extra : extraEnvironment)
+      {
+         size_t name = extra.find('=');
+         replaced |= name != std::string::npos && entry.compare(0, name + 1, extra, 0, name + 1) == 0;
+      }
+      if (replaced)
+         continue;
       envStrings.push_back(entry);
    }
    for (const std::string& entry : extraEnvironment)

@@ -1,0 +1,234 @@
+// Sound in the running program: AVMusicTrack from script under each output
+// policy, the wave capture, interruptions from an input script and the
+// launcher's --audio option.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sndfile.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+#include "game/programRunner.h"
+#include "platformLinux/audioTestSupport.h"
+
+using ProgramTests::ProgramResult;
+
+namespace
+{
+class SoundProgramTest : public ::testing::Test
+{
+protected:
+   FileTests::TestTempDir dir;
+   std::string toneFile;
+
+   void SetUp() override
+   {
+      ::mkdir((dir / "project").c_str(), 0700);
+      ::mkdir((dir / "bundle").c_str(), 0700);
+      ::mkdir((dir / "userdata").c_str(), 0700);
+      toneFile = AudioTests::writeTone(dir / "tone.wav", 44100, 2, 2.0);
+   }
+
+   /// Writes main.cs, with "@TONE@" standing for the tone's path.
+   void writeMain(std::string text)
+   {
+      for (size_t at; (at = text.find("@TONE@")) != std::string::npos;)
+         text.replace(at, 6, toneFile);
+      dir.writeFile("project/main.cs", text);
+   }
+
+   ProgramResult run(std::vector<std::string> args, std::vector<std::string> env = {})
+   {
+      std::vector<std::string> all = {"-project", dir / "project", "--headless", "--clock=stepped",
+                                      "--max-passes=2000"};
+      all.insert(all.end(), args.begin(), args.end());
+      env.push_back("KORVANE_BUNDLE_DIR=" + (dir / "bundle"));
+      env.push_back("KORVANE_USERDATA=" + (dir / "userdata"));
+      return ProgramTests::runProgram(all, env);
+   }
+
+   /// The clock reading printed after "NAME " on standard output.
+   static long printedTime(const ProgramResult& result, const std::string& name)
+   {
+      for (const std::string& line : result.outLines())
+         if (line.rfind(name + " ", 0) == 0)
+            return std::stol(line.substr(name.size() + 1));
+      ADD_FAILURE() << "no line for " << name;
+      return 0;
+   }
+
+   /// Reads a 16-bit stereo capture.
+   static AudioTests::MemoryCapture readCapture(const std::string& path)
+   {
+      AudioTests::MemoryCapture capture;
+      SF_INFO info = {};
+      SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+      EXPECT_NE(nullptr, file) << path;
+      if (!file)
+         return capture;
+      EXPECT_EQ(44100, info.samplerate);
+      EXPECT_EQ(2, info.channels);
+      EXPECT_EQ(SF_FORMAT_WAV | SF_FORMAT_PCM_16, info.format);
+      capture.samples.resize((size_t)info.frames * 2);
+      sf_readf_short(file, capture.samples.data(), info.frames);
+      sf_close(file);
+      return capture;
+   }
+
+   static size_t frameAt(long ms) { return (size_t)(ms * 441 / 10); }
+};
+
+const char* const TrackScript = R"(
+function at(%what) { echo(%what SPC getRealTime()); }
+$track = new AVMusicTrack();
+$track.load("@TONE@");
+echo("path" SPC $track.getPath());
+$track.setGain(0.25);
+echo("gain" SPC $track.getGain());
+$track.setGain(1);
+$track.setRepeat("true");
+$track.setRepeat("0");
+schedule(200, 0, "doPlay");
+function doPlay() { at("play"); $track.play(); schedule(1000, 0, "doPause"); }
+function doPause() { at("pause"); $track.pause(); schedule(300, 0, "doResume"); }
+function doResume() { at("resume"); $track.resume(); schedule(400, 0, "doStop"); }
+function doStop() { at("stop"); $track.stop(); schedule(300, 0, "doQuit"); }
+function doQuit() { at("quit"); quit(); }
+)";
+}
+
+TEST_F(SoundProgramTest, MusicTrackIntoAWaveCapture)
+{
+   writeMain(TrackScript);
+   std::string wave = dir / "capture.wav";
+   ProgramResult result = run({"--audio=wave:" + wave});
+   ASSERT_EQ(0, result.exitCode) << result.err;
+
+   std::vector<std::string> out = result.outLines();
+   auto has = [&](const std::string& line) { return std::find(out.begin(), out.end(), line) != out.end(); };
+   for (const char* line : {"AVMusicTrack CONSOLEOBJECT----------------constructed",
+                            "AVMusicTrack CONSOLEOBJECT----------------LOAD CALLED",
+                            "AVMusicTrack CONSOLEOBJECT----------------PLAY CALLED",
+                            "AVMusicTrack CONSOLEOBJECT----------------PAUSE CALLED",
+                            "AVMusicTrack CONSOLEOBJECT----------------STOP CALLED", "gain 0.25"})
+      EXPECT_TRUE(has(line)) << line;
+   EXPECT_TRUE(has("path " + toneFile));
+   std::vector<std::string> log = result.errLines();
+   auto logged = [&](const std::string& line) { return std::count(log.begin(), log.end(), line); };
+   EXPECT_EQ(2, logged("- AVSoundObject setRepeat -1")) << "load and setRepeat(\"true\") loop forever";
+   EXPECT_EQ(1, logged("- AVSoundObject setRepeat 0"));
+   EXPECT_EQ(1, logged("setupAudioSession CALLED"));
+
+   AudioTests::MemoryCapture capture = readCapture(wave);
+   size_t play = frameAt(printedTime(result, "play")), pause = frameAt(printedTime(result, "pause")),
+          resume = frameAt(printedTime(result, "resume")), stop = frameAt(printedTime(result, "stop")),
+          end = frameAt(printedTime(result, "quit"));
+   ASSERT_EQ(play + 44100, pause) << "paused a second after play";
+   EXPECT_GE(capture.frames(), end);
+   EXPECT_TRUE(capture.silent(0, play));
+   EXPECT_NEAR(880, capture.zeroCrossings(play, pause), 3);
+   EXPECT_GT(capture.rms(play, pause), 8000.0);
+   EXPECT_TRUE(capture.silent(pause, resume));
+   EXPECT_GT(capture.rms(resume, stop), 8000.0) << "resume after pause plays again";
+   EXPECT_TRUE(capture.silent(stop, capture.frames()));
+
+   // The same run again writes the same bytes.
+   std::string again = dir / "again.wav";
+   ASSERT_EQ(0, run({"--audio=wave:" + again}).exitCode);
+   EXPECT_EQ(FileTests::TestTempDir::readFile(wave), FileTests::TestTempDir::readFile(again));
+}
+
+TEST_F(SoundProgramTest, InterruptionFromTheInputScriptStopsTheTrack)
+{
+   writeMain(R"(
+$track = new AVMusicTrack();
+$track.load("@TONE@");
+$track.play();
+schedule(1000, 0, "quit");
+)");
+   dir.writeFile("input.txt", "@10 interrupt begin\n@12 interrupt end\n");
+   std::string wave = dir / "interrupted.wav";
+   ProgramResult result = run({"--audio=wave:" + wave, "--input-script=" + (dir / "input.txt")});
+   ASSERT_EQ(0, result.exitCode) << result.err;
+   std::vector<std::string> log = result.errLines();
+   auto begin = std::find(log.begin(), log.end(), "- AVSoundObject BEGININTERRUPTION CALLED!!!!!!! ");
+   ASSERT_NE(log.end(), begin);
+   EXPECT_NE(log.end(), std::find(begin, log.end(), "- AVSoundObject ENDINTERRUPTION CALLED!!!!!!! "));
+
+   // Sound up to the interruption, none after.
+   AudioTests::MemoryCapture capture = readCapture(wave);
+   EXPECT_GT(capture.rms(0, frameAt(150)), 8000.0);
+   EXPECT_TRUE(capture.silent(frameAt(300), capture.frames()));
+}
+
+TEST_F(SoundProgramTest, NullDevicePlaysInRealTimeIntoNothing)
+{
+   writeMain(R"(
+$track = new AVMusicTrack();
+$track.load("@TONE@");
+$track.play();
+schedule(100, 0, "quit");
+)");
+   ProgramResult result = run({"--audio=null"});
+   ASSERT_EQ(0, result.exitCode) << result.err;
+   std::vector<std::string> out = result.outLines();
+   EXPECT_NE(out.end(), std::find(out.begin(), out.end(), "AudioPlayer----------------play"));
+   std::vector<std::string> log = result.errLines();
+   EXPECT_NE(log.end(), std::find(log.begin(), log.end(), "audioplayer created with path " + toneFile));
+}
+
+TEST_F(SoundProgramTest, WithoutASoundDeviceTheMusicClockStillRuns)
+{
+   writeMain(R"(
+$track = new AVMusicTrack();
+$track.load("@TONE@");
+$track.play();
+schedule(500, 0, "quit");
+)");
+   // No back-end OpenAL Soft knows: the default device cannot be opened.
+   ProgramResult result = run({"--audio=default"}, {"ALSOFT_DRIVERS=no-such-backend"});
+   ASSERT_EQ(0, result.exitCode) << result.err;
+   std::vector<std::string> log = result.errLines();
+   EXPECT_NE(log.end(),
+             std::find(log.begin(), log.end(), "korvane: warning: no sound output device; sound is rendered into nothing"));
+   EXPECT_NE(log.end(), std::find(log.begin(), log.end(), "audioplayer created with path " + toneFile));
+}
+
+TEST_F(SoundProgramTest, BadAudioOptionsStopTheLaunch)
+{
+   writeMain("quit();\n");
+   for (std::string option : std::vector<std::string>{"--audio=speaker", "--audio=wave:", "--audio",
+                                                      "--audio=wave:" + (dir / "no/such/dir.wav")})
+   {
+      ProgramResult result = run({option});
+      EXPECT_EQ(2, result.exitCode) << option;
+      EXPECT_NE(std::string::npos, result.err.find("korvane: ")) << option;
+   }
+}
+
+TEST_F(SoundProgramTest, CaptureIsFinishedOnEveryWayOut)
+{
+   // Ended by the system: the capture holds the whole run.
+   writeMain(R"(
+$track = new AVMusicTrack();
+$track.load("@TONE@");
+$track.play();
+)");
+   dir.writeFile("input.txt", "t=400 terminate\n");
+   std::string wave = dir / "terminated.wav";
+   ProgramResult result = run({"--audio=wave:" + wave, "--input-script=" + (dir / "input.txt")});
+   EXPECT_EQ(0, result.exitCode) << result.err;
+   AudioTests::MemoryCapture capture = readCapture(wave);
+   EXPECT_GE(capture.frames(), frameAt(400));
+   EXPECT_LT(capture.frames(), frameAt(500));
+   EXPECT_GT(capture.rms(0, frameAt(400)), 8000.0);
+
+   // A start-up that fails still leaves a well-formed (empty) file.
+   wave = dir / "early.wav";
+   ::unlink((dir / "project/main.cs").c_str());
+   result = run({"--audio=wave:" + wave});
+   EXPECT_EQ(1, result.exitCode);
+   EXPECT_EQ(0u, readCapture(wave).frames());
+}
