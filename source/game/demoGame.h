@@ -18,6 +18,10 @@ public:
    void processQuitEvent() override;
    void processTimeEvent(TimeEvent* event) override;
    void processConsoleEvent(ConsoleEvent* event) override;
+   // Script sockets (source/game/net/tcpEvents.cpp).
+   void processConnectedAcceptEvent(ConnectedAcceptEvent* event) override;
+   void processConnectedReceiveEvent(ConnectedReceiveEvent* event) override;
+   void processConnectedNotifyEvent(ConnectedNotifyEvent* event) override;
 };
 
 /// The application object; its construction makes it the global Game.

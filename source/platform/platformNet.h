@@ -79,6 +79,9 @@ struct Net
    static NetSocket openConnectTo(const char* stringAddress);
    static void closeConnectTo(NetSocket socket);
    static NetSocket openListenPort(U16 port);
+   /// Whether the tag names a TCP socket this layer holds: one it opened,
+   /// accepted or listens on.
+   static bool isPolledSocket(NetSocket socket);
 
    // Addresses
    static bool compareAddresses(const NetAddress* a1, const NetAddress* a2);

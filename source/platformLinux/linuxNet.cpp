@@ -641,6 +641,18 @@ NetSocket Net::openConnectTo(const char* stringAddress)
    return recordJournalledSocket(sock);
 }
 
+bool Net::isPolledSocket(NetSocket socket)
+{
+   // A journal being played back holds no real sockets; its tags stand in
+   // for the recorded ones, and closing them closes nothing.
+   if (isJournalPlaying())
+      return socket != InvalidSocket;
+   for (PolledSocket* sock : sgPolledSockets)
+      if (sock->fd == socket)
+         return true;
+   return false;
+}
+
 void Net::closeConnectTo(NetSocket socket)
 {
    if (isJournalPlaying())
