@@ -1,7 +1,8 @@
 // Fuzz target: reading a packet. The input chooses a sequence of reads
 // (every typed read of a bit stream, strings with and without a string
 // buffer) and supplies the packet bytes they read. No input may read or
-// write outside the packet or the string buffers, hang or leak.
+// write outside the packet or the string buffers, hang or leak, and memory
+// stays flat from one input to the next.
 //
 // Input: one byte n (the number of operations, at most 64), n operation
 // bytes, then the packet (at most 1500 bytes).
@@ -65,8 +66,13 @@ void runOperation(BitStream& stream, U8 op, char* text)
       break;
    }
    case 13:
-      stream.readSTString();
+   {
+      // As readSTString reads, without interning what a packet sends (the
+      // string table keeps every text it is given).
+      Stream& base = stream;
+      base.readString(text);
       break;
+   }
    case 14:
    {
       char longText[65];

@@ -31,5 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       if (SimChunk* root = file.getRoot())
          root->deleteObject();
    }
+   // The console keeps every line in its in-memory log; the errors of
+   // damaged files would otherwise pile up there.
+   Con::clearLog();
    return 0;
 }
