@@ -114,7 +114,14 @@ bool AtomicFileWriter::commit()
    }
    mTemporary[0] = 0;
    if (ResourceManager)
+   {
       ResourceManager->fileWrittenFile(mTarget, size);
+      // An unlocked instance made from the old bytes no longer matches the
+      // file: the next load reads the new one.
+      ResourceObject* entry = ResourceManager->find(mTarget);
+      if (entry && entry->mInstance && entry->mLockCount == 0)
+         ResourceManager->purge(entry);
+   }
    return true;
 }
 

@@ -4,7 +4,8 @@
 // Writes a file whole or not at all. The bytes go to a new temporary file,
 // created exclusively beside the target; commit() replaces the target with
 // it only when every write, the sync to disk and the close succeeded, and
-// then files the target with the resource manager as a loose file. A writer
+// then files the target with the resource manager as a loose file (an
+// unlocked instance loaded from the old file is dropped). A writer
 // that fails, or is destroyed without a commit, removes its temporary file
 // and leaves the old target exactly as it was.
 //

@@ -260,6 +260,15 @@ ConsoleFunction(loadChunkFile, S32, 2, 2, "(Filename file)Read a chunk hierarchy
 {
    ResourceObject* entry = ResourceManager ? ResourceManager->load(argv[1]) : nullptr;
    ChunkFile* file = entry ? dynamic_cast<ChunkFile*>(entry->mInstance) : nullptr;
+   if (file && !file->getRoot() && entry->mLockCount == 1)
+   {
+      // The tree of an earlier load has been deleted since: read the file
+      // again rather than hand out nothing.
+      ResourceManager->unlock(entry);
+      ResourceManager->purge(entry);
+      entry = ResourceManager->load(argv[1]);
+      file = entry ? dynamic_cast<ChunkFile*>(entry->mInstance) : nullptr;
+   }
    if (!file)
    {
       Con::errorf("loadChunkFile - failed to open '%s'", argv[1]);

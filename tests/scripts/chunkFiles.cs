@@ -25,3 +25,13 @@ echo("again:" SPC (%again != %id) SPC %again.getCount() SPC %again.getObject(1).
 %plain = new ScriptObject(PlainObject);
 echo("plain:" SPC saveChunkFile(PlainObject, $Test::ScratchDir @ "/plain.chunk"));
 echo("nothing:" SPC saveChunkFile(NoSuchChunk, $Test::ScratchDir @ "/plain.chunk"));
+
+// A deleted tree is read again from its file; a file saved over is read
+// anew.
+%id.delete();
+%reloaded = loadChunkFile(%file);
+echo("reloaded:" SPC isObject(%reloaded) SPC %reloaded.getObject(0).textData);
+%reloaded.getObject(0).textData = "changed";
+saveChunkFile(%reloaded, %file);
+%changed = loadChunkFile(%file);
+echo("changed:" SPC (%changed != %reloaded) SPC %changed.getObject(0).textData);
