@@ -16,6 +16,7 @@
 #include "platform/platformFileIO.h"
 #include "platform/platformNet.h"
 #include "platform/platformProcess.h"
+#include "platform/platformRedBook.h"
 #include "platform/platformTime.h"
 #include "sim/netStringTable.h"
 
@@ -90,7 +91,8 @@ bool DemoGame::mainInit(S32 argc, const char** argv)
       Platform::AlertOK("Network Error", "Unable to initialize the network... aborting.");
       return false;
    }
-   // The assert handler is created here once it exists.
+   startStep("PlatformAssert::create");
+   PlatformAssert::create();
 
    startStep("FrameAllocator");
    FrameAllocator::init(FrameAllocator::DefaultSize);
@@ -118,7 +120,8 @@ bool DemoGame::mainInit(S32 argc, const char** argv)
    Math::init(0);
    startStep("Platform::init");
    Platform::init();
-   // CD audio starts here once it exists.
+   startStep("RedBook::init");
+   RedBook::init();
 
    Con::setIntVariable("Game::argc", argc);
    char name[32];
@@ -153,8 +156,7 @@ void initGameVariables()
    Con::addVariable("timeScale", TypeF32, &gTimeScale);
    Con::addVariable("timeAdvance", TypeS32, &gTimeAdvance);
    Con::addVariable("frameSkip", TypeS32, &gFrameSkip);
-   // The message-box result variables are set here once message boxes
-   // register them.
+   initMessageBoxVars();
    Con::addVariable("Video::numTexelsLoaded", TypeS32, &gNumTexelsLoaded);
 }
 
@@ -366,7 +368,9 @@ void shutdownLibraries()
       shutdownStep("ResManager::purge");
       ResourceManager->purge();
    }
-   // CD audio and the texture manager's first stage go here once they exist.
+   shutdownStep("RedBook::destroy");
+   RedBook::destroy();
+   // The texture manager's first stage goes here once it exists.
    shutdownStep("Platform::shutdown");
    Platform::shutdown();
    // The remote debugger and the remote console go here once they exist.
@@ -381,7 +385,8 @@ void shutdownLibraries()
    _StringTable::destroy();
    shutdownStep("FrameAllocator");
    FrameAllocator::destroy();
-   // The assert handler goes here once it exists.
+   shutdownStep("PlatformAssert::destroy");
+   PlatformAssert::destroy();
    shutdownStep("Net::shutdown");
    Net::shutdown();
    gShuttingDown = true;

@@ -35,12 +35,19 @@ bool AlertRetry(const char* title, const char* message);
 /// Shows AlertOK(title, message) whatever the buttons and icon ask for,
 /// and returns 1 (a script asking OK/Cancel always reads 1).
 S32 messageBox(const char* title, const char* message, S32 buttons = 1, S32 icon = 0);
+/// What the messageBox script function calls: messageBox above, unless a
+/// test watches the buttons it passes.
+extern S32 (*gScriptMessageBox)(const char* title, const char* message, S32 buttons, S32 icon);
 
 /// Hands an http or https address to the system's browser (never through a
 /// shell). False for any other address, when no display exists, or when the
 /// system refuses it.
 bool openWebBrowser(const char* webAddress);
 }
+
+/// Sets the script's message-box results: "$MROk" 1, "$MRCancel" 2,
+/// "$MRRetry" 3, "$MRDontSave" 4.
+void initMessageBoxVars();
 
 /// The engine's version number (1800).
 S32 getVersionNumber();
