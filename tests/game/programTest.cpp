@@ -59,9 +59,17 @@ protected:
       // trace their construction: everything up to the last mapping line
       // belongs to start-up.
       if (start < end && *start == "Initializing chunk mappings...")
+      {
          for (auto walk = start; walk < end; walk++)
             if (walk->rfind("   o '", 0) == 0)
                start = walk + 1;
+         auto traced = [](const std::string& line) {
+            return line.size() > 16 && (line.find("----------------constructed") != std::string::npos ||
+                                        line.find("----------------destroyed") != std::string::npos);
+         };
+         while (start < end && traced(*start))
+            start++;
+      }
       return std::vector<std::string>(start, end);
    }
 };
