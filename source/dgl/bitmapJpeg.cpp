@@ -53,6 +53,7 @@ struct SourceManager
    jpeg_source_mgr pub;
    Stream* stream;
    bool startOfFile;
+   bool suppliedEnd;   ///< the file ended early and an end marker was made up
    JOCTET buffer[BufferSize];
 };
 
@@ -71,6 +72,7 @@ boolean fillInputBuffer(j_decompress_ptr cinfo)
          ERREXIT(cinfo, JERR_INPUT_EMPTY);
       WARNMS(cinfo, JWRN_JPEG_EOF);
       // Supply an end-of-image marker, as libjpeg's own file source does.
+      src->suppliedEnd = true;
       src->buffer[0] = (JOCTET)0xFF;
       src->buffer[1] = (JOCTET)JPEG_EOI;
       count = 2;
@@ -172,6 +174,13 @@ bool decodeJPEG(GBitmap& bitmap, jpeg_decompress_struct& cinfo, ErrorManager& er
       if (jpeg_read_scanlines(&cinfo, &row, 1) != 1)
          return false;
    }
+   // The codec pads a file cut short inside the image data with grey; such
+   // a picture is not what the file holds.
+   if (reinterpret_cast<SourceManager*>(cinfo.src)->suppliedEnd)
+   {
+      Con::errorf("GBitmap::readJPEG: the file ends inside the image data");
+      return false;
+   }
    jpeg_finish_decompress(&cinfo);
    return true;
 }
@@ -219,6 +228,7 @@ bool GBitmap::readJPEG(Stream& stream)
    source.pub.next_input_byte = nullptr;
    source.stream = &stream;
    source.startOfFile = true;
+   source.suppliedEnd = false;
    cinfo.src = &source.pub;
 
    const bool ok = decodeJPEG(*this, cinfo, errors);
