@@ -374,36 +374,6 @@ TEST(GBitmapPixels, CopyRect)
 
 //------------------------------------------------------------------ ".dbm"
 
-namespace
-{
-struct DbmSpec
-{
-   U32 format = GBitmap::RGB;
-   U32 width = 2, height = 2;
-   U32 mipCount = 2;
-   std::vector<U32> offsets = {0, 12};
-   U32 byteSize = 15;
-   bool palette = false;
-};
-
-std::string makeDbm(const DbmSpec& s)
-{
-   Bytes b;
-   b.u32(1).u32(s.format).u32(s.byteSize);
-   for (U32 i = 0; i < s.byteSize; i++)
-      b.u8(i * 7);
-   b.u32(s.width).u32(s.height).u32(s.mipCount);
-   for (U32 i = 0; i < 12; i++)
-      b.u32(i < s.offsets.size() ? s.offsets[i] : 0xFFFFFFFF);
-   if (s.palette)
-   {
-      b.u32(1).u32(3);
-      for (U32 i = 0; i < 256; i++)
-         b.u8(i).u8(255 - i).u8(i / 2).u8(200);
-   }
-   return b.data;
-}
-}
 
 TEST(GBitmapDbm, ReadsFieldsBack)
 {

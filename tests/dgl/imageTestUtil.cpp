@@ -145,6 +145,72 @@ std::string makeGif(const GifSpec& spec)
    return out;
 }
 
+std::string makeBmp(const BmpSpec& s)
+{
+   const U32 bpp = s.bitCount / 8;
+   // Nonsense sizes get a few short rows only.
+   const U32 rowBytes = std::min((U32)s.width * bpp, 64u);
+   const U32 padded = (rowBytes + 3) & ~3u;
+   Bytes b;
+   b.u16(s.type).u32(0).u16(0).u16(0).u32((U32)((S32)(14 + s.headerSize + s.tableEntries * 4) + s.offsetAdjust));
+   b.u32(s.headerSize).u32((U32)s.width).u32((U32)s.height).u16(1).u16(s.bitCount).u32(s.compression).u32(0);
+   b.u32(0).u32(0).u32(s.colorsUsed).u32(0);
+   b.fill(s.headerSize > 40 ? s.headerSize - 40 : 0, 0);
+   for (U32 i = 0; i < s.tableEntries; i++)
+      b.u8(i).u8(i + 1).u8(i + 2).u8(0);   // blue, green, red, unused
+   b.fill(s.offsetAdjust > 0 ? (size_t)s.offsetAdjust : 0, 0);
+   U8 value = 1;
+   for (S32 row = 0; row < std::min(std::abs(s.height), 4); row++)
+   {
+      for (U32 i = 0; i < rowBytes; i++)
+         b.u8(value++);
+      b.fill(padded - rowBytes, 0xEE);
+   }
+   return b.data;
+}
+
+std::string makeBm8(const Bm8Spec& s)
+{
+   Bytes b;
+   b.u32(s.byteSize).u32(s.width).u32(s.height).u32(s.bpp).u32(s.mipCount);
+   for (U32 offset : s.offsets)
+      b.u32(offset);
+   b.u32(1).u32(9);
+   for (U32 i = 0; i < 256; i++)
+      b.u8(i).u8(i).u8(0).u8(255);
+   for (U32 i = 0; i < s.byteSize; i++)
+      b.u8(i + 100);
+   return b.data;
+}
+
+std::string makePvr(U32 width, U32 height, U32 flags, U32 bitsPerPixel, U32 dataLength, U32 dataWritten)
+{
+   Bytes b;
+   b.u32(52).u32(height).u32(width).u32(0).u32(flags).u32(dataLength).u32(bitsPerPixel);
+   b.u32(0).u32(0).u32(0).u32(0).u32(0x21525650).u32(1);
+   for (U32 i = 0; i < dataWritten; i++)
+      b.u8(i);
+   return b.data;
+}
+
+std::string makeDbm(const DbmSpec& s)
+{
+   Bytes b;
+   b.u32(1).u32(s.format).u32(s.byteSize);
+   for (U32 i = 0; i < s.byteSize; i++)
+      b.u8(i * 7);
+   b.u32(s.width).u32(s.height).u32(s.mipCount);
+   for (U32 i = 0; i < 12; i++)
+      b.u32(i < s.offsets.size() ? s.offsets[i] : 0xFFFFFFFF);
+   if (s.palette)
+   {
+      b.u32(1).u32(3);
+      for (U32 i = 0; i < 256; i++)
+         b.u8(i).u8(255 - i).u8(i / 2).u8(200);
+   }
+   return b.data;
+}
+
 void writeFile(const std::string& path, const std::string& bytes)
 {
    if (FILE* f = std::fopen(path.c_str(), "wb"))

@@ -6,10 +6,13 @@
 // little-endian layouts built field by field.
 
 #include <cstring>
+#include <cstdlib>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/memStream.h"
+#include "dgl/gBitmap.h"
 #include "platform/types.h"
 
 namespace ImageTest
@@ -84,6 +87,46 @@ struct GifSpec
 };
 
 std::string makeGif(const GifSpec& spec);
+
+
+//------------------------------------------------------------------ the engine's own layouts and BMP
+
+struct DbmSpec
+{
+   U32 format = GBitmap::RGB;
+   U32 width = 2, height = 2;
+   U32 mipCount = 2;
+   std::vector<U32> offsets = {0, 12};
+   U32 byteSize = 15;
+   bool palette = false;
+};
+
+std::string makeDbm(const DbmSpec& s);
+
+struct BmpSpec
+{
+   U16 type = 0x4D42;
+   S32 width = 3, height = 2;
+   U16 bitCount = 24;
+   U32 compression = 0;
+   U32 headerSize = 40;
+   U32 colorsUsed = 0;
+   S32 offsetAdjust = 0;
+   U32 tableEntries = 0;   // entries actually written
+};
+
+/// Rows as stored (bottom row first, padded); pixel bytes count up from 1.
+std::string makeBmp(const BmpSpec& s);
+
+struct Bm8Spec
+{
+   U32 byteSize = 5, width = 2, height = 2, bpp = 1, mipCount = 2;
+   std::vector<U32> offsets = {0, 4};
+};
+
+std::string makeBm8(const Bm8Spec& s);
+
+std::string makePvr(U32 width, U32 height, U32 flags, U32 bitsPerPixel, U32 dataLength, U32 dataWritten);
 
 /// Writes bytes to a file.
 void writeFile(const std::string& path, const std::string& bytes);
