@@ -216,31 +216,45 @@ bool decode(const U8* data, U64 dataSize, U32 width, U32 height, bool twoBits, U
       resolveTwoBit(m);
 
    // Pixel p lies between the centres of blocks floor((p - half) / size) and
-   // the next; weights are in units of the block size.
-   const U32 total = blockW * blockH;
+   // the next; weights are in units of the block size, summing to 16 (4 bpp)
+   // or 32 (2 bpp).
+   const U32 totalShift = twoBits ? 5 : 4;
+   const S32 half = 1 << (totalShift - 1);
+   std::vector<U32> column0(width), column1(width);
+   std::vector<S32> columnWeight(width);
+   for (U32 x = 0; x < width; x++)
+   {
+      const U32 tx = x + vw - blockW / 2;
+      column0[x] = (tx / blockW) % blocksX;
+      column1[x] = (column0[x] + 1) % blocksX;
+      columnWeight[x] = (S32)(tx % blockW);
+   }
    for (U32 y = 0; y < height; y++)
    {
       const U32 ty = y + vh - blockH / 2;
       const U32 by0 = (ty / blockH) % blocksY, by1 = (by0 + 1) % blocksY;
       const S32 fy = (S32)(ty % blockH);
-      for (U32 x = 0; x < width; x++)
+      const Color8* rowA0 = &colorsA[by0 * blocksX];
+      const Color8* rowA1 = &colorsA[by1 * blocksX];
+      const Color8* rowB0 = &colorsB[by0 * blocksX];
+      const Color8* rowB1 = &colorsB[by1 * blocksX];
+      const U8* weights = &m.weight[(size_t)y * vw];
+      U8* pixel = out + (size_t)y * width * channels;
+      for (U32 x = 0; x < width; x++, pixel += channels)
       {
-         const U32 tx = x + vw - blockW / 2;
-         const U32 bx0 = (tx / blockW) % blocksX, bx1 = (bx0 + 1) % blocksX;
-         const S32 fx = (S32)(tx % blockW);
+         const S32 fx = columnWeight[x];
          const S32 wP = ((S32)blockW - fx) * ((S32)blockH - fy), wQ = fx * ((S32)blockH - fy);
          const S32 wR = ((S32)blockW - fx) * fy, wS = fx * fy;
-         const U32 p = by0 * blocksX + bx0, q = by0 * blocksX + bx1, r = by1 * blocksX + bx0, s = by1 * blocksX + bx1;
-         const U8 mod = m.weight[(size_t)y * vw + x];
+         const U32 c0 = column0[x], c1 = column1[x];
+         const U8 mod = weights[x];
          const S32 wB = mod & 0xF;
-         U8* pixel = out + ((size_t)y * width + x) * channels;
          for (U32 c = 0; c < channels; c++)
          {
-            const S32 a = (colorsA[p].c[c] * wP + colorsA[q].c[c] * wQ + colorsA[r].c[c] * wR +
-                           colorsA[s].c[c] * wS + (S32)total / 2) / (S32)total;
-            const S32 b = (colorsB[p].c[c] * wP + colorsB[q].c[c] * wQ + colorsB[r].c[c] * wR +
-                           colorsB[s].c[c] * wS + (S32)total / 2) / (S32)total;
-            pixel[c] = (U8)((a * (8 - wB) + b * wB) / 8);
+            const S32 a = (rowA0[c0].c[c] * wP + rowA0[c1].c[c] * wQ + rowA1[c0].c[c] * wR + rowA1[c1].c[c] * wS +
+                           half) >> totalShift;
+            const S32 b = (rowB0[c0].c[c] * wP + rowB0[c1].c[c] * wQ + rowB1[c0].c[c] * wR + rowB1[c1].c[c] * wS +
+                           half) >> totalShift;
+            pixel[c] = (U8)((a * (8 - wB) + b * wB) >> 3);
          }
          if (channels == 4 && (mod & PunchThrough))
             pixel[3] = 0;
