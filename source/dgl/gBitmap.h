@@ -135,8 +135,11 @@ public:
    /// The resource entry of the name, else of the name with ".pvr", ".jpg",
    /// ".png", ".gif" or ".bmp" appended, in that order; null when none.
    static ResourceObject* findBmpResource(const char* name);
-   /// The bitmap of findBmpResource, dropping the innermost directory of
-   /// the name while nothing is found (a/b/c/img, a/b/img, a/img).
+   /// A new bitmap (the caller's to delete) read from the file of
+   /// findBmpResource, dropping the innermost directory of the name while
+   /// nothing is found (a/b/c/img, a/b/img, a/img; never a bare img).
+   /// Null when no file is found or it cannot be read; names are limited
+   /// to 511 characters.
    static GBitmap* load(const char* name);
 
    /// Byte size of a level chain of the given format (PVRTC data size for
