@@ -46,6 +46,19 @@ void initErrors(ErrorManager& errors)
    errors.pub.output_message = jpegOutputMessage;
 }
 
+/// Progressive files may hold any number of scans; a damaged or hostile
+/// one with thousands would keep the decoder busy for minutes.
+const int MaxScans = 1000;
+
+void limitScans(j_common_ptr cinfo)
+{
+   if (cinfo->is_decompressor && reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > MaxScans)
+   {
+      Con::errorf("GBitmap::readJPEG: more than %d scans", MaxScans);
+      longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+   }
+}
+
 //------------------------------------------------------------------ source
 
 struct SourceManager
@@ -230,6 +243,9 @@ bool GBitmap::readJPEG(Stream& stream)
    source.startOfFile = true;
    source.suppliedEnd = false;
    cinfo.src = &source.pub;
+   jpeg_progress_mgr progress;
+   progress.progress_monitor = limitScans;
+   cinfo.progress = &progress;
 
    const bool ok = decodeJPEG(*this, cinfo, errors);
    jpeg_destroy_decompress(&cinfo);

@@ -215,7 +215,7 @@ void GBitmap::copyRect(const GBitmap* source, const RectI& sourceRect, const Poi
       return;
    const U32 rowBytes = (U32)w * bytesPerPixel;
    for (U32 y = 0; y < (U32)h; y++)
-      dMemcpy(getAddress((S32)dx, (S32)(dy + y)), source->getAddress((S32)sx, (S32)(sy + y)), rowBytes);
+      dMemmove(getAddress((S32)dx, (S32)(dy + y)), source->getAddress((S32)sx, (S32)(sy + y)), rowBytes);
 }
 
 bool GBitmap::getColor(U32 x, U32 y, ColorI& color) const

@@ -152,3 +152,30 @@ TEST(BitmapJpeg, QualityFollowsTheGlobal)
    }
    gJpegQuality = 90;
 }
+
+TEST(BitmapJpeg, EndlessProgressiveScansAreCut)
+{
+   const std::vector<U8> pixels = gradient(16, 16, 3);
+   const std::string progressive = makeJpeg(16, 16, 3, pixels, 90, true);
+   std::unique_ptr<GBitmap> bitmap = readJpeg(progressive);
+   ASSERT_NE(nullptr, bitmap);
+   EXPECT_EQ(GBitmap::RGB, bitmap->internalFormat);
+
+   // The last scan repeated over and over: each repeat is only a warning to
+   // the codec, so only a limit on the number of scans ends the decoding.
+   const size_t lastScan = progressive.rfind("\xFF\xDA");
+   const size_t end = progressive.rfind("\xFF\xD9");
+   ASSERT_NE(std::string::npos, lastScan);
+   ASSERT_LT(lastScan, end);
+   std::string endless = progressive.substr(0, end);
+   const std::string scan = progressive.substr(lastScan, end - lastScan);
+   for (int i = 0; i < 1100; i++)
+      endless += scan;
+   endless += "\xFF\xD9";
+   ConsoleTest::ConsoleCapture capture;
+   EXPECT_EQ(nullptr, readJpeg(endless));
+   bool sawLimit = false;
+   for (const std::string& line : capture.texts())
+      sawLimit = sawLimit || line.find("scans") != std::string::npos;
+   EXPECT_TRUE(sawLimit);
+}

@@ -68,7 +68,8 @@ std::string makePng(const PngSpec& spec)
    return out;
 }
 
-std::string makeJpeg(U32 width, U32 height, int components, const std::vector<U8>& pixels, int quality)
+std::string makeJpeg(U32 width, U32 height, int components, const std::vector<U8>& pixels, int quality,
+                     bool progressive)
 {
    jpeg_compress_struct cinfo;
    jpeg_error_mgr errors;
@@ -83,6 +84,8 @@ std::string makeJpeg(U32 width, U32 height, int components, const std::vector<U8
    cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
    jpeg_set_defaults(&cinfo);
    jpeg_set_quality(&cinfo, quality, TRUE);
+   if (progressive)
+      jpeg_simple_progression(&cinfo);
    jpeg_start_compress(&cinfo, TRUE);
    while (cinfo.next_scanline < height)
    {

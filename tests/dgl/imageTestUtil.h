@@ -71,7 +71,8 @@ struct PngSpec
 std::string makePng(const PngSpec& spec);
 
 /// A JPEG of the given colour space (1 grey, 3 RGB, 4 CMYK components).
-std::string makeJpeg(U32 width, U32 height, int components, const std::vector<U8>& pixels, int quality = 90);
+std::string makeJpeg(U32 width, U32 height, int components, const std::vector<U8>& pixels, int quality = 90,
+                     bool progressive = false);
 
 struct GifSpec
 {
