@@ -208,3 +208,37 @@ TEST(PvrtcDecoder, RefusesBadSizesAndShortData)
    std::unique_ptr<GBitmap> ok(PVRTC::decodeBitmap(makePvr(GBitmap::PVR2, 16, 16, uniform(8, 0, color))));
    EXPECT_NE(nullptr, ok);
 }
+
+TEST(PvrtcDecoder, TwoBitInterpolatedModulation)
+{
+   // Stored values sit on the checkerboard (x ^ y even), sixteen of two bits
+   // in scan order: rows 0 and 2 store 3 (B), rows 1 and 3 store 0 (A). Bit 0
+   // picks both-neighbour averaging (clear) or one axis (set), bit 20 then
+   // picking vertical (set) or horizontal (clear).
+   const U32 blackWhite = opaqueA(0, 0, 0, true) | opaqueB(31, 31, 31);
+   struct Case
+   {
+      const char* name;
+      U32 modulation;
+      U8 expected[4][2];   // rows 0-3, even and odd columns
+   };
+   const Case cases[] = {
+      {"both", 0x00FF00FE, {{255, 127}, {127, 0}, {255, 127}, {127, 0}}},
+      {"horizontal", 0x00EF00FF, {{255, 255}, {0, 0}, {255, 255}, {0, 0}}},
+      {"vertical", 0x00FF00FF, {{255, 0}, {255, 0}, {255, 0}, {255, 0}}},
+   };
+   for (const Case& c : cases)
+   {
+      const GBitmap pvr = makePvr(GBitmap::PVR2, 16, 16, uniform(blockCount(GBitmap::PVR2, 16, 16), c.modulation,
+                                                                  blackWhite));
+      std::unique_ptr<GBitmap> out(PVRTC::decodeBitmap(pvr));
+      ASSERT_NE(nullptr, out);
+      for (U32 y = 0; y < 16; y++)
+         for (U32 x = 0; x < 16; x++)
+         {
+            ColorI got;
+            out->getColor(x, y, got);
+            EXPECT_EQ(c.expected[y % 4][x % 2], got.red) << c.name << " at " << x << "," << y;
+         }
+   }
+}
