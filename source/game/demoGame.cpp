@@ -11,6 +11,7 @@
 #include "core/iTickable.h"
 #include "core/resManager.h"
 #include "core/stringTable.h"
+#include "dgl/gBitmap.h"
 #include "math/mMathFn.h"
 #include "platform/platformApp.h"
 #include "platform/platformFileIO.h"
@@ -105,6 +106,13 @@ bool DemoGame::mainInit(S32 argc, const char** argv)
    // The image, font and shape loaders (".jpg", ".gif", ".bmp", ".bm8",
    // ".dbm", ".png", ".uft", ".dts", ".pvr") are registered here, in that
    // order, as each reader arrives.
+   ResourceManager->registerExtension(".jpg", constructBitmapJPEG);
+   ResourceManager->registerExtension(".gif", constructBitmapGIF);
+   ResourceManager->registerExtension(".bmp", constructBitmapBMP);
+   ResourceManager->registerExtension(".bm8", constructBitmapBM8);
+   ResourceManager->registerExtension(".dbm", constructBitmapDBM);
+   ResourceManager->registerExtension(".png", constructBitmapPNG);
+   ResourceManager->registerExtension(".pvr", constructBitmapPVR);
 
    startStep("Con::init");
    Con::init();
