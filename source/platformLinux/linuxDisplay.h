@@ -47,6 +47,10 @@ S32 getStatusBarStyle();
 const char* getStatusBarType();
 }
 
+/// Selects and activates the "OpenGL" display device at the window size
+/// (the last step of making the window).
+void activateDisplayDevice(S32 width, S32 height);
+
 namespace DeviceInfo
 {
 /// "iPhone" unless set.
