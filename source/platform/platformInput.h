@@ -1,10 +1,12 @@
 #ifndef _KORVANE_PLATFORMINPUT_H_
 #define _KORVANE_PLATFORMINPUT_H_
 
-// The platform input layer: the input switches (input, keyboard and mouse,
-// each enabled and active), the platform key table, the double-click
-// figures, the cursor calls and the per-pass multi-touch script callbacks.
+// The input layer's portable face: the input switches (input, keyboard and
+// mouse, each enabled and active), the platform key table, the
+// double-click figures, the cursor-shape stack and the calls it drives, and
+// the per-pass multi-touch script callbacks.
 
+#include "core/tVector.h"
 #include "platform/types.h"
 
 enum KEY_STATE
@@ -14,10 +16,50 @@ enum KEY_STATE
    STATE_GOOFY
 };
 
+/// A stack of cursor shape ids, top last. The bottom id is never popped.
+class CursorManager
+{
+public:
+   /// Pushes the shape and applies it.
+   void pushCursor(S32 shape);
+   /// Removes the top while two or more ids are held and applies the new top.
+   void popCursor();
+   /// The shape on top, or -1 when the stack is empty.
+   S32 getTopCursor() const { return mCursors.empty() ? -1 : mCursors.last(); }
+   U32 size() const { return mCursors.size(); }
+
+   /// Where applied shapes go: Input::setCursorShape unless replaced (tests
+   /// watch the shapes through it).
+   typedef void (*ShapeSink)(U32 shape);
+   static ShapeSink smShapeSink;
+
+private:
+   /// Hands the shape to the sink; negative ids are not applied.
+   static void applyCursor(S32 shape);
+
+   Vector<S32> mCursors;
+};
+
 class Input
 {
 public:
-   /// "Input Init:", a fresh state, input enabled, the cursor stack made.
+   /// The cursor shapes by id, as inputPushCursor names them.
+   enum CursorShape
+   {
+      CursorArrow = 0,
+      CursorWait,
+      CursorPlus,
+      CursorResizeVert,
+      CursorResizeHorz,
+      CursorResizeAll,
+      CursorIBeam,
+      CursorResizeNESW,
+      CursorResizeNWSE,
+      NumCursorShapes
+   };
+
+   /// "Input Init:", a fresh state, input enabled, the cursor stack made
+   /// (shape 0 pushed).
    static void init();
    static void destroy();
    /// "[]Input::enable." / "[]Input::disable." and the mouse steps.
@@ -52,13 +94,17 @@ public:
    static S32 getDoubleClickWidth();
    static S32 getDoubleClickHeight();
 
+   /// The input layer's cursor stack; null until the input layer makes one.
+   static CursorManager* getCursorManager() { return smCursorManager; }
    static void pushCursor(S32 cursorID);
    static void popCursor();
+   /// There is no cursor on this platform: these do nothing.
    static void setCursorPos(S32 x, S32 y);
-   static void setCursorShape(U32 cursorID);
+   static void setCursorShape(U32 shape);
    static void setCursorState(bool on);
 
    static bool smActive;
+   static CursorManager* smCursorManager;
 };
 
 namespace Platform

@@ -7,6 +7,7 @@
 #include "platform/platformApp.h"
 #include "platform/platformFileIO.h"
 #include "platform/platformThread.h"
+#include "platform/platformVideo.h"
 #include "platformLinux/linuxConsole.h"
 #include "platformLinux/linuxDisplay.h"
 #include "platformLinux/platformState.h"
@@ -48,8 +49,9 @@ void init()
    Con::addVariable("pref::mac::captureDisplay", TypeBool, &platState.captureDisplay);
    Con::addVariable("pref::mac::fadeWindows", TypeBool, &platState.fadeWindows);
    Con::printf("Video Init:");
-   // The video device list and the OpenGL display device are installed here
-   // once they exist; until then there is no accelerated device to report.
+   Video::init();
+   // The OpenGL display device is created and installed here once it
+   // exists; until then there is no accelerated device to report.
    Con::printf("   Accelerated OpenGL display device not detected.");
    Con::printf("%s", "");
 }
@@ -57,6 +59,7 @@ void init()
 void shutdown()
 {
    setWindowLocked(false);
+   Video::destroy();
    iPhoneConsole::destroy();
 }
 

@@ -38,7 +38,11 @@ void Input::init()
    smActive = false;
    Con::setBoolVariable("$pref::Gui::noClampKorvaneCursorToWindow", true);
    enable();
-   // The cursor stack is made here (shape 0 pushed) once it exists.
+   if (!smCursorManager)
+   {
+      smCursorManager = new CursorManager;
+      smCursorManager->pushCursor(CursorArrow);
+   }
    Con::printf("%s", "");
 }
 
@@ -181,18 +185,19 @@ S32 Input::getDoubleClickHeight()
    return 10;
 }
 
-void Input::pushCursor(S32)
+void Input::pushCursor(S32 cursorID)
 {
-   // Goes to the cursor stack once it exists.
+   if (smCursorManager)
+      smCursorManager->pushCursor(cursorID);
 }
 
 void Input::popCursor()
 {
-   // Goes to the cursor stack once it exists.
+   if (smCursorManager)
+      smCursorManager->popCursor();
 }
 
 void Input::setCursorPos(S32, S32) {}
-void Input::setCursorShape(U32) {}
 void Input::setCursorState(bool) {}
 
 namespace Platform
