@@ -13,6 +13,7 @@
 #include "math/mMathFn.h"
 #include "platform/platformApp.h"
 #include "platform/platformFileIO.h"
+#include "platform/platformInput.h"
 #include "platform/platformNet.h"
 #include "platform/platformProcess.h"
 #include "platform/platformTime.h"
@@ -239,8 +240,9 @@ void DemoGame::mainLoop()
 {
    journalProcess();
    Net::process();
-   // Touch script callbacks, the remote console and the remote debugger are
-   // polled here once they exist.
+   Platform::process();
+   // The remote console and the remote debugger are polled here once they
+   // exist.
    TimeManager::process();
    processEvents();
 }

@@ -13,6 +13,7 @@
 #include "platformLinux/linuxAppDelegate.h"
 #include "platformLinux/linuxConsole.h"
 #include "platformLinux/linuxInputScript.h"
+#include "platformLinux/linuxSDLInput.h"
 #include "platformLinux/linuxSteppedClock.h"
 #include "platformLinux/platformState.h"
 
@@ -94,7 +95,11 @@ S32 Host::run()
       ::sigaction(SIGTERM, &action, &previousTerm);
    }
    if (mConfig.useSDL)
+   {
       mSDLStarted = SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+      if (mSDLStarted)
+         SDLInput::openSensors();
+   }
 
    if (!_iPhoneRunKorvaneMain())
    {
@@ -119,7 +124,10 @@ S32 Host::run()
    }
 
    if (mSDLStarted)
+   {
+      SDLInput::closeSensors();
       SDL_Quit();
+   }
    if (mSignalPipe[0] >= 0)
    {
       ::sigaction(SIGINT, &previousInt, nullptr);
@@ -166,6 +174,11 @@ void Host::pollSystemEvents(S32 timeoutMs)
       bool got = timeoutMs > 0 ? SDL_WaitEventTimeout(&event, timeoutMs) != 0 : SDL_PollEvent(&event) != 0;
       while (got && !mTerminated)
       {
+         if (SDLInput::handleEvent(event))
+         {
+            got = SDL_PollEvent(&event) != 0;
+            continue;
+         }
          switch (event.type)
          {
          case SDL_QUIT:
@@ -189,6 +202,7 @@ void Host::pollSystemEvents(S32 timeoutMs)
          }
          got = SDL_PollEvent(&event) != 0;
       }
+      SDLInput::flush();
       return;
    }
 
