@@ -37,8 +37,10 @@ void gatherFinger(const SDL_TouchFingerEvent& finger, iPhoneOGLVideo::TouchPhase
    if (sgFingers.size() && phase != sgFingerPhase)
       flush();
    sgFingerPhase = phase;
-   iPhoneOGLVideo::TouchPoint point = {finger.x * (F32)platState.windowWidth, finger.y * (F32)platState.windowHeight,
-                                       (S64)finger.fingerId};
+   // SDL's finger points are fractions of the window (the view's frame).
+   F32 width = platState.glView ? (F32)platState.glView->frameWidth : 0.0f;
+   F32 height = platState.glView ? (F32)platState.glView->frameHeight : 0.0f;
+   iPhoneOGLVideo::TouchPoint point = {finger.x * width, finger.y * height, (S64)finger.fingerId};
    sgFingers.push_back(point);
 }
 
