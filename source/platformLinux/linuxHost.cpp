@@ -262,6 +262,9 @@ void Host::runDueActions(U32 pass)
             Con::warnf("input script: a line typed while the console does not read standard input is lost: %s",
                        action->text);
          break;
+      default:
+         InputScript::deliverInput(*action);
+         break;
       }
    }
 }
