@@ -66,6 +66,7 @@ void shutdown()
 {
    setWindowLocked(false);
    Video::destroy();
+   plat::releaseGLView();
    Input::destroy();
    plat::FrameCapture::shutdown();
    iPhoneConsole::destroy();

@@ -46,12 +46,8 @@ bool OpenGLDevice::activate(U32 width, U32 height, U32 bpp, bool fullScreen)
 void OpenGLDevice::shutdown(bool force)
 {
    Con::printf("Shutting down the OpenGL display device...");
-   if (force && platState.glView)
-   {
-      delete platState.glView;
-      platState.glView = nullptr;
-      platState.window = nullptr;
-   }
+   if (force)
+      plat::releaseGLView();
 }
 
 bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen, bool forceIt, bool repaint)
@@ -112,6 +108,13 @@ S32 getGLMaxTextureSize()
 
 namespace plat
 {
+void releaseGLView()
+{
+   delete platState.glView;
+   platState.glView = nullptr;
+   platState.window = nullptr;
+}
+
 void activateDisplayDevice(S32 width, S32 height)
 {
    Video::setMaxTextureSizeQuery(&getGLMaxTextureSize);

@@ -50,8 +50,11 @@ protected:
    static std::vector<std::string> scriptLines(const ProgramResult& result)
    {
       std::vector<std::string> lines = result.outLines();
-      auto start = std::find(lines.begin(), lines.end(), "   Accelerated OpenGL display device not detected.");
-      auto end = std::find(lines.begin(), lines.end(), "exiting...");
+      auto start = std::find(lines.begin(), lines.end(), "   Accelerated OpenGL display device detected.");
+      // Shutdown ends with the input layer's last line.
+      auto end = std::find(lines.begin(), lines.end(), "[]Input::disable.");
+      if (end == lines.end())
+         end = std::find(lines.begin(), lines.end(), "exiting...");
       if (start == lines.end() || end == lines.end() || end < start + 2)
          return {};
       return std::vector<std::string>(start + 2, end);
