@@ -432,6 +432,9 @@ ConsoleFunctionGroupBegin(GameFunctions, "General game functionality.");
 ConsoleFunction(screenShot, void, 3, 3,
                 "(string file, string format)Take a screenshot.\n\n@param format One of JPEG or PNG.")
 {
+   char path[1024];
+   Platform::makeFullPathName(argv[1], path, sizeof(path));
+   Platform::requestScreenShot(path, argv[2]);
 }
 
 ConsoleFunctionGroupEnd(GameFunctions);

@@ -47,6 +47,14 @@ S32 messageBox(const char* title, const char* message, S32 buttons = 1, S32 icon
 bool openWebBrowser(const char* webAddress);
 }
 
+namespace Platform
+{
+/// The next frame presented after the call is written to path (a full path)
+/// as "PNG" or "JPEG" (any letter case). False, with an error printed and
+/// nothing pending, for another format or a path outside the writeable ones.
+bool requestScreenShot(const char* path, const char* format);
+}
+
 /// The engine's version number (1800).
 S32 getVersionNumber();
 

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include "console/console.h"
+#include "core/resManager.h"
+#include "platform/platformApp.h"
 #include "core/tVector.h"
 #include "platformLinux/linuxFrameWriter.h"
 #include "platformLinux/linuxGLView.h"
@@ -125,4 +127,25 @@ void framePresented(iPhoneOGLVideo& view)
    }
 }
 }
+}
+
+bool Platform::requestScreenShot(const char* path, const char* format)
+{
+   plat::FrameCapture::ShotFormat shotFormat;
+   if (!dStricmp(format, "PNG"))
+      shotFormat = plat::FrameCapture::ShotPNG;
+   else if (!dStricmp(format, "JPEG"))
+      shotFormat = plat::FrameCapture::ShotJPEG;
+   else
+   {
+      Con::errorf("screenShot: unknown format \"%s\" (JPEG or PNG)", format);
+      return false;
+   }
+   if (!ResourceManager || !ResourceManager->isValidWriteFileName(path))
+   {
+      Con::errorf("screenShot: \"%s\" is not in a writeable path", path);
+      return false;
+   }
+   plat::FrameCapture::requestShot(path, shotFormat);
+   return true;
 }
