@@ -83,6 +83,43 @@ bool parseAnswers(const char* text, LaunchOptions& o)
    return o.alertAnswerCount > 0;
 }
 
+/// "DIR" or "DIR:N" (N > 0: every N-th frame).
+bool parseDumpFrames(const char* text, LaunchOptions& o)
+{
+   if (!text || !*text)
+      return false;
+   U32 length = dStrlen(text);
+   o.dumpFramesEvery = 1;
+   const char* colon = dStrrchr(text, ':');
+   U32 every;
+   // A colon not followed by a number belongs to the directory's name.
+   if (colon && parseU32(colon + 1, every))
+   {
+      if (every == 0 || colon == text)
+         return false;
+      o.dumpFramesEvery = every;
+      length = (U32)(colon - text);
+   }
+   if (length >= sizeof(o.dumpFramesDirectory))
+      return false;
+   dMemcpy(o.dumpFramesDirectory, text, length);
+   o.dumpFramesDirectory[length] = 0;
+   return true;
+}
+
+bool parseMouse(const char* text, LaunchOptions& o)
+{
+   if (!text)
+      return false;
+   if (!dStricmp(text, "touch"))
+      o.mousePointer = false;
+   else if (!dStricmp(text, "pointer"))
+      o.mousePointer = true;
+   else
+      return false;
+   return true;
+}
+
 enum OptionKind
 {
    Headless,
@@ -92,7 +129,9 @@ enum OptionKind
    MaxVirtualMs,
    InputScript,
    AlertAnswers,
-   UserData
+   UserData,
+   DumpFrames,
+   Mouse
 };
 
 struct OptionInfo
@@ -112,6 +151,8 @@ const OptionInfo sgOptions[] = {
    {"input-script", "KORVANE_INPUT_SCRIPT", InputScript, true},
    {"alert-answers", "KORVANE_ALERT_ANSWERS", AlertAnswers, true},
    {"userdata", "KORVANE_USERDATA", UserData, true},
+   {"dump-frames", "KORVANE_DUMP_FRAMES", DumpFrames, true},
+   {"mouse", "KORVANE_MOUSE", Mouse, true},
 };
 
 bool apply(const OptionInfo& option, const char* value, LaunchOptions& o)
@@ -136,6 +177,10 @@ bool apply(const OptionInfo& option, const char* value, LaunchOptions& o)
    case UserData:
       o.userDataDirectory = value;
       return value && *value;
+   case DumpFrames:
+      return parseDumpFrames(value, o);
+   case Mouse:
+      return parseMouse(value, o);
    }
    return false;
 }

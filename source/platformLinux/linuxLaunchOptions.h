@@ -14,6 +14,10 @@
 //   --input-script=FILE      KORVANE_INPUT_SCRIPT      timed life-cycle events and console lines
 //   --alert-answers=A,B,...  KORVANE_ALERT_ANSWERS     buttons headless alerts answer, in turn
 //   --userdata=DIR           KORVANE_USERDATA          the user data (saved game) directory
+//   --dump-frames=DIR[:N]    KORVANE_DUMP_FRAMES       every N-th presented frame (all without
+//                                                      N) as DIR/frame-NNNNNN.png
+//   --mouse=touch|pointer    KORVANE_MOUSE             the mouse as the single finger (default)
+//                                                      or as a pointer (buttons and moves)
 //
 // "--name value" works as well as "--name=value". A lone "--" ends the
 // launcher options: it is removed and everything after it is passed on.
@@ -43,6 +47,10 @@ struct LaunchOptions
    const char* userDataDirectory = nullptr;
    S32 alertAnswers[MaxAlertAnswers] = {};
    U32 alertAnswerCount = 0;
+   /// The frame directory (empty: no frame files) and the step.
+   char dumpFramesDirectory[1024] = "";
+   U32 dumpFramesEvery = 1;
+   bool mousePointer = false;
 
    /// Reads the environment variables, then takes the launcher options out
    /// of argv (argc and argv are updated in place; the program name stays).

@@ -6,6 +6,8 @@
 #include "platform/platformFileIO.h"
 #include "platformLinux/linuxConsole.h"
 #include "platformLinux/linuxDialogs.h"
+#include "platformLinux/linuxFrameCapture.h"
+#include "platformLinux/linuxSDLInput.h"
 #include "platformLinux/linuxDisplay.h"
 #include "platformLinux/linuxHost.h"
 #include "platformLinux/linuxInputScript.h"
@@ -90,6 +92,17 @@ int runProcess(int argc, char** argv)
       return 2;
    }
 
+   if (options.dumpFramesDirectory[0])
+   {
+      if (!FrameCapture::startFrameDump(options.dumpFramesDirectory, options.dumpFramesEvery, error, sizeof(error)))
+      {
+         std::fprintf(stderr, "korvane: %s\n", error);
+         delete[] args;
+         return 2;
+      }
+   }
+   SDLInput::setMouseMode(options.mousePointer ? SDLInput::MousePointer : SDLInput::MouseTouch);
+
    bool display = !options.headless && LaunchOptions::displayAvailable();
    Display::setAvailable(display);
    Dialogs::queueAnswers(options.alertAnswers, options.alertAnswerCount);
@@ -135,6 +148,7 @@ int runProcess(int argc, char** argv)
    std::printf("exiting...\n");
    std::fflush(stdout);
 
+   FrameCapture::stopFrameDump();
    // A start-up that failed early leaves these behind.
    iPhoneConsole::destroy();
    _StringTable::destroy();

@@ -193,4 +193,11 @@ TEST_F(ProgramTest, BadLauncherOptionsStopBeforeStartUp)
    result = run({"--input-script=" + (dir / "bad.txt")});
    EXPECT_EQ(2, result.exitCode);
    EXPECT_NE(std::string::npos, result.err.find("unknown action \"dance\""));
+
+   // Frame files need a directory that can be made and written.
+   std::string plain = dir.writeFile("plain.txt", "x");
+   result = run({"--dump-frames=" + plain});
+   EXPECT_EQ(2, result.exitCode);
+   EXPECT_EQ("", result.out);
+   EXPECT_NE(std::string::npos, result.err.find("is not a directory"));
 }
