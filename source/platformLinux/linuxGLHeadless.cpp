@@ -98,9 +98,9 @@ public:
    bool drawsToWindow() const override { return false; }
    void present() override
    {
-      // The pixels stay in the framebuffer object; only make sure the
-      // frame is finished, as a swap would.
-      glFlush();
+      // The pixels stay in the framebuffer object; the frame is finished
+      // before the next one starts, as a swap that waits would have it.
+      glFinish();
    }
    void resize(S32, S32) override {}
    void* getProcAddress(const char* name) override { return (void*)eglGetProcAddress(name); }
