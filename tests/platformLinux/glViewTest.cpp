@@ -72,6 +72,19 @@ TEST_F(GLTestFixture, WindowSizeRemakesTheFramebuffer)
    EXPECT_EQ(width(), 480);
 }
 
+TEST_F(GLTestFixture, AnIncompleteFramebufferIsReported)
+{
+   view().setFrameSize(0, 0);
+   bool reported = false;
+   for (const std::string& line : consoleLines())
+      reported = reported || line.rfind("error: failed to make complete framebuffer object ", 0) == 0;
+   EXPECT_TRUE(reported) << consoleText();
+   // Nothing is read back from it, and a usable size brings it back.
+   present();
+   view().setFrameSize(480, 320);
+   EXPECT_EQ(view().framebufferCalls().checkFramebufferStatus(GL_FRAMEBUFFER_OES), (GLenum)GL_FRAMEBUFFER_COMPLETE_OES);
+}
+
 TEST_F(GLTestFixture, RotationIsKeptAsAValue)
 {
    EXPECT_FLOAT_EQ(view().currentAngle, M_PI_F / 2.0f);

@@ -5,12 +5,36 @@
 
 #include <SDL.h>
 #include <cstdlib>
+#include "platformLinux/consoleCapture.h"
 #include "platformLinux/linuxDisplay.h"
 #include "platformLinux/linuxGLView.h"
 #include "platformLinux/platformState.h"
 
 namespace
 {
+TEST(GLWindowedView, NoContextLeavesNoViewAndSaysWhy)
+{
+   // Runs before the offscreen test, which keeps SDL's video for the
+   // process. SDL's dummy video driver has no OpenGL.
+   ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+   const char* driver = std::getenv("SDL_VIDEODRIVER");
+   ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+   FileTests::ConsoleCapture capture;
+   plat::Display::setAvailable(true);
+   plat::iPhoneOGLVideo* view = plat::iPhoneOGLVideo::initWithFrame(0, 0, 480, 320);
+   plat::Display::setAvailable(false);
+   if (driver)
+      ::setenv("SDL_VIDEODRIVER", driver, 1);
+   else
+      ::unsetenv("SDL_VIDEODRIVER");
+   EXPECT_EQ(view, nullptr);
+   delete view;
+   bool said = false;
+   for (const std::string& line : capture.lines())
+      said = said || line.rfind("error: GL view: ", 0) == 0;
+   EXPECT_TRUE(said);
+}
+
 TEST(GLWindowedView, OffscreenWindowHasAColourOnlyES11Context)
 {
    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
