@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include "console/console.h"
 #include "platformLinux/linuxGLView.h"
+#include "platformLinux/linuxSDLInput.h"
 
 namespace plat
 {
@@ -47,9 +48,7 @@ private:
 GLBackend* GLBackend::createWindowed(S32 width, S32 height, const char* title)
 {
    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-   // Touches and the mouse are kept apart: each reaches the view once.
-   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+   SDLInput::applyHints();
    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
    {
       Con::errorf("GL view: SDL video cannot start (%s)", SDL_GetError());

@@ -96,6 +96,7 @@ S32 Host::run()
    }
    if (mConfig.useSDL)
    {
+      SDLInput::applyHints();
       mSDLStarted = SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
       if (mSDLStarted)
          SDLInput::openSensors();

@@ -71,6 +71,12 @@ void handleMouseMotion(const SDL_MouseMotionEvent& motion)
 }
 }
 
+void applyHints()
+{
+   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+}
+
 void setMouseMode(MouseMode mode)
 {
    sgMouseMode = mode;

@@ -22,6 +22,10 @@ enum MouseMode
    MousePointer
 };
 
+/// Keeps SDL from making mouse events of touches and touches of the mouse
+/// (each reaches the view once). Before SDL's events start.
+void applyHints();
+
 void setMouseMode(MouseMode mode);
 MouseMode getMouseMode();
 

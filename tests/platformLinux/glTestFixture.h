@@ -2,8 +2,9 @@
 #define _KORVANE_GLTESTFIXTURE_H_
 
 // The fixture of every drawing test: a real headless GL view (Mesa's
-// llvmpipe through EGL, RGBA8 framebuffer object) at the size the test asks
-// for, with pixel reads in canvas coordinates (top-left origin), colour and
+// llvmpipe through EGL, RGBA8 framebuffer object) made the way the engine
+// makes it (the "OpenGL" display device activated by Platform::initWindow,
+// then the screen mode of the size the test asks for), with pixel reads in canvas coordinates (top-left origin), colour and
 // box checks that save the frame as a PNG in the test's temporary directory
 // when they fail, a snapshot of the GL switches the 2D drawing code touches,
 // and the console lines printed meanwhile.
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -21,9 +23,12 @@
 #include "console/console.h"
 #include "core/color.h"
 #include "math/mRect.h"
+#include "platform/platformApp.h"
+#include "platform/platformVideo.h"
 #include "platformLinux/linuxDisplay.h"
 #include "platformLinux/linuxFrameWriter.h"
 #include "platformLinux/linuxGLView.h"
+#include "platformLinux/linuxOpenGLDevice.h"
 #include "platformLinux/platformState.h"
 #include "platformLinux/consoleCapture.h"
 #include "platformLinux/testTempDir.h"
@@ -74,29 +79,28 @@ protected:
       ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
       mDisplayWas = plat::Display::isAvailable();
       plat::Display::setAvailable(false);
-      mHadView = platState.glView != nullptr;
-      if (!platState.glView)
-      {
-         Point2I size = viewSize();
-         platState.glView = plat::iPhoneOGLVideo::initWithFrame(0, 0, size.x, size.y);
-         if (platState.glView)
-            platState.glView->layoutSubviews();
-      }
-      else
-         platState.glView->setFrameSize(viewSize().x, viewSize().y);
+      Con::setBoolVariable("$pref::Video::allowOpenGL", true);
+      Video::init();
+      Video::installDevice(OpenGLDevice::create());
+      Point2I size = viewSize();
+      Platform::initWindow(Point2I(std::min(size.x, 480), std::min(size.y, 480)), "Korvane GL test");
       ASSERT_NE(platState.glView, nullptr) << "no headless GL context could be made: " << consoleText();
+      ASSERT_EQ(Video::getCurrentDevice(), Video::getDevice("OpenGL")) << consoleText();
+      if (width() != size.x || height() != size.y)
+         Video::setScreenMode((U32)size.x, (U32)size.y, 16, true);
+      ASSERT_EQ(width(), size.x);
+      ASSERT_EQ(height(), size.y);
       ASSERT_TRUE(view().makeCurrent());
       glViewport(0, 0, width(), height());
       glDisable(GL_SCISSOR_TEST);
+      // What the test prints starts here.
+      mConsole.clear();
    }
 
    void TearDown() override
    {
-      if (!mHadView && platState.glView)
-      {
-         delete platState.glView;
-         platState.glView = nullptr;
-      }
+      Video::destroy();
+      plat::releaseGLView();
       plat::Display::setAvailable(mDisplayWas);
    }
 
@@ -111,7 +115,7 @@ protected:
    }
 
    /// Presents the frame the way the engine does.
-   void present() { view().swapBuffers(); }
+   void present() { Video::swapBuffers(); }
 
    /// The pixel at canvas point (x, y), top-left origin.
    ColorI pixel(S32 x, S32 y)
@@ -247,7 +251,6 @@ private:
    FileTests::ConsoleCapture mConsole;
    FileTests::TestTempDir mTemp;
    bool mDisplayWas = false;
-   bool mHadView = false;
 };
 }
 

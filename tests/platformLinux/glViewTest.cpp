@@ -171,3 +171,23 @@ TEST_F(GLTestFixture, CapabilityProbeOnLlvmpipe)
    EXPECT_EQ(gFSAASamples, 2);
 }
 }
+
+namespace
+{
+class LargeViewTest : public GLTests::GLTestFixture
+{
+protected:
+   Point2I viewSize() const override { return Point2I(640, 480); }
+};
+
+TEST_F(LargeViewTest, TheFixtureGivesTheSizeAsked)
+{
+   EXPECT_EQ(width(), 640);
+   EXPECT_EQ(height(), 480);
+   EXPECT_EQ(DisplayDevice::smCurrentRes, Resolution(640, 480, 16));
+   const ColorI teal(0, 128, 128, 255);
+   clear(teal);
+   present();
+   EXPECT_TRUE(rectIs(RectI(0, 0, 640, 480), teal, 1));
+}
+}
