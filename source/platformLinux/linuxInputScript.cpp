@@ -75,7 +75,7 @@ bool parsePoint(char* word, F32& x, F32& y)
    if (!comma)
       return false;
    *comma = 0;
-   F64 a, b;
+   F64 a = 0, b = 0;
    bool ok = parseNumber(word, a) && parseNumber(comma + 1, b);
    *comma = ',';
    x = (F32)a;
