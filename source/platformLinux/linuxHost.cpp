@@ -127,7 +127,11 @@ S32 Host::run()
    if (mSDLStarted)
    {
       SDLInput::closeSensors();
-      SDL_Quit();
+      // Only what the run loop started goes: a subsystem someone else
+      // holds stays up.
+      SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_TIMER);
+      if (!SDL_WasInit(SDL_INIT_EVERYTHING))
+         SDL_Quit();
    }
    if (mSignalPipe[0] >= 0)
    {

@@ -41,8 +41,14 @@ TEST(GLWindowedView, OffscreenWindowHasAColourOnlyES11Context)
    const char* driver = std::getenv("SDL_VIDEODRIVER");
    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
    // Held for the rest of the process: SDL then keeps the GL driver loaded,
-   // so what it keeps for itself stays attributed to its library.
-   static bool held = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+   // so what it keeps for itself stays attributed to its library. SDL's
+   // signal handlers stay out of it (other tests raise SIGTERM).
+   static bool held = [] {
+      SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+      bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+      SDL_ResetHint(SDL_HINT_NO_SIGNAL_HANDLERS);
+      return ok;
+   }();
    ASSERT_TRUE(held) << SDL_GetError();
 
    plat::Display::setAvailable(true);
