@@ -309,9 +309,7 @@ bool InputScript::parseInput(Action& action, char* rest, char* error, U32 errorS
       char* phase = nextWord(rest);
       if (phase && !dStrcmp(phase, "text"))
       {
-         // The text is everything after one separating blank.
-         if (isBlank(*rest))
-            rest++;
+         // The text is everything after the one blank that ended "text".
          if (!*rest)
          {
             dSprintf(error, errorSize, "key text: no text given");
