@@ -15,6 +15,7 @@
 #include "math/mMathFn.h"
 #include "platform/platformApp.h"
 #include "platform/platformFileIO.h"
+#include "platform/platformInput.h"
 #include "platform/platformNet.h"
 #include "platform/platformProcess.h"
 #include "platform/platformRedBook.h"
@@ -270,8 +271,9 @@ void DemoGame::mainLoop()
 {
    journalProcess();
    Net::process();
-   // Touch script callbacks, the remote console and the remote debugger are
-   // polled here once they exist.
+   Platform::process();
+   // The remote console and the remote debugger are polled here once they
+   // exist.
    TimeManager::process();
    processEvents();
 }
@@ -464,6 +466,9 @@ ConsoleFunctionGroupBegin(GameFunctions, "General game functionality.");
 ConsoleFunction(screenShot, void, 3, 3,
                 "(string file, string format)Take a screenshot.\n\n@param format One of JPEG or PNG.")
 {
+   char path[1024];
+   Platform::makeFullPathName(argv[1], path, sizeof(path));
+   Platform::requestScreenShot(path, argv[2]);
 }
 
 ConsoleFunctionGroupEnd(GameFunctions);

@@ -16,6 +16,11 @@ void init();
 /// Takes the platform layer down again, the standard-input console last.
 void shutdown();
 
+/// Makes the window (and its GL view) for the canvas: the title (at most
+/// 255 characters), the size (at most 480 × 480; anything else alerts and
+/// takes the default), the orientation preferences, then the "OpenGL"
+/// display device. A second call resizes the view it made.
+void initWindow(const Point2I& initialSize, const char* name);
 Point2I getWindowSize();
 void setWindowSize(U32 width, U32 height);
 /// No window manager on the device: these do nothing.
@@ -48,6 +53,14 @@ bool openWebBrowser(const char* webAddress);
 /// Sets the script's message-box results: "$MROk" 1, "$MRCancel" 2,
 /// "$MRRetry" 3, "$MRDontSave" 4.
 void initMessageBoxVars();
+
+namespace Platform
+{
+/// The next frame presented after the call is written to path (a full path)
+/// as "PNG" or "JPEG" (any letter case). False, with an error printed and
+/// nothing pending, for another format or a path outside the writeable ones.
+bool requestScreenShot(const char* path, const char* format);
+}
 
 /// The engine's version number (1800).
 S32 getVersionNumber();

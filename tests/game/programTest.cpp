@@ -50,8 +50,11 @@ protected:
    static std::vector<std::string> scriptLines(const ProgramResult& result)
    {
       std::vector<std::string> lines = result.outLines();
-      auto start = std::find(lines.begin(), lines.end(), "   Accelerated OpenGL display device not detected.");
-      auto end = std::find(lines.begin(), lines.end(), "exiting...");
+      auto start = std::find(lines.begin(), lines.end(), "   Accelerated OpenGL display device detected.");
+      // Shutdown ends with the input layer's last line.
+      auto end = std::find(lines.begin(), lines.end(), "[]Input::disable.");
+      if (end == lines.end())
+         end = std::find(lines.begin(), lines.end(), "exiting...");
       if (start == lines.end() || end == lines.end() || end < start + 2)
          return {};
       start += 2;
@@ -208,6 +211,13 @@ TEST_F(ProgramTest, BadLauncherOptionsStopBeforeStartUp)
    result = run({"--input-script=" + (dir / "bad.txt")});
    EXPECT_EQ(2, result.exitCode);
    EXPECT_NE(std::string::npos, result.err.find("unknown action \"dance\""));
+
+   // Frame files need a directory that can be made and written.
+   std::string plain = dir.writeFile("plain.txt", "x");
+   result = run({"--dump-frames=" + plain});
+   EXPECT_EQ(2, result.exitCode);
+   EXPECT_EQ("", result.out);
+   EXPECT_NE(std::string::npos, result.err.find("is not a directory"));
 }
 
 TEST_F(ProgramTest, QuitWithErrorMessageEndsAtOnceWithStatusOne)
