@@ -14,6 +14,8 @@ using namespace Compiler;
 
 CodeBlock* CodeBlock::smCodeBlockList = nullptr;
 CodeBlock* CodeBlock::smCurrentCodeBlock = nullptr;
+CodeBlock* CodeBlock::smCallSiteBlock = nullptr;
+U32 CodeBlock::smCallSiteIp = 0;
 bool CodeBlock::smInFunction = false;
 U32 CodeBlock::smBreakLineCount = 0;
 ConsoleParser* CodeBlock::smCurrentParser = nullptr;
@@ -109,6 +111,8 @@ CodeBlock::~CodeBlock()
       setBreakCodeBlock(nullptr);
    if (smCurrentCodeBlock == this)
       smCurrentCodeBlock = nullptr;
+   if (smCallSiteBlock == this)
+      smCallSiteBlock = nullptr;
 }
 
 void CodeBlock::freeContents()
@@ -733,6 +737,15 @@ const char* CodeBlock::getFileLine(U32 ip)
    static char buf[256];
    dSprintf(buf, sizeof(buf), "%s (%d)", mName ? mName : "<input>", (S32)getLine(ip));
    return buf;
+}
+
+bool CodeBlock::getCallSite(const char*& fileName, U32& line)
+{
+   if (!smCallSiteBlock)
+      return false;
+   fileName = smCallSiteBlock->mName ? smCallSiteBlock->mName : "<input>";
+   line = smCallSiteBlock->getLine(smCallSiteIp);
+   return true;
 }
 
 void CodeBlock::getFunctionArgs(char* buffer, U32 bufferSize, U32 offset)

@@ -49,6 +49,10 @@ public:
 
    static CodeBlock* smCodeBlockList;
    static CodeBlock* smCurrentCodeBlock;
+   /// The script call running a native function: its block and the call's
+   /// code index (null block outside such calls).
+   static CodeBlock* smCallSiteBlock;
+   static U32 smCallSiteIp;
    static bool smInFunction;
    static U32 smBreakLineCount;
    static Compiler::ConsoleParser* smCurrentParser;
@@ -99,8 +103,11 @@ public:
    /// "%s (%d)": the block's name (or "<input>") and the line of a code
    /// index; a 256-byte buffer that the next call overwrites.
    const char* getFileLine(U32 ip);
-   /// The script line of a code index, as getFileLine reports it.
+   /// The line of the statement holding code index ip.
    U32 getLine(U32 ip);
+   /// The file name and line of the script call running the current native
+   /// function, as error lines print them; false outside such calls.
+   static bool getCallSite(const char*& fileName, U32& line);
    /// Parameter list of the function declared at offset: "var a, var b"
    /// ("JUNK" for an empty name), cut to the buffer.
    void getFunctionArgs(char* buffer, U32 bufferSize, U32 offset);

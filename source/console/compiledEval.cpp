@@ -1149,6 +1149,11 @@ OpCall_:
          nativeArgv[i] = callArgv[i];
       SimObject* self = gEvalState.thisObject;
       const U32 next = (U32)code[ip];
+      // The native function may ask where it was called from.
+      CodeBlock* const outerCallSite = smCallSiteBlock;
+      const U32 outerCallSiteIp = smCallSiteIp;
+      smCallSiteBlock = this;
+      smCallSiteIp = callIp;
       switch (entry->mType)
       {
       case Namespace::Entry::StringCallbackType:
@@ -1215,6 +1220,8 @@ OpCall_:
          STR.setStringValue("");
          break;
       }
+      smCallSiteBlock = outerCallSite;
+      smCallSiteIp = outerCallSiteIp;
    }
    gEvalState.thisObject = savedThis;
    if (gAborting)

@@ -224,6 +224,17 @@ S32 getLogMode()
    return state().logMode;
 }
 
+void flushLog()
+{
+   ConsoleState& s = state();
+   // Never waits: the process may be ending from a thread that interrupted a print.
+   if (!s.printMutex.lock(false))
+      return;
+   if (s.logFile.getStatus() != Stream::Closed)
+      s.logFile.flush();
+   s.printMutex.unlock();
+}
+
 namespace
 {
 void writeLogFileLine(ConsoleState& s, const char* line)

@@ -5,16 +5,20 @@
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "console/simBase.h"
+#include "core/chunkFile.h"
 #include "core/fileStream.h"
 #include "core/frameAllocator.h"
 #include "core/iTickable.h"
 #include "core/resManager.h"
 #include "core/stringTable.h"
+#include "dgl/gBitmap.h"
 #include "math/mMathFn.h"
 #include "platform/platformApp.h"
 #include "platform/platformFileIO.h"
+#include "platform/platformInput.h"
 #include "platform/platformNet.h"
 #include "platform/platformProcess.h"
+#include "platform/platformRedBook.h"
 #include "platform/platformTime.h"
 #include "sim/netStringTable.h"
 
@@ -89,7 +93,8 @@ bool DemoGame::mainInit(S32 argc, const char** argv)
       Platform::AlertOK("Network Error", "Unable to initialize the network... aborting.");
       return false;
    }
-   // The assert handler is created here once it exists.
+   startStep("PlatformAssert::create");
+   PlatformAssert::create();
 
    startStep("FrameAllocator");
    FrameAllocator::init(FrameAllocator::DefaultSize);
@@ -102,6 +107,13 @@ bool DemoGame::mainInit(S32 argc, const char** argv)
    // The image, font and shape loaders (".jpg", ".gif", ".bmp", ".bm8",
    // ".dbm", ".png", ".uft", ".dts", ".pvr") are registered here, in that
    // order, as each reader arrives.
+   ResourceManager->registerExtension(".jpg", constructBitmapJPEG);
+   ResourceManager->registerExtension(".gif", constructBitmapGIF);
+   ResourceManager->registerExtension(".bmp", constructBitmapBMP);
+   ResourceManager->registerExtension(".bm8", constructBitmapBM8);
+   ResourceManager->registerExtension(".dbm", constructBitmapDBM);
+   ResourceManager->registerExtension(".png", constructBitmapPNG);
+   ResourceManager->registerExtension(".pvr", constructBitmapPVR);
 
    startStep("Con::init");
    Con::init();
@@ -117,7 +129,8 @@ bool DemoGame::mainInit(S32 argc, const char** argv)
    Math::init(0);
    startStep("Platform::init");
    Platform::init();
-   // CD audio starts here once it exists.
+   startStep("RedBook::init");
+   RedBook::init();
 
    Con::setIntVariable("Game::argc", argc);
    char name[32];
@@ -152,8 +165,7 @@ void initGameVariables()
    Con::addVariable("timeScale", TypeF32, &gTimeScale);
    Con::addVariable("timeAdvance", TypeS32, &gTimeAdvance);
    Con::addVariable("frameSkip", TypeS32, &gFrameSkip);
-   // The message-box result variables are set here once message boxes
-   // register them.
+   initMessageBoxVars();
    Con::addVariable("Video::numTexelsLoaded", TypeS32, &gNumTexelsLoaded);
 }
 
@@ -163,8 +175,8 @@ bool initGame(S32 argc, const char** argv)
    // The networking layer starts here once it exists.
    startStep("Sim::init");
    Sim::init();
-   // The "GlobalActionMap" goes on the active map set, and the chunk
-   // mappings are registered, here once they exist.
+   // The "GlobalActionMap" goes on the active map set here once it exists.
+   SimChunk::initChunkMappings();
    startStep("runEntryScript");
    return runEntryScript(argc, argv);
 }
@@ -259,8 +271,9 @@ void DemoGame::mainLoop()
 {
    journalProcess();
    Net::process();
-   // Touch script callbacks, the remote console and the remote debugger are
-   // polled here once they exist.
+   Platform::process();
+   // The remote console and the remote debugger are polled here once they
+   // exist.
    TimeManager::process();
    processEvents();
 }
@@ -365,7 +378,9 @@ void shutdownLibraries()
       shutdownStep("ResManager::purge");
       ResourceManager->purge();
    }
-   // CD audio and the texture manager's first stage go here once they exist.
+   shutdownStep("RedBook::destroy");
+   RedBook::destroy();
+   // The texture manager's first stage goes here once it exists.
    shutdownStep("Platform::shutdown");
    Platform::shutdown();
    // The remote debugger and the remote console go here once they exist.
@@ -380,7 +395,8 @@ void shutdownLibraries()
    _StringTable::destroy();
    shutdownStep("FrameAllocator");
    FrameAllocator::destroy();
-   // The assert handler goes here once it exists.
+   shutdownStep("PlatformAssert::destroy");
+   PlatformAssert::destroy();
    shutdownStep("Net::shutdown");
    Net::shutdown();
    gShuttingDown = true;
@@ -450,6 +466,9 @@ ConsoleFunctionGroupBegin(GameFunctions, "General game functionality.");
 ConsoleFunction(screenShot, void, 3, 3,
                 "(string file, string format)Take a screenshot.\n\n@param format One of JPEG or PNG.")
 {
+   char path[1024];
+   Platform::makeFullPathName(argv[1], path, sizeof(path));
+   Platform::requestScreenShot(path, argv[2]);
 }
 
 ConsoleFunctionGroupEnd(GameFunctions);

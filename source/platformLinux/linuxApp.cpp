@@ -6,10 +6,14 @@
 #include "console/consoleTypes.h"
 #include "platform/platformApp.h"
 #include "platform/platformFileIO.h"
+#include "platform/platformInput.h"
 #include "platform/platformThread.h"
+#include "platform/platformVideo.h"
 #include "platformLinux/linuxAudioPump.h"
 #include "platformLinux/linuxConsole.h"
 #include "platformLinux/linuxDisplay.h"
+#include "platformLinux/linuxFrameCapture.h"
+#include "platformLinux/linuxOpenGLDevice.h"
 #include "platformLinux/platformState.h"
 
 namespace
@@ -45,13 +49,17 @@ void init()
 {
    Con::setVariable("$platform", "iphone");
    iPhoneConsole::create();
-   // Touch and accelerometer input start here once the GL view exists.
+   Input::init();
    Con::addVariable("pref::mac::captureDisplay", TypeBool, &platState.captureDisplay);
    Con::addVariable("pref::mac::fadeWindows", TypeBool, &platState.fadeWindows);
    Con::printf("Video Init:");
-   // The video device list and the OpenGL display device are installed here
-   // once they exist; until then there is no accelerated device to report.
-   Con::printf("   Accelerated OpenGL display device not detected.");
+   Video::init();
+   DisplayDevice* device = OpenGLDevice::create();
+   if (device)
+      Con::printf("   Accelerated OpenGL display device detected.");
+   else
+      Con::printf("   Accelerated OpenGL display device not detected.");
+   Video::installDevice(device);
    Con::printf("%s", "");
 }
 
@@ -60,6 +68,10 @@ void shutdown()
    // The last sound is rendered and every device closed.
    plat::AudioPump::shutdown();
    setWindowLocked(false);
+   Video::destroy();
+   plat::releaseGLView();
+   Input::destroy();
+   plat::FrameCapture::shutdown();
    iPhoneConsole::destroy();
 }
 

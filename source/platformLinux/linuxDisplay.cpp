@@ -1,8 +1,10 @@
 #include "platformLinux/linuxDisplay.h"
 
+#include <SDL.h>
 #include "console/console.h"
 #include "math/mMathFn.h"
 #include "platform/platformApp.h"
+#include "platformLinux/linuxGLView.h"
 #include "platformLinux/platformState.h"
 
 namespace plat
@@ -49,6 +51,8 @@ void setScreenOrientation(bool portrait, bool upsideDown)
       sgViewAngle = upsideDown ? 0.0f : M_PI_F;
       sgStatusBarOrientation = upsideDown ? OrientationLandscapeLeft : OrientationLandscapeRight;
    }
+   if (platState.glView)
+      platState.glView->rotateToAngle(sgViewAngle);
 }
 
 F32 getViewAngle()
@@ -131,11 +135,19 @@ void setWindowSize(U32 width, U32 height)
 {
    platState.windowWidth = (S32)width;
    platState.windowHeight = (S32)height;
+   // The drawable always has the window size.
+   if (platState.glView)
+      platState.glView->setFrameSize((S32)width, (S32)height);
 }
 
 void minimizeWindow() {}
 void restoreWindow() {}
-void setWindowTitle(const char*) {}
+
+void setWindowTitle(const char* title)
+{
+   if (platState.window)
+      SDL_SetWindowTitle(platState.window, title ? title : "");
+}
 void setWindowLocked(bool) {}
 
 bool excludeOtherInstances(const char*)

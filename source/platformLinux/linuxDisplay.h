@@ -47,6 +47,13 @@ S32 getStatusBarStyle();
 const char* getStatusBarType();
 }
 
+/// Selects and activates the "OpenGL" display device at the window size
+/// (the last step of making the window).
+void activateDisplayDevice(S32 width, S32 height);
+/// Releases the GL view and its context (the display device's shutdown,
+/// and the platform's for a view no device took).
+void releaseGLView();
+
 namespace DeviceInfo
 {
 /// "iPhone" unless set.

@@ -15,6 +15,7 @@
 #include "platformLinux/linuxConsole.h"
 #include "platformLinux/linuxFilePlayer.h"
 #include "platformLinux/linuxInputScript.h"
+#include "platformLinux/linuxSDLInput.h"
 #include "platformLinux/linuxSteppedClock.h"
 #include "platformLinux/platformState.h"
 
@@ -98,7 +99,12 @@ S32 Host::run()
       ::sigaction(SIGTERM, &action, &previousTerm);
    }
    if (mConfig.useSDL)
+   {
+      SDLInput::applyHints();
       mSDLStarted = SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+      if (mSDLStarted)
+         SDLInput::openSensors();
+   }
 
    if (!_iPhoneRunKorvaneMain())
    {
@@ -127,7 +133,14 @@ S32 Host::run()
    // Normally the engine's shutdown has closed the sound already.
    AudioPump::shutdown();
    if (mSDLStarted)
-      SDL_Quit();
+   {
+      SDLInput::closeSensors();
+      // Only what the run loop started goes: a subsystem someone else
+      // holds stays up.
+      SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_TIMER);
+      if (!SDL_WasInit(SDL_INIT_EVERYTHING))
+         SDL_Quit();
+   }
    if (mSignalPipe[0] >= 0)
    {
       ::sigaction(SIGINT, &previousInt, nullptr);
@@ -174,6 +187,11 @@ void Host::pollSystemEvents(S32 timeoutMs)
       bool got = timeoutMs > 0 ? SDL_WaitEventTimeout(&event, timeoutMs) != 0 : SDL_PollEvent(&event) != 0;
       while (got && !mTerminated)
       {
+         if (SDLInput::handleEvent(event))
+         {
+            got = SDL_PollEvent(&event) != 0;
+            continue;
+         }
          switch (event.type)
          {
          case SDL_QUIT:
@@ -197,6 +215,7 @@ void Host::pollSystemEvents(S32 timeoutMs)
          }
          got = SDL_PollEvent(&event) != 0;
       }
+      SDLInput::flush();
       return;
    }
 
@@ -261,6 +280,9 @@ void Host::runDueActions(U32 pass)
          else
             Con::warnf("input script: a line typed while the console does not read standard input is lost: %s",
                        action->text);
+         break;
+      default:
+         InputScript::deliverInput(*action);
          break;
       }
    }

@@ -84,6 +84,43 @@ bool parseAnswers(const char* text, LaunchOptions& o)
    return o.alertAnswerCount > 0;
 }
 
+/// "DIR" or "DIR:N" (N > 0: every N-th frame).
+bool parseDumpFrames(const char* text, LaunchOptions& o)
+{
+   if (!text || !*text)
+      return false;
+   U32 length = dStrlen(text);
+   o.dumpFramesEvery = 1;
+   const char* colon = dStrrchr(text, ':');
+   U32 every;
+   // A colon not followed by a number belongs to the directory's name.
+   if (colon && parseU32(colon + 1, every))
+   {
+      if (every == 0 || colon == text)
+         return false;
+      o.dumpFramesEvery = every;
+      length = (U32)(colon - text);
+   }
+   if (length >= sizeof(o.dumpFramesDirectory))
+      return false;
+   dMemcpy(o.dumpFramesDirectory, text, length);
+   o.dumpFramesDirectory[length] = 0;
+   return true;
+}
+
+bool parseMouse(const char* text, LaunchOptions& o)
+{
+   if (!text)
+      return false;
+   if (!dStricmp(text, "touch"))
+      o.mousePointer = false;
+   else if (!dStricmp(text, "pointer"))
+      o.mousePointer = true;
+   else
+      return false;
+   return true;
+}
+
 enum OptionKind
 {
    Headless,
@@ -94,7 +131,9 @@ enum OptionKind
    InputScript,
    AlertAnswers,
    UserData,
-   Audio
+   Audio,
+   DumpFrames,
+   Mouse
 };
 
 struct OptionInfo
@@ -115,6 +154,8 @@ const OptionInfo sgOptions[] = {
    {"alert-answers", "KORVANE_ALERT_ANSWERS", AlertAnswers, true},
    {"userdata", "KORVANE_USERDATA", UserData, true},
    {"audio", "KORVANE_AUDIO", Audio, true},
+   {"dump-frames", "KORVANE_DUMP_FRAMES", DumpFrames, true},
+   {"mouse", "KORVANE_MOUSE", Mouse, true},
 };
 
 bool apply(const OptionInfo& option, const char* value, LaunchOptions& o)
@@ -146,6 +187,10 @@ bool apply(const OptionInfo& option, const char* value, LaunchOptions& o)
       o.audio = value;
       return AudioOutput::parsePolicy(value, policy, waveFile);
    }
+   case DumpFrames:
+      return parseDumpFrames(value, o);
+   case Mouse:
+      return parseMouse(value, o);
    }
    return false;
 }

@@ -20,6 +20,10 @@
 //                                                      with the clock (the headless default), or
 //                                                      loopback with the mix written to FILE as a
 //                                                      16-bit stereo 44100 Hz PCM WAV
+//   --dump-frames=DIR[:N]    KORVANE_DUMP_FRAMES       every N-th presented frame (all without
+//                                                      N) as DIR/frame-NNNNNN.png
+//   --mouse=touch|pointer    KORVANE_MOUSE             the mouse as the single finger (default)
+//                                                      or as a pointer (buttons and moves)
 //
 // "--name value" works as well as "--name=value". A lone "--" ends the
 // launcher options: it is removed and everything after it is passed on.
@@ -51,6 +55,10 @@ struct LaunchOptions
    U32 alertAnswerCount = 0;
    /// The --audio text, checked (null: the default for the display).
    const char* audio = nullptr;
+   /// The frame directory (empty: no frame files) and the step.
+   char dumpFramesDirectory[1024] = "";
+   U32 dumpFramesEvery = 1;
+   bool mousePointer = false;
 
    /// Reads the environment variables, then takes the launcher options out
    /// of argv (argc and argv are updated in place; the program name stays).

@@ -35,6 +35,8 @@ void postQuitMessage(U32)
 
 void forceShutdown(S32 code)
 {
+   // Nothing unwinds past _exit: what the log file still buffers goes first.
+   Con::flushLog();
    std::fflush(stdout);
    std::fflush(stderr);
    _exit(code);

@@ -8,6 +8,8 @@
 #include "platformLinux/linuxAudioPump.h"
 #include "platformLinux/linuxConsole.h"
 #include "platformLinux/linuxDialogs.h"
+#include "platformLinux/linuxFrameCapture.h"
+#include "platformLinux/linuxSDLInput.h"
 #include "platformLinux/linuxDisplay.h"
 #include "platformLinux/linuxHost.h"
 #include "platformLinux/linuxInputScript.h"
@@ -121,6 +123,17 @@ int runProcess(int argc, char** argv)
       return 2;
    }
 
+   if (options.dumpFramesDirectory[0])
+   {
+      if (!FrameCapture::startFrameDump(options.dumpFramesDirectory, options.dumpFramesEvery, error, sizeof(error)))
+      {
+         std::fprintf(stderr, "korvane: %s\n", error);
+         delete[] args;
+         return 2;
+      }
+   }
+   SDLInput::setMouseMode(options.mousePointer ? SDLInput::MousePointer : SDLInput::MouseTouch);
+
    bool display = !options.headless && LaunchOptions::displayAvailable();
    // Sound: a run with a display plays through the default device; a
    // headless one renders loopback devices in step with its clock.
@@ -187,6 +200,7 @@ int runProcess(int argc, char** argv)
    std::printf("exiting...\n");
    std::fflush(stdout);
 
+   FrameCapture::stopFrameDump();
    // A start-up that failed early leaves these behind; the sound capture
    // is finished in any case.
    AudioPump::shutdown();

@@ -7,6 +7,12 @@
 
 #include "platform/types.h"
 
+struct SDL_Window;
+namespace plat
+{
+class iPhoneOGLVideo;
+}
+
 struct LinuxPlatState
 {
    /// Set by Platform::postQuitMessage and never cleared in a run; while it
@@ -50,6 +56,11 @@ struct LinuxPlatState
    const char** argv = nullptr;
    /// Copy of $pref::iPhone::EnableMultipleTouch, set when the view is made.
    bool multipleTouchEnabled = false;
+   /// The GL view, from the first Platform::initWindow until the display
+   /// device shuts down; null before (nothing receives touches then).
+   plat::iPhoneOGLVideo* glView = nullptr;
+   /// The view's SDL window (null headless).
+   SDL_Window* window = nullptr;
 };
 
 extern LinuxPlatState platState;

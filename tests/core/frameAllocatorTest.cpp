@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/frameAllocator.h"
+#include "platform/assertsToStderr.h"
 
 namespace
 {
@@ -70,13 +71,19 @@ TEST(FrameAllocator, ScratchFallsBackToTheHeapWhenTooLarge)
 TEST(FrameAllocatorDeathTest, RequestPastTheEndIsFatal)
 {
    GTEST_FLAG_SET(death_test_style, "threadsafe");
-   EXPECT_DEATH(
+   EXPECT_EXIT(
       {
+         AssertsToStderr asserts;
          FrameTemp<U8> most(FrameAllocator::smHighWaterMark - 64);
          FrameTemp<U8> tooMuch(128);
          tooMuch[127] = 1;
       },
-      "out of frame memory");
-   EXPECT_DEATH({ FrameTemp<U32> wraps(0x40000001u); }, "too large");
+      testing::ExitedWithCode(1), "out of frame memory");
+   EXPECT_EXIT(
+      {
+         AssertsToStderr asserts;
+         FrameTemp<U32> wraps(0x40000001u);
+      },
+      testing::ExitedWithCode(1), "too large");
 }
 }

@@ -46,15 +46,34 @@ protected:
    }
 
    /// The lines of standard output the script printed: those after the
-   /// start-up log's blank line, up to "exiting...".
+   /// start-up log's blank line and the chunk mappings, up to "exiting...".
    static std::vector<std::string> scriptLines(const ProgramResult& result)
    {
       std::vector<std::string> lines = result.outLines();
-      auto start = std::find(lines.begin(), lines.end(), "   Accelerated OpenGL display device not detected.");
-      auto end = std::find(lines.begin(), lines.end(), "exiting...");
+      auto start = std::find(lines.begin(), lines.end(), "   Accelerated OpenGL display device detected.");
+      // Shutdown ends with the input layer's last line.
+      auto end = std::find(lines.begin(), lines.end(), "[]Input::disable.");
+      if (end == lines.end())
+         end = std::find(lines.begin(), lines.end(), "exiting...");
       if (start == lines.end() || end == lines.end() || end < start + 2)
          return {};
-      return std::vector<std::string>(start + 2, end);
+      start += 2;
+      // The chunk mappings make one object of every class, and some classes
+      // trace their construction: everything up to the last mapping line
+      // belongs to start-up.
+      if (start < end && *start == "Initializing chunk mappings...")
+      {
+         for (auto walk = start; walk < end; walk++)
+            if (walk->rfind("   o '", 0) == 0)
+               start = walk + 1;
+         auto traced = [](const std::string& line) {
+            return line.size() > 16 && (line.find("----------------constructed") != std::string::npos ||
+                                        line.find("----------------destroyed") != std::string::npos);
+         };
+         while (start < end && traced(*start))
+            start++;
+      }
+      return std::vector<std::string>(start, end);
    }
 };
 }
@@ -92,13 +111,15 @@ TEST_F(ProgramTest, LibrariesStartAndStopInOrder)
    ProgramResult result = run({"--max-passes=3"}, {"KORVANE_TRACE_STARTUP=1"});
    EXPECT_EQ(0, result.exitCode) << result.err;
    EXPECT_EQ((std::vector<std::string>{
-                "startup: Net::init",          "startup: FrameAllocator",       "startup: StringTable",
-                "startup: ResManager",         "startup: Con::init",            "startup: Platform::initConsole",
-                "startup: NetStringTable::create", "startup: Processor::init",    "startup: Math::init",           "startup: Platform::init",
+                "startup: Net::init",          "startup: PlatformAssert::create", "startup: FrameAllocator",
+                "startup: StringTable",        "startup: ResManager",         "startup: Con::init",
+                "startup: Platform::initConsole", "startup: NetStringTable::create", "startup: Processor::init",
+                "startup: Math::init",         "startup: Platform::init",     "startup: RedBook::init",
                 "startup: initGame",           "startup: Sim::init",            "startup: runEntryScript",
                 "startup: Net::shutdown",      "shutdown: onExit",              "shutdown: Sim::shutdown",
-                "shutdown: ResManager::purge", "shutdown: Platform::shutdown",  "shutdown: NetStringTable::destroy", "shutdown: Con::shutdown",
-                "shutdown: ResManager::destroy", "shutdown: StringTable",       "shutdown: FrameAllocator",
+                "shutdown: ResManager::purge", "shutdown: RedBook::destroy",    "shutdown: Platform::shutdown",
+                "shutdown: NetStringTable::destroy", "shutdown: Con::shutdown", "shutdown: ResManager::destroy",
+                "shutdown: StringTable",       "shutdown: FrameAllocator",    "shutdown: PlatformAssert::destroy",
                 "shutdown: Net::shutdown"}),
              result.errLines());
 }
@@ -190,4 +211,52 @@ TEST_F(ProgramTest, BadLauncherOptionsStopBeforeStartUp)
    result = run({"--input-script=" + (dir / "bad.txt")});
    EXPECT_EQ(2, result.exitCode);
    EXPECT_NE(std::string::npos, result.err.find("unknown action \"dance\""));
+
+   // Frame files need a directory that can be made and written.
+   std::string plain = dir.writeFile("plain.txt", "x");
+   result = run({"--dump-frames=" + plain});
+   EXPECT_EQ(2, result.exitCode);
+   EXPECT_EQ("", result.out);
+   EXPECT_NE(std::string::npos, result.err.find("is not a directory"));
+}
+
+TEST_F(ProgramTest, QuitWithErrorMessageEndsAtOnceWithStatusOne)
+{
+   const std::string script = "function onExit() { echo(\"exit ran\"); }\n"
+                              "%s\n"
+                              "quitWithErrorMessage(\"bye\");\n"
+                              "echo(\"after\");\n";
+   struct Case
+   {
+      const char* line2;
+      bool boxShown;
+   } cases[] = {
+      {"echo(\"before\");", true},
+      {"$FP::DisableAsserts = true;", false},
+   };
+   for (const Case& c : cases)
+   {
+      std::string text = script;
+      text.replace(text.find("%s"), 2, c.line2);
+      writeMain(text);
+      ProgramResult result = run();
+      EXPECT_EQ(1, result.exitCode) << c.line2;
+      EXPECT_NE(std::string::npos, result.out.find("Fatal-ISV: (main.cs @ 3) bye\n")) << result.out;
+      EXPECT_EQ(c.boxShown, result.out.find("ALERT \"Fatal-ISV: (main.cs @ 3)\" \"bye\" -> 0\n") != std::string::npos)
+         << result.out;
+      EXPECT_EQ(std::string::npos, result.out.find("exit ran"));
+      EXPECT_EQ(std::string::npos, result.out.find("after"));
+   }
+}
+
+TEST_F(ProgramTest, AFatalAssertIsLoggedBeforeTheProcessEnds)
+{
+   // The console log file holds the error line although the process ends
+   // without unwinding.
+   writeMain("setLogMode(2);\necho(\"logged\");\nquitWithErrorMessage(\"gone\");\n");
+   ProgramResult result = run();
+   EXPECT_EQ(1, result.exitCode);
+   std::string log = FileTests::TestTempDir::readFile(dir / "project/console.log");
+   EXPECT_NE(std::string::npos, log.find("logged\r\n")) << log;
+   EXPECT_NE(std::string::npos, log.find("Fatal-ISV: (main.cs @ 3) gone\r\n")) << log;
 }

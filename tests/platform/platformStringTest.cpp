@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/assertsToStderr.h"
 #include "platform/platform.h"
 
 namespace
@@ -210,7 +211,17 @@ TEST(PlatformString, CharSetNames)
 TEST(PlatformStringDeathTest, UnknownCharSetIsFatal)
 {
    GTEST_FLAG_SET(death_test_style, "threadsafe");
-   EXPECT_DEATH(getCharSetName(19), "getCharSetName - unknown charset! Update table in platformString!");
-   EXPECT_DEATH(getCharSetName(-1), "unknown charset");
+   EXPECT_EXIT(
+      {
+         AssertsToStderr asserts;
+         getCharSetName(19);
+      },
+      testing::ExitedWithCode(1), "getCharSetName - unknown charset! Update table in platformString!");
+   EXPECT_EXIT(
+      {
+         AssertsToStderr asserts;
+         getCharSetName(-1);
+      },
+      testing::ExitedWithCode(1), "unknown charset");
 }
 }

@@ -44,7 +44,7 @@ TEST(InputScript, RefusesWhatItDoesNotUnderstandNamingTheLine)
    } cases[] = {
       {"@1 resign\nresign\n", "line 2"},
       {"@x quit\n", "line 1: bad time"},
-      {"@1 touch down 1,2\n", "unknown action \"touch\""},
+      {"@1 swipe 1,2\n", "unknown action \"swipe\""},
       {"@1 quit now\n", "unexpected text"},
       {"t= quit\n", "bad time"},
       {"@99999999999 quit\n", "bad time"},

@@ -100,3 +100,44 @@ TEST(LaunchOptions, EnvironmentGivesDefaultsThatArgumentsOverride)
    unsetenv("KORVANE_MAX_PASSES");
    EXPECT_FALSE(bad.ok);
 }
+
+TEST(LaunchOptions, FrameFilesAndMouseMode)
+{
+   struct Case
+   {
+      std::vector<const char*> args;
+      bool ok;
+      const char* directory;
+      U32 every;
+      bool pointer;
+   } cases[] = {
+      {{"--dump-frames=/tmp/f"}, true, "/tmp/f", 1, false},
+      {{"--dump-frames", "/tmp/f:3"}, true, "/tmp/f", 3, false},
+      {{"--dump-frames=/tmp/a:b"}, true, "/tmp/a:b", 1, false},
+      {{"--dump-frames=/tmp/f:0"}, false, "", 1, false},
+      {{"--dump-frames=:4"}, false, "", 1, false},
+      {{"--dump-frames="}, false, "", 1, false},
+      {{"--mouse=pointer"}, true, "", 1, true},
+      {{"--mouse", "TOUCH"}, true, "", 1, false},
+      {{"--mouse=trackball"}, false, "", 1, false},
+   };
+   for (const Case& c : cases)
+   {
+      Parsed p = parse(c.args);
+      EXPECT_EQ(c.ok, p.ok) << c.args[0];
+      if (!c.ok || !p.ok)
+         continue;
+      EXPECT_STREQ(c.directory, p.options.dumpFramesDirectory) << c.args[0];
+      EXPECT_EQ(c.every, p.options.dumpFramesEvery) << c.args[0];
+      EXPECT_EQ(c.pointer, p.options.mousePointer) << c.args[0];
+   }
+   setenv("KORVANE_MOUSE", "pointer", 1);
+   setenv("KORVANE_DUMP_FRAMES", "/tmp/env:2", 1);
+   Parsed env = parse({});
+   unsetenv("KORVANE_MOUSE");
+   unsetenv("KORVANE_DUMP_FRAMES");
+   ASSERT_TRUE(env.ok) << env.error;
+   EXPECT_TRUE(env.options.mousePointer);
+   EXPECT_STREQ("/tmp/env", env.options.dumpFramesDirectory);
+   EXPECT_EQ(2u, env.options.dumpFramesEvery);
+}

@@ -16,6 +16,7 @@ namespace FileTests
 class TestTempDir
 {
    std::string mPath;
+   bool mKeep = false;
 
    static int removeOne(const char* path, const struct stat*, int, struct FTW*)
    {
@@ -33,13 +34,16 @@ public:
    }
    ~TestTempDir()
    {
-      if (!mPath.empty())
+      if (!mPath.empty() && !mKeep)
          ::nftw(mPath.c_str(), &removeOne, 16, FTW_DEPTH | FTW_PHYS);
    }
    TestTempDir(const TestTempDir&) = delete;
    TestTempDir& operator=(const TestTempDir&) = delete;
 
    const char* path() const { return mPath.c_str(); }
+   /// Leaves the directory in place when the test ends (for a failure's
+   /// evidence).
+   void keep() { mKeep = true; }
    /// The path of a name inside the directory.
    std::string operator/(const std::string& name) const { return mPath + "/" + name; }
 
