@@ -101,7 +101,9 @@ void TCPObject::listen(U16 port)
 
 void TCPObject::disconnect()
 {
-   if (mTag != InvalidSocket)
+   // Only a socket the layer still holds: after a peer's close the layer has
+   // closed it already, and its number may belong to another socket by now.
+   if (mTag != InvalidSocket && Net::isPolledSocket(mTag))
       Net::closeConnectTo(mTag);
    removeFromTable();
    mTag = InvalidSocket;

@@ -1,0 +1,410 @@
+// Script TCP sockets: line splitting, loopback connections, listening and
+// adoption, and the mends (one socket an object, bounded lines, objects
+// deleted by their own callbacks, adopting only the layer's sockets).
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+#include "console/console.h"
+#include "console/consoleTestUtil.h"
+#include "console/simBase.h"
+#include "console/simObjectPtr.h"
+#include "game/demoGame.h"
+#include "game/net/tcpObject.h"
+#include "platform/event.h"
+#include "platform/platformProcess.h"
+#include "platform/platformTime.h"
+
+using ConsoleTest::ConsoleCapture;
+
+namespace
+{
+bool testResolver(const char* hostName, U8 address[4])
+{
+   if (dStricmp(hostName, "good.test"))
+      return false;
+   address[0] = 127;
+   address[1] = 0;
+   address[2] = 0;
+   address[3] = 1;
+   return true;
+}
+
+/// A tag no socket has: events can be handed to an object that holds it
+/// without a real connection.
+const NetSocket FakeTag = 1000000;
+
+/// A TCPObject that keeps its lines instead of calling the script.
+class LineKeeper : public TCPObject
+{
+public:
+   std::vector<std::string> lines;
+   bool processLine(const char* line) override
+   {
+      lines.push_back(line);
+      return true;
+   }
+};
+
+/// A listening socket of the test's own on 127.0.0.1.
+struct TestListener
+{
+   int fd = -1;
+   U16 port = 0;
+   TestListener()
+   {
+      fd = ::socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+      ::listen(fd, 4);
+      socklen_t len = sizeof(a);
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+      port = ntohs(a.sin_port);
+   }
+   ~TestListener() { ::close(fd); }
+   std::string address() const { return "127.0.0.1:" + std::to_string(port); }
+};
+
+/// Reads what is there within a short wait; "" and eof set at end of file.
+std::string readSome(int fd, bool& eof)
+{
+   timeval tv{0, 200000};
+   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
+   char buffer[256];
+   ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
+   eof = n == 0;
+   return n > 0 ? std::string(buffer, (size_t)n) : std::string();
+}
+
+U16 localPort(NetSocket tag)
+{
+   sockaddr_in a{};
+   socklen_t len = sizeof(a);
+   ::getsockname(tag, reinterpret_cast<sockaddr*>(&a), &len);
+   return ntohs(a.sin_port);
+}
+
+class TcpObjectTest : public ::testing::Test
+{
+protected:
+   DemoGame game;
+
+   void SetUp() override
+   {
+      Sim::init();
+      Con::setVariable("Pref::Net::BindAddress", "127.0.0.1");
+      Net::setHostResolver(&testResolver);
+      Net::init();
+      Con::evaluate("function Trace::onLine(%this, %line) { echo(\"line[\" @ %line @ \"]\"); }"
+                    "function Trace::onDisconnect(%this) { echo(\"disconnect\" SPC %this.state()); }"
+                    "function Trace::onConnected(%this) { echo(\"connected\"); }"
+                    "function Trace::onConnectFailed(%this) { echo(\"connect failed\"); }"
+                    "function Trace::onDNSResolved(%this) { echo(\"dns resolved\"); }"
+                    "function Trace::onDNSFailed(%this) { echo(\"dns failed\"); }",
+                    false, nullptr);
+   }
+   void TearDown() override
+   {
+      Sim::shutdown();
+      Net::shutdown();
+      Net::setHostResolver(nullptr);
+      Con::setVariable("Pref::Net::BindAddress", "");
+   }
+
+   /// Main-loop passes until done() holds; false after 10 s.
+   template <class F> bool pump(F done)
+   {
+      U32 start = Platform::getRealMilliseconds();
+      while (Platform::getRealMilliseconds() - start < 10000)
+      {
+         Net::process();
+         game.processEvents();
+         if (done())
+            return true;
+         Platform::sleep(1);
+      }
+      return false;
+   }
+
+   static void receive(NetSocket tag, const std::string& bytes)
+   {
+      ConnectedReceiveEvent event;
+      event.tag = (U32)tag;
+      dMemcpy(event.data, bytes.data(), bytes.size());
+      event.size = (U16)(ConnectedReceiveEvent::HeaderSize + bytes.size());
+      GameObject.processConnectedReceiveEvent(&event);
+   }
+   static void notify(NetSocket tag, S32 state)
+   {
+      ConnectedNotifyEvent event;
+      event.tag = (U32)tag;
+      event.state = state;
+      GameObject.processConnectedNotifyEvent(&event);
+   }
+
+   TCPObject* makeTrace(const char* name = "Trace")
+   {
+      TCPObject* object = new TCPObject;
+      EXPECT_TRUE(object->registerObject(name));
+      return object;
+   }
+
+   static bool has(const ConsoleCapture& capture, const std::string& line)
+   {
+      for (const std::string& text : capture.texts())
+         if (text == line)
+            return true;
+      return false;
+   }
+};
+}
+
+ConsoleMethod(TCPObject, state, S32, 2, 2, "() The connection state (tests).")
+{
+   return object->getState();
+}
+
+TEST_F(TcpObjectTest, ReceivedBytesSplitIntoLines)
+{
+   // 300 short lines in one event.
+   std::string three;
+   std::vector<std::string> threeLines;
+   for (int i = 0; i < 300; i++)
+   {
+      three += "l\n";
+      threeLines.push_back("line[l]");
+   }
+
+   const struct
+   {
+      std::vector<std::string> events;
+      bool close;
+      std::vector<std::string> lines;
+   } rows[] = {
+      {{"ab", "c\r\nd\n"}, false, {"line[abc]", "line[d]"}},
+      {{"\r\n\r\n"}, false, {"line[]", "line[]"}},
+      {{std::string("x\0y\n", 4)}, false, {"line[x]", "line[y]"}},
+      {{"tail"}, true, {"line[tail]", "disconnect 0"}},
+      {{"t\r"}, true, {"line[t\r]", "disconnect 0"}},
+      {{three}, false, threeLines},
+   };
+   for (const auto& row : rows)
+   {
+      TCPObject* object = makeTrace();
+      object->addToTable(FakeTag);
+      ConsoleCapture capture;
+      for (const std::string& bytes : row.events)
+         receive(FakeTag, bytes);
+      if (row.close)
+         notify(FakeTag, ConnectedNotifyEvent::Disconnected);
+      EXPECT_EQ(row.lines, capture.texts()) << row.events[0];
+      object->deleteObject();
+   }
+}
+
+TEST_F(TcpObjectTest, ALineWithoutEndIsDeliveredInBoundedPieces)
+{
+   LineKeeper* keeper = new LineKeeper;
+   ASSERT_TRUE(keeper->registerObject());
+   keeper->addToTable(FakeTag);
+   std::string sent;
+   U32 seed = 1;
+   ConsoleCapture capture;
+   while (sent.size() < 10u * 1024 * 1024)
+   {
+      std::string piece(1500, 'a');
+      for (char& c : piece)
+      {
+         seed = seed * 1664525u + 1013904223u;
+         c = (char)('a' + (seed >> 24) % 26);
+      }
+      sent += piece;
+      receive(FakeTag, piece);
+   }
+   notify(FakeTag, ConnectedNotifyEvent::Disconnected);
+   std::string joined;
+   for (const std::string& line : keeper->lines)
+   {
+      EXPECT_LE(line.size(), (size_t)TCPObject::MaxPartialLine);
+      joined += line;
+   }
+   EXPECT_EQ(sent, joined);
+   EXPECT_GT(keeper->lines.size(), 100u);
+   EXPECT_EQ(1u, capture.texts().size());   // one warning for the connection
+   keeper->deleteObject();
+}
+
+TEST_F(TcpObjectTest, AnObjectDeletedByItsOwnCallbackHearsNoMore)
+{
+   Con::evaluate("function Doomed::onLine(%this, %line) { echo(\"got\" SPC %line); %this.delete(); }", false,
+                 nullptr);
+   TCPObject* object = makeTrace("Doomed");
+   object->addToTable(FakeTag);
+   ConsoleCapture capture;
+   receive(FakeTag, "one\ntwo\nthree\n");
+   EXPECT_EQ(std::vector<std::string>{"got one"}, capture.texts());
+   EXPECT_EQ(nullptr, TCPObject::find(FakeTag));
+}
+
+TEST_F(TcpObjectTest, ConnectsSendsAndHearsTheClose)
+{
+   TestListener peer;
+   TCPObject* object = makeTrace();
+   ConsoleCapture capture;
+   Con::evaluate(("Trace.connect(\"" + peer.address() + "\");").c_str(), false, nullptr);
+   ASSERT_TRUE(pump([&] { return has(capture, "connected"); }));
+   EXPECT_FALSE(has(capture, "dns resolved"));
+   EXPECT_EQ(TCPObject::Connected, object->getState());
+
+   int accepted = ::accept(peer.fd, nullptr, nullptr);
+   ASSERT_GE(accepted, 0);
+   Con::evaluate("Trace.send(\"a\", \"b\");", false, nullptr);
+   std::string got;
+   bool eof = false;
+   ASSERT_TRUE(pump([&] {
+      got += readSome(accepted, eof);
+      return got.size() >= 2;
+   }));
+   EXPECT_EQ("ab", got);
+
+   ::send(accepted, "last\n", 5, 0);
+   ::close(accepted);
+   ASSERT_TRUE(pump([&] { return has(capture, "disconnect 0"); }));
+   EXPECT_TRUE(has(capture, "line[last]"));
+   EXPECT_EQ(TCPObject::Disconnected, object->getState());
+   object->deleteObject();
+}
+
+TEST_F(TcpObjectTest, FailuresAndNamesThroughTheResolver)
+{
+   U16 closedPort;
+   {
+      TestListener gone;
+      closedPort = gone.port;
+   }
+   TestListener peer;
+   TCPObject* object = makeTrace();
+   ConsoleCapture capture;
+   object->connect(("127.0.0.1:" + std::to_string(closedPort)).c_str());
+   ASSERT_TRUE(pump([&] { return has(capture, "connect failed"); }));
+
+   object->connect(("good.test:" + std::to_string(peer.port)).c_str());
+   ASSERT_TRUE(pump([&] { return has(capture, "connected"); }));
+   EXPECT_TRUE(has(capture, "dns resolved"));
+
+   object->connect("bad.test:80");
+   ASSERT_TRUE(pump([&] { return has(capture, "dns failed"); }));
+   EXPECT_EQ(TCPObject::Disconnected, object->getState());
+   object->deleteObject();
+}
+
+TEST_F(TcpObjectTest, DisconnectAndDeleteCloseTheSocketQuietly)
+{
+   TestListener peer;
+   TCPObject* object = makeTrace();
+   ConsoleCapture capture;
+   object->connect(peer.address().c_str());
+   ASSERT_TRUE(pump([&] { return has(capture, "connected"); }));
+   int first = ::accept(peer.fd, nullptr, nullptr);
+
+   // A second connect closes the first socket: its peer reads the end.
+   object->connect(peer.address().c_str());
+   bool eof = false;
+   ASSERT_TRUE(pump([&] {
+      readSome(first, eof);
+      return eof;
+   }));
+   ::close(first);
+   int second = ::accept(peer.fd, nullptr, nullptr);
+   ASSERT_TRUE(pump([&] { return object->getState() == TCPObject::Connected; }));
+
+   const size_t before = capture.texts().size();
+   object->disconnect();
+   eof = false;
+   ASSERT_TRUE(pump([&] {
+      readSome(second, eof);
+      return eof;
+   }));
+   for (int i = 0; i < 5; i++)
+   {
+      Net::process();
+      game.processEvents();
+   }
+   EXPECT_EQ(before, capture.texts().size());
+   EXPECT_EQ(TCPObject::Connected, object->getState());
+   ::close(second);
+
+   object->connect(peer.address().c_str());
+   int third = ::accept(peer.fd, nullptr, nullptr);
+   object->deleteObject();
+   eof = false;
+   ASSERT_TRUE(pump([&] {
+      readSome(third, eof);
+      return eof;
+   }));
+   ::close(third);
+}
+
+TEST_F(TcpObjectTest, ListensAndAdoptsAcceptedConnections)
+{
+   Con::evaluate("function Server::onConnectRequest(%this, %address, %tag)"
+                 "{ echo(\"request\" SPC %address); $tag = %tag; new TCPObject(Conn, %tag); }"
+                 "function Conn::onLine(%this, %line) { echo(\"conn[\" @ %line @ \"]\"); }",
+                 false, nullptr);
+   TCPObject* server = makeTrace("Server");
+   server->listen(0);
+   ASSERT_NE(InvalidSocket, server->getTag());
+   EXPECT_EQ(TCPObject::Listening, server->getState());
+   const U16 port = localPort(server->getTag());
+
+   int client = ::socket(AF_INET, SOCK_STREAM, 0);
+   sockaddr_in a{};
+   a.sin_family = AF_INET;
+   a.sin_port = htons(port);
+   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+   ASSERT_EQ(0, ::connect(client, reinterpret_cast<sockaddr*>(&a), sizeof(a)));
+   sockaddr_in mine{};
+   socklen_t len = sizeof(mine);
+   ::getsockname(client, reinterpret_cast<sockaddr*>(&mine), &len);
+
+   ConsoleCapture capture;
+   ASSERT_TRUE(pump([&] { return Sim::findObject("Conn") != nullptr; }));
+   EXPECT_TRUE(has(capture, "request IP:127.0.0.1:" + std::to_string(ntohs(mine.sin_port))));
+   ::send(client, "hello\n", 6, 0);
+   ASSERT_TRUE(pump([&] { return has(capture, "conn[hello]"); }));
+   ::close(client);
+   server->deleteObject();
+}
+
+TEST_F(TcpObjectTest, AdoptionTakesOnlyTheLayersSockets)
+{
+   ConsoleCapture capture;
+   Con::evaluate("$a = new TCPObject(Stray, 1, 2); $b = new TCPObject(Typo, 987654);", false, nullptr);
+   // Two arguments refuse the creation.
+   EXPECT_STREQ("0", Con::getVariable("$a"));
+   EXPECT_EQ(nullptr, Sim::findObject("Stray"));
+   TCPObject* typo = dynamic_cast<TCPObject*>(Sim::findObject("Typo"));
+   ASSERT_NE(nullptr, typo);
+   EXPECT_EQ(InvalidSocket, typo->getTag());
+
+   // A descriptor of ours that is not the layer's stays open after the
+   // object that named it is gone.
+   int pipeFds[2];
+   ASSERT_EQ(0, ::pipe(pipeFds));
+   Con::evaluate(("$c = new TCPObject(Pipe, " + std::to_string(pipeFds[1]) + "); Pipe.delete();").c_str(), false,
+                 nullptr);
+   EXPECT_EQ(1, ::write(pipeFds[1], "x", 1));
+   ::close(pipeFds[0]);
+   ::close(pipeFds[1]);
+
+   receive(FakeTag + 1, "nobody\n");
+   EXPECT_TRUE(has(capture, "Got bad connected receive event."));
+}
