@@ -241,7 +241,21 @@ SimGroup::~SimGroup()
    {
       SimObject* obj = objectList.last();
       objectList.pop_back();
+      // Callbacks run below may add members; none stays in the name index.
+      mNameDictionary.remove(obj);
       obj->mGroup = nullptr;
+      // A member whose own registration or removal is running (its callback
+      // deleted this group) is never freed under itself: it leaves the group
+      // here, and whoever is (un)registering it destroys it when that returns.
+      if (obj->mLifeState & (SimObject::Registering | SimObject::Unregistering | SimObject::Deleting))
+      {
+         if (!(obj->mLifeState & SimObject::Deleting))
+         {
+            obj->mFlags |= SimObject::Deleted;
+            obj->mLifeState |= SimObject::DestroyPending;
+         }
+         continue;
+      }
       // Members are normally unregistered by the group's onRemove; a group
       // destroyed without being registered still owns registered members.
       if (obj->isRegistered())
@@ -298,7 +312,9 @@ void SimGroup::onRemove()
    // Member callbacks may delete or move other members (or this group), so
    // walk a snapshot whose entries become null as their objects go.
    const U32 count = objectList.size();
-   FrameTemp<SimObject*> members(count ? count : 1);
+   // A script can make the group as large as it likes: the snapshot moves to
+   // the heap when the frame buffer cannot hold it.
+   FrameScratch<SimObject*> members(count ? count : 1);
    for (U32 i = 0; i < count; i++)
    {
       members[i] = objectList[i];
