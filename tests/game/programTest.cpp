@@ -191,3 +191,32 @@ TEST_F(ProgramTest, BadLauncherOptionsStopBeforeStartUp)
    EXPECT_EQ(2, result.exitCode);
    EXPECT_NE(std::string::npos, result.err.find("unknown action \"dance\""));
 }
+
+TEST_F(ProgramTest, JournalsAndCompiledFilesStayInsideTheWriteableDirectories)
+{
+   ::mkdir((dir / "other").c_str(), 0700);
+   dir.writeFile("other/x.cs", "echo(\"x ran\");\n");
+   dir.writeFile("victim.txt", "keep");
+   dir.writeFile("project/y.cs", "echo(\"y ran\");\n");
+   writeMain("function onExit() { echo(\"bye\"); }\n"
+             "saveJournal(\"../victim.txt\");\n"
+             "saveJournal(\"" + (dir / "victim.txt") + "\");\n"
+             "saveJournal(\"game.jrn\");\n"
+             "echo(compile(\"../other/x.cs\") SPC compile(\"y.cs\"));\n"
+             "quit();\n");
+   ProgramResult result = run();
+   // The journal is still open at exit; the engine closes it before its
+   // statics go, and the run ends cleanly.
+   EXPECT_EQ(0, result.exitCode) << result.err;
+   EXPECT_EQ("keep", FileTests::TestTempDir::readFile(dir / "victim.txt"));
+   struct stat st;
+   EXPECT_NE(0, ::stat((dir / "other/x.cs.dso").c_str(), &st));
+   EXPECT_EQ(0, ::stat((dir / "project/y.cs.dso").c_str(), &st));
+   EXPECT_EQ(0, ::stat((dir / "project/game.jrn").c_str(), &st));
+   std::vector<std::string> lines = scriptLines(result);
+   EXPECT_EQ(2, std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+                return line.rfind("saveJournal: unable to open journal file", 0) == 0;
+             }));
+   EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "0 1"));
+   EXPECT_EQ("bye", lines.empty() ? "" : lines.back());
+}
