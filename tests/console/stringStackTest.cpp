@@ -109,10 +109,11 @@ TEST(StringStack, TextsPastTheLimitAreRefusedAndGrowthNeverWraps)
    EXPECT_EQ(1u, capture.lines.size());
 }
 
-TEST(StringStack, GrowthPastTwoGigabytesIsCappedNotWrapped)
+TEST(StringStack, RequestsPastFourGigabytesAreRefusedNotWrapped)
 {
    // Only the arithmetic is driven: a buffer that claims to be past 2 GB
-   // (never written there) must not double into a wrapped size.
+   // (never written there) must not take a request past 32-bit offsets as a
+   // small one.
    StringStack stack;
    U32 realSize = stack.mBufferSize;
    stack.mBufferSize = 0x90000000u;
