@@ -417,12 +417,7 @@ bool AudioFile::open(const char* path)
       {
          // Formats our readers do not know are described as what they
          // decode to.
-         AudioFormat& f = mHeader.format;
-         f.sampleRate = mRate;
-         f.channels = mChannels;
-         f.bitsPerChannel = 16;
-         f.bytesPerFrame = f.bytesPerPacket = 2 * mChannels;
-         describePCM(f, false, false, true, 16);
+         mHeader.format = getDecodedFormat();
       }
    }
    else if (described)
@@ -451,6 +446,19 @@ void AudioFile::close()
    mRate = mChannels = 0;
    mFrames = 0;
    mOpen = false;
+}
+
+AudioFormat AudioFile::getDecodedFormat() const
+{
+   AudioFormat f;
+   if (!mSound)
+      return f;
+   f.sampleRate = mRate;
+   f.channels = mChannels;
+   f.bitsPerChannel = 16;
+   f.bytesPerFrame = f.bytesPerPacket = 2 * mChannels;
+   describePCM(f, false, false, true, 16);
+   return f;
 }
 
 bool AudioFile::readDataBytes(Vector<U8>& out)
