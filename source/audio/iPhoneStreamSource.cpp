@@ -1,11 +1,15 @@
 #include "audio/iPhoneStreamSource.h"
 
+#include "console/simBase.h"
 #include "platform/platform.h"
 #include "platformLinux/linuxSoundEngine.h"
 
 iPhoneStreamSource::iPhoneStreamSource(const char* path) : mPath(dStrdup(path ? path : ""))
 {
-   registerObject();
+   // In the root group, so the object system's shutdown deletes it (and
+   // the music stops) like any other object.
+   if (registerObject() && Sim::getRootGroup())
+      Sim::getRootGroup()->addObject(this);
 }
 
 iPhoneStreamSource::~iPhoneStreamSource()

@@ -15,7 +15,8 @@ class iPhoneStreamSource : public SimObject
    typedef SimObject Parent;
 
 public:
-   /// Registers itself (it has an id at once) and keeps a copy of the path.
+   /// Registers itself (it has an id at once) into the root group and keeps
+   /// a copy of the path.
    explicit iPhoneStreamSource(const char* path);
    /// Stops the music.
    ~iPhoneStreamSource() override;
