@@ -389,7 +389,7 @@ void AudioFile::failNextReads(U32 count)
    sgFailReads = count;
 }
 
-bool AudioFile::open(const char* path)
+bool AudioFile::open(const char* path, bool decode)
 {
    close();
    if (!path || !*path)
@@ -401,8 +401,10 @@ bool AudioFile::open(const char* path)
    bool described = readAudioHeader(source, mHeader);
    std::fclose(file);
 
+   if (!decode && !described)
+      return false;
    SF_INFO info = {};
-   mSound = sf_open(path, SFM_READ, &info);
+   mSound = decode ? sf_open(path, SFM_READ, &info) : nullptr;
    if (mSound && (info.samplerate <= 0 || info.channels <= 0 || info.frames < 0))
    {
       sf_close(mSound);

@@ -87,8 +87,9 @@ public:
    AudioFile& operator=(const AudioFile&) = delete;
 
    /// Opens the file at a file-system path; false when it can be neither
-   /// described nor decoded.
-   bool open(const char* path);
+   /// described nor decoded. With `decode` false (stored data only) the
+   /// decoder is left closed and the file must have a header we read.
+   bool open(const char* path, bool decode = true);
    void close();
    bool isOpen() const { return mOpen; }
    /// True when frames can be decoded (libsndfile reads the file).

@@ -84,7 +84,7 @@ S32 LoadFileDataInfo(const char* path, plat::AudioFile& file, plat::AudioFormat&
    file.close();
    if (!path || !*path)
       return ErrNoFileURL;
-   if (!file.open(path))
+   if (!file.open(path, decoded))
    {
       printStatus("Error opening file", plat::AudioErrOpenFailed);
       return plat::AudioErrOpenFailed;

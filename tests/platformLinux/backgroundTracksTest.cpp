@@ -33,17 +33,6 @@ protected:
       return AudioTests::writeTone(dir / name, rate, channels, seconds, hertz);
    }
    BackgroundTrackMgr* manager() const { return SoundEngine::sBackgroundTrackMgr; }
-   /// The longest run of silent frames in [from, to).
-   size_t longestSilence(size_t from, size_t to) const
-   {
-      size_t longest = 0, run = 0;
-      for (size_t i = from; i < to && i < capture.frames(); i++)
-      {
-         run = capture.samples[i * 2] == 0 && capture.samples[i * 2 + 1] == 0 ? run + 1 : 0;
-         longest = std::max(longest, run);
-      }
-      return longest;
-   }
 };
 }
 

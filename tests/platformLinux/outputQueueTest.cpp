@@ -95,6 +95,8 @@ protected:
       buffer->packets = frames;
       return buffer;
    }
+   /// Enqueues a buffer as it was filled.
+   void enqueue(OutputQueue::Buffer* buffer) { ASSERT_EQ(0, queue->enqueue(buffer, buffer->byteSize, buffer->packets)); }
 };
 }
 
@@ -139,7 +141,7 @@ TEST_F(OutputQueueTest, CallbacksComeFromThePumpInOrder)
    make();
    OutputQueue::Buffer* a = toneBuffer(0.1);
    OutputQueue::Buffer* b = toneBuffer(0.1);
-   ASSERT_EQ(0, queue->enqueue(a, a->byteSize, a->packets));
+   enqueue(a);
    ASSERT_EQ(0, queue->enqueue(b, b->byteSize, b->packets));
    EXPECT_EQ(plat::AudioErrInvalidBuffer, queue->enqueue(a, a->byteSize, a->packets)) << "already queued";
    ASSERT_EQ(0, queue->start());
@@ -161,19 +163,13 @@ TEST_F(OutputQueueTest, ARunningQueueThatRanDryPlaysAgainAtTheNextBuffer)
    make();
    OutputQueue::Buffer* a = toneBuffer(0.1);
    requeue = true;
-   ASSERT_EQ(0, queue->enqueue(a, a->byteSize, a->packets));
+   enqueue(a);
    size_t start = now();
    ASSERT_EQ(0, queue->start());
    passes(100);
    EXPECT_GT(returned.size(), 15u);
    EXPECT_TRUE(toneAt(start + ms(10), now()));
-   size_t longest = 0, run = 0;
-   for (size_t i = start + ms(10); i < now(); i++)
-   {
-      run = capture.samples[i * 2] == 0 ? run + 1 : 0;
-      longest = std::max(longest, run);
-   }
-   EXPECT_LT(longest, (size_t)plat::AudioPump::SliceFrames);
+   EXPECT_LT(longestSilence(start + ms(10), now()), (size_t)plat::AudioPump::SliceFrames);
 }
 
 TEST_F(OutputQueueTest, AnImmediateStopIsSilentAtOnceAndGivesTheBuffersBack)
@@ -181,8 +177,8 @@ TEST_F(OutputQueueTest, AnImmediateStopIsSilentAtOnceAndGivesTheBuffersBack)
    make();
    OutputQueue::Buffer* a = toneBuffer(1.0);
    OutputQueue::Buffer* b = toneBuffer(1.0);
-   queue->enqueue(a, a->byteSize, a->packets);
-   queue->enqueue(b, b->byteSize, b->packets);
+   enqueue(a);
+   enqueue(b);
    queue->start();
    passes(5);
    ASSERT_EQ(0, queue->stop(true));
@@ -195,7 +191,7 @@ TEST_F(OutputQueueTest, AnImmediateStopIsSilentAtOnceAndGivesTheBuffersBack)
    passes(10);
    EXPECT_TRUE(capture.silent(stopped, now()));
    // Started again, it plays what is enqueued next.
-   queue->enqueue(a, a->byteSize, a->packets);
+   enqueue(a);
    size_t again = now();
    queue->start();
    passes(10);
@@ -207,8 +203,8 @@ TEST_F(OutputQueueTest, AStopThatPlaysOutEndsWithWhatWasQueued)
    make();
    OutputQueue::Buffer* a = toneBuffer(0.2);
    OutputQueue::Buffer* b = toneBuffer(0.2);
-   queue->enqueue(a, a->byteSize, a->packets);
-   queue->enqueue(b, b->byteSize, b->packets);
+   enqueue(a);
+   enqueue(b);
    size_t start = now();
    queue->start();
    pass();
@@ -233,7 +229,7 @@ TEST_F(OutputQueueTest, DisposalFromItsOwnCallbackAndListener)
       SCOPED_TRACE(inListener ? "listener" : "callback");
       make();
       OutputQueue::Buffer* a = toneBuffer(0.05);
-      queue->enqueue(a, a->byteSize, a->packets);
+      enqueue(a);
       queue->start();
       if (inListener)
       {
@@ -288,7 +284,7 @@ TEST_F(OutputQueueTest, TheVolumeScalesTheSound)
 {
    make();
    OutputQueue::Buffer* a = toneBuffer(0.5);
-   queue->enqueue(a, a->byteSize, a->packets);
+   enqueue(a);
    size_t start = now();
    queue->start();
    passes(10);

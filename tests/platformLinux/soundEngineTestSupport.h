@@ -4,6 +4,7 @@
 // Sound engine tests: its failure lines and trace collected in memory, and a
 // loopback fixture that starts without music and leaves none behind.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 #include "platformLinux/audioTestSupport.h"
@@ -73,6 +74,17 @@ protected:
    size_t now() const { return capture.frames(); }
    /// Frames for milliseconds.
    static size_t ms(size_t milliseconds) { return milliseconds * 441 / 10; }
+   /// The longest run of silent frames in [from, to).
+   size_t longestSilence(size_t from, size_t to) const
+   {
+      size_t longest = 0, run = 0;
+      for (size_t i = from; i < to && i < capture.frames(); i++)
+      {
+         run = capture.samples[i * 2] == 0 && capture.samples[i * 2 + 1] == 0 ? run + 1 : 0;
+         longest = std::max(longest, run);
+      }
+      return longest;
+   }
    /// True when the capture holds a 440 Hz tone over [from, to): loud
    /// enough and about 880 zero crossings a second.
    ::testing::AssertionResult toneAt(size_t from, size_t to, double hertz = 440.0) const
