@@ -121,6 +121,7 @@ public:
 
    ALCdevice* getDevice() const { return mDevice; }
    ALCcontext* getContext() const { return mContext; }
+   F32 getGain() const { return mGain; }
    /// The source Initialize makes (0 if none could be had).
    static U32 getStaticSource();
 
