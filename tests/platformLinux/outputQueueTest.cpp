@@ -294,3 +294,21 @@ TEST_F(OutputQueueTest, TheVolumeScalesTheSound)
    passes(10);
    EXPECT_NEAR(0.25, capture.rms(quiet + ms(40), now()) / full, 0.03);
 }
+
+TEST_F(OutputQueueTest, DisposalThatPlaysOutFirst)
+{
+   make();
+   OutputQueue::Buffer* a = toneBuffer(0.2);
+   enqueue(a);
+   size_t start = now();
+   queue->start();
+   passes(2);
+   ASSERT_EQ(0, queue->dispose(false));
+   queue = nullptr;
+   EXPECT_EQ(1u, OutputQueue::getLiveCount()) << "alive while it plays out";
+   passes(10);
+   EXPECT_EQ(0u, OutputQueue::getLiveCount());
+   EXPECT_TRUE(toneAt(start + ms(10), start + ms(190)));
+   EXPECT_TRUE(capture.silent(start + ms(210), now()));
+   EXPECT_TRUE(returned.empty());
+}
