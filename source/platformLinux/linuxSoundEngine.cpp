@@ -287,14 +287,16 @@ S32 OpenALObject::Initialize()
 {
    alcGetError(nullptr);
    mDevice = plat::AudioOutput::openDevice();
+   // An error left by a device the output fell back from does not count
+   // once a device is open.
    ALCenum error = alcGetError(nullptr);
-   if (error != ALC_NO_ERROR)
+   if (!mDevice)
    {
+      if (error == ALC_NO_ERROR)
+         return ErrNoOutputDevice;
       printStatus("Error opening output device", error, Hex);
       return error;
    }
-   if (!mDevice)
-      return ErrNoOutputDevice;
 
    if (mMixerOutputRate > 0.0f)
       alcMacOSXMixerOutputRateProc(mMixerOutputRate);
