@@ -330,4 +330,71 @@ void BM_CreateByClassName(benchmark::State& state)
    state.SetItemsProcessed(state.iterations() * 100000);
 }
 BENCHMARK(BM_CreateByClassName)->Unit(benchmark::kMillisecond);
+
+// Live objects in the root group, as scripts make them: creating them, and
+// deleting them all in creation order (each deletion takes the oldest
+// member of the group) or newest first. Deleting stays linear: within a
+// small factor of creating.
+void makeLiveObjects(std::vector<SimObject*>& objects, U32 count)
+{
+   objects.clear();
+   for (U32 i = 0; i < count; i++)
+   {
+      SimObject* obj = new SimObject;
+      obj->registerObject();
+      Sim::getRootGroup()->addObject(obj);
+      objects.push_back(obj);
+   }
+}
+
+void BM_CreateLiveObjects(benchmark::State& state)
+{
+   ensureSim();
+   const U32 count = (U32)state.range(0);
+   std::vector<SimObject*> objects;
+   for (auto _ : state)
+   {
+      makeLiveObjects(objects, count);
+      state.PauseTiming();
+      for (SimObject* obj : objects)
+         obj->deleteObject();
+      state.ResumeTiming();
+   }
+   state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_CreateLiveObjects)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_DeleteLiveObjectsInCreationOrder(benchmark::State& state)
+{
+   ensureSim();
+   const U32 count = (U32)state.range(0);
+   std::vector<SimObject*> objects;
+   for (auto _ : state)
+   {
+      state.PauseTiming();
+      makeLiveObjects(objects, count);
+      state.ResumeTiming();
+      for (SimObject* obj : objects)
+         obj->deleteObject();
+   }
+   state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_DeleteLiveObjectsInCreationOrder)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_DeleteLiveObjectsNewestFirst(benchmark::State& state)
+{
+   ensureSim();
+   const U32 count = (U32)state.range(0);
+   std::vector<SimObject*> objects;
+   for (auto _ : state)
+   {
+      state.PauseTiming();
+      makeLiveObjects(objects, count);
+      state.ResumeTiming();
+      for (U32 i = count; i-- > 0;)
+         objects[i]->deleteObject();
+   }
+   state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_DeleteLiveObjectsNewestFirst)->Arg(100000)->Unit(benchmark::kMillisecond);
 }

@@ -7,6 +7,7 @@
 
 #include "console/ast.h"
 #include "console/console.h"
+#include "core/resManager.h"
 #include "core/stringTable.h"
 #include "platform/platformFileIO.h"
 
@@ -39,10 +40,11 @@ StringTableEntry seamModNameFromPath(const char*)
 }
 
 // ResManager::openFileForWrite and FileStream: the whole image is written at
-// once; a failed write leaves no file behind.
+// once; a failed write leaves no file behind. Only names the resource
+// manager allows writing are written.
 bool seamWriteFile(const char* path, const U8* data, U32 size)
 {
-   if (!path)
+   if (!path || (ResourceManager && !ResourceManager->isValidWriteFileName(path)))
       return false;
    std::FILE* f = std::fopen(path, "wb");
    if (!f)

@@ -416,6 +416,8 @@ bool compileScript(const char* name)
    CodeBlock compiler;
    bool ok = compiler.compile(dsoName, StringTable->insert(fullName, true), text);
    dFree(text);
+   if (!ok && !Compiler::gSyntaxError)
+      Con::warnf(ConsoleLogEntry::Script, "compile: could not write %s.", dsoName);
    return ok;
 }
 }

@@ -94,6 +94,11 @@ static const U32 LatestEventTime = 0xFFFFFFFE;
 /// past it (a handler that keeps re-posting itself with no delay) the newer
 /// events wait for the next advance.
 static const U32 MaxEventsPostedPerAdvance = 100000;
+/// How many events one advance runs at most, counting events that were due
+/// when it began. Past it (a handler that fans out into ever more events)
+/// the due events left over wait for the next advance, after the events that
+/// were due before them.
+static const U32 MaxEventsRunPerAdvance = 2 * MaxEventsPostedPerAdvance;
 
 extern SimIdDictionary* gIdDictionary;
 extern SimManagerNameDictionary* gNameDictionary;

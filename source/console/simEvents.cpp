@@ -175,7 +175,9 @@ struct EventQueue
    U32 deadEntries = 0;
    U32 runDepth = 0;
    U32 postedThisRun = 0;
+   U32 ranThisRun = 0;
    bool warnedThisRun = false;
+   bool warnedRunLimit = false;
 
    bool isLive(const QueueEntry& entry) const { return index.find(entry.sequence) == entry.event; }
 };
@@ -226,9 +228,18 @@ void siftDown(Vector<QueueEntry>& heap, U32 at)
    heap[at] = entry;
 }
 
+/// Appends with geometric growth: a queue can hold millions of events, and
+/// growing it a few entries at a time would copy it over and over.
+void appendEntry(Vector<QueueEntry>& entries, const QueueEntry& entry)
+{
+   if (entries.size() == entries.capacity())
+      entries.reserve(getMax<U32>(64, entries.capacity() * 2));
+   entries.push_back(entry);
+}
+
 void heapPush(Vector<QueueEntry>& heap, const QueueEntry& entry)
 {
-   heap.push_back(entry);
+   appendEntry(heap, entry);
    siftUp(heap, heap.size() - 1);
 }
 
@@ -275,6 +286,25 @@ void compactIfMostlyDead(EventQueue& q)
 }
 
 /// Moves the events held back during a run into the heap.
+/// Called when an advance stops at its run limit: every live event still
+/// due by the target time (in the heap or held) is moved to that time, so
+/// events due later than they were (a scheduled quit among them) are not
+/// starved by a fan-out whose children inherit their parent's time forever.
+void deferDueEvents(EventQueue& q, U32 targetTime)
+{
+   auto defer = [&q, targetTime](Vector<QueueEntry>& entries) {
+      for (QueueEntry& entry : entries)
+         if (entry.time < targetTime && q.isLive(entry))
+         {
+            entry.time = targetTime;
+            entry.event->time = targetTime;
+         }
+   };
+   defer(q.heap);
+   defer(q.held);
+   heapify(q.heap);
+}
+
 void releaseHeldEvents(EventQueue& q)
 {
    for (const QueueEntry& entry : q.held)
@@ -371,7 +401,7 @@ U32 postEvent(SimObject* destObject, SimEvent* event, U32 time)
                     "next advance.",
                     (U32)MaxEventsPostedPerAdvance);
       }
-      q.held.push_back(entry);
+      appendEntry(q.held, entry);
    }
    else
       heapPush(q.heap, entry);
@@ -467,6 +497,7 @@ void cancelPendingEvents(SimObject* obj)
       if (!aimedAt)
          return;
 
+      doomed.reserve(q.index.size());
       // One pass drops the object's events and every cancelled entry.
       auto keep = [&q, &doomed, obj](const QueueEntry& entry) {
          if (!q.isLive(entry))
@@ -499,13 +530,27 @@ void advanceToTime(U32 targetTime)
    if (!q.runDepth)
    {
       q.postedThisRun = 0;
+      q.ranThisRun = 0;
       q.warnedThisRun = false;
+      q.warnedRunLimit = false;
    }
    q.runDepth++;
    gTargetTime = targetTime;
 
    while (q.heap.size() && q.heap[0U].time <= targetTime)
    {
+      if (q.ranThisRun >= MaxEventsRunPerAdvance)
+      {
+         if (!q.warnedRunLimit)
+         {
+            q.warnedRunLimit = true;
+            Con::warnf("Sim::advanceToTime - more than %u events were due in one advance; the rest wait for the next "
+                       "advance.",
+                       (U32)MaxEventsRunPerAdvance);
+         }
+         deferDueEvents(q, targetTime);
+         break;
+      }
       QueueEntry entry = heapPop(q.heap);
       SimEvent* event = q.index.remove(entry.sequence);
       if (!event)
@@ -516,6 +561,7 @@ void advanceToTime(U32 targetTime)
       AssertFatal(event == entry.event, "Sim::advanceToTime - two pending events share an id");
       gCurrentTime = entry.time;
       SimObject* target = event->destObject;
+      q.ranThisRun++;
       if (target && !target->isDeleted())
          event->process(target);
       delete event;

@@ -124,6 +124,15 @@ bool SimObject::registerObject()
       return false;
    }
 
+   // The root group is being torn down at shutdown: an object made by a
+   // removal callback now would never be deleted (or would make another).
+   SimGroup* root = Sim::getRootGroup();
+   if (root && root != this && root->isRemoved())
+   {
+      Con::warnf("SimObject::registerObject - objects can't be registered while the simulation shuts down.");
+      return false;
+   }
+
    mFlags &= ~(Deleted | Removed);
    mLifeState &= ~DestroyPending;
    if (!mId)
@@ -631,7 +640,7 @@ void SimObject::assignFieldsFrom(SimObject* parent)
                continue;
             // The text may sit in the console's shared return buffer, which
             // converting it again can overwrite.
-            FrameTemp<char> copy(dStrlen(text) + 1);
+            FrameScratch<char> copy((U64)dStrlen(text) + 1);
             dStrcpy(copy, text);
             storeFieldElement(fld, j, copy);
          }

@@ -11,6 +11,83 @@ IMPLEMENT_CONOBJECT(SimGroup);
 
 //---------------------------------------------------------------- SimObjectList
 
+void SimObjectList::closeGap()
+{
+   const U32 count = size();
+   if (count)
+      dMemmove(mItems.address(), mItems.address() + mHead, count * sizeof(SimObject*));
+   mItems.setSize(count);
+   mHead = 0;
+}
+
+void SimObjectList::pop_back()
+{
+   mItems.pop_back();
+   if (empty())
+      clear();
+}
+
+void SimObjectList::clear()
+{
+   mItems.clear();
+   mHead = 0;
+}
+
+void SimObjectList::insert(U32 index, SimObject* obj)
+{
+   if (mHead)
+      closeGap();
+   mItems.insert(index, obj);
+}
+
+void SimObjectList::erase(U32 index)
+{
+   AssertFatal(index < size(), "SimObjectList::erase - index out of range");
+   if (index >= size() / 2)
+   {
+      mItems.erase(mHead + index);
+      return;
+   }
+   // Nearer the front: the entries before it move up one, into its place.
+   SimObject** base = mItems.address() + mHead;
+   if (index)
+      dMemmove(base + 1, base, index * sizeof(SimObject*));
+   mHead++;
+   if (empty())
+      clear();
+   else if (mHead >= 64 && mHead > size())
+      closeGap();
+}
+
+S32 SimObjectList::find(SimObject* obj) const
+{
+   const SimObject* const* items = begin();
+   for (U32 front = 0, back = size(); front < back;)
+   {
+      if (items[front] == obj)
+         return (S32)front;
+      if (items[--back] == obj)
+         return (S32)back;
+      front++;
+   }
+   return -1;
+}
+
+S32 SimObjectList::find_next(SimObject* obj, U32 start) const
+{
+   for (U32 i = start; i < size(); i++)
+      if ((*this)[i] == obj)
+         return (S32)i;
+   return -1;
+}
+
+void SimObjectList::sort(S32 (*compare)(SimObject* const*, SimObject* const*))
+{
+   if (mHead)
+      closeGap();
+   mItems.sort(compare);
+}
+
 void SimObjectList::pushBack(SimObject* obj)
 {
    if (!contains(obj))
@@ -25,7 +102,7 @@ void SimObjectList::pushBackForce(SimObject* obj)
 
 void SimObjectList::remove(SimObject* obj)
 {
-   S32 index = find_next(obj);
+   S32 index = find(obj);
    if (index >= 0)
       erase((U32)index);
 }
@@ -241,7 +318,21 @@ SimGroup::~SimGroup()
    {
       SimObject* obj = objectList.last();
       objectList.pop_back();
+      // Callbacks run below may add members; none stays in the name index.
+      mNameDictionary.remove(obj);
       obj->mGroup = nullptr;
+      // A member whose own registration or removal is running (its callback
+      // deleted this group) is never freed under itself: it leaves the group
+      // here, and whoever is (un)registering it destroys it when that returns.
+      if (obj->mLifeState & (SimObject::Registering | SimObject::Unregistering | SimObject::Deleting))
+      {
+         if (!(obj->mLifeState & SimObject::Deleting))
+         {
+            obj->mFlags |= SimObject::Deleted;
+            obj->mLifeState |= SimObject::DestroyPending;
+         }
+         continue;
+      }
       // Members are normally unregistered by the group's onRemove; a group
       // destroyed without being registered still owns registered members.
       if (obj->isRegistered())
@@ -298,7 +389,9 @@ void SimGroup::onRemove()
    // Member callbacks may delete or move other members (or this group), so
    // walk a snapshot whose entries become null as their objects go.
    const U32 count = objectList.size();
-   FrameTemp<SimObject*> members(count ? count : 1);
+   // A script can make the group as large as it likes: the snapshot moves to
+   // the heap when the frame buffer cannot hold it.
+   FrameScratch<SimObject*> members(count ? count : 1);
    for (U32 i = 0; i < count; i++)
    {
       members[i] = objectList[i];

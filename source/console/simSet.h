@@ -10,15 +10,50 @@
 #include "console/simDictionary.h"
 #include "platform/platformMutex.h"
 
-/// An ordered list of object pointers.
-class SimObjectList : public Vector<SimObject*>
+/// An ordered list of object pointers, unique in practice. Removing near
+/// either end is cheap: the shorter side moves, and the front keeps a gap
+/// that is closed once it outgrows the list, so deleting a group's members
+/// oldest first (or newest first) stays linear.
+class SimObjectList
 {
+   Vector<SimObject*> mItems;   ///< the members are mItems[mHead ..]
+   U32 mHead = 0;
+
+   void closeGap();
+
 public:
+   typedef SimObject** iterator;
+   typedef SimObject* const* const_iterator;
+
+   iterator begin() { return mItems.begin() + mHead; }
+   iterator end() { return mItems.end(); }
+   const_iterator begin() const { return mItems.begin() + mHead; }
+   const_iterator end() const { return mItems.end(); }
+   U32 size() const { return mItems.size() - mHead; }
+   bool empty() const { return size() == 0; }
+   SimObject*& operator[](U32 index) { return mItems[mHead + index]; }
+   SimObject* const& operator[](U32 index) const { return mItems[mHead + index]; }
+   SimObject*& first() { return mItems[mHead]; }
+   SimObject*& last() { return mItems.last(); }
+
+   void push_back(SimObject* obj) { mItems.push_back(obj); }
+   void pop_back();
+   void clear();
+   void insert(U32 index, SimObject* obj);
+   /// Removes the entry at index, keeping the order of the rest.
+   void erase(U32 index);
+   /// Index of the object, or -1. Searched from both ends at once.
+   S32 find(SimObject* obj) const;
+   /// Index of the first occurrence at or after start, or -1.
+   S32 find_next(SimObject* obj, U32 start = 0) const;
+   bool contains(SimObject* obj) const { return find(obj) >= 0; }
+   void sort(S32 (*compare)(SimObject* const*, SimObject* const*));
+
    /// Appends the object unless it is already listed.
    void pushBack(SimObject* obj);
    /// Moves the object to the end, appending it when absent.
    void pushBackForce(SimObject* obj);
-   /// Removes the first occurrence, keeping the order of the rest.
+   /// Removes the object, keeping the order of the rest.
    void remove(SimObject* obj);
    void removeStable(SimObject* obj) { remove(obj); }
    /// Sorts by ascending id.

@@ -11,6 +11,11 @@
 // replaces the old one, which is retired (kept, not freed) until the stack is
 // destroyed. Sizes at least double, so retired memory never exceeds the live
 // buffer. Offsets, not pointers, are kept across writes.
+//
+// Offsets are 32-bit, so the buffer never grows past mSizeLimit plus a fixed
+// reserve: a text that would end past the limit is refused with a script
+// error (the current text becomes empty), and the reserve covers what the
+// fixed-size writes (frames, numbers, separators) can add on top of it.
 
 #include "console/scriptNumbers.h"
 #include "core/tVector.h"
@@ -27,8 +32,14 @@ public:
       ReturnBufferSpace = 512, ///< bytes a frame keeps for its result
       GrowthSlack = 2048,
       InitialBufferSize = 8192,
-      InitialArgBufferSize = 2048
+      InitialArgBufferSize = 2048,
+      /// What fixed-size writes may add above the last text: every recorded
+      /// start can carry a frame's return space plus a number.
+      FixedWriteReserve = MaxStackDepth * (ReturnBufferSpace + 64)
    };
+
+   /// The default text limit: the reserve still fits in 32-bit offsets.
+   static const U32 DefaultSizeLimit = U32_MAX - FixedWriteReserve - GrowthSlack;
 
    char* mBuffer;
    U32 mBufferSize;
@@ -43,23 +54,30 @@ public:
    U32 mFunctionOffset;   ///< scratch offset of getArgBuffer
    U32 mArgBufferSize;
    char* mArgBuffer;
+   U32 mSizeLimit;        ///< no text may end past this offset
 
    StringStack();
    ~StringStack();
    StringStack(const StringStack&) = delete;
    StringStack& operator=(const StringStack&) = delete;
 
-   /// Grows the text buffer to hold at least size bytes.
-   void validateBufferSize(U32 size)
+   /// Grows the text buffer to hold at least size bytes, for a write of a
+   /// fixed size (see FixedWriteReserve).
+   void validateBufferSize(U64 size)
    {
       if (size > mBufferSize)
-         mBuffer = grow(mBuffer, mBufferSize, size);
+         growFixed(size);
    }
+   /// Grows the text buffer for a text ending at size; false (with a script
+   /// error) when that passes the limit.
+   bool validateTextSize(U64 size) { return size <= mBufferSize || growText(size); }
    void validateArgBufferSize(U32 size)
    {
       if (size > mArgBufferSize)
-         mArgBuffer = grow(mArgBuffer, mArgBufferSize, size);
+         mArgBuffer = grow(mArgBuffer, mArgBufferSize, size, U32_MAX);
    }
+   /// Lowers (or restores) the text limit; tests drive the refusal with it.
+   void setSizeLimit(U32 limit) { mSizeLimit = getMin<U32>(limit, DefaultSizeLimit); }
 
    /// Room for a result: at the current start for up to 512 bytes, else the
    /// argument buffer. Valid until the interpreter next writes a text.
@@ -80,19 +98,23 @@ public:
       }
       // The source may lie in this buffer; a retired buffer keeps it readable
       // when the buffer grows.
-      U32 len = dStrlen(s);
-      validateBufferSize(mStart + len + 2);
-      dMemmove(mBuffer + mStart, s, len + 1);
-      mLen = len;
+      U64 len = dStrlen(s);
+      if (!validateTextSize(mStart + len + 2))
+      {
+         dropRefusedText();
+         return;
+      }
+      dMemmove(mBuffer + mStart, s, (dsize_t)len + 1);
+      mLen = (U32)len;
    }
    void setIntValue(S32 value)
    {
-      validateBufferSize(mStart + 32);
+      validateBufferSize((U64)mStart + 32);
       mLen = ScriptNumbers::formatInt(mBuffer + mStart, value);
    }
    void setFloatValue(F64 value)
    {
-      validateBufferSize(mStart + 32);
+      validateBufferSize((U64)mStart + 32);
       mLen = ScriptNumbers::formatFloat(mBuffer + mStart, value);
    }
    const char* getStringValue() { return mBuffer + mStart; }
@@ -110,7 +132,7 @@ public:
    {
       recordStart();
       mStart += mLen;
-      validateBufferSize(mStart + 2);
+      validateBufferSize((U64)mStart + 2);
       mBuffer[mStart] = c;
       mBuffer[mStart + 1] = 0;
       mStart += 1;
@@ -141,7 +163,7 @@ public:
          mFrameOffsets[mNumFrames++] = mStartStackSize;
       recordStart();
       mStart += ReturnBufferSpace;
-      validateBufferSize(mStart + 1);
+      validateBufferSize((U64)mStart + 1);
       mBuffer[mStart] = 0;
       mLen = 0;
    }
@@ -174,7 +196,11 @@ public:
 
 private:
    Vector<char*> mRetired;
-   char* grow(char* buffer, U32& bufferSize, U32 request);
+   /// A buffer of at least request bytes (request <= cap), never above cap.
+   char* grow(char* buffer, U32& bufferSize, U64 request, U64 cap);
+   bool growText(U64 size);
+   void dropRefusedText();
+   void growFixed(U64 size);
    void recordStart()
    {
       AssertFatal(mStartStackSize < MaxStackDepth, "StringStack - too many texts on the stack");

@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "core/fileStream.h"
+#include "core/resManager.h"
 #include "platform/platformAssert.h"
 #include "platform/platformMutex.h"
 #include "platform/platformProcess.h"
@@ -12,12 +13,18 @@ Mutex* gGameEventQueueMutex = nullptr;
 namespace
 {
 /// The journal file, shared by recording and playback for the whole run.
-FileStream gJournalStream;
+/// Made on first use and never destroyed: the application object can be a
+/// static whose destructor runs after this file's statics are gone.
+FileStream& journalStream()
+{
+   static FileStream* stream = new FileStream;
+   return *stream;
+}
 
 /// Reads exactly size bytes; a read that ran short counts as failed.
 bool readJournalBytes(U32 size, void* buffer)
 {
-   return gJournalStream.read(size, buffer) && !gJournalStream.isShortRead();
+   return journalStream().read(size, buffer) && !journalStream().isShortRead();
 }
 
 /// Records are read into this buffer during playback.
@@ -76,7 +83,7 @@ GameInterface::~GameInterface()
    mEventQueue1.clear();
    mEventQueue2.clear();
    if (mJournalMode != JournalOff)
-      gJournalStream.close();
+      journalStream().close();
    if (Game == this)
       Game = nullptr;
 }
@@ -119,8 +126,8 @@ void GameInterface::postEvent(Event& event)
    }
    if (mJournalMode == JournalSave)
    {
-      gJournalStream.write(event.size, &event);
-      gJournalStream.flush();
+      journalStream().write(event.size, &event);
+      journalStream().flush();
    }
    // Grow geometrically: a burst of events costs a few moves, not one per 16.
    if (mCurrentQueue->size() == mCurrentQueue->capacity())
@@ -211,12 +218,12 @@ void GameInterface::processConnectedNotifyEvent(ConnectedNotifyEvent*) {}
 
 bool GameInterface::saveJournal(const char* path)
 {
-   // SEAM: files are written only under the writeable paths, the preferences
-   // path or the user data directory; once the resource search paths exist
-   // the name must also pass ResManager::isValidWriteFileName here.
+   // Files are written only under the writeable paths, the preferences path
+   // or the user data directory.
    MutexHandle lock;
    lock.lock(gGameEventQueueMutex);
-   if (!path || !*path || !gJournalStream.open(path, FileStream::Write))
+   if (!path || !*path || (ResourceManager && !ResourceManager->isValidWriteFileName(path)) ||
+       !journalStream().open(path, FileStream::Write))
    {
       Con::errorf("saveJournal: unable to open journal file \"%s\" for writing.", path ? path : "");
       return false;
@@ -231,7 +238,7 @@ bool GameInterface::playJournal(const char* path, bool journalBreak)
    lock.lock(gGameEventQueueMutex);
    mJournalMode = JournalPlay;
    mJournalBreak = journalBreak;
-   if (!path || !*path || !gJournalStream.open(path, FileStream::Read))
+   if (!path || !*path || !journalStream().open(path, FileStream::Read))
    {
       // The first playback step fails and ends playback.
       Con::errorf("playJournal: unable to open journal file \"%s\".", path ? path : "");
@@ -246,7 +253,7 @@ void GameInterface::endPlayback()
       mRunning = false;
    else
       mJournalMode = JournalOff;
-   gJournalStream.close();
+   journalStream().close();
 }
 
 void GameInterface::journalProcess()
@@ -277,7 +284,7 @@ void GameInterface::journalProcess()
          Con::errorf("Journal: damaged record (console line without its end); playback stopped.");
          return endPlayback();
       }
-      if (mJournalBreak && gJournalStream.getPosition() == gJournalStream.getStreamSize())
+      if (mJournalBreak && journalStream().getPosition() == journalStream().getStreamSize())
          Platform::debugBreak();
    }
    processEvent(record);
@@ -285,14 +292,14 @@ void GameInterface::journalProcess()
 
 FileStream& GameInterface::getJournalStream()
 {
-   return gJournalStream;
+   return journalStream();
 }
 
 bool GameInterface::journalRead(U32* value)
 {
    MutexHandle lock;
    lock.lock(gGameEventQueueMutex);
-   return gJournalStream.read(value);
+   return journalStream().read(value);
 }
 
 bool GameInterface::journalRead(U32 size, void* buffer)
@@ -306,8 +313,8 @@ bool GameInterface::journalWrite(U32 value)
 {
    MutexHandle lock;
    lock.lock(gGameEventQueueMutex);
-   bool ok = gJournalStream.write(value);
-   gJournalStream.flush();
+   bool ok = journalStream().write(value);
+   journalStream().flush();
    return ok;
 }
 
@@ -317,8 +324,8 @@ bool GameInterface::journalWrite(U32 size, const void* data)
    // lands inside a value.
    MutexHandle lock;
    lock.lock(gGameEventQueueMutex);
-   bool ok = gJournalStream.write(size, data);
-   gJournalStream.flush();
+   bool ok = journalStream().write(size, data);
+   journalStream().flush();
    return ok;
 }
 

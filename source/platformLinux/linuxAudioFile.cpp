@@ -389,7 +389,7 @@ void AudioFile::failNextReads(U32 count)
    sgFailReads = count;
 }
 
-bool AudioFile::open(const char* path)
+bool AudioFile::open(const char* path, bool decode)
 {
    close();
    if (!path || !*path)
@@ -401,8 +401,10 @@ bool AudioFile::open(const char* path)
    bool described = readAudioHeader(source, mHeader);
    std::fclose(file);
 
+   if (!decode && !described)
+      return false;
    SF_INFO info = {};
-   mSound = sf_open(path, SFM_READ, &info);
+   mSound = decode ? sf_open(path, SFM_READ, &info) : nullptr;
    if (mSound && (info.samplerate <= 0 || info.channels <= 0 || info.frames < 0))
    {
       sf_close(mSound);
@@ -417,12 +419,7 @@ bool AudioFile::open(const char* path)
       {
          // Formats our readers do not know are described as what they
          // decode to.
-         AudioFormat& f = mHeader.format;
-         f.sampleRate = mRate;
-         f.channels = mChannels;
-         f.bitsPerChannel = 16;
-         f.bytesPerFrame = f.bytesPerPacket = 2 * mChannels;
-         describePCM(f, false, false, true, 16);
+         mHeader.format = getDecodedFormat();
       }
    }
    else if (described)
@@ -451,6 +448,19 @@ void AudioFile::close()
    mRate = mChannels = 0;
    mFrames = 0;
    mOpen = false;
+}
+
+AudioFormat AudioFile::getDecodedFormat() const
+{
+   AudioFormat f;
+   if (!mSound)
+      return f;
+   f.sampleRate = mRate;
+   f.channels = mChannels;
+   f.bitsPerChannel = 16;
+   f.bytesPerFrame = f.bytesPerPacket = 2 * mChannels;
+   describePCM(f, false, false, true, 16);
+   return f;
 }
 
 bool AudioFile::readDataBytes(Vector<U8>& out)

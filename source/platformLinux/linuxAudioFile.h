@@ -87,20 +87,30 @@ public:
    AudioFile& operator=(const AudioFile&) = delete;
 
    /// Opens the file at a file-system path; false when it can be neither
-   /// described nor decoded.
-   bool open(const char* path);
+   /// described nor decoded. With `decode` false (stored data only) the
+   /// decoder is left closed and the file must have a header we read.
+   bool open(const char* path, bool decode = true);
    void close();
    bool isOpen() const { return mOpen; }
    /// True when frames can be decoded (libsndfile reads the file).
    bool isDecodable() const { return mSound != nullptr; }
 
+   /// The format as stored (raw mode: what readDataBytes gives).
    const AudioFormat& getFormat() const { return mHeader.format; }
+   /// The format as decoded (decoded mode: what readFrames gives): 16-bit
+   /// little-endian signed, packed, interleaved PCM at the decoded rate and
+   /// channel count, one frame per packet.
+   AudioFormat getDecodedFormat() const;
    /// The decoded rate and channel count.
    U32 getSampleRate() const { return mRate; }
    U32 getChannels() const { return mChannels; }
    U64 getFrameCount() const { return mFrames; }
    F64 getDuration() const { return mRate ? (F64)mFrames / (F64)mRate : 0.0; }
 
+   /// True when the sound data can be read as stored (CAF, WAV, AIFF).
+   bool hasStoredData() const { return mHeader.container != AudioHeader::Unknown; }
+   /// The byte count of the stored sound data.
+   U64 getStoredDataSize() const { return mHeader.dataSize; }
    /// The raw sound data bytes as stored (CAF, WAV, AIFF only).
    bool readDataBytes(Vector<U8>& out);
 

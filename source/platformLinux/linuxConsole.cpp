@@ -24,7 +24,7 @@ FILE* output()
 //------------------------------------------------------------------ life
 
 iPhoneConsole::iPhoneConsole()
-   : mConsoleEnabled(false), mDebugOutputEnabled(false), mInputPosition(0), mReader(nullptr), mInputFd(0),
+   : mConsoleEnabled(false), mDebugOutputEnabled(false), mInputPosition(0), mDiscardingLine(false), mReader(nullptr), mInputFd(0),
      mWakePipe{-1, -1}
 {
    dMemset(mInputBuffer, 0, sizeof(mInputBuffer));
@@ -181,6 +181,13 @@ void iPhoneConsole::processInputBytes(const char* bytes, U32 size)
    for (U32 i = 0; i < size; i++)
    {
       char c = bytes[i];
+      if (mDiscardingLine)
+      {
+         // The rest of an over-long line never runs as a command of its own.
+         if (c == '\n')
+            mDiscardingLine = false;
+         continue;
+      }
       if (c == '\n')
       {
          mInputBuffer[mInputPosition] = 0;
@@ -201,6 +208,7 @@ void iPhoneConsole::processInputBytes(const char* bytes, U32 size)
          if (mInputPosition > MaxLineLength)
          {
             mInputPosition = 0;
+            mDiscardingLine = true;
             queueMessage(PendingMessage::Line, ConsoleLogEntry::Warning,
                          "Line to long, discarding the last 512 bytes...");
          }

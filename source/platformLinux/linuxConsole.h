@@ -94,6 +94,7 @@ private:
    std::atomic<bool> mConsoleEnabled;
    std::atomic<bool> mDebugOutputEnabled;
    S32 mInputPosition;
+   bool mDiscardingLine;   ///< the line grew too long: drop it up to its newline
    char mInputBuffer[InputBufferSize];
    ConsoleEvent mEvent;
 

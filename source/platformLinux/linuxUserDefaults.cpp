@@ -2,8 +2,11 @@
 // user data directory and written out on every save.
 //
 // A save never leaves a broken store behind: the whole store is written to
-// a private temporary file beside it, synced, and renamed over the old one,
-// so a crash or a kill at any moment leaves the old or the new store. Keys
+// a private temporary file beside it (a fresh name per save), synced, and
+// renamed over the old one, so a crash or a kill at any moment leaves the old
+// or the new store, and a reader only ever sees a whole one. Processes
+// sharing the directory take an advisory lock on a file beside the store for
+// the read-modify-write of a save, so no save loses another's values. Keys
 // come from scripts; they are only data inside the file and never name a
 // path.
 //
@@ -17,7 +20,10 @@
 #include "platform/platformFileIO.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -241,15 +247,15 @@ class SavedDataStore
       char dir[StorePathSize];
       dSprintf(dir, sizeof(dir), "%s/", Platform::getUserDataDirectory());
       char temp[StorePathSize + 16];
-      dSprintf(temp, sizeof(temp), "%s.tmp", mLoadedPath);
+      dSprintf(temp, sizeof(temp), "%s.XXXXXX", mLoadedPath);
 
       bool ok = Platform::createPath(dir);
       int fd = -1;
       if (ok)
       {
-         // Our own directory: a leftover from an earlier crash goes first.
-         ::unlink(temp);
-         fd = ::open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+         // A name of its own (created exclusively, mode 0600): another
+         // process saving at the same moment never touches this file.
+         fd = ::mkostemp(temp, O_CLOEXEC);
          ok = fd >= 0;
       }
       if (ok)
@@ -286,12 +292,67 @@ class SavedDataStore
       return ok;
    }
 
+   /// The advisory lock on the store's directory, held for one save. While
+   /// it is held no other process is writing a temporary file, so any found
+   /// beside the store were left by a save that was killed: they go. Without
+   /// the directory the save goes on unlocked and fails where it writes.
+   class SaveLock
+   {
+      int mFd;
+
+   public:
+      SaveLock()
+      {
+         char dir[StorePathSize];
+         dSprintf(dir, sizeof(dir), "%s/", Platform::getUserDataDirectory());
+         mFd = Platform::createPath(dir) ? ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+         int locked;
+         while (mFd >= 0 && (locked = ::flock(mFd, LOCK_EX)) != 0 && errno == EINTR)
+            ;
+         if (mFd >= 0 && locked == 0)
+            removeLeftovers();
+      }
+      ~SaveLock()
+      {
+         if (mFd >= 0)
+            ::close(mFd);   // releases the lock
+      }
+      SaveLock(const SaveLock&) = delete;
+      SaveLock& operator=(const SaveLock&) = delete;
+
+   private:
+      void removeLeftovers()
+      {
+         const int scanFd = ::dup(mFd);
+         DIR* scan = scanFd >= 0 ? ::fdopendir(scanFd) : nullptr;
+         if (!scan)
+         {
+            if (scanFd >= 0)
+               ::close(scanFd);
+            return;
+         }
+         const U32 prefixLen = dStrlen(StoreFileName);
+         while (const dirent* entry = ::readdir(scan))
+         {
+            // "<store>.XXXXXX" from a save, or "<store>.tmp" from older saves.
+            const char* name = entry->d_name;
+            if (dStrncmp(name, StoreFileName, prefixLen) || name[prefixLen] != '.')
+               continue;
+            const char* suffix = name + prefixLen + 1;
+            if (dStrlen(suffix) == 6 || !dStrcmp(suffix, "tmp"))
+               ::unlinkat(mFd, name, 0);
+         }
+         ::closedir(scan);
+      }
+   };
+
 public:
    SavedDataStore() : mLoaded(false), mFileExisted(false) { mLoadedPath[0] = 0; }
    ~SavedDataStore() { clear(); }
 
    bool save(const char* key, const char* value)
    {
+      SaveLock lock;
       refresh();
       Entry* e = find(key);
       if (e)

@@ -232,3 +232,36 @@ $track.play();
    EXPECT_EQ(1, result.exitCode);
    EXPECT_EQ(0u, readCapture(wave).frames());
 }
+
+TEST_F(SoundProgramTest, MusicStreamIntoAWaveCapture)
+{
+   writeMain(R"(
+function at(%what) { echo(%what SPC getRealTime()); }
+schedule(100, 0, "doStart");
+function doStart() { at("start"); $stream = startiPhoneAudioStream("@TONE@", true); schedule(2500, 0, "doStop"); }
+function doStop() { at("stop"); echo("stopped" SPC stopiPhoneAudioStream($stream)); schedule(300, 0, "doQuit"); }
+function doQuit() { at("quit"); quit(); }
+)");
+   std::string wave = dir / "stream.wav";
+   ProgramResult result = run({"--audio=wave:" + wave});
+   ASSERT_EQ(0, result.exitCode) << result.err;
+   std::vector<std::string> out = result.outLines();
+   EXPECT_NE(out.end(), std::find(out.begin(), out.end(), "stopped 1"));
+   for (const std::string& line : out)
+      EXPECT_EQ(std::string::npos, line.find("Error")) << line;
+
+   AudioTests::MemoryCapture capture = readCapture(wave);
+   size_t start = frameAt(printedTime(result, "start")), stop = frameAt(printedTime(result, "stop"));
+   ASSERT_EQ(start + frameAt(2500), stop);
+   EXPECT_TRUE(capture.silent(0, start));
+   // The two-second file plays on into its second time through.
+   EXPECT_NEAR(2 * 440 * 2.4, capture.zeroCrossings(start + frameAt(50), stop - frameAt(50)), 10);
+   EXPECT_GT(capture.rms(start + frameAt(50), stop), 8000.0);
+   EXPECT_TRUE(capture.silent(stop, capture.frames()));
+
+   // Under the null device the same script runs in real time into nothing.
+   result = run({"--audio=null"});
+   ASSERT_EQ(0, result.exitCode) << result.err;
+   out = result.outLines();
+   EXPECT_NE(out.end(), std::find(out.begin(), out.end(), "stopped 1"));
+}

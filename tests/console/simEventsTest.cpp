@@ -484,3 +484,46 @@ TEST_F(SimEventTest, NameToIdAndIsObject)
    EXPECT_STREQ(call({"isObject", ""}), "0");
    EXPECT_STREQ(call({"isObject", "NoSuchName"}), "0");
 }
+
+namespace
+{
+/// Posts two copies of itself for the current time every time it runs.
+class FanOutEvent : public SimEvent
+{
+public:
+   static inline U32 runs = 0;
+   void process(SimObject* object) override
+   {
+      runs++;
+      Sim::postEvent(object, new FanOutEvent, Sim::TimeNow);
+      Sim::postEvent(object, new FanOutEvent, Sim::TimeNow);
+   }
+};
+}
+
+TEST_F(SimEventTest, AFanOutRunsABoundedNumberOfEventsPerAdvanceAndLaterEventsStillRun)
+{
+   FanOutEvent::runs = 0;
+   Sim::postEvent(target, new FanOutEvent, 1);
+   Sim::postEvent(target, new LabelEvent("quit"), 3);
+   ConsoleCapture capture;
+   U32 passes = 0;
+   for (U32 time = 1; time <= 6 && gRan.empty(); time++, passes++)
+   {
+      U32 before = FanOutEvent::runs;
+      Sim::advanceToTime(time);
+      EXPECT_LE(FanOutEvent::runs - before, Sim::MaxEventsRunPerAdvance);
+      EXPECT_EQ(time, Sim::getCurrentTime());
+   }
+   // The event due at 3 runs at its time, at most one advance late: events
+   // left over from earlier advances wait behind it.
+   EXPECT_EQ(gRan, (std::vector<std::string>{"quit@3"}));
+   EXPECT_LE(passes, 4u);
+   EXPECT_TRUE(hasLine(capture, "Sim::advanceToTime - more than 200000 events were due in one advance; the rest "
+                                "wait for the next advance."));
+   // The pending events are what the fan-out made and did not run yet.
+   EXPECT_LE(Sim::getPendingEventCount(), 2 * FanOutEvent::runs + 1);
+   target->deleteObject();
+   target = nullptr;
+   EXPECT_EQ(Sim::getPendingEventCount(), 0u);
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -549,4 +550,68 @@ TEST_F(SimTest, SetMethodUsageTexts)
       {"pushToBack", 3, 3, "(object) Sends item to back of set.\n@return No return value."},
    };
    expectRegistrations(AbstractClassRep::findClassRep("SimSet")->getNameSpace(), rows);
+}
+
+TEST(SimObjectList, RemovalsAnywhereKeepTheOrderOfAReferenceList)
+{
+   // Removals near the front leave a gap that later inserts, sorts and
+   // appends must see through; a plain vector is the reference.
+   std::vector<SimObject> objects(300);
+   for (U32 i = 0; i < objects.size(); i++)
+      objects[i].setId(2000 + (i * 7919) % 300);
+   SimObjectList list;
+   std::vector<SimObject*> model;
+   for (SimObject& obj : objects)
+   {
+      list.push_back(&obj);
+      model.push_back(&obj);
+   }
+   U32 seed = 12345;
+   auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+   for (U32 step = 0; step < 400 && !model.empty(); step++)
+   {
+      U32 kind = next() % 6;
+      U32 at = next() % model.size();
+      if (kind <= 2)   // oldest first, mostly, as deletions in creation order go
+      {
+         U32 index = kind == 0 ? at : 0;
+         list.remove(model[index]);
+         model.erase(model.begin() + index);
+      }
+      else if (kind == 3)
+      {
+         list.pushBackForce(model[at]);
+         SimObject* moved = model[at];
+         model.erase(model.begin() + at);
+         model.push_back(moved);
+      }
+      else if (kind == 4 && step % 50 == 0)
+      {
+         list.sortId();
+         std::sort(model.begin(), model.end(), [](SimObject* a, SimObject* b) { return a->getId() < b->getId(); });
+      }
+      else
+      {
+         list.insert(at, model.back());
+         list.pop_back();
+         model.insert(model.begin() + at, model.back());
+         model.pop_back();
+      }
+      ASSERT_EQ(model, std::vector<SimObject*>(list.begin(), list.end())) << "step " << step;
+      ASSERT_EQ(model.size(), list.size());
+      if (!model.empty())
+      {
+         EXPECT_EQ(model.front(), list.first());
+         EXPECT_EQ(model.back(), list.last());
+         EXPECT_EQ((S32)at % (S32)model.size(), list.find(model[at % model.size()]));
+      }
+   }
+   while (!model.empty())
+   {
+      list.remove(model.front());
+      model.erase(model.begin());
+   }
+   EXPECT_TRUE(list.empty());
+   list.push_back(&objects[0]);
+   EXPECT_EQ(&objects[0], list.first());
 }

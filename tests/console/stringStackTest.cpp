@@ -3,6 +3,8 @@
 #include "console/stringStack.h"
 #include "core/stringTable.h"
 
+using ConsoleTest::ConsoleCapture;
+
 TEST(StringStack, BuffersHandedOutStayReadableWhenTheStackGrows)
 {
    // An engine caller builds its arguments before it makes the call.
@@ -64,4 +66,82 @@ TEST(StringStack, ConcatenationAndComparison)
    STR.advanceChar(0);
    STR.setFloatValue(2.5);
    EXPECT_EQ(0u, STR.compare());
+}
+
+TEST(StringStack, TextsPastTheLimitAreRefusedAndGrowthNeverWraps)
+{
+   const U32 limit = 64 * 1024;
+   StringStack stack;
+   stack.setSizeLimit(limit);
+   std::string half(limit / 2, 'a');
+
+   ConsoleCapture capture;
+   stack.setStringValue(half.c_str());
+   stack.advance();
+   U32 startBefore = stack.mStart;
+   stack.setStringValue(half.c_str());   // would end past the limit
+   EXPECT_EQ(0u, stack.getStringLength());
+   EXPECT_STREQ("", stack.getStringValue());
+   EXPECT_EQ(startBefore, stack.mStart);
+   ASSERT_EQ(1u, capture.lines.size());
+   EXPECT_EQ(ConsoleLogEntry::Error, capture.lines[0].level);
+   EXPECT_EQ("StringStack - the result would be too long", capture.lines[0].text);
+
+   // The stack stays usable below the limit, and fixed-size writes on top of
+   // a full stack stay inside its reserve.
+   // The refused text empties the concatenation it was joining.
+   stack.rewind();
+   EXPECT_EQ(0u, stack.getStringLength());
+   stack.setStringValue(half.c_str());
+   stack.advance();
+   stack.setStringValue("tail");
+   stack.rewind();
+   EXPECT_EQ(half.size() + 4, stack.getStringLength());
+   std::string nearFull(limit - 3, 'b');
+   stack.setStringValue(nearFull.c_str());
+   for (U32 i = 0; i < 100; i++)
+   {
+      stack.pushFrame();
+      stack.setIntValue(-1234567);
+      stack.advanceChar(0);
+   }
+   EXPECT_LE(stack.mBufferSize, (U64)limit + StringStack::FixedWriteReserve);
+   EXPECT_EQ(1u, capture.lines.size());
+}
+
+TEST(StringStack, RequestsPastFourGigabytesAreRefusedNotWrapped)
+{
+   // Only the arithmetic is driven: a buffer that claims to be past 2 GB
+   // (never written there) must not take a request past 32-bit offsets as a
+   // small one.
+   StringStack stack;
+   U32 realSize = stack.mBufferSize;
+   stack.mBufferSize = 0x90000000u;
+   const U64 cap = (U64)stack.mSizeLimit + StringStack::FixedWriteReserve;
+   EXPECT_LE(cap, (U64)U32_MAX);
+   EXPECT_FALSE(stack.validateTextSize((U64)U32_MAX + 10));   // refused, never wrapped to a small size
+   EXPECT_EQ(0x90000000u, stack.mBufferSize);
+   stack.mBufferSize = realSize;
+}
+
+TEST(StringStack, AScriptThatBuildsATooLongTextGetsOneErrorAndRunsOn)
+{
+   // A small limit stands in for the 4 GB the offsets can address.
+   const U32 limit = getMax<U32>(STR.mBufferSize, 1u << 20);
+   STR.setSizeLimit(limit);
+   ConsoleCapture capture;
+   Con::evaluate("function kvTooLong() { %s = \"0123456789abcdef\";"
+                 "for (%i = 0; %i < 24; %i++) { %t = \"<\" @ %s @ %s; if (%t $= \"\") break; %s = %t; }"
+                 "echo(strlen(%t) SPC (strlen(%s) > 100000)); } kvTooLong(); echo(\"still running\");");
+   STR.setSizeLimit(U32_MAX);
+   std::vector<std::string> errors;
+   for (const auto& line : capture.lines)
+      if (line.level == ConsoleLogEntry::Error)
+         errors.push_back(line.text);
+   EXPECT_EQ((std::vector<std::string>{"StringStack - the result would be too long"}), errors);
+   std::vector<std::string> texts = capture.texts();
+   ASSERT_GE(texts.size(), 2u);
+   // The refused concatenation is empty as a whole, not cut short.
+   EXPECT_EQ("0 1", texts[texts.size() - 2]);
+   EXPECT_EQ("still running", texts.back());
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 #include "game/programRunner.h"
 #include "platformLinux/testTempDir.h"
@@ -259,4 +260,85 @@ TEST_F(ProgramTest, AFatalAssertIsLoggedBeforeTheProcessEnds)
    std::string log = FileTests::TestTempDir::readFile(dir / "project/console.log");
    EXPECT_NE(std::string::npos, log.find("logged\r\n")) << log;
    EXPECT_NE(std::string::npos, log.find("Fatal-ISV: (main.cs @ 3) gone\r\n")) << log;
+}
+
+TEST_F(ProgramTest, JournalsAndCompiledFilesStayInsideTheWriteableDirectories)
+{
+   ::mkdir((dir / "other").c_str(), 0700);
+   dir.writeFile("other/x.cs", "echo(\"x ran\");\n");
+   dir.writeFile("victim.txt", "keep");
+   dir.writeFile("project/y.cs", "echo(\"y ran\");\n");
+   writeMain("function onExit() { echo(\"bye\"); }\n"
+             "saveJournal(\"../victim.txt\");\n"
+             "saveJournal(\"" + (dir / "victim.txt") + "\");\n"
+             "saveJournal(\"game.jrn\");\n"
+             "echo(compile(\"../other/x.cs\") SPC compile(\"y.cs\"));\n"
+             "quit();\n");
+   ProgramResult result = run();
+   // The journal is still open at exit; the engine closes it before its
+   // statics go, and the run ends cleanly.
+   EXPECT_EQ(0, result.exitCode) << result.err;
+   EXPECT_EQ("keep", FileTests::TestTempDir::readFile(dir / "victim.txt"));
+   struct stat st;
+   EXPECT_NE(0, ::stat((dir / "other/x.cs.dso").c_str(), &st));
+   EXPECT_EQ(0, ::stat((dir / "project/y.cs.dso").c_str(), &st));
+   EXPECT_EQ(0, ::stat((dir / "project/game.jrn").c_str(), &st));
+   std::vector<std::string> lines = scriptLines(result);
+   EXPECT_EQ(2, std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+                return line.rfind("saveJournal: unable to open journal file", 0) == 0;
+             }));
+   EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "0 1"));
+   EXPECT_EQ("bye", lines.empty() ? "" : lines.back());
+}
+
+TEST_F(ProgramTest, TwoProcessesSavingGameDataAtOnceNeverTearTheStore)
+{
+   // Two writers save in a loop into one user data directory while a third
+   // process reads: every read sees a whole store holding a written value,
+   // and neither writer's last save is lost to the other's.
+   const std::string padding(2000, 'p');
+   for (const char* writer : {"A", "B"})
+      dir.writeFile(std::string("project/writer") + writer + ".cs",
+                    std::string("function onExit() {}\n"
+                                "for (%i = 1; %i <= 150; %i++) {\n"
+                                "   saveGameDataToDevice(\"") + writer + " \" @ %i @ \" " + padding + "\", \"shared\");\n"
+                                "   saveGameDataToDevice(%i, \"" + writer + "\");\n"
+                                "}\n"
+                                "quit();\n");
+   dir.writeFile("project/reader.cs", "function onExit() {}\n"
+                                      "%seen = 0;\n"
+                                      "for (%i = 0; %i < 1500; %i++) {\n"
+                                      "   %v = LoadGameDataFromDevice(\"shared\");\n"
+                                      "   if (%v $= \"\") continue;\n"
+                                      "   %w = getWord(%v, 0);\n"
+                                      "   if ((%w !$= \"A\" && %w !$= \"B\") || getWord(%v, 2) !$= \"" + padding + "\")\n"
+                                      "      echo(\"BAD \" @ getSubStr(%v, 0, 40));\n"
+                                      "   %seen++;\n"
+                                      "}\n"
+                                      "echo(\"read\");\n"
+                                      "quit();\n");
+   ProgramResult results[3];
+   const char* scripts[3] = {"writerA.cs", "writerB.cs", "reader.cs"};
+   std::vector<std::thread> runs;
+   for (int i = 0; i < 3; i++)
+      runs.emplace_back([this, &results, &scripts, i] { results[i] = run({scripts[i]}); });
+   for (std::thread& t : runs)
+      t.join();
+
+   for (const ProgramResult& result : results)
+   {
+      EXPECT_EQ(0, result.exitCode) << result.err;
+      EXPECT_EQ(std::string::npos, result.out.find("Saved game data:")) << result.out;
+      EXPECT_EQ(std::string::npos, result.out.find("BAD")) << result.out;
+   }
+   EXPECT_EQ((std::vector<std::string>{"read"}), scriptLines(results[2]));
+
+   // Both writers' last values are in the store, and nothing was set aside.
+   dir.writeFile("project/check.cs", "function onExit() {}\n"
+                                     "echo(LoadGameDataFromDevice(\"A\") SPC LoadGameDataFromDevice(\"B\"));\n"
+                                     "quit();\n");
+   ProgramResult check = run({"check.cs"});
+   EXPECT_EQ((std::vector<std::string>{"150 150"}), scriptLines(check));
+   struct stat st;
+   EXPECT_NE(0, ::stat((dir / "userdata/savedGameData.kvd.damaged").c_str(), &st));
 }

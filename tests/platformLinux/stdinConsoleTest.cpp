@@ -92,14 +92,20 @@ TEST_F(StdinConsoleTest, ALinePostsOneConsoleEventAndPromptsAgain)
 TEST_F(StdinConsoleTest, AnOverlongLineIsDiscardedWithAWarningAndReadingGoesOn)
 {
    gConsole->enable(true);
-   type(std::string(511, 'x'));
+   // The whole line goes, up to its newline: its tail never runs as a
+   // command (here a long comment ending in a call).
+   type("//" + std::string(1200, 'x') + "echo(\"TAIL RAN\");\n");
    type("ok\n");
    finishReading();
    game.processEvents();
 
    ASSERT_EQ(1u, game.records.size());
    EXPECT_STREQ("ok", reinterpret_cast<const char*>(game.records[0].data() + 4));
-   EXPECT_NE(std::string::npos, written().find("Line to long, discarding the last 512 bytes...\n"));
+   const std::string warning = "Line to long, discarding the last 512 bytes...\n";
+   size_t at = written().find(warning);
+   EXPECT_NE(std::string::npos, at);
+   EXPECT_EQ(std::string::npos, written().find(warning, at + 1));
+   EXPECT_EQ(std::string::npos, written().find("TAIL RAN"));
 
    // 510 characters still make a line.
    iPhoneConsole::destroy();
