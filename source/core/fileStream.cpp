@@ -94,6 +94,7 @@ bool FileStream::open(const char* path, AccessMode mode)
       break;
    case Write:
    case WriteAppend:
+   case WriteNew:
       mStreamCaps = StreamWrite | StreamPosition;
       break;
    case ReadWrite:
@@ -119,6 +120,19 @@ bool FileStream::flush()
 {
    WindowGuard guard(*this);
    return flushBuffer();
+}
+
+bool FileStream::sync()
+{
+   if (!flush())
+      return false;
+   const File::Status status = mFile.sync();
+   if (status != File::Ok && status != File::EOS)
+   {
+      takeFileStatus();
+      return false;
+   }
+   return true;
 }
 
 bool FileStream::flushBuffer()

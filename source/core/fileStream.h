@@ -25,7 +25,8 @@ public:
       Read = File::Read,
       Write = File::Write,
       ReadWrite = File::ReadWrite,
-      WriteAppend = File::WriteAppend
+      WriteAppend = File::WriteAppend,
+      WriteNew = File::WriteNew
    };
 
    enum : U32
@@ -83,6 +84,8 @@ public:
    void close();
    /// Writes back a dirty buffer.
    bool flush();
+   /// Writes back a dirty buffer and waits until the file is on disk.
+   bool sync();
 };
 
 #endif

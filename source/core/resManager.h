@@ -300,6 +300,11 @@ public:
    /// Opens a file for writing (accessMode a FileStream::AccessMode) after
    /// checking its name, making its directories, and files it as a loose file.
    bool openFileForWrite(FileStream& stream, const char* fileName, S32 accessMode = 1);
+   /// The checks of openFileForWrite without opening: the name may be
+   /// written and its directories exist (made when missing).
+   bool prepareFileForWrite(const char* fileName);
+   /// Files a file just written as a loose file of that size.
+   void fileWrittenFile(const char* fileName, U32 size);
    /// The next entry after start (from the first when null) whose name,
    /// less the base directory, matches the pattern; that name in fileName.
    ResourceObject* findMatch(const char* expression, const char** fileName, ResourceObject* start = nullptr);

@@ -520,25 +520,37 @@ bool ResManager::isValidWriteFileName(const char* fileName)
    return false;
 }
 
-bool ResManager::openFileForWrite(FileStream& stream, const char* fileName, S32 accessMode)
+bool ResManager::prepareFileForWrite(const char* fileName)
 {
    if (!isValidWriteFileName(fileName))
       return false;
    const char* slash = dStrrchr(fileName, '/');
    if (!slash || (U32)(slash - fileName) > MaxPathLength)
       return false;
-   if (!Platform::createPath(fileName) || !stream.open(fileName, (FileStream::AccessMode)accessMode))
-      return false;
+   return Platform::createPath(fileName);
+}
 
+void ResManager::fileWrittenFile(const char* fileName, U32 size)
+{
+   const char* slash = dStrrchr(fileName, '/');
+   if (!slash || (U32)(slash - fileName) > MaxPathLength)
+      return;
    char directory[MaxPathLength + 1];
    dMemcpy(directory, fileName, slash - fileName);
    directory[slash - fileName] = 0;
    if (ResourceObject* entry = createResource(directory, slash + 1))
    {
-      // The size is taken when the file is next opened for reading.
-      makeLoose(entry, 0);
+      makeLoose(entry, size);
       entry->setDiskSpelling(directory, slash + 1);
    }
+}
+
+bool ResManager::openFileForWrite(FileStream& stream, const char* fileName, S32 accessMode)
+{
+   if (!prepareFileForWrite(fileName) || !stream.open(fileName, (FileStream::AccessMode)accessMode))
+      return false;
+   // The size is taken when the file is next opened for reading.
+   fileWrittenFile(fileName, 0);
    return true;
 }
 

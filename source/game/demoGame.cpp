@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "console/simBase.h"
+#include "core/chunkFile.h"
 #include "core/fileStream.h"
 #include "core/frameAllocator.h"
 #include "core/iTickable.h"
@@ -163,8 +164,8 @@ bool initGame(S32 argc, const char** argv)
    // The networking layer starts here once it exists.
    startStep("Sim::init");
    Sim::init();
-   // The "GlobalActionMap" goes on the active map set, and the chunk
-   // mappings are registered, here once they exist.
+   // The "GlobalActionMap" goes on the active map set here once it exists.
+   SimChunk::initChunkMappings();
    startStep("runEntryScript");
    return runEntryScript(argc, argv);
 }

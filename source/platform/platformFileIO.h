@@ -39,7 +39,10 @@ public:
       /// Reads and writes at the file position; the file is created when
       /// missing and opened at offset 0. Writers that append seek to the end.
       ReadWrite = 2,
-      WriteAppend = 3
+      WriteAppend = 3,
+      /// Writes a new file: fails when anything (a link included) already
+      /// exists at the path.
+      WriteNew = 4
    };
 
    enum Capability
@@ -97,6 +100,8 @@ public:
    /// Seeks from the start (absolute) or the current position, then reads the
    /// position back: at or past the end of the file gives EOS, before it Ok.
    Status setPosition(S64 position, bool absolute = true);
+   /// Hands what was written to the system and waits until it is on disk.
+   Status sync();
    U32 getPosition() const;
    /// The file's size while the status is Ok or EOS, else 0.
    U32 getSize();

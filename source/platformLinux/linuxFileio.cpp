@@ -30,6 +30,20 @@ FILE* File::defaultSystemOpen(const char* path, AccessMode mode)
       return std::fopen(path, "wbe");
    case WriteAppend:
       return std::fopen(path, "abe");
+   case WriteNew:
+   {
+      const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      if (fd < 0)
+         return nullptr;
+      FILE* handle = ::fdopen(fd, "wb");
+      if (!handle)
+      {
+         const int error = errno;
+         ::close(fd);
+         errno = error;
+      }
+      return handle;
+   }
    case ReadWrite:
    {
       // Read and write at the file position, creating the file when missing.
@@ -121,6 +135,7 @@ File::Status File::open(const char* path, AccessMode mode)
       break;
    case Write:
    case WriteAppend:
+   case WriteNew:
       mCapabilities = FileWrite;
       break;
    case ReadWrite:
@@ -209,6 +224,15 @@ File::Status File::write(U32 size, const char* src, U32* bytesWritten)
       std::clearerr(mHandle);
       return setStatus(statusFromSystemError(error));
    }
+   return mStatus;
+}
+
+File::Status File::sync()
+{
+   if (!mHandle || (mStatus != Ok && mStatus != EOS))
+      return mStatus;
+   if (std::fflush(mHandle) != 0 || ::fsync(fileno(mHandle)) != 0)
+      return setStatusFromErrno();
    return mStatus;
 }
 

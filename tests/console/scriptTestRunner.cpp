@@ -17,6 +17,8 @@
 #include "console/simBase.h"
 #include "console/stringStack.h"
 #include "consoleTestUtil.h"
+#include "core/chunkFile.h"
+#include "core/resManager.h"
 #include "core/stringTable.h"
 
 namespace
@@ -62,6 +64,30 @@ class ScriptRun
       SimLifetime() { Sim::init(); }
       ~SimLifetime() { Sim::shutdown(); }
    } mSim;
+   /// A resource manager whose only writeable place is a scratch directory
+   /// of the run, named to the script by $Test::ScratchDir, with the chunk
+   /// mappings of a started game.
+   struct ResourceLifetime
+   {
+      TempDir dir;
+      bool owned;
+      ResourceLifetime() : owned(!ResourceManager)
+      {
+         if (owned)
+            ResManager::create();
+         ResourceManager->setWriteablePath(dir.path.c_str());
+         SimChunk::initChunkMappings();
+         Con::setVariable("$Test::ScratchDir", dir.path.c_str());
+      }
+      ~ResourceLifetime()
+      {
+         gEvalState.globalVars.removeVariable(StringTable->insert("$Test::ScratchDir"));
+         if (owned)
+            ResManager::destroy();
+         else
+            ResourceManager->setWriteablePath("");
+      }
+   } mResources;
    ConsoleCapture mCapture;
    std::vector<StringTableEntry> mGlobalsBefore;
    U32 mPackagesBefore;

@@ -46,7 +46,7 @@ protected:
    }
 
    /// The lines of standard output the script printed: those after the
-   /// start-up log's blank line, up to "exiting...".
+   /// start-up log's blank line and the chunk mappings, up to "exiting...".
    static std::vector<std::string> scriptLines(const ProgramResult& result)
    {
       std::vector<std::string> lines = result.outLines();
@@ -54,7 +54,11 @@ protected:
       auto end = std::find(lines.begin(), lines.end(), "exiting...");
       if (start == lines.end() || end == lines.end() || end < start + 2)
          return {};
-      return std::vector<std::string>(start + 2, end);
+      start += 2;
+      if (start < end && *start == "Initializing chunk mappings...")
+         for (start++; start < end && start->rfind("   o '", 0) == 0; start++)
+            ;
+      return std::vector<std::string>(start, end);
    }
 };
 }

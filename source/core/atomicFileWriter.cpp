@@ -1,0 +1,137 @@
+// Whole-or-nothing file writes through a temporary file.
+
+#include "core/atomicFileWriter.h"
+
+#include "platform/platform.h"
+#include "platform/platformTime.h"
+
+#include <cstdio>
+
+AtomicFileWriter::AtomicFileWriter() : mOpen(false), mFailed(false)
+{
+   mTarget[0] = 0;
+   mTemporary[0] = 0;
+   setStatus(Closed);
+}
+
+AtomicFileWriter::~AtomicFileWriter()
+{
+   abandon();
+}
+
+bool AtomicFileWriter::open(const char* fileName)
+{
+   abandon();
+   if (!fileName || !ResourceManager || dStrlen(fileName) >= ResManager::MaxPathLength)
+      return false;
+   if (!ResourceManager->prepareFileForWrite(fileName))
+      return false;
+   dStrcpy(mTarget, fileName);
+
+   // A hidden name beside the target, so the rename stays on one file
+   // system; made exclusively, so nothing already there is ever written.
+   const char* slash = dStrrchr(fileName, '/');
+   const S32 dirLength = (S32)(slash - fileName);
+   static U32 sCounter = 0;
+   for (U32 attempt = 0; attempt < 16; attempt++)
+   {
+      dSprintf(mTemporary, sizeof(mTemporary), "%.*s/.%s.%08x%04x.tmp", dirLength, fileName, slash + 1,
+               Platform::getRealMilliseconds(), (++sCounter) & 0xFFFF);
+      if (mFile.open(mTemporary, FileStream::WriteNew))
+      {
+         mOpen = true;
+         mFailed = false;
+         setStatus(Ok);
+         return true;
+      }
+      if (!Platform::isFile(mTemporary) && !Platform::isDirectory(mTemporary))
+         break;   // not a name clash: the directory refuses new files
+   }
+   mTemporary[0] = 0;
+   mTarget[0] = 0;
+   return false;
+}
+
+bool AtomicFileWriter::_read(U32, void*)
+{
+   setStatus(IllegalCall);
+   return false;
+}
+
+bool AtomicFileWriter::_write(U32 size, const void* buffer)
+{
+   if (!mOpen || mFailed)
+   {
+      mFailed = mOpen;
+      return false;
+   }
+   if (!mFile.write(size, buffer))
+   {
+      mFailed = true;
+      setStatus(mFile.getStatus() == Ok ? IOError : mFile.getStatus());
+      return false;
+   }
+   return true;
+}
+
+bool AtomicFileWriter::setPosition(U32 position)
+{
+   if (!mOpen || !mFile.setPosition(position))
+   {
+      mFailed = mOpen;
+      return false;
+   }
+   return true;
+}
+
+bool AtomicFileWriter::hasCapability(Capability cap) const
+{
+   return mOpen && (cap == StreamWrite || cap == StreamPosition);
+}
+
+void AtomicFileWriter::removeTemporary()
+{
+   if (mTemporary[0])
+      std::remove(mTemporary);
+   mTemporary[0] = 0;
+}
+
+bool AtomicFileWriter::commit()
+{
+   if (!mOpen)
+      return false;
+   const U32 size = mFile.getStreamSize();
+   bool ok = !mFailed && mFile.sync();
+   mFile.close();
+   ok = ok && std::rename(mTemporary, mTarget) == 0;
+   mOpen = false;
+   setStatus(Closed);
+   if (!ok)
+   {
+      mFailed = true;
+      removeTemporary();
+      return false;
+   }
+   mTemporary[0] = 0;
+   if (ResourceManager)
+   {
+      ResourceManager->fileWrittenFile(mTarget, size);
+      // An unlocked instance made from the old bytes no longer matches the
+      // file: the next load reads the new one.
+      ResourceObject* entry = ResourceManager->find(mTarget);
+      if (entry && entry->mInstance && entry->mLockCount == 0)
+         ResourceManager->purge(entry);
+   }
+   return true;
+}
+
+void AtomicFileWriter::abandon()
+{
+   if (mOpen)
+   {
+      mFile.close();
+      mOpen = false;
+      setStatus(Closed);
+   }
+   removeTemporary();
+}

@@ -1,0 +1,67 @@
+#ifndef _KORVANE_ATOMICFILEWRITER_H_
+#define _KORVANE_ATOMICFILEWRITER_H_
+
+// Writes a file whole or not at all. The bytes go to a new temporary file,
+// created exclusively beside the target; commit() replaces the target with
+// it only when every write, the sync to disk and the close succeeded, and
+// then files the target with the resource manager as a loose file (an
+// unlocked instance loaded from the old file is dropped). A writer
+// that fails, or is destroyed without a commit, removes its temporary file
+// and leaves the old target exactly as it was.
+//
+//    AtomicFileWriter writer;
+//    if (!writer.open(fileName))
+//       ... the name may not be written, or no file can be made there
+//    writer.write(...);             // any Stream writes
+//    if (!writer.commit())
+//       ... nothing was replaced
+
+#include "core/fileStream.h"
+#include "core/resManager.h"
+
+class AtomicFileWriter : public Stream
+{
+   enum : U32
+   {
+      NameSize = ResManager::MaxPathLength + 64
+   };
+
+   FileStream mFile;
+   char mTarget[NameSize];
+   char mTemporary[NameSize];
+   bool mOpen;
+   bool mFailed;   ///< a write, a seek or the sync failed
+
+   void removeTemporary();
+
+protected:
+   bool _read(U32 size, void* buffer) override;
+   bool _write(U32 size, const void* buffer) override;
+
+public:
+   AtomicFileWriter();
+   ~AtomicFileWriter() override;
+   AtomicFileWriter(const AtomicFileWriter&) = delete;
+   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+   /// Makes the temporary file for fileName after the resource manager's
+   /// write check (see ResManager::openFileForWrite). False when the name
+   /// may not be written or no file can be made beside it.
+   bool open(const char* fileName);
+   /// Syncs and closes the temporary file and renames it over the target.
+   /// False, with the target untouched, when anything failed.
+   bool commit();
+   /// Drops what was written; the target stays as it was.
+   void abandon();
+
+   bool isOpen() const { return mOpen; }
+   bool hasFailed() const { return mFailed; }
+   const char* getFileName() const { return mTarget; }
+
+   bool hasCapability(Capability cap) const override;
+   U32 getPosition() const override { return mFile.getPosition(); }
+   bool setPosition(U32 position) override;
+   U32 getStreamSize() override { return mFile.getStreamSize(); }
+};
+
+#endif
