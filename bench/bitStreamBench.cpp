@@ -18,6 +18,7 @@
 #include <dirent.h>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -262,8 +263,20 @@ struct TextCorpus
 
    TextCorpus()
    {
+      // A relative source path is relative to the build directory, which
+      // holds the benchmark program.
       std::string base = __FILE__;
       base = base.substr(0, base.rfind('/')) + "/../tests/scripts";
+      if (base[0] != '/')
+      {
+         char exe[4096];
+         const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+         if (n > 0)
+         {
+            exe[n] = 0;
+            base = std::string(exe).substr(0, std::string(exe).rfind('/') + 1) + base;
+         }
+      }
       if (DIR* dir = opendir(base.c_str()))
       {
          std::vector<std::string> names;
@@ -354,6 +367,11 @@ size_t decodeAll(const std::vector<U8>& buffer, size_t count)
 void BM_HuffmanEncodeVsZlib(benchmark::State& state)
 {
    const TextCorpus& c = corpus();
+   if (c.text.empty())
+   {
+      state.SkipWithError("the script test texts were not found");
+      return;
+   }
    std::vector<U8> buffer(c.text.size() * 2 + 1024), packed;
    double engine = 0, zlib = 0;
    S32 bits = 0;
@@ -376,6 +394,11 @@ void BM_HuffmanEncodeVsZlib(benchmark::State& state)
 void BM_HuffmanDecodeVsZlib(benchmark::State& state)
 {
    const TextCorpus& c = corpus();
+   if (c.text.empty())
+   {
+      state.SkipWithError("the script test texts were not found");
+      return;
+   }
    std::vector<U8> buffer(c.text.size() * 2 + 1024), packed;
    S32 bits = 0;
    encodeAll(c.strings, buffer, bits);
