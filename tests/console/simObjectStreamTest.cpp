@@ -306,6 +306,7 @@ TEST_F(ObjectStreamTest, HostileStreamsGiveNothingAndLeaveNoRefusedObject)
    const std::string member = shortString("ScriptObject") + shortString("KvHostileMember") + u32(1) +
                               pair("kvA", "1");
    const std::string groupHead = shortString("SimGroup") + shortString("KvHostileSet") + u32(0);
+   const std::string setHead = shortString("SimSet") + shortString("KvHostileSet") + u32(0);
    struct Case
    {
       const char* label;
@@ -318,6 +319,8 @@ TEST_F(ObjectStreamTest, HostileStreamsGiveNothingAndLeaveNoRefusedObject)
       {"unknown member class", groupHead + u32(2) + member + shortString("KvNoSuchClass") + shortString("") + u32(0),
        1},
       {"refused registration", shortString("KvStreamRefuser") + shortString("KvRefused") + u32(0), 0},
+      {"unknown member class in a plain set",
+       setHead + u32(2) + member + shortString("KvNoSuchClass") + shortString("") + u32(0), 1},
       {"refused member", groupHead + u32(2) + member + shortString("KvStreamRefuser") + shortString("") + u32(0), 1},
       {"long name cut short", shortString("ScriptObject") + std::string(1, '\xFF') + "abc", 0},
    };
