@@ -136,8 +136,8 @@ bool SimObject::writeObject(Stream* stream)
    U32 count = 0;
    for (const Field& field : getFieldList())
    {
-      if (field.type == AbstractClassRep::DepricatedFieldType || field.type == AbstractClassRep::StartGroupFieldType ||
-          field.type == AbstractClassRep::EndGroupFieldType || isFiltered(field.pFieldname))
+      // Deprecated fields and group markers carry negative types.
+      if (field.type < 0 || isFiltered(field.pFieldname))
          continue;
       stream->writeString(field.pFieldname);
       writeValue(stream, this, field.pFieldname, getDataField(field.pFieldname, nullptr));

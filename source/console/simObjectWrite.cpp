@@ -133,8 +133,8 @@ void SimObject::writeFields(Stream& stream, U32 tabStop)
 {
    for (const Field& field : getFieldList())
    {
-      if (field.type == AbstractClassRep::DepricatedFieldType || field.type == AbstractClassRep::StartGroupFieldType ||
-          field.type == AbstractClassRep::EndGroupFieldType)
+      // Deprecated fields and group markers carry negative types.
+      if (field.type < 0)
          continue;
       for (S32 i = 0; i < field.elementCount; i++)
       {
