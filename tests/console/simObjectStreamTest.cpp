@@ -6,6 +6,7 @@
 #include "simTestSupport.h"
 
 #include <string>
+#include <cstdlib>
 #include <unistd.h>
 
 #include "console/scriptObjects.h"
@@ -486,4 +487,52 @@ TEST_F(ObjectStreamTest, WrongArgumentCountsWarn)
       EXPECT_EQ(0u, capture.lines[1].text.find("counts.cs (1): usage: ")) << c.script;
    }
    EXPECT_TRUE(obj->getFieldFilter().empty());
+}
+
+//---------------------------------------------------------------- fuzz seeds
+
+// Writes the seed corpus of the object-stream fuzz target when
+// KORVANE_WRITE_FUZZ_SEEDS names the corpus directory; skipped otherwise.
+TEST_F(ObjectStreamTest, WritesTheFuzzSeeds)
+{
+   const char* root = std::getenv("KORVANE_WRITE_FUZZ_SEEDS");
+   if (!root || !*root)
+      GTEST_SKIP() << "set KORVANE_WRITE_FUZZ_SEEDS to the fuzz corpus directory";
+
+   SimGroup* holder = make<SimGroup>("KvHolder");
+   ScriptObject* plain = makeRegistered<ScriptObject>("N");
+   holder->addObject(plain);
+   plain->setDataField(st("kvScore"), nullptr, "5");
+
+   SimGroup* group = make<SimGroup>("KvStreamSet");
+   group->addObject(makeRegistered<ScriptObject>("KvFirstMember"));
+   group->addObject(makeRegistered<ScriptObject>());
+   group->last()->setDataField(st("kvWeight"), nullptr, "12");
+
+   SimSet* nested = make<SimSet>();
+   SimGroup* inner = make<SimGroup>();
+   nested->addObject(inner);
+   inner->addObject(makeRegistered<ScriptObject>());
+   inner->addObject(makeRegistered<SimDataBlock>());
+
+   // The fuzz target knows only the engine's own classes.
+   ScriptGroup* scripted = make<ScriptGroup>("KvScripted");
+   scripted->setInternalName("inner");
+   scripted->setDataField(st("kvLong"), nullptr, std::string(300, 'v').c_str());
+
+   const std::pair<const char*, SimObject*> seeds[] = {
+      {"scriptObject.obj", plain}, {"group.obj", group}, {"nestedSet.obj", nested}, {"scriptGroup.obj", scripted}};
+   const std::string dir = std::string(root) + "/objectStreamLoad/";
+   ASSERT_TRUE(Platform::createPath((dir + "x").c_str()));
+   for (const auto& seed : seeds)
+   {
+      const std::string bytes = streamOf(seed.second);
+      SimObject* loaded = load(bytes);
+      ASSERT_NE(nullptr, loaded) << seed.first;
+      Sim::getRootGroup()->addObject(loaded);
+      FILE* f = fopen((dir + seed.first).c_str(), "wb");
+      ASSERT_NE(nullptr, f);
+      fwrite(bytes.data(), 1, bytes.size(), f);
+      fclose(f);
+   }
 }
