@@ -88,6 +88,16 @@ void writeFooter(Stream& stream, U32 tabStop)
    stream.write(4, "};\r\n");
 }
 
+/// The sets being written, outermost first. A set may hold itself, or a set
+/// that holds it; it is not entered again.
+Vector<const SimSet*> gSetsWriting;
+
+struct SetWriting
+{
+   explicit SetWriting(const SimSet* set) { gSetsWriting.push_back(set); }
+   ~SetWriting() { gSetsWriting.pop_back(); }
+};
+
 /// Sets a console variable for as long as it lives, then empties it.
 class ScopedVariable
 {
@@ -208,6 +218,12 @@ void SimObject::write(Stream& stream, U32 tabStop, U32 flags)
 
 void SimSet::write(Stream& stream, U32 tabStop, U32 flags)
 {
+   if (gSetsWriting.contains(this))
+   {
+      Con::warnf("SimSet::write - set %d holds itself; it is written once.", (S32)getId());
+      return;
+   }
+   SetWriting writing(this);
    MutexHandle lock;
    lock.lock(&mMutex);
 
