@@ -407,3 +407,18 @@ TEST_F(ObjectWriteTest, ASetHoldingItselfIsWrittenOnce)
    EXPECT_TRUE(hasLine(capture, "Sim::saveObject - set " + std::to_string(set->getId()) +
                                    " holds itself and cannot be saved."));
 }
+
+TEST_F(ObjectWriteTest, LongValuesAreWrittenWhole)
+{
+   ScriptObject* obj = make<ScriptObject>();
+   // Larger than any scratch buffer, and quadrupled by escaping.
+   const std::string value(4 << 20, '\x01');
+   obj->setDataField(st("kvHuge"), nullptr, value.c_str());
+   const std::string text = written(obj);
+   EXPECT_NE(std::string::npos, text.find("kvHuge = \"\\x01\\c0\\c0"));
+   obj->deleteObject();
+   SimObject* again = execute(text);
+   ASSERT_NE(nullptr, again);
+   EXPECT_EQ(value, again->getDataField(st("kvHuge"), nullptr));
+   again->deleteObject();
+}
