@@ -249,11 +249,11 @@ bool SimObject::save(const char* fileName, bool onlySelected)
 {
    if (!fileName || !fileName[0])
       return false;
-   const std::vector<std::string> oldLines = readLines(fileName);
-
    AtomicFileWriter file;
    if (!file.open(fileName))
       return false;
+   // The old text comes from the file the new one replaces.
+   const std::vector<std::string> oldLines = readLines(file.getFileName());
 
    std::string name = fileName;
    std::string::size_type last = name.rfind('/');
