@@ -28,7 +28,7 @@ bool k2dPhysics::castLineToCircle(const k2dVector& start, const k2dVector& end, 
    if (k2dIsLessEqual(toCentre.len(), radius))
    {
       fraction = 0.0f;
-      normal = k2dVector(-line.y, line.x).getUnitDirection();
+      normal = k2dUnit(k2dVector(-line.y, line.x));
       return true;
    }
    const F32 lengthSquared = line.lenSquared();
@@ -41,7 +41,7 @@ bool k2dPhysics::castLineToCircle(const k2dVector& start, const k2dVector& end, 
    if (!k2dIsLessEqual((start + line * u - mPosition).len(), radius))
       return false;
    fraction = u;
-   normal = k2dVector(-line.y, line.x).getUnitDirection();
+   normal = k2dUnit(k2dVector(-line.y, line.x));
    return true;
 }
 
@@ -94,6 +94,6 @@ bool k2dPhysics::castLineToPolygon(const k2dVector& start, const k2dVector& end,
    if (entry >= 1.0f)
       return false;
    fraction = entry;
-   normal = candidate.getUnitDirection();
+   normal = k2dUnit(candidate);
    return true;
 }

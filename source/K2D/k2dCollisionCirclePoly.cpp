@@ -43,12 +43,12 @@ bool k2dPolygonCircleIntersect(const k2dVector& polyPosition, const k2dVector* o
    const F32 radius = mSqrt(radiusSquared);
    k2dVector n = closest - q;
    if (n.len() > 0.0f)
-      n.normalise(radius);
+      n = k2dScaledTo(n, radius);
    else
    {
       // The centre lies on the boundary: the edge's outward normal (inward
       // for the point itself) gives the direction; a lone point pushes up.
-      n = edgeNormal.len() > 0.0f ? k2dScaledTo(edgeNormal, radius) : k2dVector(0.0f, radius);
+      n = edgeNormal.len() > 0.0f ? k2dScaledTo(edgeNormal, radius) : k2dVector(0.0f, -radius);
    }
    const k2dVector circleContact = polyPosition + (inside ? q - n : q + n);
    const k2dVector polyContact = polyPosition + closest;
@@ -56,7 +56,7 @@ bool k2dPolygonCircleIntersect(const k2dVector& polyPosition, const k2dVector* o
    status.mDstContacts[0] = polyContact;
    status.mContactCount = 1;
    status.mCollisionTimeNorm = 0.0f;
-   status.mCollisionNormal = (polyContact - circleContact).getUnitDirection();
+   status.mCollisionNormal = k2dUnit(polyContact - circleContact);
    status.mCollided = true;
    const F32 depth = (polyContact - circleContact).len();
    if (depth < 0.001f)
@@ -89,7 +89,7 @@ bool k2dSweptCircleEdgeVertexIntersect(const k2dVector& polyPosition, const k2dV
       // The vertex: |q + t m - p|² = r².
       const k2dVector w = p - q;
       F32 root;
-      if (k2dPhysics::findLowestRootInInterval(mm, -2.0f * k2dDot(m, w), w.lenSquared() - radiusSquared, e, root))
+      if (k2dLowestRoot(mm, -2.0f * k2dDot(m, w), w.lenSquared() - radiusSquared, e, root))
       {
          e = root;
          contact = p;
@@ -108,7 +108,7 @@ bool k2dSweptCircleEdgeVertexIntersect(const k2dVector& polyPosition, const k2dV
          continue;
       const F32 c1 = k2dDot(edge, m);
       const F32 c3 = k2dDot(edge, w);
-      if (k2dPhysics::findLowestRootInInterval(c1 * c1 - mm * c2, -2.0f * c1 * c3 + 2.0f * k2dDot(m, w) * c2,
+      if (k2dLowestRoot(c1 * c1 - mm * c2, -2.0f * c1 * c3 + 2.0f * k2dDot(m, w) * c2,
                                                c3 * c3 + (radiusSquared - w.lenSquared()) * c2, e, root))
       {
          const F32 s = c1 * root - c3;
@@ -126,7 +126,7 @@ bool k2dSweptCircleEdgeVertexIntersect(const k2dVector& polyPosition, const k2dV
 
    status.mSrcContacts[0] = status.mDstContacts[0] = polyPosition + contact;
    status.mContactCount = 1;
-   status.mCollisionNormal = normal.getUnitDirection();
+   status.mCollisionNormal = k2dUnit(normal);
    if (e * status.mFullTimeStep < 0.001f)
    {
       status.mCollisionTimeReal = 0.0f;
@@ -148,14 +148,16 @@ bool k2dPhysics::sweptCircleToPolyCollision(F32 dt, cCollisionStatus& status)
    status.mCollided = false;
    const k2dPhysics& circle = *status.mSrcPhysics;
    const k2dPhysics& poly = *status.mDstPhysics;
-   const k2dPolyOffsets offsets(poly);
    const k2dVector q = circle.mPosition - poly.mPosition;
-   const F32 r2 = circle.mCollisionCircleRadius * circle.mCollisionCircleRadius;
-   if (k2dPolygonCircleIntersect(poly.mPosition, offsets.points, offsets.count, q, r2, status))
-      return true;
    // Only the source circle's own motion is swept: a polygon moving onto a
    // still circle is found by the polygon's own test, not by this one.
    const k2dVector m = circle.mGrossLinearVelocity * dt;
+   if (k2dSweepStaysApart(q, m, poly.mCollisionPolyReach + circle.mCollisionCircleRadius))
+      return false;
+   const k2dPolyOffsets offsets(poly);
+   const F32 r2 = circle.mCollisionCircleRadius * circle.mCollisionCircleRadius;
+   if (k2dPolygonCircleIntersect(poly.mPosition, offsets.points, offsets.count, q, r2, status))
+      return true;
    return k2dSweptCircleEdgeVertexIntersect(poly.mPosition, offsets.points, offsets.count, q, m, r2, status);
 }
 
@@ -165,16 +167,16 @@ bool k2dPhysics::sweptPolyToCircleCollision(F32 dt, cCollisionStatus& status)
    status.mCollided = false;
    const k2dPhysics& poly = *status.mSrcPhysics;
    const k2dPhysics& circle = *status.mDstPhysics;
-   const k2dPolyOffsets offsets(poly);
    const k2dVector q = circle.mPosition - poly.mPosition;
+   // The circle's motion relative to the polygon.
+   const k2dVector m = (circle.mGrossLinearVelocity - poly.mGrossLinearVelocity) * dt;
+   if (k2dSweepStaysApart(q, m, poly.mCollisionPolyReach + circle.mCollisionCircleRadius))
+      return false;
+   const k2dPolyOffsets offsets(poly);
    const F32 r2 = circle.mCollisionCircleRadius * circle.mCollisionCircleRadius;
    bool hit = k2dPolygonCircleIntersect(poly.mPosition, offsets.points, offsets.count, q, r2, status);
    if (!hit)
-   {
-      // The circle's motion relative to the polygon.
-      const k2dVector m = (circle.mGrossLinearVelocity - poly.mGrossLinearVelocity) * dt;
       hit = k2dSweptCircleEdgeVertexIntersect(poly.mPosition, offsets.points, offsets.count, q, m, r2, status);
-   }
    if (!hit)
       return false;
    // The tests above see the circle as the source: turn the result round.

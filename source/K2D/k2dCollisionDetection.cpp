@@ -143,7 +143,7 @@ bool k2dPhysics::sweptCircleToCircleCollision(F32 dt, cCollisionStatus& status)
          n = -d;
       }
       status.mContactCount = 1;
-      status.mCollisionNormal = n.getUnitDirection();
+      status.mCollisionNormal = k2dUnit(n);
       status.mCollisionTimeNorm = 0.0f;
       status.mCollisionTimeReal = -gap;
       status.mOverlapped = true;
@@ -156,7 +156,7 @@ bool k2dPhysics::sweptCircleToCircleCollision(F32 dt, cCollisionStatus& status)
    const F32 speed = vs.len();
    if (k2dIsZero(speed))
       return false;
-   const F32 p = k2dDot(m.getUnitDirection(), d);
+   const F32 p = k2dDot(k2dUnit(m), d);
    if (k2dIsLessEqual(p, 0.0f))
       return false;
    const F32 q = distance * distance - p * p;
@@ -174,7 +174,7 @@ bool k2dPhysics::sweptCircleToCircleCollision(F32 dt, cCollisionStatus& status)
    const k2dVector pd2 = pd + vd * t;
    status.mSrcContacts[0] = ps2 + k2dScaledTo(pd2 - ps2, rs);
    status.mDstContacts[0] = pd2 + k2dScaledTo(ps2 - pd2, rd);
-   status.mCollisionNormal = (ps2 - pd2).getUnitDirection();
+   status.mCollisionNormal = k2dUnit(ps2 - pd2);
    status.mContactCount = 1;
    if (k2dIsGreaterEqual(t, 0.0f) && t < 0.001f)
    {
@@ -242,41 +242,7 @@ bool k2dPhysics::polygonContains(const k2dVector* points, U32 count, const k2dVe
 
 bool k2dPhysics::findLowestRootInInterval(F32 a, F32 b, F32 c, F32 maxT, F32& root)
 {
-   const F32 disc = b * b - 4.0f * a * c;
-   if (disc < 0.0f)
-      return false;
-   const F32 q = -(b + (b < 0.0f ? -1.0f : 1.0f) * mSqrt(disc)) * 0.5f;
-   // A root whose denominator vanishes does not exist (a linear or constant
-   // equation); it is never produced as an infinity or a NaN.
-   const bool hasR1 = a != 0.0f;
-   const bool hasR2 = q != 0.0f;
-   const F32 r1 = hasR1 ? q / a : 0.0f;
-   const F32 r2 = hasR2 ? c / q : 0.0f;
-   F32 lo, hi;
-   bool hasLo, hasHi;
-   if (hasR1 && hasR2)
-   {
-      lo = r1 < r2 ? r1 : r2;
-      hi = r1 < r2 ? r2 : r1;
-      hasLo = hasHi = true;
-   }
-   else
-   {
-      lo = hi = hasR1 ? r1 : r2;
-      hasLo = hasR1 || hasR2;
-      hasHi = false;
-   }
-   if (hasLo && lo >= 0.0f && lo <= maxT)
-   {
-      root = lo;
-      return true;
-   }
-   if (hasHi && hi >= 0.0f && hi <= maxT)
-   {
-      root = hi;
-      return true;
-   }
-   return false;
+   return k2dLowestRoot(a, b, c, maxT, root);
 }
 
 void k2dPhysics::getSmoothedCornerNormal(const k2dVector* points, U32 count, U32 index, k2dVector& normal)
@@ -290,8 +256,7 @@ void k2dPhysics::getSmoothedCornerNormal(const k2dVector* points, U32 count, U32
    const k2dVector& current = points[index];
    const k2dVector& next = points[index + 1 == count ? 0 : index + 1];
    // A zero-length edge contributes nothing (its normal stays zero).
-   normal = k2dEdgeOutwardNormal(previous, current).getUnitDirection() +
-            k2dEdgeOutwardNormal(current, next).getUnitDirection();
+   normal = k2dUnit(k2dEdgeOutwardNormal(previous, current)) + k2dUnit(k2dEdgeOutwardNormal(current, next));
 }
 
 void k2dPhysics::projectPointToSegment(const k2dVector& point, const k2dVector& a, const k2dVector& b,

@@ -69,6 +69,9 @@ struct PolyPair
       const F32 t1 = g1 / v;
       const F32 lo = t0 < t1 ? t0 : t1;
       const F32 hi = t0 < t1 ? t1 : t0;
+      // Kept as scenes expect it: a contact due within 0.0001 s, or an axis
+      // already touching within the tolerance, does not pass here; the pair
+      // is then resolved as an overlap on the next tick.
       value = lo > 0.0f ? lo : hi;
       return value >= 0.0001f && value <= dt;
    }
@@ -224,6 +227,11 @@ bool k2dPhysics::sweptPolyToPolyCollision(F32 dt, cCollisionStatus& status)
    if (srcCount == 0 || dstCount == 0 || srcCount > MaxVertices || dstCount > MaxVertices)
       return false;
 
+   // Bodies whose bounding circles never come near cannot meet.
+   if (k2dSweepStaysApart(src.mPosition - dst.mPosition, (src.mGrossLinearVelocity - dst.mGrossLinearVelocity) * dt,
+                          src.mCollisionPolyReach + dst.mCollisionPolyReach))
+      return false;
+
    PolyPair pair;
    pair.src = src.mCollisionPolyLocal.address();
    pair.srcCount = srcCount;
@@ -235,7 +243,9 @@ bool k2dPhysics::sweptPolyToPolyCollision(F32 dt, cCollisionStatus& status)
    pair.velocity = (src.mGrossLinearVelocity - dst.mGrossLinearVelocity) ^ dst.mRotationMatrix;
    pair.dt = dt;
 
-   k2dVector axes[MaxAxes];
+   // Scratch on the stack, left unconstructed: only the axes added are read.
+   k2dScratchVectors<MaxAxes> axisScratch;
+   k2dVector* const axes = axisScratch.data();
    F32 values[MaxAxes];
    U32 axisCount = 0;
    // Adds the axis and tests it; zero-length axes (repeated vertices) are skipped.
@@ -244,7 +254,7 @@ bool k2dPhysics::sweptPolyToPolyCollision(F32 dt, cCollisionStatus& status)
          return true;
       if (!pair.checkIntervalIntersection(axis, values[axisCount]))
          return false;
-      axes[axisCount++] = axis;
+      axisScratch.set(axisCount++, axis);
       return true;
    };
 
@@ -296,7 +306,7 @@ bool k2dPhysics::sweptPolyToPolyCollision(F32 dt, cCollisionStatus& status)
    status.mCollisionTimeReal = time;
    status.mCollisionTimeNorm = dt > 0.0f ? time / dt : 0.0f;
    status.mOverlapped = time < 0.0f;
-   k2dVector normal = (axes[best] * dst.mRotationMatrix).getUnitDirection();
+   k2dVector normal = k2dUnit(axes[best] * dst.mRotationMatrix);
    const k2dVector between = (src.mPosition + centroidOffset(s, srcCount, src.mRotationMatrix)) -
                              (dst.mPosition + centroidOffset(d, dstCount, dst.mRotationMatrix));
    if (k2dDot(between, normal) < 0.0f)

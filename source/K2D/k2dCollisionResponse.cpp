@@ -202,7 +202,7 @@ void k2dPhysics::resolveRigidBodyCollision(bool solveSrc, bool solveDst, cCollis
       return;
    const F32 j = vn / k;
 
-   const k2dVector tangent = (vr - n * vn).getUnitDirection();
+   const k2dVector tangent = k2dUnit(vr - n * vn);
    // Only the source's friction and restitution count, and friction is not
    // limited by the tangential speed: scenes are tuned to this.
    const k2dVector p = tangent * (src.mDynamicFriction * j) - n * ((1.0f + src.mRestitution) * j);

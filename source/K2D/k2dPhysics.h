@@ -148,6 +148,8 @@ public:
    const Vector<k2dVector>& getCollisionPolyBasis() const { return mCollisionPolyBasis; }
    const Vector<k2dVector>& getCollisionPolyLocal() const { return mCollisionPolyLocal; }
    const k2dVector& getCollisionPolyScale() const { return mCollisionPolyScale; }
+   /// The distance of the local polygon's farthest vertex from the position.
+   F32 getCollisionPolyReach() const { return mCollisionPolyReach; }
    F32 getCollisionCircleScale() const { return mCollisionCircleScale; }
    bool getCollisionCircleSuperscribed() const { return mCollisionCircleSuperscribed; }
    F32 getCollisionCircleRadius() const { return mCollisionCircleRadius; }
@@ -338,6 +340,7 @@ private:
    StringTableEntry mName;
    Vector<k2dVector> mCollisionPolyBasis;
    Vector<k2dVector> mCollisionPolyLocal;
+   F32 mCollisionPolyReach;
    U32 mCollisionMaxIterations;
    eCollisionDetection mCollisionDetectionMode;
    eCollisionResponse mCollisionResponseMode;
