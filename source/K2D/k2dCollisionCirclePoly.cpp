@@ -144,8 +144,7 @@ bool k2dSweptCircleEdgeVertexIntersect(const k2dVector& polyPosition, const k2dV
 
 bool k2dPhysics::sweptCircleToPolyCollision(F32 dt, cCollisionStatus& status)
 {
-   status.mFullTimeStep = dt;
-   status.mCollided = false;
+   k2dBeginTest(dt, status);
    const k2dPhysics& circle = *status.mSrcPhysics;
    const k2dPhysics& poly = *status.mDstPhysics;
    const k2dVector q = circle.mPosition - poly.mPosition;
@@ -163,8 +162,7 @@ bool k2dPhysics::sweptCircleToPolyCollision(F32 dt, cCollisionStatus& status)
 
 bool k2dPhysics::sweptPolyToCircleCollision(F32 dt, cCollisionStatus& status)
 {
-   status.mFullTimeStep = dt;
-   status.mCollided = false;
+   k2dBeginTest(dt, status);
    const k2dPhysics& poly = *status.mSrcPhysics;
    const k2dPhysics& circle = *status.mDstPhysics;
    const k2dVector q = circle.mPosition - poly.mPosition;

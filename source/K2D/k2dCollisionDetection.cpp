@@ -26,12 +26,6 @@ inline bool runChain(F32 dt, k2dPhysics::cCollisionStatus& status, CollisionTest
       return false;
    return true;
 }
-
-inline void beginTest(F32 dt, k2dPhysics::cCollisionStatus& status)
-{
-   status.mFullTimeStep = dt;
-   status.mCollided = false;
-}
 }
 
 bool k2dPhysics::calculateCollision(F32 dt, cCollisionStatus& status)
@@ -107,7 +101,7 @@ bool k2dPhysics::calculateCollision(F32 dt, cCollisionStatus& status)
 
 bool k2dPhysics::sweptCircleToCircleCollision(F32 dt, cCollisionStatus& status)
 {
-   beginTest(dt, status);
+   k2dBeginTest(dt, status);
    const k2dPhysics& src = *status.mSrcPhysics;
    const k2dPhysics& dst = *status.mDstPhysics;
 

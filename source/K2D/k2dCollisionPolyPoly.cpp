@@ -217,8 +217,7 @@ inline k2dVector centroidOffset(const k2dVector* points, U32 count, const k2dMat
 
 bool k2dPhysics::sweptPolyToPolyCollision(F32 dt, cCollisionStatus& status)
 {
-   status.mFullTimeStep = dt;
-   status.mCollided = false;
+   k2dBeginTest(dt, status);
    const k2dPhysics& src = *status.mSrcPhysics;
    const k2dPhysics& dst = *status.mDstPhysics;
    const U32 srcCount = src.mCollisionPolyLocal.size();

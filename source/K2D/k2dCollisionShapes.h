@@ -122,6 +122,13 @@ inline bool k2dLowestRoot(F32 a, F32 b, F32 c, F32 maxT, F32& root)
    return false;
 }
 
+/// What every shape test does first.
+inline void k2dBeginTest(F32 dt, k2dPhysics::cCollisionStatus& status)
+{
+   status.mFullTimeStep = dt;
+   status.mCollided = false;
+}
+
 /// The outward normal of the edge from a to b (unnormalised).
 inline k2dVector k2dEdgeOutwardNormal(const k2dVector& a, const k2dVector& b)
 {

@@ -13,28 +13,11 @@
 #include <unistd.h>
 
 #include "k2dCollisionTestDriver.h"
+#include "k2dCollisionTestSupport.h"
 
 namespace
 {
 typedef k2dPhysics P;
-
-bool finite(const k2dVector& v)
-{
-   return std::isfinite(v.x) && std::isfinite(v.y);
-}
-
-bool recordFinite(const P::cCollisionStatus& s)
-{
-   return finite(s.mCollisionNormal) && std::isfinite(s.mCollisionTimeNorm) && std::isfinite(s.mCollisionTimeReal) &&
-          std::isfinite(s.mFullTimeStep) && finite(s.mSrcContacts[0]) && finite(s.mSrcContacts[1]) &&
-          finite(s.mDstContacts[0]) && finite(s.mDstContacts[1]);
-}
-
-bool bodyFinite(const k2dPhysics& b)
-{
-   return finite(b.getPosition()) && std::isfinite(b.getRotation()) && finite(b.getGrossLinearVelocity()) &&
-          std::isfinite(b.getGrossAngularVelocity());
-}
 
 /// A random body: polygon of 1 to 64 vertices (a box now and then), either
 /// circle, any detection and response mode, pose, spin and velocity.
@@ -158,7 +141,7 @@ PairTableResult runPairTable(U32 count, bool degenerate, U64 seed)
          status.mDstSolve = r.below(2) != 0;
          P::solveCollision(status);
       }
-      if (!recordFinite(status) || !bodyFinite(src) || !bodyFinite(dst))
+      if (!k2dRecordFinite(status) || !k2dBodyFinite(src) || !k2dBodyFinite(dst))
          result.nonFinite++;
       digest.u32(hit);
       k2dDigestRecord(digest, status);
@@ -224,7 +207,7 @@ U64 runDriver(U32& collisions, U32& nonFinite)
       driver.tick(0.032f);
    nonFinite = 0;
    for (const auto& b : driver.bodies)
-      if (!bodyFinite(*b))
+      if (!k2dBodyFinite(*b))
          nonFinite++;
    collisions = driver.collisions;
    return driver.digest.value();
@@ -291,6 +274,18 @@ TEST(K2DCollisionDeterminism, DriverSceneStaysFiniteAndCollides)
 
 TEST(K2DCollisionDeterminism, SameDigestsAcrossRunsAndProcesses)
 {
+   // Started again as the child below: write the digests and stop there.
+   if (const char* path = std::getenv(DigestFileVariable))
+   {
+      const Digests d = computeDigests();
+      FILE* out = std::fopen(path, "w");
+      ASSERT_NE(nullptr, out);
+      std::fprintf(out, "%llx %llx %llx\n", (unsigned long long)d.pairs, (unsigned long long)d.degenerate,
+                   (unsigned long long)d.driver);
+      std::fclose(out);
+      return;
+   }
+
    const Digests first = computeDigests();
    scribbleMemory();
    const Digests second = computeDigests();
@@ -309,12 +304,11 @@ TEST(K2DCollisionDeterminism, SameDigestsAcrossRunsAndProcesses)
    close(fd);
    setenv(DigestFileVariable, file, 1);
    const std::string command = std::string("'") + exe +
-                               "' --gtest_also_run_disabled_tests "
-                               "--gtest_filter=K2DCollisionDeterminism.DISABLED_ChildDigests >/dev/null 2>&1";
+                               "' --gtest_filter=K2DCollisionDeterminism.SameDigestsAcrossRunsAndProcesses "
+                               ">/dev/null 2>&1";
    const int status = std::system(command.c_str());
    unsetenv(DigestFileVariable);
    EXPECT_EQ(0, status);
-   Digests child;
    FILE* in = std::fopen(file, "r");
    ASSERT_NE(nullptr, in);
    unsigned long long a = 0, b = 0, c = 0;
@@ -324,18 +318,5 @@ TEST(K2DCollisionDeterminism, SameDigestsAcrossRunsAndProcesses)
    EXPECT_EQ(first.pairs, (U64)a);
    EXPECT_EQ(first.degenerate, (U64)b);
    EXPECT_EQ(first.driver, (U64)c);
-}
-
-/// Run by the test above in a child process.
-TEST(K2DCollisionDeterminism, DISABLED_ChildDigests)
-{
-   const char* path = std::getenv(DigestFileVariable);
-   ASSERT_NE(nullptr, path);
-   const Digests d = computeDigests();
-   FILE* out = std::fopen(path, "w");
-   ASSERT_NE(nullptr, out);
-   std::fprintf(out, "%llx %llx %llx\n", (unsigned long long)d.pairs, (unsigned long long)d.degenerate,
-                (unsigned long long)d.driver);
-   std::fclose(out);
 }
 }

@@ -63,6 +63,12 @@ inline bool k2dRecordFinite(const k2dPhysics::cCollisionStatus& s)
           k2dFinite(s.mSrcContacts[1]) && k2dFinite(s.mDstContacts[0]) && k2dFinite(s.mDstContacts[1]);
 }
 
+inline bool k2dBodyFinite(const k2dPhysics& b)
+{
+   return k2dFinite(b.getPosition()) && std::isfinite(b.getRotation()) && k2dFinite(b.getGrossLinearVelocity()) &&
+          std::isfinite(b.getGrossAngularVelocity());
+}
+
 /// Every value equal (parties and padding ignored).
 inline bool k2dRecordValuesEqual(const k2dPhysics::cCollisionStatus& a, const k2dPhysics::cCollisionStatus& b)
 {
