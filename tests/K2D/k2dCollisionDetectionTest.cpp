@@ -280,6 +280,26 @@ TEST(K2DCollisionPolygons, OverlapsMissesAndEarlyHits)
    EXPECT_FALSE(p.status.mOverlapped);
 }
 
+TEST(K2DCollisionPolygons, CornersGrazingAtTheirReachStillMeet)
+{
+   // Two diamonds whose facing edges overlap by 0.005 across the motion:
+   // their bounding circles only just overlap, and the edges still meet
+   // (after 4.995 / 10 s, along the whole overlap).
+   const F32 reach = 2.0f * std::sqrt(2.0f);
+   for (const F32 inside : {0.005f, -0.005f})
+   {
+      k2dCollisionPair p;
+      k2dShapeBody(p.src, k2dVector(0, 0), k2dVector(10, 0), P::POLYGON, 45.0f);
+      k2dShapeBody(p.dst, k2dVector(5, reach - inside), k2dVector(0, 0), P::POLYGON, 45.0f);
+      EXPECT_EQ(inside > 0.0f, p.collide()) << inside;
+      if (inside > 0.0f)
+      {
+         EXPECT_NEAR(0.4995f, p.status.mCollisionTimeReal, Near);
+         EXPECT_GE(p.status.mContactCount, 1u);
+      }
+   }
+}
+
 TEST(K2DCollisionPolygons, ResultsFollowTheFrame)
 {
    // The same scene moved by an offset, or turned by 90 degrees as a whole,
