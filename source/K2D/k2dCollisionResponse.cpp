@@ -30,8 +30,9 @@ inline F32 toDegrees(F32 radians)
    return -mRadToDeg(radians);
 }
 
-/// Reflects (or with keepNormal false, clamps) the body's velocity off the
-/// normal when it heads into the surface.
+/// Reflects the body's velocity off the normal (scaled by its restitution)
+/// when it heads into the surface; with bounce false, removes the part
+/// along the normal instead.
 inline void reflectVelocity(k2dPhysics& body, const k2dVector& normal, bool bounce)
 {
    const k2dVector& v = body.getGrossLinearVelocity();

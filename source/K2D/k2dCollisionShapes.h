@@ -43,6 +43,9 @@ struct k2dPolyOffsets
          scratch.set(i, src[i] * rotation);
       points = scratch.data();
    }
+   // points refers into this object's own scratch.
+   k2dPolyOffsets(const k2dPolyOffsets&) = delete;
+   k2dPolyOffsets& operator=(const k2dPolyOffsets&) = delete;
 };
 
 /// The vector scaled to the length; the zero vector stays zero. (The

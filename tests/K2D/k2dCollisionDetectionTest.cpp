@@ -188,6 +188,9 @@ TEST(K2DCollisionCirclePoly, HelpersFollowTheirRules)
    EXPECT_FALSE(P::polygonContains(square, 4, k2dVector(1.001f, 0)));
    EXPECT_FALSE(P::polygonContains(square, 4, k2dVector(0, -2)));
    EXPECT_FALSE(P::polygonContains(square, 0, k2dVector(0, 0)));
+   // A single vertex holds only itself (it has no edge to be behind).
+   EXPECT_TRUE(P::polygonContains(square, 1, k2dVector(-1, -1)));
+   EXPECT_FALSE(P::polygonContains(square, 1, k2dVector(0, 0)));
 
    F32 root = -1.0f;
    EXPECT_TRUE(P::findLowestRootInInterval(1, -3, 2, 5, root));   // roots 1 and 2
@@ -576,6 +579,12 @@ TEST(K2DCollisionCasts, SegmentsAgainstShapes)
 
    body.setCollisionDetectionMode(P::CUSTOM_DETECTION);
    EXPECT_FALSE(body.castLine(k2dVector(0, 0), k2dVector(10, 0), normal, fraction));
+
+   // A one-vertex polygon has no edge for a segment to cross.
+   body.setCollisionPolyPrimitive(1);
+   EXPECT_FALSE(body.castLine(k2dVector(0, 0), k2dVector(10, 0), normal, fraction));
+   EXPECT_FALSE(body.castLine(k2dVector(5, 0), k2dVector(5, 0), normal, fraction));
+   body.setCollisionPolyPrimitive(4);
 
    // A turned box: the segment is clipped in the box's own frame.
    body.setCollisionDetectionMode(P::POLYGON);
