@@ -52,6 +52,7 @@ public:
    };
 
    /// One detected collision between a source and a destination body.
+   /// Copied by value and kept in Vectors: it holds no owned memory.
    struct cCollisionStatus
    {
       U8 mHandled;      ///< a response has been applied
@@ -59,19 +60,24 @@ public:
       U8 mOverlapped;   ///< the bodies overlapped at the start of the step
       U8 mSrcSolve;     ///< the source takes a physical response
       U8 mDstSolve;     ///< the destination takes a physical response
-      k2dSceneObject* mSrcObject;
-      k2dSceneObject* mDstObject;
+      k2dPhysicsOwner* mSrcObject;  ///< the source's owner (none for a world-limit wall)
+      k2dPhysicsOwner* mDstObject;  ///< the destination's owner (none for a world-limit wall)
       k2dPhysics* mSrcPhysics;
       k2dPhysics* mDstPhysics;
       k2dVector mCollisionNormal;   ///< unit normal from the destination toward the source
       F32 mCollisionTimeNorm;       ///< time of impact as a fraction of the step
-      F32 mCollisionTimeReal;       ///< time of impact in seconds
+      F32 mCollisionTimeReal;       ///< time of impact in seconds (minus the depth of an overlap)
       F32 mFullTimeStep;
       U32 mContactCount;            ///< 0, 1 or 2
       k2dVector mSrcContacts[2];
       k2dVector mDstContacts[2];
 
-      cCollisionStatus() : mHandled(false), mCollided(false), mOverlapped(false) {}
+      cCollisionStatus()
+         : mHandled(false), mCollided(false), mOverlapped(false), mSrcSolve(false), mDstSolve(false),
+           mSrcObject(nullptr), mDstObject(nullptr), mSrcPhysics(nullptr), mDstPhysics(nullptr),
+           mCollisionTimeNorm(0.0f), mCollisionTimeReal(0.0f), mFullTimeStep(0.0f), mContactCount(0)
+      {
+      }
    };
 
    k2dPhysics();
@@ -142,6 +148,8 @@ public:
    const Vector<k2dVector>& getCollisionPolyBasis() const { return mCollisionPolyBasis; }
    const Vector<k2dVector>& getCollisionPolyLocal() const { return mCollisionPolyLocal; }
    const k2dVector& getCollisionPolyScale() const { return mCollisionPolyScale; }
+   /// The distance of the local polygon's farthest vertex from the position.
+   F32 getCollisionPolyReach() const { return mCollisionPolyReach; }
    F32 getCollisionCircleScale() const { return mCollisionCircleScale; }
    bool getCollisionCircleSuperscribed() const { return mCollisionCircleSuperscribed; }
    F32 getCollisionCircleRadius() const { return mCollisionCircleRadius; }
@@ -251,6 +259,66 @@ public:
    virtual bool loadStream(Stream& stream, SimObject* sceneGraph, void* objectList, bool flag);
    virtual bool saveStream(Stream& stream, U32 serialiseId, U32 serialiseKey);
 
+   //------------------------------------------------------------ collision detection
+   /// Sweeps the record's source body against its destination body over dt
+   /// and fills the record with the earliest contact. Clears mHandled and
+   /// mCollided first; false when nothing is found.
+   static bool calculateCollision(F32 dt, cCollisionStatus& status);
+   /// Fills `out` (freshly constructed) with the record seen from the
+   /// destination: parties and contacts swapped, normal and times kept.
+   static void reverseCollisionStatus(const cCollisionStatus& source, cCollisionStatus& out);
+   /// Two contacts become one, at the midpoint on each side.
+   static void averageContactPoints(cCollisionStatus& status);
+
+   /// The single tests. Each stores dt in mFullTimeStep and clears mCollided.
+   static bool sweptCircleToCircleCollision(F32 dt, cCollisionStatus& status);
+   static bool sweptCircleToPolyCollision(F32 dt, cCollisionStatus& status);
+   static bool sweptPolyToCircleCollision(F32 dt, cCollisionStatus& status);
+   static bool sweptPolyToPolyCollision(F32 dt, cCollisionStatus& status);
+
+   /// False as soon as the point lies strictly outside an edge; points on an
+   /// edge count as inside. Vertices wound positively.
+   static bool polygonContains(const k2dVector* points, U32 count, const k2dVector& point);
+   /// The lowest root of a t² + b t + c = 0 in [0, maxT].
+   static bool findLowestRootInInterval(F32 a, F32 b, F32 c, F32 maxT, F32& root);
+   /// The unnormalised normal at vertex i: the sum of the unit outward
+   /// normals of the two edges meeting there (the vertex itself for a
+   /// two-vertex polygon).
+   static void getSmoothedCornerNormal(const k2dVector* points, U32 count, U32 index, k2dVector& normal);
+   /// The point of the segment a-b nearest to the point, and its fraction.
+   static void projectPointToSegment(const k2dVector& point, const k2dVector& a, const k2dVector& b,
+                                     k2dVector& out, F32& fraction);
+
+   //------------------------------------------------------------ line casts
+   /// Casts the segment against the shape of the detection mode (FULL: the
+   /// polygon, once the circle is hit; CUSTOM: never).
+   bool castLine(const k2dVector& start, const k2dVector& end, k2dVector& normal, F32& fraction) const;
+   bool castLineToCircle(const k2dVector& start, const k2dVector& end, k2dVector& normal, F32& fraction) const;
+   bool castLineToPolygon(const k2dVector& start, const k2dVector& end, k2dVector& normal, F32& fraction) const;
+
+   //------------------------------------------------------------ collision response
+   /// Moves the source to the contact (or out of the overlap) and runs the
+   /// response modes of the parties that solve.
+   static void solveCollision(cCollisionStatus& status);
+   static void resolveForwardCollision(cCollisionStatus& status);
+   static void moveToCollisionPoint(cCollisionStatus& status);
+   static void resolveOverlap(cCollisionStatus& status);
+   static void resolveOverlapPair(cCollisionStatus& status, U32 contact);
+   static void backAway(cCollisionStatus& status);
+   static void resolveRigidBodyCollision(bool solveSrc, bool solveDst, cCollisionStatus& status, U32 contact);
+   static void resolveBounceCollision(bool solveSrc, bool solveDst, cCollisionStatus& status, U32 contact);
+   static void resolveClampCollision(bool solveSrc, bool solveDst, cCollisionStatus& status, U32 contact);
+   static void resolveStickyCollision(bool solveSrc, bool solveDst, cCollisionStatus& status, U32 contact);
+   static void resolveKillCollision(bool solveSrc, bool solveDst, cCollisionStatus& status, U32 contact);
+   static void resolveCustomCollision(bool solveSrc, bool solveDst, cCollisionStatus& status, U32 contact);
+
+   /// Appends the record to its source body's history while this body's
+   /// history is active, keeping at most "$pref::K2D::contactHistoryMax".
+   void addCollisionHistory(const cCollisionStatus& status);
+
+   /// The owner as the collision code sees it (none when it is not a scene object).
+   k2dPhysicsOwner* getOwnerShape() const { return mOwnerShape; }
+
    Vector<cCollisionStatus>& getCollisionHistory() { return mCollisionHistory; }
    bool getCollisionHistoryActive() const { return mCollisionHistoryActive; }
    void setCollisionHistoryActive(bool flag) { mCollisionHistoryActive = flag; }
@@ -272,6 +340,7 @@ private:
    StringTableEntry mName;
    Vector<k2dVector> mCollisionPolyBasis;
    Vector<k2dVector> mCollisionPolyLocal;
+   F32 mCollisionPolyReach;
    U32 mCollisionMaxIterations;
    eCollisionDetection mCollisionDetectionMode;
    eCollisionResponse mCollisionResponseMode;
@@ -325,6 +394,9 @@ private:
    U32 mLastSerialiseId;
    U32 mStreamHeader;
 };
+
+static_assert(std::is_trivially_copyable<k2dPhysics::cCollisionStatus>::value,
+              "collision records are copied by value");
 
 /// Console enumeration tables of the two modes, for script fields.
 extern const EnumTable collisionDetectionTable;

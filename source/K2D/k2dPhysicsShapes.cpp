@@ -120,8 +120,15 @@ void k2dPhysics::generateCollisionPoly()
    mCollisionPolyLocal.setSize(count);
    const k2dVector* basis = mCollisionPolyBasis.address();
    k2dVector* local = mCollisionPolyLocal.address();
+   F32 reachSquared = 0.0f;
    for (U32 i = 0; i < count; i++)
-      local[reverse ? count - 1 - i : i].set(basis[i].x * sx, basis[i].y * sy);
+   {
+      k2dVector& v = local[reverse ? count - 1 - i : i];
+      v.set(basis[i].x * sx, basis[i].y * sy);
+      if (v.lenSquared() > reachSquared)
+         reachSquared = v.lenSquared();
+   }
+   mCollisionPolyReach = mSqrt(reachSquared);
    calculateMassInertia();
 }
 

@@ -25,6 +25,20 @@ inline bool k2dIsZero(F32 value)
    return mFabs(value) < K2D_EPSILON;
 }
 
+/// The tolerant comparisons: values within 0.0001 of each other count as equal.
+inline bool k2dIsEqual(F32 a, F32 b)
+{
+   return k2dIsZero(a - b);
+}
+inline bool k2dIsLessEqual(F32 a, F32 b)
+{
+   return a < b || k2dIsZero(a - b);
+}
+inline bool k2dIsGreaterEqual(F32 a, F32 b)
+{
+   return a > b || k2dIsZero(a - b);
+}
+
 class k2dVector
 {
 public:

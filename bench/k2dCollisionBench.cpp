@@ -1,0 +1,518 @@
+// Collision detection and response against Box2D 2.4.1 on the same shapes
+// and motions.
+//
+// Narrow phase: ns per pair of circle/circle, circle/polygon, polygon/circle
+// and polygon/polygon for 4-, 8- and 64-vertex polygons over a fixed set of
+// hitting and missing pairs; Box2D's reference is its collide call followed
+// by b2TimeOfImpact (the same information: a time and contacts). Box2D
+// polygons stop at 8 vertices, so the 64-vertex rows have no reference.
+//
+// One tick of 1,000 colliding bodies (boxes, 8-gons and circles, RIGID,
+// restitution 0.5, in a walled 100 x 100 area): a uniform grid gives the
+// candidates, every candidate is swept and the earliest collision solved.
+// The reference replays the same trajectories through Box2D's broad phase
+// (proxies moved, pairs updated, pairs kept while their boxes overlap) and
+// its collide and time-of-impact calls per pair. Times are per tick; the
+// reference prints korvane/box2d.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include "../tests/K2D/k2dCollisionTestDriver.h"
+
+#ifdef KORVANE_HAVE_BOX2D
+#include <box2d/b2_broad_phase.h>
+#include <box2d/b2_time_of_impact.h>
+#include <box2d/box2d.h>
+#endif
+
+namespace
+{
+typedef k2dPhysics P;
+const F32 Tick = 0.032f;
+const U32 PairCount = 64;
+
+enum Kind
+{
+   CC,
+   CP,
+   PC,
+   PP
+};
+
+/// A shaped body: a polygon of n vertices (4: the box) or a circle, size 2.
+void shapeBody(k2dPhysics& body, bool polygon, U32 vertices, const k2dVector& position, F32 rotation,
+               const k2dVector& velocity)
+{
+   body.setSize(k2dVector(2.0f, 2.0f));
+   body.setCollisionCircleSuperscribed(false);
+   body.setCollisionPolyPrimitive(vertices);
+   body.setCollisionDetectionMode(polygon ? P::POLYGON : P::CIRCLE);
+   body.setPosition(position);
+   body.setRotation(rotation);
+   body.setGrossLinearVelocity(velocity);
+}
+
+/// Pairs of bodies: even ones meet within the tick, odd ones pass beside.
+struct NarrowPairs
+{
+   std::vector<k2dPhysics> src, dst;
+   std::vector<k2dDriverOwner> owners;
+
+   NarrowPairs(Kind kind, U32 vertices) : src(PairCount), dst(PairCount), owners(2)
+   {
+      k2dTestRandom r(77 + vertices * 4 + kind);
+      for (U32 i = 0; i < PairCount; i++)
+      {
+         src[i].initialise(&owners[0]);
+         dst[i].initialise(&owners[1]);
+         const F32 heading = r.range(0.0f, 2.0f * (F32)M_PI);
+         const k2dVector dir(std::cos(heading), std::sin(heading));
+         const k2dVector side(-dir.y, dir.x);
+         const k2dVector velocity = dir * r.range(60.0f, 120.0f);
+         const F32 along = r.range(2.3f, 3.5f);
+         const F32 across = (i % 2 == 0) ? r.range(-0.8f, 0.8f) : r.range(3.0f, 6.0f);
+         const k2dVector start(r.range(-50.0f, 50.0f), r.range(-50.0f, 50.0f));
+         shapeBody(src[i], kind == PC || kind == PP, vertices, start, r.range(0.0f, 360.0f), velocity);
+         shapeBody(dst[i], kind == CP || kind == PP, vertices, start + dir * along + side * across,
+                   r.range(0.0f, 360.0f), k2dVector(0, 0));
+      }
+   }
+};
+
+void k2dNarrowPhase(benchmark::State& state)
+{
+   const Kind kind = (Kind)state.range(0);
+   const U32 vertices = (U32)state.range(1);
+   NarrowPairs pairs(kind, vertices);
+   U32 hits = 0;
+   for (auto _ : state)
+   {
+      for (U32 i = 0; i < PairCount; i++)
+      {
+         P::cCollisionStatus status;
+         status.mSrcObject = &pairs.owners[0];
+         status.mDstObject = &pairs.owners[1];
+         status.mSrcPhysics = &pairs.src[i];
+         status.mDstPhysics = &pairs.dst[i];
+         hits += P::calculateCollision(Tick, status);
+         benchmark::DoNotOptimize(status);
+      }
+   }
+   state.counters["per_pair"] =
+      benchmark::Counter((double)PairCount, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+   state.counters["hit_share"] = (double)hits / (double)(state.iterations() * PairCount);
+}
+
+void narrowArguments(benchmark::internal::Benchmark* b)
+{
+   b->ArgNames({"kind", "vertices"});
+   for (int kind : {CC, CP, PC, PP})
+      for (int vertices : {4, 8, 64})
+      {
+         if (kind == CC && vertices != 4)
+            continue;
+         b->Args({kind, vertices});
+      }
+}
+BENCHMARK(k2dNarrowPhase)->Apply(narrowArguments);
+
+//------------------------------------------------------------------ the 1,000-body tick
+
+const U32 TickBodies = 1000;
+const U32 TickCount = 300;
+const F32 Area = 100.0f;
+const F32 CellSize = 4.0f;
+const S32 GridCells = 32;   // covers -14 .. 114
+
+/// The scene: four immovable walls, then the bodies.
+void buildTickScene(k2dCollisionDriver& driver)
+{
+   const struct
+   {
+      k2dVector position, size;
+   } walls[] = {{k2dVector(50, -2), k2dVector(104, 4)},
+                {k2dVector(50, 102), k2dVector(104, 4)},
+                {k2dVector(-2, 50), k2dVector(4, 104)},
+                {k2dVector(102, 50), k2dVector(4, 104)}};
+   for (const auto& w : walls)
+   {
+      k2dPhysics& b = driver.add();
+      b.setSize(w.size);
+      b.setPosition(w.position);
+      b.setImmovable(true);
+      b.setCollisionResponseMode(P::RIGID);
+   }
+   k2dTestRandom r(1000);
+   for (U32 i = 0; i < TickBodies; i++)
+   {
+      k2dPhysics& b = driver.add();
+      b.setSize(k2dVector(2.0f, 2.0f));
+      b.setCollisionCircleSuperscribed(false);
+      switch (i % 3)
+      {
+      case 0:
+         b.setCollisionPolyPrimitive(4);
+         b.setCollisionDetectionMode(P::POLYGON);
+         break;
+      case 1:
+         b.setCollisionPolyPrimitive(8);
+         b.setCollisionDetectionMode(P::POLYGON);
+         break;
+      default:
+         b.setCollisionDetectionMode(P::CIRCLE);
+         break;
+      }
+      b.setCollisionResponseMode(P::RIGID);
+      b.setRestitution(0.5f);
+      // 32 x 32 slots of 3.1 units, a little jitter.
+      const F32 x = 1.6f + (F32)(i % 32) * 3.1f + r.range(-0.05f, 0.05f);
+      const F32 y = 1.6f + (F32)(i / 32) * 3.1f + r.range(-0.05f, 0.05f);
+      b.setPosition(k2dVector(x, y));
+      b.setRotation(r.range(0.0f, 360.0f));
+      b.setGrossLinearVelocity(k2dVector(r.range(-10.0f, 10.0f), r.range(-10.0f, 10.0f)));
+   }
+   driver.finish();
+}
+
+/// A uniform grid over the area, rebuilt at the start of each tick from the
+/// bodies' swept boxes.
+class UniformGrid
+{
+   std::vector<std::vector<U32>> mCells;
+   std::vector<U32> mStamp;
+   std::vector<k2dVector> mLo, mHi;
+   U32 mCurrent = 0;
+
+   static S32 cellOf(F32 v)
+   {
+      const F32 c = std::floor((v + 14.0f) / CellSize);
+      return c < 0.0f ? 0 : (c >= (F32)GridCells ? GridCells - 1 : (S32)c);
+   }
+   template <typename F>
+   static void forCells(const k2dVector& lo, const k2dVector& hi, F f)
+   {
+      const S32 x0 = cellOf(lo.x), x1 = cellOf(hi.x), y0 = cellOf(lo.y), y1 = cellOf(hi.y);
+      for (S32 y = y0; y <= y1; y++)
+         for (S32 x = x0; x <= x1; x++)
+            f(y * GridCells + x);
+   }
+   static void bounds(const k2dCollisionDriver& d, U32 i, F32 dt, k2dVector& lo, k2dVector& hi)
+   {
+      const k2dPhysics& b = *d.bodies[i];
+      const k2dVector p = b.getPosition();
+      const k2dVector m = b.getGrossLinearVelocity() * dt;
+      const F32 r = d.reach[i] + 0.1f;
+      lo.set(std::min(p.x, p.x + m.x) - r, std::min(p.y, p.y + m.y) - r);
+      hi.set(std::max(p.x, p.x + m.x) + r, std::max(p.y, p.y + m.y) + r);
+   }
+
+public:
+   UniformGrid() : mCells(GridCells * GridCells) {}
+
+   void build(const k2dCollisionDriver& d, F32 dt)
+   {
+      for (auto& c : mCells)
+         c.clear();
+      mStamp.assign(d.bodies.size(), 0);
+      mLo.resize(d.bodies.size());
+      mHi.resize(d.bodies.size());
+      mCurrent = 0;
+      for (U32 i = 0; i < d.bodies.size(); i++)
+      {
+         bounds(d, i, dt, mLo[i], mHi[i]);
+         forCells(mLo[i], mHi[i], [&](S32 c) { mCells[c].push_back(i); });
+      }
+   }
+   /// The bodies whose swept boxes meet body i's (as a container query does).
+   void candidates(const k2dCollisionDriver& d, U32 i, F32 dt, std::vector<U32>& out)
+   {
+      out.clear();
+      mCurrent++;
+      k2dVector lo, hi;
+      bounds(d, i, dt, lo, hi);
+      forCells(lo, hi, [&](S32 c) {
+         for (U32 j : mCells[c])
+            if (j != i && mStamp[j] != mCurrent)
+            {
+               mStamp[j] = mCurrent;
+               if (mLo[j].x <= hi.x && mHi[j].x >= lo.x && mLo[j].y <= hi.y && mHi[j].y >= lo.y)
+                  out.push_back(j);
+            }
+      });
+   }
+};
+
+/// Runs the scene for the ticks; calls record(tick, driver) before each tick.
+template <typename Record>
+void runTickScene(k2dCollisionDriver& driver, UniformGrid& grid, std::vector<U32>& candidates, Record record)
+{
+   for (U32 t = 0; t < TickCount; t++)
+   {
+      record(t, driver);
+      grid.build(driver, Tick);
+      for (U32 i = 0; i < driver.bodies.size(); i++)
+      {
+         if (driver.bodies[i]->getImmovable())
+            continue;
+         grid.candidates(driver, i, Tick, candidates);
+         driver.stepBody(i, candidates.data(), (U32)candidates.size(), Tick, false);
+      }
+   }
+}
+
+double gKorvaneMicrosPerTick = 0.0;
+
+void k2dTickThousandBodies(benchmark::State& state)
+{
+   U32 collisions = 0;
+   double total = 0.0;
+   U64 ticks = 0;
+   for (auto _ : state)
+   {
+      k2dCollisionDriver driver;
+      buildTickScene(driver);
+      UniformGrid grid;
+      std::vector<U32> candidates;
+      candidates.reserve(256);
+      const auto start = std::chrono::steady_clock::now();
+      runTickScene(driver, grid, candidates, [](U32, const k2dCollisionDriver&) {});
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      state.SetIterationTime(seconds / TickCount);
+      total += seconds;
+      ticks += TickCount;
+      collisions = driver.collisions;
+   }
+   gKorvaneMicrosPerTick = total * 1e6 / (double)ticks;
+   state.counters["collisions_per_tick"] = (double)collisions / TickCount;
+}
+BENCHMARK(k2dTickThousandBodies)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
+
+#ifdef KORVANE_HAVE_BOX2D
+
+//------------------------------------------------------------------ Box2D references
+
+struct Box2DShape
+{
+   b2PolygonShape polygon;
+   b2CircleShape circle;
+   bool isPolygon = false;
+
+   void setFrom(const k2dPhysics& body)
+   {
+      isPolygon = body.getCollisionDetectionMode() != P::CIRCLE;
+      if (isPolygon)
+      {
+         const Vector<k2dVector>& local = body.getCollisionPolyLocal();
+         b2Vec2 points[b2_maxPolygonVertices];
+         const U32 n = std::min<U32>(local.size(), b2_maxPolygonVertices);
+         for (U32 i = 0; i < n; i++)
+            points[i].Set(local[i].x, local[i].y);
+         polygon.Set(points, (int32)n);
+      }
+      else
+      {
+         circle.m_radius = body.getCollisionCircleRadius();
+         circle.m_p.SetZero();
+      }
+   }
+   const b2Shape* shape() const { return isPolygon ? (const b2Shape*)&polygon : (const b2Shape*)&circle; }
+};
+
+inline b2Transform transformOf(const k2dVector& position, F32 rotation)
+{
+   return b2Transform(b2Vec2(position.x, position.y), b2Rot(rotation * (F32)M_PI / 180.0f));
+}
+
+inline b2Sweep sweepOf(const k2dVector& position, F32 rotation, const k2dVector& velocity, F32 dt)
+{
+   b2Sweep s;
+   s.localCenter.SetZero();
+   s.c0.Set(position.x, position.y);
+   s.c.Set(position.x + velocity.x * dt, position.y + velocity.y * dt);
+   s.a0 = s.a = rotation * (F32)M_PI / 180.0f;
+   s.alpha0 = 0.0f;
+   return s;
+}
+
+/// Box2D's narrow phase for one pair: the manifold at the start, then the time of impact.
+inline float box2dPair(const Box2DShape& a, const b2Transform& xa, const b2Sweep& sa, const Box2DShape& b,
+                       const b2Transform& xb, const b2Sweep& sb)
+{
+   b2Manifold manifold;
+   if (a.isPolygon && b.isPolygon)
+      b2CollidePolygons(&manifold, &a.polygon, xa, &b.polygon, xb);
+   else if (a.isPolygon)
+      b2CollidePolygonAndCircle(&manifold, &a.polygon, xa, &b.circle, xb);
+   else if (b.isPolygon)
+      b2CollidePolygonAndCircle(&manifold, &b.polygon, xb, &a.circle, xa);
+   else
+      b2CollideCircles(&manifold, &a.circle, xa, &b.circle, xb);
+   b2TOIInput input;
+   input.proxyA.Set(a.shape(), 0);
+   input.proxyB.Set(b.shape(), 0);
+   input.sweepA = sa;
+   input.sweepB = sb;
+   input.tMax = 1.0f;
+   b2TOIOutput output;
+   b2TimeOfImpact(&output, &input);
+   return output.t + (float)manifold.pointCount;
+}
+
+void box2dNarrowPhase(benchmark::State& state)
+{
+   const Kind kind = (Kind)state.range(0);
+   const U32 vertices = (U32)state.range(1);
+   if (vertices > b2_maxPolygonVertices)
+   {
+      state.SkipWithError("Box2D polygons stop at 8 vertices");
+      return;
+   }
+   NarrowPairs pairs(kind, vertices);
+   std::vector<Box2DShape> a(PairCount), b(PairCount);
+   std::vector<b2Transform> xa(PairCount), xb(PairCount);
+   std::vector<b2Sweep> sa(PairCount), sb(PairCount);
+   for (U32 i = 0; i < PairCount; i++)
+   {
+      a[i].setFrom(pairs.src[i]);
+      b[i].setFrom(pairs.dst[i]);
+      xa[i] = transformOf(pairs.src[i].getPosition(), pairs.src[i].getRotation());
+      xb[i] = transformOf(pairs.dst[i].getPosition(), pairs.dst[i].getRotation());
+      sa[i] = sweepOf(pairs.src[i].getPosition(), pairs.src[i].getRotation(), pairs.src[i].getGrossLinearVelocity(),
+                      Tick);
+      sb[i] = sweepOf(pairs.dst[i].getPosition(), pairs.dst[i].getRotation(), pairs.dst[i].getGrossLinearVelocity(),
+                      Tick);
+   }
+   for (auto _ : state)
+      for (U32 i = 0; i < PairCount; i++)
+         benchmark::DoNotOptimize(box2dPair(a[i], xa[i], sa[i], b[i], xb[i], sb[i]));
+   state.counters["per_pair"] =
+      benchmark::Counter((double)PairCount, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(box2dNarrowPhase)->Apply(narrowArguments);
+
+/// The pose of every body at the start of every tick, from one run of the
+/// engine's scene.
+struct Trajectory
+{
+   std::vector<k2dVector> position, velocity;
+   std::vector<F32> rotation;
+   U32 bodies = 0;
+};
+
+struct PairCollector
+{
+   std::vector<std::pair<int32, int32>>* added;
+   b2BroadPhase* broadPhase;
+   void AddPair(void* a, void* b)
+   {
+      int32 ia = (int32)(intptr_t)a, ib = (int32)(intptr_t)b;
+      if (ia > ib)
+         std::swap(ia, ib);
+      added->emplace_back(ia, ib);
+   }
+};
+
+void box2dTickThousandBodies(benchmark::State& state)
+{
+   // Record the trajectories (untimed).
+   k2dCollisionDriver driver;
+   buildTickScene(driver);
+   Trajectory path;
+   path.bodies = (U32)driver.bodies.size();
+   {
+      UniformGrid grid;
+      std::vector<U32> candidates;
+      runTickScene(driver, grid, candidates, [&](U32, const k2dCollisionDriver& d) {
+         for (const auto& b : d.bodies)
+         {
+            path.position.push_back(b->getPosition());
+            path.velocity.push_back(b->getGrossLinearVelocity());
+            path.rotation.push_back(b->getRotation());
+         }
+      });
+   }
+   std::vector<Box2DShape> shapes(path.bodies);
+   for (U32 i = 0; i < path.bodies; i++)
+      shapes[i].setFrom(*driver.bodies[i]);
+
+   double total = 0.0;
+   U64 ticks = 0;
+   for (auto _ : state)
+   {
+      b2BroadPhase broadPhase;
+      std::vector<int32> proxies(path.bodies);
+      std::vector<std::pair<int32, int32>> pairs, added;
+      std::vector<U8> known;   // pair flags, by a * bodies + b
+      known.assign((size_t)path.bodies * path.bodies, 0);
+      const auto aabbOf = [&](U32 i, U32 t, b2Transform& x, b2Sweep& s) {
+         const size_t k = (size_t)t * path.bodies + i;
+         x = transformOf(path.position[k], path.rotation[k]);
+         s = sweepOf(path.position[k], path.rotation[k], path.velocity[k], Tick);
+         b2Transform end = x;
+         end.p = s.c;
+         b2AABB a0, a1, box;
+         shapes[i].shape()->ComputeAABB(&a0, x, 0);
+         shapes[i].shape()->ComputeAABB(&a1, end, 0);
+         box.Combine(a0, a1);
+         return box;
+      };
+      std::vector<b2Transform> xs(path.bodies);
+      std::vector<b2Sweep> ss(path.bodies);
+      for (U32 i = 0; i < path.bodies; i++)
+         proxies[i] = broadPhase.CreateProxy(aabbOf(i, 0, xs[i], ss[i]), (void*)(intptr_t)i);
+      float sink = 0.0f;
+      const auto start = std::chrono::steady_clock::now();
+      for (U32 t = 0; t < TickCount; t++)
+      {
+         for (U32 i = 0; i < path.bodies; i++)
+         {
+            const b2AABB box = aabbOf(i, t, xs[i], ss[i]);
+            broadPhase.MoveProxy(proxies[i], box, ss[i].c - ss[i].c0);
+         }
+         added.clear();
+         PairCollector collector{&added, &broadPhase};
+         broadPhase.UpdatePairs(&collector);
+         for (const auto& p : added)
+         {
+            U8& flag = known[(size_t)p.first * path.bodies + p.second];
+            if (!flag)
+            {
+               flag = 1;
+               pairs.push_back(p);
+            }
+         }
+         // Pairs live while their fat boxes overlap, as in Box2D's contact manager.
+         for (size_t k = 0; k < pairs.size();)
+         {
+            const U32 a = (U32)pairs[k].first, b = (U32)pairs[k].second;
+            if (!broadPhase.TestOverlap(proxies[a], proxies[b]))
+            {
+               known[(size_t)a * path.bodies + b] = 0;
+               pairs[k] = pairs.back();
+               pairs.pop_back();
+               continue;
+            }
+            sink += box2dPair(shapes[a], xs[a], ss[a], shapes[b], xs[b], ss[b]);
+            k++;
+         }
+      }
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      benchmark::DoNotOptimize(sink);
+      state.SetIterationTime(seconds / TickCount);
+      total += seconds;
+      ticks += TickCount;
+   }
+   const double box2dMicros = total * 1e6 / (double)ticks;
+   state.counters["box2d_us_per_tick"] = box2dMicros;
+   if (gKorvaneMicrosPerTick > 0.0)
+      state.counters["korvane_over_box2d"] = gKorvaneMicrosPerTick / box2dMicros;
+}
+BENCHMARK(box2dTickThousandBodies)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
+
+#endif
+}

@@ -1,0 +1,186 @@
+// Circle against polygon and polygon against circle: an overlap test on the
+// closest point of the polygon's edges, then a sweep of the circle against
+// each vertex and edge. Both run relative to the polygon's position with its
+// offsets turned to world orientation.
+
+#include "K2D/k2dCollisionShapes.h"
+
+bool k2dPolygonCircleIntersect(const k2dVector& polyPosition, const k2dVector* offsets, U32 count,
+                               const k2dVector& q, F32 radiusSquared, k2dPhysics::cCollisionStatus& status)
+{
+   F32 best = radiusSquared;
+   bool found = false;
+   k2dVector closest;
+   k2dVector edgeNormal;
+   const bool inside = k2dPhysics::polygonContains(offsets, count, q);
+   for (U32 i = 0; i < count; i++)
+   {
+      const k2dVector& p = offsets[i];
+      const k2dVector& a = offsets[i == 0 ? count - 1 : i - 1];
+      const k2dVector e = a - p;
+      const F32 u = k2dDot(q - p, e);
+      const F32 lengthSquared = e.lenSquared();
+      k2dVector nearest;
+      // A zero-length edge is only its vertex.
+      if (u < 0.0f || lengthSquared == 0.0f)
+         nearest = p;
+      else if (u <= lengthSquared)
+         nearest = p + e * (u / lengthSquared);
+      else
+         continue;
+      const F32 distanceSquared = (nearest - q).lenSquared();
+      if (distanceSquared < best)
+      {
+         best = distanceSquared;
+         closest = nearest;
+         edgeNormal = k2dEdgeOutwardNormal(a, p);
+         found = true;
+      }
+   }
+   if (!found)
+      return false;
+
+   const F32 radius = mSqrt(radiusSquared);
+   k2dVector n = closest - q;
+   if (n.len() > 0.0f)
+      n = k2dScaledTo(n, radius);
+   else
+   {
+      // The centre lies on the boundary: the edge's outward normal (inward
+      // for the point itself) gives the direction; a lone point pushes up.
+      n = edgeNormal.len() > 0.0f ? k2dScaledTo(edgeNormal, radius) : k2dVector(0.0f, -radius);
+   }
+   const k2dVector circleContact = polyPosition + (inside ? q - n : q + n);
+   const k2dVector polyContact = polyPosition + closest;
+   status.mSrcContacts[0] = circleContact;
+   status.mDstContacts[0] = polyContact;
+   status.mContactCount = 1;
+   status.mCollisionTimeNorm = 0.0f;
+   status.mCollisionNormal = k2dUnit(polyContact - circleContact);
+   status.mCollided = true;
+   const F32 depth = (polyContact - circleContact).len();
+   if (depth < 0.001f)
+   {
+      status.mCollisionTimeReal = 0.0f;
+      status.mOverlapped = false;
+   }
+   else
+   {
+      status.mCollisionTimeReal = -depth;
+      status.mOverlapped = true;
+   }
+   return true;
+}
+
+bool k2dSweptCircleEdgeVertexIntersect(const k2dVector& polyPosition, const k2dVector* offsets, U32 count,
+                                       const k2dVector& q, const k2dVector& m, F32 radiusSquared,
+                                       k2dPhysics::cCollisionStatus& status)
+{
+   F32 e = 1.0f;
+   bool found = false;
+   k2dVector contact;
+   k2dVector normal;
+   const F32 mm = m.lenSquared();
+   for (U32 i = 0; i < count; i++)
+   {
+      const k2dVector& p = offsets[i];
+      const k2dVector& a = offsets[i == 0 ? count - 1 : i - 1];
+
+      // The vertex: |q + t m - p|² = r².
+      const k2dVector w = p - q;
+      F32 root;
+      if (k2dLowestRoot(mm, -2.0f * k2dDot(m, w), w.lenSquared() - radiusSquared, e, root))
+      {
+         e = root;
+         contact = p;
+         k2dPhysics::getSmoothedCornerNormal(offsets, count, i, normal);
+         // Corners between zero-length edges have no normal of their own:
+         // the direction from the vertex to the circle's centre at contact.
+         if (normal.len() == 0.0f)
+            normal = q + m * root - p;
+         found = true;
+      }
+
+      // The edge from p toward a; zero-length edges are only their vertex.
+      const k2dVector edge = a - p;
+      const F32 c2 = edge.lenSquared();
+      if (c2 == 0.0f)
+         continue;
+      const F32 c1 = k2dDot(edge, m);
+      const F32 c3 = k2dDot(edge, w);
+      if (k2dLowestRoot(c1 * c1 - mm * c2, -2.0f * c1 * c3 + 2.0f * k2dDot(m, w) * c2,
+                                               c3 * c3 + (radiusSquared - w.lenSquared()) * c2, e, root))
+      {
+         const F32 s = c1 * root - c3;
+         if (k2dIsGreaterEqual(s, 0.0f) && k2dIsLessEqual(s, c2))
+         {
+            e = root;
+            contact = p + edge * (s / c2);
+            normal.set(-edge.y, edge.x);
+            found = true;
+         }
+      }
+   }
+   if (!found)
+      return false;
+
+   status.mSrcContacts[0] = status.mDstContacts[0] = polyPosition + contact;
+   status.mContactCount = 1;
+   status.mCollisionNormal = k2dUnit(normal);
+   if (e * status.mFullTimeStep < 0.001f)
+   {
+      status.mCollisionTimeReal = 0.0f;
+      status.mCollisionTimeNorm = 0.0f;
+   }
+   else
+   {
+      status.mCollisionTimeReal = e * status.mFullTimeStep;
+      status.mCollisionTimeNorm = e;
+   }
+   status.mOverlapped = false;
+   status.mCollided = true;
+   return true;
+}
+
+bool k2dPhysics::sweptCircleToPolyCollision(F32 dt, cCollisionStatus& status)
+{
+   k2dBeginTest(dt, status);
+   const k2dPhysics& circle = *status.mSrcPhysics;
+   const k2dPhysics& poly = *status.mDstPhysics;
+   const k2dVector q = circle.mPosition - poly.mPosition;
+   // Only the source circle's own motion is swept: a polygon moving onto a
+   // still circle is found by the polygon's own test, not by this one.
+   const k2dVector m = circle.mGrossLinearVelocity * dt;
+   if (k2dSweepStaysApart(q, m, poly.mCollisionPolyReach + circle.mCollisionCircleRadius))
+      return false;
+   const k2dPolyOffsets offsets(poly);
+   const F32 r2 = circle.mCollisionCircleRadius * circle.mCollisionCircleRadius;
+   if (k2dPolygonCircleIntersect(poly.mPosition, offsets.points, offsets.count, q, r2, status))
+      return true;
+   return k2dSweptCircleEdgeVertexIntersect(poly.mPosition, offsets.points, offsets.count, q, m, r2, status);
+}
+
+bool k2dPhysics::sweptPolyToCircleCollision(F32 dt, cCollisionStatus& status)
+{
+   k2dBeginTest(dt, status);
+   const k2dPhysics& poly = *status.mSrcPhysics;
+   const k2dPhysics& circle = *status.mDstPhysics;
+   const k2dVector q = circle.mPosition - poly.mPosition;
+   // The circle's motion relative to the polygon.
+   const k2dVector m = (circle.mGrossLinearVelocity - poly.mGrossLinearVelocity) * dt;
+   if (k2dSweepStaysApart(q, m, poly.mCollisionPolyReach + circle.mCollisionCircleRadius))
+      return false;
+   const k2dPolyOffsets offsets(poly);
+   const F32 r2 = circle.mCollisionCircleRadius * circle.mCollisionCircleRadius;
+   bool hit = k2dPolygonCircleIntersect(poly.mPosition, offsets.points, offsets.count, q, r2, status);
+   if (!hit)
+      hit = k2dSweptCircleEdgeVertexIntersect(poly.mPosition, offsets.points, offsets.count, q, m, r2, status);
+   if (!hit)
+      return false;
+   // The tests above see the circle as the source: turn the result round.
+   status.mCollisionNormal = -status.mCollisionNormal;
+   const k2dVector swap = status.mSrcContacts[0];
+   status.mSrcContacts[0] = status.mDstContacts[0];
+   status.mDstContacts[0] = swap;
+   return true;
+}

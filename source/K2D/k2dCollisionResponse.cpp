@@ -1,0 +1,290 @@
+// What happens once a collision is found: the source is moved to the contact
+// (or out of the overlap), then each solving party runs its response mode.
+// Also the contact history kept for the debug overlay.
+
+#include "K2D/k2dCollisionShapes.h"
+#include "K2D/k2dPhysicsOwner.h"
+#include "console/console.h"
+
+namespace
+{
+/// Mass properties as the impulse sees them: nothing for a party that cannot move.
+inline F32 effectiveInverseMass(const k2dPhysics& body)
+{
+   return body.getImmovable() || k2dIsZero(body.getMass()) ? 0.0f : body.getInverseMass();
+}
+
+inline F32 effectiveInverseInertia(const k2dPhysics& body)
+{
+   return body.getImmovable() || k2dIsZero(body.getMass()) ? 0.0f : body.getInverseInertialMoment();
+}
+
+/// Angular velocity in radians, counter to the body's degrees.
+inline F32 toRadians(F32 degrees)
+{
+   return -mDegToRad(degrees);
+}
+
+inline F32 toDegrees(F32 radians)
+{
+   return -mRadToDeg(radians);
+}
+
+/// Reflects the body's velocity off the normal (scaled by its restitution)
+/// when it heads into the surface; with bounce false, removes the part
+/// along the normal instead.
+inline void reflectVelocity(k2dPhysics& body, const k2dVector& normal, bool bounce)
+{
+   const k2dVector& v = body.getGrossLinearVelocity();
+   const F32 vn = k2dDot(v, normal);
+   if (!(vn < 0.0f))
+      return;
+   if (bounce)
+      body.setGrossLinearVelocity((v - normal * (2.0f * vn)) * body.getRestitution());
+   else
+      body.setGrossLinearVelocity(v - normal * vn);
+}
+
+void runResponse(k2dPhysics::eCollisionResponse mode, bool solveSrc, bool solveDst,
+                 k2dPhysics::cCollisionStatus& status)
+{
+   switch (mode)
+   {
+   case k2dPhysics::RIGID:
+      k2dPhysics::resolveRigidBodyCollision(solveSrc, solveDst, status, 0);
+      break;
+   case k2dPhysics::BOUNCE:
+      k2dPhysics::resolveBounceCollision(solveSrc, solveDst, status, 0);
+      break;
+   case k2dPhysics::CLAMP:
+      k2dPhysics::resolveClampCollision(solveSrc, solveDst, status, 0);
+      break;
+   case k2dPhysics::STICKY:
+      k2dPhysics::resolveStickyCollision(solveSrc, solveDst, status, 0);
+      break;
+   case k2dPhysics::KILL:
+      k2dPhysics::resolveKillCollision(solveSrc, solveDst, status, 0);
+      break;
+   case k2dPhysics::CUSTOM_RESPONSE:
+      k2dPhysics::resolveCustomCollision(solveSrc, solveDst, status, 0);
+      break;
+   default:
+      // World-limit walls take no response of their own.
+      break;
+   }
+}
+}
+
+void k2dPhysics::solveCollision(cCollisionStatus& status)
+{
+   if (!status.mCollided || !status.mSrcPhysics || !status.mDstPhysics)
+      return;
+   k2dPhysics& src = *status.mSrcPhysics;
+   if (status.mSrcSolve)
+   {
+      src.setPositionTargetOff();
+      src.setRotationTargetOff();
+   }
+   if (src.mCollisionHistoryActive && Con::getBoolVariable("$pref::K2D::contactHistorySolvedOnly", true))
+      src.addCollisionHistory(status);
+
+   if (status.mOverlapped)
+   {
+      // Triggers only report overlaps.
+      if (status.mSrcObject && status.mSrcObject->getIsTrigger())
+         return;
+      resolveOverlap(status);
+      resolveForwardCollision(status);
+      return;
+   }
+   if (status.mCollisionTimeReal > 0.0f)
+      moveToCollisionPoint(status);
+   resolveForwardCollision(status);
+}
+
+void k2dPhysics::moveToCollisionPoint(cCollisionStatus& status)
+{
+   if (status.mOverlapped)
+      return;
+   k2dPhysics& src = *status.mSrcPhysics;
+   const k2dVector m = src.mGrossLinearVelocity * status.mCollisionTimeReal;
+   // A still source (hit by a moving destination) has nowhere to go.
+   if (m.len() == 0.0f)
+      return;
+   // Stops 0.001 short of the contact along the motion (a motion shorter
+   // than that steps back a little).
+   src.setPosition(src.mPosition + (m - k2dScaledTo(m, 0.001f)));
+}
+
+void k2dPhysics::resolveOverlap(cCollisionStatus& status)
+{
+   resolveOverlapPair(status, 0);
+   status.mHandled = true;
+}
+
+void k2dPhysics::resolveOverlapPair(cCollisionStatus& status, U32 contact)
+{
+   if (contact > 1)
+      return;
+   const k2dVector d = status.mDstContacts[contact] - status.mSrcContacts[contact];
+   const k2dVector extra = d.len() > 0.0f ? k2dScaledTo(d, 0.001f) : k2dScaledTo(status.mCollisionNormal, 0.001f);
+   if (status.mSrcSolve)
+   {
+      k2dPhysics& src = *status.mSrcPhysics;
+      src.setPosition(src.mPosition + d + extra);
+   }
+}
+
+void k2dPhysics::backAway(cCollisionStatus& status)
+{
+   if (!status.mSrcSolve || !status.mSrcPhysics)
+      return;
+   k2dPhysics& src = *status.mSrcPhysics;
+   src.setPosition(src.mPosition + status.mCollisionNormal * 0.001f);
+}
+
+void k2dPhysics::resolveForwardCollision(cCollisionStatus& status)
+{
+   averageContactPoints(status);
+   if (status.mCollisionTimeReal < 0.0f)
+      status.mCollisionTimeReal = 0.0f;
+
+   const bool srcSolve = status.mSrcSolve;
+   const bool dstSolve = status.mDstSolve;
+   if (!srcSolve && !dstSolve)
+      return;
+   const eCollisionResponse srcMode = status.mSrcPhysics->mCollisionResponseMode;
+   const eCollisionResponse dstMode = status.mDstPhysics->mCollisionResponseMode;
+   if (!srcSolve)
+      runResponse(dstMode, false, true, status);
+   else if (!dstSolve || srcMode == dstMode)
+      runResponse(srcMode, true, dstSolve, status);
+   else
+   {
+      runResponse(srcMode, true, false, status);
+      runResponse(dstMode, false, true, status);
+   }
+}
+
+//------------------------------------------------------------------ response modes
+
+void k2dPhysics::resolveRigidBodyCollision(bool solveSrc, bool solveDst, cCollisionStatus& status, U32 contact)
+{
+   status.mHandled = true;
+   if (contact > 1)
+      return;
+   k2dPhysics& src = *status.mSrcPhysics;
+   k2dPhysics& dst = *status.mDstPhysics;
+
+   const k2dVector rs = status.mSrcContacts[contact] - src.mPosition;
+   const k2dVector rd = status.mDstContacts[contact] - dst.mPosition;
+   F32 ws = toRadians(src.mGrossAngularVelocity);
+   F32 wd = toRadians(dst.mGrossAngularVelocity);
+   k2dVector vs = src.mGrossLinearVelocity;
+   k2dVector vd = dst.mGrossLinearVelocity;
+
+   const k2dVector contactVs = vs + k2dVector(ws * rs.y, -ws * rs.x);
+   const k2dVector contactVd = vd + k2dVector(wd * rd.y, -wd * rd.x);
+   const k2dVector vr = contactVd - contactVs;
+   const k2dVector n = -status.mCollisionNormal;
+   const F32 vn = k2dDot(n, vr);
+   if (vn > 0.0f)
+      return;
+
+   const F32 ims = effectiveInverseMass(src);
+   const F32 imd = effectiveInverseMass(dst);
+   const F32 iis = effectiveInverseInertia(src);
+   const F32 iid = effectiveInverseInertia(dst);
+   const F32 crs = k2dCross(rs, n);
+   const F32 crd = k2dCross(rd, n);
+   const F32 k = ims + imd + iis * crs * crs + iid * crd * crd;
+   // Neither party can move (a wall against an immovable body): no impulse.
+   if (k == 0.0f)
+      return;
+   const F32 j = vn / k;
+
+   const k2dVector tangent = k2dUnit(vr - n * vn);
+   // Only the source's friction and restitution count, and friction is not
+   // limited by the tangential speed: scenes are tuned to this.
+   const k2dVector p = tangent * (src.mDynamicFriction * j) - n * ((1.0f + src.mRestitution) * j);
+
+   if (solveSrc)
+   {
+      vs -= p * ims;
+      ws += iis * k2dCross(rs, p);
+      src.setGrossLinearVelocity(vs);
+      src.setGrossAngularVelocity(toDegrees(ws));
+   }
+   if (solveDst)
+   {
+      vd += p * imd;
+      wd -= iid * k2dCross(rd, p);
+      dst.setGrossLinearVelocity(vd);
+      dst.setGrossAngularVelocity(toDegrees(wd));
+   }
+}
+
+void k2dPhysics::resolveBounceCollision(bool solveSrc, bool solveDst, cCollisionStatus& status, U32)
+{
+   status.mHandled = true;
+   if (solveSrc)
+      reflectVelocity(*status.mSrcPhysics, status.mCollisionNormal, true);
+   if (solveDst)
+      reflectVelocity(*status.mDstPhysics, -status.mCollisionNormal, true);
+}
+
+void k2dPhysics::resolveClampCollision(bool solveSrc, bool solveDst, cCollisionStatus& status, U32)
+{
+   status.mHandled = true;
+   if (solveSrc)
+      reflectVelocity(*status.mSrcPhysics, status.mCollisionNormal, false);
+   if (solveDst)
+      reflectVelocity(*status.mDstPhysics, -status.mCollisionNormal, false);
+}
+
+void k2dPhysics::resolveStickyCollision(bool solveSrc, bool solveDst, cCollisionStatus& status, U32)
+{
+   status.mHandled = true;
+   if (solveSrc)
+      status.mSrcPhysics->setAtRest();
+   if (solveDst)
+      status.mDstPhysics->setAtRest();
+}
+
+void k2dPhysics::resolveKillCollision(bool solveSrc, bool solveDst, cCollisionStatus& status, U32)
+{
+   status.mHandled = true;
+   if (solveSrc && status.mSrcObject)
+      status.mSrcObject->safeDelete();
+   if (solveDst && status.mDstObject)
+      status.mDstObject->safeDelete();
+}
+
+void k2dPhysics::resolveCustomCollision(bool solveSrc, bool solveDst, cCollisionStatus& status, U32)
+{
+   status.mHandled = true;
+   if (solveSrc && status.mSrcObject)
+      status.mSrcObject->onCustomCollisionResponse(&status);
+   if (solveDst && status.mDstObject)
+   {
+      cCollisionStatus reversed;
+      reverseCollisionStatus(status, reversed);
+      status.mDstObject->onCustomCollisionResponse(&reversed);
+   }
+}
+
+//------------------------------------------------------------------ contact history
+
+void k2dPhysics::addCollisionHistory(const cCollisionStatus& status)
+{
+   if (!mCollisionHistoryActive || !status.mSrcPhysics)
+      return;
+   // A copy first: the record may live in the very history that is trimmed.
+   const cCollisionStatus record = status;
+   Vector<cCollisionStatus>& history = record.mSrcPhysics->mCollisionHistory;
+   const S32 max = Con::getIntVariable("$pref::K2D::contactHistoryMax", 1);
+   // One record makes room per addition (a lowered maximum shrinks slowly).
+   if (!history.empty() && (S32)history.size() >= max)
+      history.erase(0U);
+   history.push_back(record);
+}
