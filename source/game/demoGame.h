@@ -18,6 +18,11 @@ public:
    void processQuitEvent() override;
    void processTimeEvent(TimeEvent* event) override;
    void processConsoleEvent(ConsoleEvent* event) override;
+
+   /// The GL context goes away: the texture cache drops its GL names.
+   void textureKill() override;
+   /// The GL context is back: the texture cache makes them again.
+   void textureResurrect() override;
 };
 
 /// The application object; its construction makes it the global Game.
