@@ -532,7 +532,11 @@ TextureObject* TextureManager::loadTexture(const char* textureName, TextureHandl
          return nullptr;
       }
    }
-   return registerTexture(name, bmp, type, clampToEdge);
+   TextureObject* to = registerTexture(name, bmp, type, clampToEdge);
+   // Kind 5 leaves its bitmap to its owner; loaded here, it has none.
+   if (type == OwnerBitmapTexture)
+      delete bmp;
+   return to;
 }
 
 GBitmap* TextureManager::loadBitmapInstance(const char* textureName, bool recurse, bool nopvr)
@@ -682,8 +686,11 @@ void TextureManager::resurrect()
          }
          prepareBumpPixels(bmp, walk->kind);
       }
+      const bool loadedHere = walk->sourceBitmap == nullptr;
       walk->sourceBitmap = nullptr;
       setupObject(walk, bmp, walk->kind, walk->clampToEdge);
+      if (loadedHere && walk->kind == OwnerBitmapTexture)
+         delete bmp;
    }
 
    ChunkedTextureManager::resurrect();
