@@ -12,6 +12,7 @@
 #include "dgl/gDynamicTexture.h"
 #include "dgl/gTexManager.h"
 #include "dgl/textureTestSupport.h"
+#include "game/demoGame.h"
 #include "platform/platformApp.h"
 #include "platformLinux/consoleCapture.h"
 
@@ -525,4 +526,25 @@ TEST_F(TextureCacheTest, DynamicTextureFollowsItsRectangle)
    TextureManager::flush();
    EXPECT_EQ(0u, objectCount());
    Platform::setWindowSize(windowWas.x, windowWas.y);
+}
+
+//------------------------------------------------------------------ the application's seams
+
+TEST_F(TextureCacheTest, TheApplicationKillsAndResurrectsTheCache)
+{
+   gEvents.clear();
+   const U32 key = TextureManager::registerEventCallback(recordEvent, nullptr);
+   GameObject.textureKill();
+   EXPECT_TRUE(TextureManager::smIsZombie);
+   GameObject.textureResurrect();
+   EXPECT_FALSE(TextureManager::smIsZombie);
+   EXPECT_EQ((std::vector<U32>{0, 1}), gEvents);
+
+   // Without a manager there is nothing to do.
+   TextureManager::destroy();
+   GameObject.textureKill();
+   GameObject.textureResurrect();
+   EXPECT_EQ(2u, gEvents.size());
+   EXPECT_FALSE(TextureManager::smIsZombie);
+   TextureManager::unregisterEventCallback(key);
 }
