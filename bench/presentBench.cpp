@@ -9,6 +9,7 @@
 #include <ftw.h>
 #include <unistd.h>
 #include <vector>
+#include "benchGLView.h"
 #include "console/console.h"
 #include "platform/platformVideo.h"
 #include "platformLinux/linuxDisplay.h"
@@ -19,8 +20,6 @@
 
 namespace
 {
-void dropLine(ConsoleLogEntry::Level, const char*) {}
-
 int removeOne(const char* path, const struct stat*, int, struct FTW*)
 {
    return std::remove(path);
@@ -32,15 +31,8 @@ bool setUpView()
    static bool ready = false;
    if (ready)
       return true;
-   if (!Con::isActive())
-      Con::init();
-   Con::addConsumer(dropLine);
-   ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-   plat::Display::setAvailable(false);
-   platState.glView = plat::iPhoneOGLVideo::initWithFrame(0, 0, 480, 320);
-   if (!platState.glView)
+   if (!BenchGL::headlessView())
       return false;
-   platState.glView->layoutSubviews();
    Video::init();
    Video::installDevice(OpenGLDevice::create());
    Video::smCurrentDevice = Video::getDevice("OpenGL");

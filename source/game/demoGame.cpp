@@ -12,6 +12,7 @@
 #include "core/resManager.h"
 #include "core/stringTable.h"
 #include "dgl/gBitmap.h"
+#include "dgl/gTexManager.h"
 #include "math/mMathFn.h"
 #include "platform/platformApp.h"
 #include "platform/platformFileIO.h"
@@ -101,7 +102,8 @@ bool DemoGame::mainInit(S32 argc, const char** argv)
 
    startStep("StringTable");
    _StringTable::create();
-   // The texture manager is created here once it exists.
+   startStep("TextureManager::create");
+   TextureManager::create();
    startStep("ResManager");
    ResManager::create();
    // The image, font and shape loaders (".jpg", ".gif", ".bmp", ".bm8",
@@ -355,6 +357,20 @@ void fpsUpdate()
    }
 }
 
+//------------------------------------------------------------------ GL context loss
+
+void DemoGame::textureKill()
+{
+   if (TextureManager::smTextureManagerActive)
+      TextureManager::makeZombie();
+}
+
+void DemoGame::textureResurrect()
+{
+   if (TextureManager::smTextureManagerActive)
+      TextureManager::resurrect();
+}
+
 //------------------------------------------------------------------ shutdown
 
 void DemoGame::mainShutdown()
@@ -380,7 +396,11 @@ void shutdownLibraries()
    }
    shutdownStep("RedBook::destroy");
    RedBook::destroy();
-   // The texture manager's first stage goes here once it exists.
+   if (TextureManager::smTextureManagerActive)
+   {
+      shutdownStep("TextureManager::preDestroy");
+      TextureManager::preDestroy();
+   }
    shutdownStep("Platform::shutdown");
    Platform::shutdown();
    // The remote debugger and the remote console go here once they exist.
@@ -390,7 +410,11 @@ void shutdownLibraries()
    Con::shutdown();
    shutdownStep("ResManager::destroy");
    ResManager::destroy();
-   // The texture manager goes here once it exists.
+   if (TextureManager::smTextureManagerActive)
+   {
+      shutdownStep("TextureManager::destroy");
+      TextureManager::destroy();
+   }
    shutdownStep("StringTable");
    _StringTable::destroy();
    shutdownStep("FrameAllocator");

@@ -22,6 +22,11 @@ public:
    void processConnectedAcceptEvent(ConnectedAcceptEvent* event) override;
    void processConnectedReceiveEvent(ConnectedReceiveEvent* event) override;
    void processConnectedNotifyEvent(ConnectedNotifyEvent* event) override;
+
+   /// The GL context goes away: the texture cache drops its GL names.
+   void textureKill() override;
+   /// The GL context is back: the texture cache makes them again.
+   void textureResurrect() override;
 };
 
 /// The application object; its construction makes it the global Game.

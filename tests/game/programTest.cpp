@@ -113,14 +113,16 @@ TEST_F(ProgramTest, LibrariesStartAndStopInOrder)
    EXPECT_EQ(0, result.exitCode) << result.err;
    EXPECT_EQ((std::vector<std::string>{
                 "startup: Net::init",          "startup: PlatformAssert::create", "startup: FrameAllocator",
-                "startup: StringTable",        "startup: ResManager",         "startup: Con::init",
+                "startup: StringTable",        "startup: TextureManager::create", "startup: ResManager",
+                "startup: Con::init",
                 "startup: Platform::initConsole", "startup: NetStringTable::create", "startup: Processor::init",
                 "startup: Math::init",         "startup: Platform::init",     "startup: RedBook::init",
                 "startup: initGame",           "startup: Sim::init",            "startup: runEntryScript",
                 "startup: Net::shutdown",      "shutdown: onExit",              "shutdown: Sim::shutdown",
-                "shutdown: ResManager::purge", "shutdown: RedBook::destroy",    "shutdown: Platform::shutdown",
+                "shutdown: ResManager::purge", "shutdown: RedBook::destroy",
+                "shutdown: TextureManager::preDestroy", "shutdown: Platform::shutdown",
                 "shutdown: NetStringTable::destroy", "shutdown: Con::shutdown", "shutdown: ResManager::destroy",
-                "shutdown: StringTable",       "shutdown: FrameAllocator",    "shutdown: PlatformAssert::destroy",
+                "shutdown: TextureManager::destroy", "shutdown: StringTable",       "shutdown: FrameAllocator",    "shutdown: PlatformAssert::destroy",
                 "shutdown: Net::shutdown"}),
              result.errLines());
 }

@@ -1,0 +1,38 @@
+#ifndef _KORVANE_BENCH_BENCHGLVIEW_H_
+#define _KORVANE_BENCH_BENCHGLVIEW_H_
+
+// The one headless 480 x 320 GL view every drawing benchmark shares, with a
+// quiet console.
+
+#include <cstdlib>
+
+#include "console/console.h"
+#include "platformLinux/linuxDisplay.h"
+#include "platformLinux/linuxGLView.h"
+#include "platformLinux/platformState.h"
+
+namespace BenchGL
+{
+inline void dropLine(ConsoleLogEntry::Level, const char*) {}
+
+/// Makes the view the first time; true while it exists and is current.
+inline bool headlessView()
+{
+   static bool tried = false;
+   if (!tried)
+   {
+      tried = true;
+      if (!Con::isActive())
+         Con::init();
+      Con::addConsumer(dropLine);
+      ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+      plat::Display::setAvailable(false);
+      platState.glView = plat::iPhoneOGLVideo::initWithFrame(0, 0, 480, 320);
+      if (platState.glView)
+         platState.glView->layoutSubviews();
+   }
+   return platState.glView && platState.glView->makeCurrent();
+}
+}
+
+#endif
