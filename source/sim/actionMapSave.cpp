@@ -9,8 +9,8 @@
 
 namespace
 {
-/// True for a name script reads back as one name: letters, digits and '_',
-/// not starting with a digit, in parts joined by "::".
+/// True for a name made of letters, digits and '_', not starting with a
+/// digit, in parts joined by "::".
 bool isPlainScriptName(const char* name)
 {
    if (!name || !name[0])
@@ -33,6 +33,22 @@ bool isPlainScriptName(const char* name)
       partStart = false;
    }
    return !partStart;
+}
+
+/// True for a plain name script reads as the bare word itself: no "::"
+/// and none of the words the script language keeps for itself.
+bool isBareWord(const char* name)
+{
+   static const char* const reserved[] = {"function", "datablock", "package", "new",   "newmsg",  "if",
+                                          "else",     "while",     "do",      "for",   "break",   "continue",
+                                          "return",   "switch",    "case",    "or",    "default", "namespace",
+                                          "true",     "false",     "NL",      "TAB",   "SPC"};
+   if (!isPlainScriptName(name) || dStrstr(name, "::"))
+      return false;
+   for (const char* word : reserved)
+      if (!dStrcmp(word, name))
+         return false;
+   return true;
 }
 
 /// ", \"text\"" with the text's escapes written out when asked.
@@ -103,8 +119,13 @@ bool ActionMap::buildSaveLine(const DeviceMap& map, const Node& node, bool escap
    }
    else
    {
-      line += ", ";
+      // A name script would not read as a bare word ("Game::onTilt", a
+      // keyword) is quoted; it holds nothing a quote needs escaped.
+      bool bare = isBareWord(node.consoleFunction);
+      line += bare ? ", " : ", \"";
       line += node.consoleFunction;
+      if (!bare)
+         line += '"';
    }
    line += ")";
    return true;
@@ -115,7 +136,7 @@ bool ActionMap::dumpActionMap(const char* fileName, bool append) const
    // The file is run by exec: only names script reads back as names are
    // written, so no name can carry script text of its own.
    const char* name = getName();
-   if (!isPlainScriptName(name))
+   if (!isBareWord(name))
    {
       Con::errorf("ActionMap::save - map %d has %s; nothing is saved.", (S32)getId(),
                   name && name[0] ? "a name that is not a plain script name" : "no name");
