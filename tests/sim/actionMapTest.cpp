@@ -621,3 +621,44 @@ TEST_F(ActionMapTest, MapsJoinTheActionMapGroup)
    ASSERT_NE(nullptr, scripted);
    EXPECT_EQ(Sim::gActionMapGroup, scripted->getGroup());
 }
+
+TEST(ActionMapRegistration, MethodsTakeTheirArgumentCountsAndDescribeTheirArguments)
+{
+   struct Row
+   {
+      const char* name;
+      S32 minArgs;
+      S32 maxArgs;
+      const char* usageStart;
+   } rows[] = {
+      {"bind", 5, 10, "( device , action , [ modifier , mod... ] , command )"},
+      {"bindObj", 6, 11, "(device, action, [modifier spec, mod...], command, object)"},
+      {"bindCmd", 6, 6, "( device , action , makeCmd , breakCmd )"},
+      {"unbind", 4, 4, "( device , action )"},
+      {"unbindObj", 5, 5, "(device, action, object)"},
+      {"save", 2, 4, "( [ fileName ] [ , append ] )"},
+      {"push", 2, 2, "() Use the pop method to"},
+      {"pop", 2, 2, "() Use the pop method to"},
+      {"getBinding", 3, 3, "( command )"},
+      {"getCommand", 4, 4, "( device , action )"},
+      {"isInverted", 4, 4, "( device , action )"},
+      {"getScale", 4, 4, "( device , action )"},
+      {"getDeadZone", 4, 4, "( device , action )"},
+   };
+   Namespace* ns = Con::lookupNamespace("ActionMap");
+   ASSERT_NE(nullptr, ns);
+   for (const Row& row : rows)
+   {
+      Namespace::Entry* entry = ns->lookupLocal(StringTable->insert(row.name));
+      ASSERT_NE(nullptr, entry) << row.name;
+      EXPECT_EQ(row.minArgs, entry->mMinArgs) << row.name;
+      EXPECT_EQ(row.maxArgs, entry->mMaxArgs) << row.name;
+      EXPECT_EQ(0, dStrncmp(entry->mUsage, row.usageStart, dStrlen(row.usageStart))) << entry->mUsage;
+   }
+
+   // The class adds no persistent fields of its own.
+   AbstractClassRep* rep = AbstractClassRep::findClassRep("ActionMap");
+   ASSERT_NE(nullptr, rep);
+   EXPECT_STREQ("SimObject", rep->getParentClass()->getClassName());
+   EXPECT_EQ(AbstractClassRep::findClassRep("SimObject")->getFieldList().size(), rep->getFieldList().size());
+}
