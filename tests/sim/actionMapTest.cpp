@@ -222,6 +222,13 @@ TEST_F(ActionMapTest, BadBindingsPrintWhyAndBindNothing)
       eval(c.script);
       EXPECT_TRUE(hasLine(capture, c.message)) << c.script;
    }
+   // A binding text past 255 characters is refused whole, not cut.
+   std::string longText = std::string(300, '-') + " a";
+   {
+      ConsoleCapture capture;
+      eval("M.bind(keyboard, \"" + longText + "\", fnA);");
+      EXPECT_TRUE(hasLine(capture, "Could not create a description for binding: " + longText));
+   }
    EXPECT_EQ(0u, map->getDeviceMaps().size());
 
    // A hat that is not an x/y hat may carry commands.
