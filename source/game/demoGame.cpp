@@ -21,10 +21,12 @@
 #include "platform/platformProcess.h"
 #include "platform/platformRedBook.h"
 #include "platform/platformTime.h"
+#include "sim/actionMap.h"
 #include "sim/netStringTable.h"
 
 DemoGame GameObject;
 bool gShuttingDown = false;
+bool (*gCanvasInputHandler)(InputEvent* event) = nullptr;
 
 namespace
 {
@@ -177,7 +179,9 @@ bool initGame(S32 argc, const char** argv)
    // The networking layer starts here once it exists.
    startStep("Sim::init");
    Sim::init();
-   // The "GlobalActionMap" goes on the active map set here once it exists.
+   ActionMap* globalMap = new ActionMap;
+   globalMap->registerObject("GlobalActionMap");
+   Sim::gActiveActionMapSet->pushObject(globalMap);
    SimChunk::initChunkMappings();
    startStep("runEntryScript");
    return runEntryScript(argc, argv);
@@ -278,6 +282,15 @@ void DemoGame::mainLoop()
    // exist.
    TimeManager::process();
    processEvents();
+}
+
+void DemoGame::processInputEvent(InputEvent* event)
+{
+   if (gCanvasInputHandler && gCanvasInputHandler(event))
+      return;
+   if (ActionMap::handleEventGlobal(event))
+      return;
+   ActionMap::handleEvent(event);
 }
 
 void DemoGame::processQuitEvent()

@@ -15,6 +15,7 @@ public:
    void mainLoop() override;
    void mainShutdown() override;
 
+   void processInputEvent(InputEvent* event) override;
    void processQuitEvent() override;
    void processTimeEvent(TimeEvent* event) override;
    void processConsoleEvent(ConsoleEvent* event) override;
@@ -31,6 +32,10 @@ public:
 
 /// The application object; its construction makes it the global Game.
 extern DemoGame GameObject;
+
+/// Offered every input event before the action maps while a canvas exists;
+/// true when it took the event. Null while there is no canvas.
+extern bool (*gCanvasInputHandler)(InputEvent* event);
 
 /// Set at the end of shutdown (and of a start-up that failed after the
 /// libraries came up).

@@ -4,7 +4,8 @@ cmake_minimum_required(VERSION 3.24)
 # script of this folder and compares its standard output and exit status with
 # the script's .expected file. In that file "@PROGRAM@" stands for the
 # program and "@DIR@" for this folder; a first line "exit: N" gives the
-# expected status (0 otherwise).
+# expected status (0 otherwise). When the folder holds NAME.input beside the
+# script, it is the run's input script (--input-script).
 #
 #   cmake -DPROGRAM=korvane -DSCRIPT=x.cs -DWORK=scratch-dir -P runProgram.cmake
 
@@ -12,12 +13,18 @@ get_filename_component(dir "${SCRIPT}" DIRECTORY)
 get_filename_component(name "${SCRIPT}" NAME_WE)
 get_filename_component(file "${SCRIPT}" NAME)
 
+set(inputScript)
+if(EXISTS "${dir}/${name}.input")
+  set(inputScript "--input-script=${dir}/${name}.input")
+endif()
+
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/bundle" "${WORK}/userdata")
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
           KORVANE_BUNDLE_DIR=${WORK}/bundle KORVANE_USERDATA=${WORK}/userdata
           ${PROGRAM} -project ${dir} ${file} --headless --clock=stepped --max-passes=1000
+          ${inputScript}
   INPUT_FILE /dev/null
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err
