@@ -20,6 +20,7 @@
 #include "platform/platformProcess.h"
 #include "platform/platformRedBook.h"
 #include "platform/platformTime.h"
+#include "game/net/gameNetInterface.h"
 #include "sim/netStringTable.h"
 
 DemoGame GameObject;
@@ -172,7 +173,8 @@ void initGameVariables()
 bool initGame(S32 argc, const char** argv)
 {
    initGameVariables();
-   // The networking layer starts here once it exists.
+   startStep("netInit");
+   netInit();
    startStep("Sim::init");
    Sim::init();
    // The "GlobalActionMap" goes on the active map set here once it exists.
@@ -278,6 +280,12 @@ void DemoGame::mainLoop()
    processEvents();
 }
 
+void DemoGame::processPacketReceiveEvent(PacketReceiveEvent* event)
+{
+   if (GNet)
+      GNet->processPacketReceiveEvent(event);
+}
+
 void DemoGame::processQuitEvent()
 {
    mRunning = false;
@@ -301,10 +309,14 @@ void DemoGame::processTimeEvent(TimeEvent* event)
 
    // The virtual clock follows the real time; the simulation gets the step.
    Platform::advanceTime(elapsed);
-   serverProcess(step);
+   if (serverProcess(step) && GNet)
+      GNet->processServer();
    Sim::advanceTime(step);
-   clientProcess(step);
+   if (clientProcess(step) && GNet)
+      GNet->processClient();
    // The canvas renders its frame here once it exists.
+   if (GNet)
+      GNet->checkTimeouts();
    fpsUpdate();
    Con::setFloatVariable("Sim::Time", (F32)Platform::getVirtualMilliseconds() / 1000.0f);
 }

@@ -15,6 +15,7 @@ public:
    void mainLoop() override;
    void mainShutdown() override;
 
+   void processPacketReceiveEvent(PacketReceiveEvent* event) override;
    void processQuitEvent() override;
    void processTimeEvent(TimeEvent* event) override;
    void processConsoleEvent(ConsoleEvent* event) override;
