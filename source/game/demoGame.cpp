@@ -173,7 +173,6 @@ void initGameVariables()
 bool initGame(S32 argc, const char** argv)
 {
    initGameVariables();
-   startStep("netInit");
    netInit();
    startStep("Sim::init");
    Sim::init();

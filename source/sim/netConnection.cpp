@@ -366,8 +366,12 @@ Net::Error NetConnection::sendPacket(BitStream* stream)
    if (mDemoReadStream)
       return Net::NoError;
 
-   U32 bytes = getMin((U32)(stream->getCurPos() + 7) >> 3, (U32)MaxPacketDataSize);
+   U32 bits = getMin((U32)stream->getCurPos(), (U32)MaxPacketDataSize << 3);
+   U32 bytes = (bits + 7) >> 3;
    gNetBitsSent = (S32)bytes;
+   // The unused bits of the last byte may hold an earlier packet's data.
+   if (bits & 7)
+      stream->getBuffer()[bytes - 1] &= (U8)((1u << (bits & 7)) - 1);
 
    if (NetConnection* remote = mRemoteConnection)
    {
@@ -529,6 +533,7 @@ const char* NetConnection::connectLocal()
       server->setSequence(0);
       setSequence(0);
       setRemoteConnectionObject(server);
+      setIsConnectionToServer();
       server->setRemoteConnectionObject(this);
 
       BitStream* stream = getPacketStream();

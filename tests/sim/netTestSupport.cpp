@@ -5,6 +5,7 @@ namespace NetTest
 S32 TestNetConnection::sConstructed = 0;
 const char* TestNetConnection::sRefuseRequest = nullptr;
 S32 CountingNetConnection::sConstructed = 0;
+std::vector<U32> TestNetConnection::sDropped;
 
 IMPLEMENT_CONOBJECT(TestNetConnection);
 IMPLEMENT_CONOBJECT(CountingNetConnection);

@@ -133,6 +133,7 @@ public:
    std::vector<U32> received;   ///< counters read from data packets
    U32 nextCounter = 1;
    U32 sendChecks = 0;
+   U32 padding = 0;   ///< filler bytes after the counter
 
    TestNetConnection() { sConstructed++; }
 
@@ -160,14 +161,30 @@ public:
       }
       return true;
    }
-   void writePacket(BitStream* stream, PacketNotify*) override
+   /// The counter each notify record's packet carried.
+   struct CountedNotify : PacketNotify
+   {
+      U32 counter = 0;
+   };
+   /// Counters of dropped packets, kept past the connection's deletion.
+   static std::vector<U32> sDropped;
+
+   PacketNotify* allocNotify() override { return new CountedNotify; }
+   void writePacket(BitStream* stream, PacketNotify* note) override
    {
       sendChecks++;
+      static_cast<CountedNotify*>(note)->counter = nextCounter;
       stream->writeInt((S32)nextCounter++, 16);
+      for (U32 i = 0; i < padding; i++)
+         stream->writeInt(0xAA, 8);
    }
    void readPacket(BitStream* stream) override { received.push_back((U32)stream->readInt(16)); }
    void packetReceived(PacketNotify*) override { notifies.push_back(true); }
-   void packetDropped(PacketNotify*) override { notifies.push_back(false); }
+   void packetDropped(PacketNotify* note) override
+   {
+      notifies.push_back(false);
+      sDropped.push_back(static_cast<CountedNotify*>(note)->counter);
+   }
 
    using NetConnection::mConnectionState;
    using NetConnection::mLastUpdateTime;

@@ -59,7 +59,7 @@ public:
    /// Sends a data packet with no payload.
    void sendData()
    {
-      U8 buffer[64];
+      U8 buffer[64] = {};
       BitStream stream(buffer, sizeof(buffer));
       buildSendPacketHeader(&stream, DataPacket);
       sendPacket(&stream);
