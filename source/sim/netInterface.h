@@ -98,9 +98,9 @@ public:
    const Vector<NetConnection*>& getPendingConnections() const { return mPendingConnections; }
 
    //------------------------------------------------------------ each pass
-   void processClient();
-   void processServer();
-   void checkTimeouts();
+   virtual void processClient();
+   virtual void processServer();
+   virtual void checkTimeouts();
 
    void setAllowsConnections(bool allow) { mAllowConnections = allow; }
    bool doesAllowConnections() const { return mAllowConnections; }
