@@ -160,8 +160,11 @@ TEST_F(NetPairTest, HandshakeRules)
    out->writeString("wrong");
    router.deliver({clientAddress, serverAddress, bytesOf(out)});
    EXPECT_NE(nullptr, Sim::findObject(serverId));
+   EXPECT_EQ(1u, serverSide->events.size());
+   TestNetConnection::sDisconnects.clear();
    connection->sendDisconnectPacket("bye");
    router.run();
+   EXPECT_EQ((std::vector<std::string>{"onDisconnect bye"}), TestNetConnection::sDisconnects);
    EXPECT_EQ(nullptr, Sim::findObject(serverId));
    EXPECT_EQ(nullptr, NetConnection::lookup(&clientAddress));
 }
@@ -209,9 +212,11 @@ TEST_F(NetPairTest, WrongStateAndRejects)
    out->write((U8)34);
    out->write(connection->getSequence());
    out->writeString("go away");
+   TestNetConnection::sDisconnects.clear();
    router.deliver({serverAddress, clientAddress, bytesOf(out)});
    EXPECT_EQ(nullptr, Sim::findObject(id));
    EXPECT_TRUE(client.getPendingConnections().empty());
+   EXPECT_EQ((std::vector<std::string>{"onConnectionRejected go away"}), TestNetConnection::sDisconnects);
 }
 
 TEST_F(NetPairTest, RefusedRequestIsRejectedWithItsReason)

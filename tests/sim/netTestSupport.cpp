@@ -6,6 +6,7 @@ S32 TestNetConnection::sConstructed = 0;
 const char* TestNetConnection::sRefuseRequest = nullptr;
 S32 CountingNetConnection::sConstructed = 0;
 std::vector<U32> TestNetConnection::sDropped;
+std::vector<std::string> TestNetConnection::sDisconnects;
 
 IMPLEMENT_CONOBJECT(TestNetConnection);
 IMPLEMENT_CONOBJECT(CountingNetConnection);

@@ -140,10 +140,18 @@ public:
    bool canRemoteCreate() override { return true; }
    void onTimedOut() override { events.push_back("onTimedOut"); }
    void onConnectTimedOut() override { events.push_back("onConnectTimedOut"); }
-   void onDisconnect(const char* reason) override { events.push_back(std::string("onDisconnect ") + reason); }
+   /// Disconnects and rejections seen by any test connection, kept past its deletion.
+   static std::vector<std::string> sDisconnects;
+
+   void onDisconnect(const char* reason) override
+   {
+      events.push_back(std::string("onDisconnect ") + reason);
+      sDisconnects.push_back(events.back());
+   }
    void onConnectionRejected(const char* reason) override
    {
       events.push_back(std::string("onConnectionRejected ") + reason);
+      sDisconnects.push_back(events.back());
    }
    void onConnectionEstablished(bool initiator) override
    {
