@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/simBase.h"
+#include "console/simObjectPtr.h"
 #include "core/bitStream.h"
 #include "platform/gameInterface.h"
 #include "platform/platformProcess.h"
@@ -9,6 +10,16 @@
 #include "sim/netConnection.h"
 
 NetInterface* GNet = nullptr;
+
+namespace
+{
+/// Deletes the connection unless a callback already did.
+void deleteIfAlive(SimObjectPtr<NetConnection>& guard)
+{
+   if (NetConnection* connection = guard)
+      connection->deleteObject();
+}
+}
 
 Net::Error UdpNetEndpoint::sendto(const NetAddress* address, const U8* buffer, S32 bufferSize)
 {
@@ -198,9 +209,10 @@ void NetInterface::handleConnectAccept(const NetAddress* address, BitStream* str
    const char* error = nullptr;
    if (!connection->readConnectAccept(stream, &error))
    {
+      SimObjectPtr<NetConnection> guard(connection);
       connection->handleStartupError(error ? error : "");
       removePendingConnection(connection);
-      connection->deleteObject();
+      deleteIfAlive(guard);
       return;
    }
    removePendingConnection(connection);
@@ -224,8 +236,9 @@ void NetInterface::handleConnectReject(const NetAddress* address, BitStream* str
    stream->readString(reason);
    if (stream->getError())
       reason[0] = 0;
+   SimObjectPtr<NetConnection> guard(connection);
    connection->onConnectionRejected(reason);
-   connection->deleteObject();
+   deleteIfAlive(guard);
 }
 
 //------------------------------------------------------------------ server side
@@ -364,8 +377,9 @@ void NetInterface::handleDisconnect(const NetAddress* address, BitStream* stream
       reason[0] = 0;
    if (sequence != connection->getSequence())
       return;
+   SimObjectPtr<NetConnection> guard(connection);
    connection->onDisconnect(reason);
-   connection->deleteObject();
+   deleteIfAlive(guard);
 }
 
 void NetInterface::sendDisconnectPacket(NetConnection* connection, const char* reason)
@@ -421,9 +435,10 @@ void NetInterface::checkTimeouts()
       {
          if (pending->mConnectSendCount > (U32)ConnectRetryCount)
          {
+            SimObjectPtr<NetConnection> guard(pending);
             pending->onConnectTimedOut();
             removePendingConnection(pending);
-            pending->deleteObject();
+            deleteIfAlive(guard);
             continue;
          }
          if (pending->mConnectionState == NetConnection::AwaitingChallengeResponse)
@@ -443,8 +458,11 @@ void NetInterface::checkTimeouts()
          continue;
       if (walk->checkTimeout(now))
       {
+         SimObjectPtr<NetConnection> guard(walk);
          walk->onTimedOut();
-         walk->deleteObject();
+         deleteIfAlive(guard);
+         // The callback may have taken other connections with it.
+         next = NetConnection::getConnectionList();
       }
    }
 }

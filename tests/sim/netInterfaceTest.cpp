@@ -441,3 +441,43 @@ TEST_F(NetPairTest, HeardPeerResetsThePings)
    EXPECT_NE(nullptr, Sim::findObject(id));
    EXPECT_EQ(0u, connection->getPingRetryCount());
 }
+
+TEST_F(NetPairTest, CallbacksThatDeleteTheirConnectionAreSafe)
+{
+   // A connect time-out.
+   router.filter = [](Datagram&) { return false; };
+   advance(2000);
+   client.checkTimeouts();
+   TestNetConnection* pending = startClient();
+   pending->deleteInCallbacks = true;
+   SimObjectId pendingId = pending->getId();
+   TestNetConnection::sDisconnects.clear();
+   for (U32 t = 0; t < 40000 && Sim::findObject(pendingId); t += 500)
+   {
+      advance(500);
+      client.checkTimeouts();
+      router.run();
+   }
+   EXPECT_EQ((std::vector<std::string>{"onConnectTimedOut"}), TestNetConnection::sDisconnects);
+   EXPECT_TRUE(client.getPendingConnections().empty());
+   router.filter = nullptr;
+
+   // A disconnect, then a time-out of an established connection.
+   TestNetConnection* connection = connectPair();
+   TestNetConnection* serverSide = serverSideOf(clientAddress);
+   ASSERT_NE(nullptr, serverSide);
+   serverSide->deleteInCallbacks = true;
+   connection->deleteInCallbacks = true;
+   TestNetConnection::sDisconnects.clear();
+   connection->sendDisconnectPacket("bye");
+   router.run();
+   EXPECT_EQ(nullptr, NetConnection::lookup(&clientAddress));
+   router.filter = [](Datagram&) { return false; };
+   SimObjectId id = connection->getId();
+   for (U32 t = 0; t < 100000 && Sim::findObject(id); t += 500)
+   {
+      advance(500);
+      client.checkTimeouts();
+   }
+   EXPECT_EQ((std::vector<std::string>{"onDisconnect bye", "onTimedOut"}), TestNetConnection::sDisconnects);
+}

@@ -138,8 +138,26 @@ public:
    TestNetConnection() { sConstructed++; }
 
    bool canRemoteCreate() override { return true; }
-   void onTimedOut() override { events.push_back("onTimedOut"); }
-   void onConnectTimedOut() override { events.push_back("onConnectTimedOut"); }
+   /// The callbacks that end a connection delete it themselves, as a script may.
+   bool deleteInCallbacks = false;
+
+   void onTimedOut() override
+   {
+      events.push_back("onTimedOut");
+      sDisconnects.push_back(events.back());
+      selfDelete();
+   }
+   void onConnectTimedOut() override
+   {
+      events.push_back("onConnectTimedOut");
+      sDisconnects.push_back(events.back());
+      selfDelete();
+   }
+   void selfDelete()
+   {
+      if (deleteInCallbacks)
+         deleteObject();
+   }
    /// Disconnects and rejections seen by any test connection, kept past its deletion.
    static std::vector<std::string> sDisconnects;
 
@@ -147,11 +165,13 @@ public:
    {
       events.push_back(std::string("onDisconnect ") + reason);
       sDisconnects.push_back(events.back());
+      selfDelete();
    }
    void onConnectionRejected(const char* reason) override
    {
       events.push_back(std::string("onConnectionRejected ") + reason);
       sDisconnects.push_back(events.back());
+      selfDelete();
    }
    void onConnectionEstablished(bool initiator) override
    {
