@@ -39,6 +39,27 @@ std::vector<size_t> dataPacketSizes(const Router& router, const NetAddress& from
    return sizes;
 }
 
+/// How many data packets from that address carried a current-rate block.
+U32 currentRateAnnouncements(const Router& router, const NetAddress& from)
+{
+   U32 count = 0;
+   for (const Datagram& d : router.log)
+   {
+      if (d.bytes.size() < 4 || !(d.bytes[0] & 1) || !Net::compareAddresses(&d.from, &from))
+         continue;
+      std::vector<U8> bytes = d.bytes;
+      BitStream in(bytes.data(), (S32)bytes.size());
+      in.readInt(20);
+      S32 type = in.readInt(2);
+      S32 ackBytes = in.readInt(3);
+      if (type != 0)
+         continue;
+      in.readInt(ackBytes * 8);
+      count += in.readFlag();
+   }
+   return count;
+}
+
 /// The virtual times (relative to start) at which the connection produced a
 /// data packet, over `span` ms of 1 ms main-loop passes of both sides.
 std::vector<U32> sendTimes(TestNetConnection* connection, NetInterface& client, NetInterface& server, U32 span,
@@ -182,6 +203,8 @@ TEST_F(NetPairTest, ClientMaximumSlowsTheServer)
    }
    EXPECT_EQ(256u, serverSide->getCurrentRate().updateDelay);
    EXPECT_EQ(150, serverSide->getCurrentRate().packetSize);
+   // Announced back once.
+   EXPECT_EQ(1u, currentRateAnnouncements(router, serverAddress));
    EXPECT_EQ(256u, connection->getCurrentRate().updateDelay);
    EXPECT_EQ(150, connection->getCurrentRate().packetSize);
    EXPECT_EQ(32u, gPacketUpdateDelayToServer);
@@ -588,25 +611,47 @@ TEST_F(NetPairTest, RecordedTrafficReplays)
 TEST(NetConnectionConsole, RegistrationsAndVariables)
 {
    const RegistrationRow methods[] = {
-      {"getAddress", 2, 2, nullptr},  {"setSimulatedNetParams", 4, 4, nullptr}, {"getPing", 2, 2, nullptr},
-      {"getPacketLoss", 2, 2, nullptr}, {"checkMaxRate", 2, 2, nullptr},        {"connect", 3, 3, nullptr},
-      {"connectLocal", 2, 2, nullptr},
+      {"getAddress", 2, 2,
+       "() Use the getAddress method to get the address and port that this NetConnection is currently attached "
+       "to.\n@return Returns the address and port that this NetConnection is currently attached to, where the "
+       "addres will be of the form: \x93"
+       "A.B.C.D:Port\x94. A .. B are standard IP numbers between 0 and 255 and Port can be between 1000 and "
+       "65536. If the connection is local, the string \x93"
+       "local\x94 will be returned. If a this NetConnection is not currently connected the method will return a "
+       "NULL string.\n@sa connect, connectLocal"},
+      {"setSimulatedNetParams", 4, 4,
+       "( packetLoss , delay ) Use the setSimulatedNetParams method to force a connection to experience a certain "
+       "degree of packet-loss and/or latency. This is a debug feature to allow us to see how a distributed game "
+       "will behave in the face of poor connection quality.\n@param packetLoss A floating-point value between 0.0 "
+       "(0%) and 1.0 (100%) dictating the percentage of packets to be artificially lost.\n@param delay An integer "
+       "value specifying the number of milliseconds to insert into transmission latencies.\n@return No return "
+       "value.\n@sa getPacketLoss, getPing"},
+      {"getPing", 2, 2,
+       "() Use the getPing method to determine the round-trip travel time from this connection to the agent on "
+       "the other end and back again.\n@return Returns an integer value representing the total time in "
+       "milliseconds it takes for a ping request to travel to the agent on the other end of a connection and back "
+       "to this agent.\n@sa getPacketLoss"},
+      {"getPacketLoss", 2, 2,
+       "() Use the getPacketLoss method to determine the current packetLoss count for this connection.\n@return "
+       "Returns an integer value between 0 and inf, indicating the number of packets that have been lost to date "
+       "on this net connection.\n@sa getPing"},
+      {"checkMaxRate", 2, 2,
+       "() Use the checkMaxRate method to retrieve the current maximum packet rate for this connection.\nThe "
+       "period may not neccesarily be one second. To adjust packet rates, see the preference variables above\n"
+       "@return Returns an integer value representing the maximum number of packets that can be transmitted by "
+       "this connection per transmission period."},
+      {"connect", 3, 3,
+       "( remoteAddress ) Use the connect method to request a connection to a remote server at the address "
+       "remoteAddress.\n@param remoteAddress A string containing an address of the form: \x93"
+       "A.B.C.D:Port\x94, where A .. B are standard IP numbers between 0 and 255 and Port can be between 1000 "
+       "and 65536.\n@return No return value.\n@sa connectLocal, getAddress"},
+      {"connectLocal", 2, 2,
+       "() Use the connectLocal method to connect the current client-side connection to a local NetConnection, "
+       "that is to create an internal connection from this client to the internal server. This is accomplished "
+       "through the use of a back door mechanism and has an extremely high bandwidth.\n@return No return value."
+       "\n@sa connect, getAddress"},
    };
-   Namespace* ns = Namespace::find(StringTable->insert("NetConnection"));
-   for (const RegistrationRow& row : methods)
-   {
-      Namespace::Entry* entry = ns->lookupLocal(StringTable->insert(row.name));
-      ASSERT_NE(entry, nullptr) << row.name;
-      EXPECT_EQ(row.minArgs, entry->mMinArgs) << row.name;
-      EXPECT_EQ(row.maxArgs, entry->mMaxArgs) << row.name;
-   }
-   Namespace::Entry* address = ns->lookupLocal(StringTable->insert("getAddress"));
-   EXPECT_NE(nullptr, dStrstr(address->mUsage, "form: \x93"
-                                                "A.B.C.D:Port\x94. A .. B"));
-   EXPECT_NE(nullptr, dStrstr(address->mUsage, "the addres will"));
-   EXPECT_NE(nullptr, dStrstr(address->mUsage, "If a this NetConnection"));
-   Namespace::Entry* rate = ns->lookupLocal(StringTable->insert("checkMaxRate"));
-   EXPECT_NE(nullptr, dStrstr(rate->mUsage, "neccesarily"));
+   expectRegistrations(Namespace::find(StringTable->insert("NetConnection")), methods);
 
    const RegistrationRow functions[] = {
       {"DNetSetLogging", 2, 2, "(bool enabled)"},
@@ -650,4 +695,34 @@ TEST(NetConnectionConsole, RegistrationsAndVariables)
    for (const auto& line : capture.lines)
       usages += line.text.find("(bool enabled)") != std::string::npos;
    EXPECT_EQ(2u, usages);
+}
+
+TEST_F(NetPairTest, MethodsOutsideTheirLimitsWarnAndDoNothing)
+{
+   TestNetConnection* connection = makeGrouped<TestNetConnection>();
+   connection->setNetInterface(&client);
+   S32 id = (S32)connection->getId();
+   const char* calls[] = {
+      "%d.getAddress(1);",          "%d.setSimulatedNetParams(1);", "%d.setSimulatedNetParams(1, 2, 3);",
+      "%d.getPing(1);",             "%d.getPacketLoss(1);",         "%d.checkMaxRate(1);",
+      "%d.connect();",              "%d.connect(\"127.0.0.1:28000\", 1);", "%d.connectLocal(1);",
+      "allowConnections();",        "allowConnections(0, 1);",
+   };
+   bool allowed = client.doesAllowConnections();
+   for (const char* call : calls)
+   {
+      SCOPED_TRACE(call);
+      ConsoleCapture capture;
+      Con::evaluatef(call, id);
+      U32 warnings = 0;
+      for (const auto& line : capture.lines)
+         warnings += line.level == ConsoleLogEntry::Warning;
+      EXPECT_GE(warnings, 1u);
+   }
+   EXPECT_TRUE(router.log.empty());
+   EXPECT_TRUE(client.getPendingConnections().empty());
+   EXPECT_STREQ("IP:0.0.0.0:0", Con::evaluatef("%d.getAddress();", id));
+   EXPECT_EQ(nullptr, NetConnection::getLocalClientConnection());
+   EXPECT_EQ(allowed, client.doesAllowConnections());
+   EXPECT_TRUE(GNet->doesAllowConnections());
 }
