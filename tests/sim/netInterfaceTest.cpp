@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "netTestSupport.h"
+#include "platform/gameInterface.h"
+#include "platformLinux/testTempDir.h"
 
 using namespace NetTest;
 
@@ -480,4 +482,30 @@ TEST_F(NetPairTest, CallbacksThatDeleteTheirConnectionAreSafe)
       client.checkTimeouts();
    }
    EXPECT_EQ((std::vector<std::string>{"onDisconnect bye", "onTimedOut"}), TestNetConnection::sDisconnects);
+}
+
+TEST(NetDigest, JournalHoldsTheSecretAndPlaybackReadsItBack)
+{
+   FileTests::TestTempDir dir;
+   std::string path = dir / "net.jrn";
+   NetAddress address = loopback(28000);
+   U32 recorded[4], replayed[4];
+   U32 recordedOffset, replayedOffset;
+   {
+      GameInterface game;
+      ASSERT_TRUE(game.saveJournal(path.c_str()));
+      NetInterface netInterface;
+      netInterface.computeNetMD5(&address, 9, recorded);
+      recordedOffset = netInterface.makeConnectSequence() - Platform::getVirtualMilliseconds();
+   }
+   EXPECT_LT(recordedOffset, 0x80000000u);
+   {
+      GameInterface game;
+      ASSERT_TRUE(game.playJournal(path.c_str()));
+      NetInterface netInterface;
+      netInterface.computeNetMD5(&address, 9, replayed);
+      replayedOffset = netInterface.makeConnectSequence() - Platform::getVirtualMilliseconds();
+   }
+   EXPECT_EQ(std::vector<U32>(recorded, recorded + 4), std::vector<U32>(replayed, replayed + 4));
+   EXPECT_EQ(recordedOffset, replayedOffset);
 }
