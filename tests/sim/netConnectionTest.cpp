@@ -726,3 +726,61 @@ TEST_F(NetPairTest, MethodsOutsideTheirLimitsWarnAndDoNothing)
    EXPECT_EQ(allowed, client.doesAllowConnections());
    EXPECT_TRUE(GNet->doesAllowConnections());
 }
+
+TEST_F(NetPairTest, LossyRouterNotifiesEveryPacketOnceInOrder)
+{
+   TestNetConnection* connection = connectPair();
+   TestNetConnection* serverSide = serverSideOf(clientAddress);
+   ASSERT_NE(nullptr, serverSide);
+   U32 rng = 2024;
+   std::vector<Datagram> held;
+   router.filter = [&](Datagram& d) {
+      rng = rng * 1103515245u + 12345u;
+      U32 roll = (rng >> 16) % 10;
+      if (roll == 0)
+         return false;   // lost
+      if (roll == 1)
+         router.queue.push_back(d);   // duplicated
+      if (roll == 2)
+      {
+         held.push_back(d);   // late
+         return false;
+      }
+      if (roll == 3 && !held.empty())
+      {
+         router.queue.push_back(held.front());
+         held.erase(held.begin());
+      }
+      return true;
+   };
+   U32 first = connection->nextCounter;
+   for (U32 i = 0; i < 3000; i++)
+   {
+      advance(11);
+      client.processClient();
+      server.processServer();
+      router.run();
+   }
+   router.filter = nullptr;
+
+   U32 maxAckBytes = 0;
+   for (const Datagram& d : router.log)
+      if (d.bytes.size() >= 4 && (d.bytes[0] & 1))
+         maxAckBytes = getMax(maxAckBytes, (U32)((d.bytes[2] >> 6) | ((d.bytes[3] & 1) << 2)));
+   EXPECT_LE(maxAckBytes, 4u);
+   EXPECT_GT(maxAckBytes, 0u);
+
+   ASSERT_EQ(connection->getHighestAckedSequence(), connection->notifies.size());
+   ASSERT_GT(connection->notifies.size(), 500u);
+   std::vector<bool> arrived(connection->notifies.size(), false);
+   U32 last = 0;
+   for (U32 counter : serverSide->received)
+   {
+      ASSERT_GT(counter, last) << "delivered twice or out of order";
+      last = counter;
+      if (counter - first < arrived.size())
+         arrived[counter - first] = true;
+   }
+   EXPECT_EQ(arrived, connection->notifies);
+   EXPECT_GT(std::count(arrived.begin(), arrived.end(), false), 0);
+}
