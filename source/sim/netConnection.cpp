@@ -22,6 +22,7 @@ NetConnection* NetConnection::mHashTable[NetConnection::HashTableSize] = {};
 NetConnection* NetConnection::mServerConnection = nullptr;
 NetConnection* NetConnection::mLocalClientConnection = nullptr;
 char NetConnection::mErrorBuffer[NetConnection::ErrorBufferSize] = "";
+bool NetConnection::mFilesWereDownloaded = false;
 
 IMPLEMENT_CONOBJECT(NetConnection);
 

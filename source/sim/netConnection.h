@@ -191,6 +191,10 @@ public:
    /// Reads into a buffer of StringBufferSize characters.
    static void unpackString(BitStream* stream, char stringBuf[StringBufferSize]);
 
+   /// True while a ghost-always object is registered after files were
+   /// downloaded for it.
+   static bool mFilesWereDownloaded;
+
    //------------------------------------------------------------ errors
    static char mErrorBuffer[ErrorBufferSize];
    static void setLastError(const char* format, ...);
