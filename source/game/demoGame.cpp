@@ -21,6 +21,7 @@
 #include "platform/platformProcess.h"
 #include "platform/platformRedBook.h"
 #include "platform/platformTime.h"
+#include "game/net/gameNetInterface.h"
 #include "sim/actionMap.h"
 #include "sim/netStringTable.h"
 
@@ -176,7 +177,7 @@ void initGameVariables()
 bool initGame(S32 argc, const char** argv)
 {
    initGameVariables();
-   // The networking layer starts here once it exists.
+   netInit();
    startStep("Sim::init");
    Sim::init();
    ActionMap* globalMap = new ActionMap;
@@ -293,6 +294,12 @@ void DemoGame::processInputEvent(InputEvent* event)
    ActionMap::handleEvent(event);
 }
 
+void DemoGame::processPacketReceiveEvent(PacketReceiveEvent* event)
+{
+   if (GNet)
+      GNet->processPacketReceiveEvent(event);
+}
+
 void DemoGame::processQuitEvent()
 {
    mRunning = false;
@@ -316,10 +323,14 @@ void DemoGame::processTimeEvent(TimeEvent* event)
 
    // The virtual clock follows the real time; the simulation gets the step.
    Platform::advanceTime(elapsed);
-   serverProcess(step);
+   if (serverProcess(step) && GNet)
+      GNet->processServer();
    Sim::advanceTime(step);
-   clientProcess(step);
+   if (clientProcess(step) && GNet)
+      GNet->processClient();
    // The canvas renders its frame here once it exists.
+   if (GNet)
+      GNet->checkTimeouts();
    fpsUpdate();
    Con::setFloatVariable("Sim::Time", (F32)Platform::getVirtualMilliseconds() / 1000.0f);
 }

@@ -16,6 +16,7 @@ public:
    void mainShutdown() override;
 
    void processInputEvent(InputEvent* event) override;
+   void processPacketReceiveEvent(PacketReceiveEvent* event) override;
    void processQuitEvent() override;
    void processTimeEvent(TimeEvent* event) override;
    void processConsoleEvent(ConsoleEvent* event) override;

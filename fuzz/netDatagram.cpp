@@ -1,0 +1,115 @@
+// libFuzzer target for the network interface: each input is one datagram
+// from 127.0.0.1:28001, with connections allowed, the secret fixed, an
+// established connection for that address and a pending one to it. What
+// the input creates is deleted after it; nothing may read or write outside
+// its buffers, and no connection may outlive the input.
+
+#include <cstdlib>
+#include <vector>
+
+#include "console/simBase.h"
+#include "fuzzSupport.h"
+#include "sim/netConnection.h"
+#include "sim/netInterface.h"
+
+#define FUZZ_CHECK(x) \
+   do { if (!(x)) std::abort(); } while (0)
+
+namespace
+{
+/// A connection a peer may create; it reads a packed string from each data
+/// packet, as the layers above read their sections.
+class TestNetConnection : public NetConnection
+{
+   typedef NetConnection Parent;
+
+public:
+   DECLARE_CONOBJECT(TestNetConnection);
+   bool canRemoteCreate() override { return true; }
+   void readPacket(BitStream* stream) override
+   {
+      char text[StringBufferSize];
+      unpackString(stream, text);
+   }
+};
+
+class DropEndpoint : public NetEndpoint
+{
+public:
+   Net::Error sendto(const NetAddress*, const U8*, S32) override { return Net::NoError; }
+};
+
+DropEndpoint sDrop;
+
+NetAddress peerAddress()
+{
+   NetAddress address = {};
+   address.type = Net::IPAddress;
+   address.netNum[0] = 127;
+   address.netNum[3] = 1;
+   address.port = 28001;
+   return address;
+}
+
+void initOnce()
+{
+   static bool done = false;
+   if (done)
+      return;
+   done = true;
+   fuzzSupport::init();
+   Con::init();
+   Sim::init();
+   NetConnection::registerRemoteCreatable("TestNetConnection");
+   U32 words[NetInterface::SecretWordCount];
+   for (U32 i = 0; i < NetInterface::SecretWordCount; i++)
+      words[i] = i + 1;
+   GNet->setSecret(words, 5000);
+   GNet->setEndpoint(&sDrop);
+   GNet->setAllowsConnections(true);
+}
+
+TestNetConnection* makeConnection()
+{
+   TestNetConnection* connection = new TestNetConnection;
+   FUZZ_CHECK(connection->registerObject());
+   Sim::getRootGroup()->addObject(connection);
+   return connection;
+}
+}
+
+IMPLEMENT_CONOBJECT(TestNetConnection);
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+   initOnce();
+   if (size > Net::MaxPacketDataSize)
+      return 0;
+   NetAddress peer = peerAddress();
+
+   TestNetConnection* established = makeConnection();
+   established->setNetAddress(&peer);
+   established->setNetworkConnection(true);
+   established->setSequence(1000);
+   established->setEstablished();
+
+   TestNetConnection* pending = makeConnection();
+   pending->connect(&peer);
+
+   PacketReceiveEvent event;
+   event.sourceAddress = peer;
+   if (size)
+      dMemcpy(event.data, data, size);
+   event.size = (U16)(PacketReceiveEvent::HeaderSize + size);
+   GNet->processPacketReceiveEvent(&event);
+
+   for (U32 guard = 0; NetConnection::getConnectionList() && guard < 16; guard++)
+      NetConnection::getConnectionList()->deleteObject();
+   std::vector<NetConnection*> left(GNet->getPendingConnections().begin(), GNet->getPendingConnections().end());
+   for (NetConnection* connection : left)
+      connection->deleteObject();
+   FUZZ_CHECK(!NetConnection::getConnectionList());
+   FUZZ_CHECK(GNet->getPendingConnections().empty());
+   FUZZ_CHECK(!NetConnection::lookup(&peer));
+   return 0;
+}

@@ -1,0 +1,90 @@
+// Two korvane processes on 127.0.0.1, on the real clock (two stepped clocks
+// would race through their timelines independently): a client with a plain
+// NetConnection gets through the challenge, and the server, which may not
+// create a plain connection for a peer, prints the request and creates
+// nothing.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <future>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platformLinux/testTempDir.h"
+#include "programRunner.h"
+
+using namespace ProgramTests;
+
+namespace
+{
+/// A UDP port on 127.0.0.1 that was free a moment ago.
+int freeUdpPort()
+{
+   int sock = socket(AF_INET, SOCK_DGRAM, 0);
+   sockaddr_in address = {};
+   address.sin_family = AF_INET;
+   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+   socklen_t length = sizeof(address);
+   int port = 0;
+   if (bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+       getsockname(sock, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+      port = ntohs(address.sin_port);
+   close(sock);
+   return port;
+}
+
+std::vector<std::string> linesWith(const ProgramResult& result, const std::vector<std::string>& prefixes)
+{
+   std::vector<std::string> out;
+   for (const std::string& line : result.outLines())
+      for (const std::string& prefix : prefixes)
+         if (line.rfind(prefix, 0) == 0)
+         {
+            out.push_back(line);
+            break;
+         }
+   return out;
+}
+}
+
+TEST(NetProgram, PlainConnectionGetsNoFurtherThanTheRequest)
+{
+   FileTests::TestTempDir dir;
+   ::mkdir((dir / "project").c_str(), 0700);
+   ::mkdir((dir / "bundle").c_str(), 0700);
+   ::mkdir((dir / "userdata").c_str(), 0700);
+   int port = freeUdpPort();
+   ASSERT_NE(0, port);
+   std::string header = "$pref::iPhone::UsesNetwork = 1;\n$Pref::Net::BindAddress = \"127.0.0.1\";\n";
+   dir.writeFile("project/server.cs", header + "setNetPort(" + std::to_string(port) +
+                                          ");\nallowConnections(true);\n$before = RootGroup.getCount();\n"
+                                          "function done() { echo(\"objects added:\" SPC RootGroup.getCount() - "
+                                          "$before); quit(); }\nschedule(2000, 0, \"done\");\n");
+   dir.writeFile("project/client.cs", header + "setNetPort(0);\n$c = new NetConnection();\n$c.connect(\"127.0.0.1:" +
+                                          std::to_string(port) + "\");\nschedule(1200, 0, \"quit\");\n");
+   std::vector<std::string> env = {"KORVANE_BUNDLE_DIR=" + (dir / "bundle"), "KORVANE_USERDATA=" + (dir / "userdata")};
+   auto runScript = [&](const char* script) {
+      return runProgram({"-project", dir / "project", script, "--headless"}, env);
+   };
+   std::future<ProgramResult> server = std::async(std::launch::async, runScript, "server.cs");
+   usleep(300000);
+   ProgramResult client = runScript("client.cs");
+   ProgramResult served = server.get();
+   EXPECT_EQ(0, client.exitCode) << client.err;
+   EXPECT_EQ(0, served.exitCode) << served.err;
+
+   std::vector<std::string> handshake = {"Adding", "Sending", "Got", "objects added"};
+   EXPECT_EQ((std::vector<std::string>{"Adding a pending connection", "Sending Connect challenge Request",
+                                       "Got Connect challenge Response", "Sending Connect Request"}),
+             linesWith(client, handshake))
+      << client.out;
+   std::vector<std::string> serverLines = linesWith(served, handshake);
+   ASSERT_EQ(3u, serverLines.size()) << served.out;
+   EXPECT_EQ("Got Connect challenge Request from IP:127.0.0.1:", serverLines[0].substr(0, 48));
+   EXPECT_EQ("Got Connect Request", serverLines[1]);
+   EXPECT_EQ("objects added: 0", serverLines[2]);
+}

@@ -1,0 +1,168 @@
+// Two processes over real UDP on 127.0.0.1: this test binary starts a second
+// copy of itself in peer mode (the NetPeer.ServerMode case with
+// KORVANE_NET_PEER_FILE set), which serves test connections on a port of
+// its own and writes that port to the file. They handshake, exchange data
+// packets both ways, and the client's disconnect reason reaches the server,
+// whose exit status tells whether it saw all of that.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "game/demoGame.h"
+#include "netTestSupport.h"
+#include "platform/platformTime.h"
+#include "platformLinux/platformState.h"
+#include "platformLinux/testTempDir.h"
+
+extern char** environ;
+
+using namespace NetTest;
+
+namespace
+{
+/// Opens the engine's UDP port somewhere on 127.0.0.1.
+U16 openEnginePort()
+{
+   for (int attempt = 0; attempt < 100; attempt++)
+   {
+      U16 candidate = (U16)(20000 + (std::rand() ^ getpid()) % 40000);
+      if (Net::openPort(candidate))
+         return candidate;
+   }
+   return 0;
+}
+
+/// One main-loop pass of the network on the real clock.
+void pass(DemoGame& game, U32& last)
+{
+   U32 now = Platform::getRealMilliseconds();
+   Platform::advanceTime(now - last);
+   last = now;
+   Net::process();
+   game.processEvents();
+   GNet->processServer();
+   GNet->processClient();
+   GNet->checkTimeouts();
+   Platform::sleep(1);
+}
+
+class NetPeer : public ::testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      platState.quit = false;
+      Con::setVariable("Pref::Net::BindAddress", "127.0.0.1");
+      ASSERT_TRUE(Net::init());
+      Sim::init();
+   }
+   void TearDown() override
+   {
+      Sim::shutdown();
+      Net::shutdown();
+      Con::setVariable("Pref::Net::BindAddress", "");
+   }
+};
+}
+
+TEST_F(NetPeer, ServerMode)
+{
+   const char* portFile = std::getenv("KORVANE_NET_PEER_FILE");
+   if (!portFile || !*portFile)
+      GTEST_SKIP() << "the server half of the two-process test";
+   DemoGame game;
+   GNet->setAllowsConnections(true);
+   U16 port = openEnginePort();
+   ASSERT_NE(0, port);
+   {
+      std::ofstream file(std::string(portFile) + ".tmp");
+      file << port;
+   }
+   std::rename((std::string(portFile) + ".tmp").c_str(), portFile);
+
+   TestNetConnection::sDisconnects.clear();
+   U32 last = Platform::getRealMilliseconds();
+   U32 start = last;
+   size_t received = 0;
+   while (TestNetConnection::sDisconnects.empty() && Platform::getRealMilliseconds() - start < 20000)
+   {
+      pass(game, last);
+      if (TestNetConnection* served = dynamic_cast<TestNetConnection*>(NetConnection::getConnectionList()))
+         received = served->received.size();
+   }
+   Net::closePort();
+   ASSERT_EQ(1u, TestNetConnection::sDisconnects.size());
+   EXPECT_EQ("onDisconnect test over", TestNetConnection::sDisconnects[0]);
+   EXPECT_GE(received, 3u);
+}
+
+TEST_F(NetPeer, TwoProcessesHandshakeExchangeAndDisconnect)
+{
+   FileTests::TestTempDir dir;
+   std::string portFile = dir / "port";
+   std::string filter = "--gtest_filter=NetPeer.ServerMode";
+   std::string env = "KORVANE_NET_PEER_FILE=" + portFile;
+   std::vector<char*> envp;
+   for (char** e = environ; *e; e++)
+      envp.push_back(*e);
+   envp.push_back(const_cast<char*>(env.c_str()));
+   envp.push_back(nullptr);
+   char self[] = "/proc/self/exe";
+   char* argv[] = {self, const_cast<char*>(filter.c_str()), nullptr};
+   pid_t child = 0;
+   ASSERT_EQ(0, posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv, envp.data()));
+
+   U16 serverPort = 0;
+   for (int i = 0; i < 2000 && !serverPort; i++)
+   {
+      std::ifstream file(portFile);
+      int value = 0;
+      if (file >> value)
+         serverPort = (U16)value;
+      else
+         Platform::sleep(5);
+   }
+   ASSERT_NE(0, serverPort);
+
+   DemoGame game;
+   U16 port = openEnginePort();
+   ASSERT_NE(0, port);
+   TestNetConnection* connection = makeGrouped<TestNetConnection>();
+   NetAddress server = loopback(serverPort);
+   connection->connect(&server);
+
+   U32 last = Platform::getRealMilliseconds();
+   U32 start = last;
+   while (Platform::getRealMilliseconds() - start < 15000 &&
+          (connection->received.size() < 3 || connection->notifies.size() < 3))
+      pass(game, last);
+   EXPECT_TRUE(connection->isEstablished());
+   EXPECT_GE(connection->received.size(), 3u);
+   EXPECT_GE(std::count(connection->notifies.begin(), connection->notifies.end(), true), 3);
+   connection->sendDisconnectPacket("test over");
+   connection->deleteObject();
+   Net::closePort();
+
+   int status = -1;
+   for (int i = 0; i < 4000; i++)
+   {
+      if (waitpid(child, &status, WNOHANG) == child)
+         break;
+      if (i == 3999)
+      {
+         kill(child, SIGKILL);
+         waitpid(child, &status, 0);
+      }
+      Platform::sleep(5);
+   }
+   EXPECT_TRUE(WIFEXITED(status));
+   EXPECT_EQ(0, WEXITSTATUS(status));
+}
