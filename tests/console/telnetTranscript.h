@@ -9,7 +9,9 @@
 //   expectn N TEXT     TEXT N times arrives next
 //   silent             nothing arrives for a moment
 //   closed             the service closed the connection
-//   step NAME          the test's action NAME runs on the main thread
+//   step NAME          the test's action NAME runs on the main thread; on a
+//                      client thread, "step &NAME" goes on without waiting
+//                      for it to finish (for an action a break holds)
 // TEXT takes the escapes \r \n \0 \t \\ and \xHH; "#" starts a comment line.
 //
 // Played on the test's thread, the service is pumped while the client waits
@@ -232,6 +234,8 @@ public:
 private:
    std::mutex mMutex;
    std::vector<std::string> mRequested;
+   std::atomic<int> mAsked{0};
+   std::atomic<int> mFinished{0};
 
    void runRequested()
    {
@@ -246,6 +250,7 @@ private:
             mRequested.erase(mRequested.begin());
          }
          actions[name]();
+         mFinished++;
       }
    }
 
@@ -289,14 +294,28 @@ private:
             failure = client.expectClosed();
          else if (word == "step")
          {
+            const bool wait = rest.empty() || rest[0] != '&';
+            if (!wait)
+               rest = rest.substr(1);
             if (!actions.count(rest))
                failure = "no action " + rest;
             else if (here)
                actions[rest]();
             else
             {
-               std::lock_guard<std::mutex> lock(mMutex);
-               mRequested.push_back(rest);
+               // What was sent before reaches the service first.
+               std::this_thread::sleep_for(std::chrono::milliseconds(100));
+               int ticket;
+               {
+                  std::lock_guard<std::mutex> lock(mMutex);
+                  mRequested.push_back(rest);
+                  ticket = ++mAsked;
+               }
+               auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+               while (wait && mFinished < ticket && std::chrono::steady_clock::now() < deadline)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+               if (wait && mFinished < ticket)
+                  failure = "the action did not finish";
             }
          }
          else
