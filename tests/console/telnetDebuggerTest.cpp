@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+
 #include "console/codeBlock.h"
 #include "console/console.h"
 #include "console/simBase.h"
@@ -89,6 +91,39 @@ TEST_F(TelnetDebuggerTest, SteppingFollowsTheFrames)
    EXPECT_EQ("", play("dbgStepping.txt"));
    EXPECT_STREQ("8", Con::getVariable("$ran"));
    EXPECT_EQ("", play("dbgStepOver.txt"));
+}
+
+TEST_F(TelnetDebuggerTest, CodeThatAlreadyRanStillStops)
+{
+   EXPECT_EQ("", play("dbgFused.txt"));
+}
+
+TEST_F(TelnetDebuggerTest, AResetClientCostsOneErrorLineAndIsDroppedWithItsBreakpoints)
+{
+   LoopbackClient client(port, [] { TelDebugger->process(); });
+   client.send("secret\nBRKSET later.cs 3 false 0 true\n");
+   ASSERT_EQ("", client.expect("PASS Connected.\r\n"));
+   for (int i = 0; i < 100 && !TelDebugger->getBreakpoints(); i++)
+   {
+      TelDebugger->process();
+      usleep(1000);
+   }
+   ASSERT_NE(nullptr, TelDebugger->getBreakpoints());
+   linger hard = {1, 0};
+   setsockopt(client.fd, SOL_SOCKET, SO_LINGER, &hard, sizeof(hard));
+   client.disconnect();
+   usleep(20000);
+
+   ConsoleTest::ConsoleCapture capture;
+   for (int i = 0; i < 20; i++)
+      Con::printf("line %d", i);
+   int errors = 0;
+   for (const std::string& line : capture.texts())
+      errors += line.find("Could not write to socket") != std::string::npos;
+   EXPECT_LE(errors, 1);
+   TelDebugger->process();
+   EXPECT_EQ(TelnetDebugger::NotConnected, TelDebugger->getState());
+   EXPECT_EQ(nullptr, TelDebugger->getBreakpoints());
 }
 
 TEST_F(TelnetDebuggerTest, ConditionsPassCountsAndClearOnHit)
