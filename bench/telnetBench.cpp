@@ -14,6 +14,7 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
@@ -23,6 +24,7 @@
 #include "console/console.h"
 #include "console/telnetConsole.h"
 #include "console/telnetDebugger.h"
+#include "platform/platformNet.h"
 #include "platform/platformProcess.h"
 
 namespace
@@ -137,7 +139,16 @@ void consoleLines(benchmark::State& state)
    std::thread reader(drain, client, &stop, &total);
 
    // The bytes one line costs on the wire: the line, its zero and CR LF.
+   // Each run counts until the reader has them all; the console's sends
+   // that the socket cannot take at once wait for the main loop's network
+   // pass, run here every 100 lines.
    std::string wire = std::string(kLine) + '\0' + "\r\n";
+   if (plain)
+   {
+      int flags = fcntl(server->socket, F_GETFL, 0);
+      fcntl(server->socket, F_SETFL, flags & ~O_NONBLOCK);
+   }
+   long expected = total;
    for (auto _ : state)
    {
       if (plain)
@@ -145,7 +156,22 @@ void consoleLines(benchmark::State& state)
             send(server->socket, wire.data(), wire.size(), MSG_NOSIGNAL);
       else
          for (int i = 0; i < kLines; i++)
+         {
             Con::printf("%s", kLine);
+            if (i % 100 == 99)
+               Net::process();
+         }
+      expected += (long)wire.size() * kLines;
+      for (int wait = 0; total < expected && wait < 100000; wait++)
+      {
+         Net::process();
+         std::this_thread::yield();
+      }
+      if (total < expected || server->sendFailed)
+      {
+         state.SkipWithError("lines were lost");
+         break;
+      }
    }
    state.SetItemsProcessed((int64_t)state.iterations() * kLines);
    stop = true;

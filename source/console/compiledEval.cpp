@@ -435,8 +435,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    }
 
    // A connected debugger follows the frames to step over and out of calls.
-   const bool debuggerFrame = gDebuggerFollowsFrames;
-   if (debuggerFrame)
+   if (gDebuggerFollowsFrames)
       TelDebugger->pushStackFrame();
 
    CodeBlock* const savedCodeBlock = smCurrentCodeBlock;
@@ -1278,7 +1277,7 @@ OpReturn_:
 
 leave:
    KV_SAVE_TOPS();
-   if (debuggerFrame && TelDebugger)
+   if (gDebuggerFollowsFrames)
       TelDebugger->popStackFrame();
    if (popFrame)
       gEvalState.popFrame();

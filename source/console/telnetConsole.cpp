@@ -92,8 +92,8 @@ void TelnetConsole::setTelnetParameters(S32 port, const char* telnetPassword, co
 }
 
 ConsoleFunction(telnetSetParameters, void, 4, 5,
-                "(int port, string consolePass, string listenPass, [bool remoteEcho]) Sets up the remote "
-                "console.\n"
+                "(int port, string consolePass, string listenPass) Sets up the remote console; a fifth "
+                "argument, true, echoes typed characters back.\n"
                 "@param port The port to listen on (0 stops listening).\n"
                 "@param consolePass The password for full access (at most 32 characters are used).\n"
                 "@param listenPass The password for read-only access.\n"
