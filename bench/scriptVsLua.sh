@@ -52,3 +52,18 @@ for name in $(ls "$scripts" | sed -n 's/\.cs$//p'); do
    awk -v n="$name" -v s="$ms" -v l="$lua" -v p="$py" \
       'BEGIN { printf "%-10s %10.1f %10.1f %10.1f %8.2fx %8.2fx\n", n, s, l, p, s / l, s / p }'
 done
+
+# fib under the remote debugger (korvane_bench's ScriptDebugger/fib/N): N = 0
+# no debugger, 1 created without a client (should stay within 2% of 0), 2 a
+# logged-in client and no breakpoints (within 20%).
+debuggerTime() {
+   "$bench" --benchmark_filter="^ScriptDebugger/fib/$1\$" --benchmark_format=csv --benchmark_repetitions=5 \
+      2>/dev/null | awk -F, -v n="\"ScriptDebugger/fib/$1\"" '$1 == n { if (b == "" || $3 + 0 < b + 0) b = $3 } END { print b }'
+}
+off=$(debuggerTime 0)
+created=$(debuggerTime 1)
+connected=$(debuggerTime 2)
+if [ -n "$off" ] && [ -n "$created" ] && [ -n "$connected" ]; then
+   awk -v o="$off" -v c="$created" -v k="$connected" \
+      'BEGIN { printf "fib debugger: off %.1f ms, created %.1f ms (%.3fx), connected %.1f ms (%.3fx)\n", o, c, c / o, k, k / o }'
+fi

@@ -7,6 +7,7 @@
 
 #include "console/ast.h"
 #include "console/console.h"
+#include "console/telnetDebugger.h"
 #include "core/resManager.h"
 #include "core/stringTable.h"
 #include "platform/platformFileIO.h"
@@ -56,13 +57,17 @@ bool seamWriteFile(const char* path, const U8* data, U32 size)
    return ok;
 }
 
-// Remote debugger hooks (TelnetDebugger::addAllBreakpoints and
-// clearCodeBlockPointers) come with the debugger; nothing to do before.
-void seamDebuggerAddAllBreakpoints(CodeBlock*)
+// The remote debugger places its breakpoints in a block that has built its
+// break list, and forgets a block that goes away.
+void seamDebuggerAddAllBreakpoints(CodeBlock* block)
 {
+   if (TelDebugger)
+      TelDebugger->addAllBreakpoints(block);
 }
-void seamDebuggerClearCodeBlockPointers(CodeBlock*)
+void seamDebuggerClearCodeBlockPointers(CodeBlock* block)
 {
+   if (TelDebugger)
+      TelDebugger->clearCodeBlockPointers(block);
 }
 
 // Directory prefix of a file name: the prefix, ignoring case, followed by a

@@ -22,6 +22,7 @@
 #include "console/consoleInternal.h"
 #include "console/scriptNumbers.h"
 #include "console/stringStack.h"
+#include "console/telnetDebugger.h"
 #include "core/stringTable.h"
 #include "sim/netStringTable.h"
 
@@ -432,6 +433,10 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          popFrame = true;
       }
    }
+
+   // A connected debugger follows the frames to step over and out of calls.
+   if (gDebuggerFollowsFrames)
+      TelDebugger->pushStackFrame();
 
    CodeBlock* const savedCodeBlock = smCurrentCodeBlock;
    smCurrentCodeBlock = this;
@@ -1238,8 +1243,17 @@ OpBreakpoint_:
       frame->code = this;
       frame->ip = ip - 1;
    }
-   // The remote debugger stops here once it exists; the statement's own
+   // The remote debugger may hold the program here, running script of its
+   // own meanwhile (conditions, evaluated expressions); the statement's own
    // first instruction then runs as if it had been fetched.
+   if (line && TelDebugger)
+   {
+      SimObject* const savedThis = gEvalState.thisObject;
+      KV_SAVE_TOPS();
+      TelDebugger->executionStopped(this, line);
+      KV_LOAD_TOPS();
+      gEvalState.thisObject = savedThis;
+   }
    op = instruction;
    KV_DISPATCH();
 }
@@ -1263,6 +1277,8 @@ OpReturn_:
 
 leave:
    KV_SAVE_TOPS();
+   if (gDebuggerFollowsFrames)
+      TelDebugger->popStackFrame();
    if (popFrame)
       gEvalState.popFrame();
    if (!argv)

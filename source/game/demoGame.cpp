@@ -5,6 +5,8 @@
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "console/simBase.h"
+#include "console/telnetConsole.h"
+#include "console/telnetDebugger.h"
 #include "core/chunkFile.h"
 #include "core/fileStream.h"
 #include "core/frameAllocator.h"
@@ -126,8 +128,10 @@ bool DemoGame::mainInit(S32 argc, const char** argv)
    Platform::initConsole();
    startStep("NetStringTable::create");
    NetStringTable::create();
-   // The remote console and the remote debugger are created here once they
-   // exist.
+   startStep("TelnetConsole::create");
+   TelnetConsole::create();
+   startStep("TelnetDebugger::create");
+   TelnetDebugger::create();
    startStep("Processor::init");
    Processor::init();
    startStep("Math::init");
@@ -279,8 +283,10 @@ void DemoGame::mainLoop()
    journalProcess();
    Net::process();
    Platform::process();
-   // The remote console and the remote debugger are polled here once they
-   // exist.
+   if (TelConsole)
+      TelConsole->process();
+   if (TelDebugger)
+      TelDebugger->process();
    TimeManager::process();
    processEvents();
 }
@@ -427,7 +433,10 @@ void shutdownLibraries()
    }
    shutdownStep("Platform::shutdown");
    Platform::shutdown();
-   // The remote debugger and the remote console go here once they exist.
+   shutdownStep("TelnetDebugger::destroy");
+   TelnetDebugger::destroy();
+   shutdownStep("TelnetConsole::destroy");
+   TelnetConsole::destroy();
    shutdownStep("NetStringTable::destroy");
    NetStringTable::destroy();
    shutdownStep("Con::shutdown");
