@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "console/scriptNumbers.h"
 #include "console/simBase.h"
+#include "console/simDatablock.h"
 #include "console/stringStack.h"
 #include "core/frameAllocator.h"
 #include "core/stringTable.h"
@@ -319,8 +320,6 @@ U32 createObject(ObjectState& state, CodeBlock* block, U32 ip, bool noCalls)
       }
    }
 
-   // DATABLOCK SEAM: datablock classes come with their own work; until then
-   // no class is a datablock (and none gets its datablock id here).
    ConsoleObject* made = AbstractClassRep::create(className);
    if (!made)
    {
@@ -328,12 +327,19 @@ U32 createObject(ObjectState& state, CodeBlock* block, U32 ip, bool noCalls)
                   block->getFileLine(opIp), className);
       return failJump;
    }
+   // DATABLOCK SEAM: a datablock declaration makes only datablocks, and a
+   // datablock takes its id from the datablock range at once.
    if (isDatablock)
    {
-      Con::errorf(ConsoleLogEntry::General, "%s: Unable to instantiate non-datablock class %s.",
-                  block->getFileLine(opIp), className);
-      delete made;
-      return failJump;
+      SimDataBlock* dataBlock = dynamic_cast<SimDataBlock*>(made);
+      if (!dataBlock)
+      {
+         Con::errorf(ConsoleLogEntry::General, "%s: Unable to instantiate non-datablock class %s.",
+                     block->getFileLine(opIp), className);
+         delete made;
+         return failJump;
+      }
+      dataBlock->assignId();
    }
    SimObject* object = dynamic_cast<SimObject*>(made);
    if (!object)
@@ -381,8 +387,11 @@ U32 createObject(ObjectState& state, CodeBlock* block, U32 ip, bool noCalls)
       delete object;
       return failJump;
    }
-   object->setModStaticFields(true);
-   object->setModDynamicFields(true);
+   if (!isDatablock)
+   {
+      object->setModStaticFields(true);
+      object->setModDynamicFields(true);
+   }
    state.newObject = object;
    return ip + 6;
 }
@@ -425,7 +434,24 @@ U32 addObject(ObjectState& state, CodeBlock* block, U32 ip, bool& clearDocs, S64
          clearDocs = true;
          return state.failJump;
       }
-      // DATABLOCK SEAM: a datablock is preloaded here.
+      // DATABLOCK SEAM: the preload below runs for new datablocks and for
+      // datablocks declared again alike.
+   }
+
+   if (SimDataBlock* dataBlock = dynamic_cast<SimDataBlock*>(object))
+   {
+      char errorBuffer[256];
+      errorBuffer[0] = 0;
+      if (!dataBlock->preload(true, errorBuffer))
+      {
+         errorBuffer[sizeof(errorBuffer) - 1] = 0;
+         const char* name = object->getName();
+         Con::errorf(ConsoleLogEntry::General, "%s: preload failed for %s: %s.", block->getFileLine(opIp),
+                     name ? name : "", errorBuffer);
+         object->deleteObject();
+         state.newObject = nullptr;
+         return state.failJump;
+      }
    }
 
    if (!root || !object->getGroup())

@@ -13,6 +13,7 @@
 #include "console/simDictionary.h"
 
 class Mutex;
+class Stream;
 
 //---------------------------------------------------------------- timed events
 
@@ -199,6 +200,17 @@ U32 delayFromText(const char* text);
 
 /// Drops every pending timed event aimed at the object; run as it unregisters.
 void cancelPendingEvents(SimObject* obj);
+
+//------------------------------------------------------------- object streams
+/// Writes the object's class name, then its writeObject body.
+bool saveObject(SimObject* obj, Stream* stream);
+/// The same into a file, written whole or not at all.
+bool saveObject(SimObject* obj, const char* fileName);
+/// Creates, reads and registers the object a stream holds (members of a set
+/// first); null when the stream is damaged or the object is refused.
+SimObject* loadObjectStream(Stream* stream);
+/// The same from a file the resource manager knows; null when none.
+SimObject* loadObjectStream(const char* fileName);
 }
 
 #endif

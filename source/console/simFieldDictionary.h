@@ -8,6 +8,7 @@
 #include "platform/types.h"
 
 class SimObject;
+class Stream;
 
 class SimFieldDictionary
 {
@@ -49,6 +50,11 @@ public:
    /// Raised whenever the set of fields changes (not when a value is replaced).
    U32 getVersion() const { return mVersion; }
    U32 getFieldCount() const;
+
+   /// Writes the script-text lines of the fields that are not persistent
+   /// fields of the object's class and that its writeField accepts, sorted
+   /// by name without case, at tab stop + 1.
+   void writeFields(SimObject* object, Stream& stream, U32 tabStop) const;
 
    /// Prints the fields that are not persistent fields of the object's class,
    /// sorted by name without case, one `  name = "value"` line each.

@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "console/consoleInternal.h"
+#include "console/simDatablock.h"
 
 //---------------------------------------------------------------- SimDataBlockGroup
 
@@ -73,6 +74,8 @@ void init()
    gRootGroup->registerObject();
 
    gNextObjectId = FirstObjectId;
+   // A fresh object system holds no datablocks: their ids start again.
+   SimDataBlock::resetCounters();
 
    // They take the ids 1091 to 1105 in this order.
    makeStandardObject<SimSet>(gActiveActionMapSet, "ActiveActionMapSet");

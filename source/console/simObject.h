@@ -11,6 +11,7 @@
 class Namespace;
 class SimGroup;
 class SimFieldDictionary;
+class Stream;
 
 typedef U32 SimObjectId;
 
@@ -117,6 +118,24 @@ public:
    /// Whether a field with this value belongs in the object's saved form:
    /// the base takes every non-empty value but the owning group's.
    virtual bool writeField(StringTableEntry fieldname, const char* value);
+   /// The field lines of the script-text form at the tab stop: persistent
+   /// fields in class order, then (when they may be saved) dynamic fields
+   /// one tab stop deeper.
+   virtual void writeFields(Stream& stream, U32 tabStop);
+   /// The whole object as script text that re-creates it when executed.
+   /// With WriteSelectedOnly only selected objects are written.
+   virtual void write(Stream& stream, U32 tabStop, U32 flags = 0);
+   /// Writes the object as script text between the begin and end marker
+   /// lines of a file, keeping the text around them; whole or not at all.
+   virtual bool save(const char* fileName, bool onlySelected = false);
+   /// The object-stream body: name, then name/value pairs of its fields.
+   virtual bool writeObject(Stream* stream);
+   /// Reads what writeObject wrote. False, with nothing trusted, when the
+   /// stream fails, runs short or holds counts its bytes cannot hold.
+   virtual bool readObject(Stream* stream);
+   /// Lets the script's "buildFilterList" method name the fields an object
+   /// stream leaves out.
+   virtual void buildFilterList();
    /// Prints the class chain, most derived first.
    virtual void dumpClassHierarchy();
    /// Construction arguments after the name; the base takes none.
@@ -216,6 +235,18 @@ public:
    bool getCanSaveDynamicFields() const { return mCanSaveFieldDictionary; }
    void setCanSaveDynamicFields(bool b) { mCanSaveFieldDictionary = b; }
    const Vector<StringTableEntry>& getFieldFilter() const { return mFieldFilter; }
+
+   //------------------------------------------------------------- persistence
+   enum WriteFlags : U32
+   {
+      WriteSelectedOnly = 1   ///< write only selected objects
+   };
+
+   /// Adds a name (any letter case) to the fields object streams leave out.
+   void addFieldFilter(const char* fieldName);
+   /// Removes the first equal entry, keeping the order of the rest.
+   void removeFieldFilter(const char* fieldName);
+   bool isFiltered(const char* fieldName);
 
    bool isLocked();
    void setLocked(bool b);

@@ -101,6 +101,10 @@ public:
    /// Removes every member, last first.
    void clear();
 
+   void write(Stream& stream, U32 tabStop, U32 flags = 0) override;
+   bool writeObject(Stream* stream) override;
+   bool readObject(Stream* stream) override;
+
    /// The first member with that interned internal name; with searchChildren,
    /// member sets are searched (depth first) before the next member. A set
    /// that contains itself, directly or further down, is not searched again.

@@ -24,18 +24,22 @@ bool AtomicFileWriter::open(const char* fileName)
    abandon();
    if (!fileName || !ResourceManager || dStrlen(fileName) >= ResManager::MaxPathLength)
       return false;
-   if (!ResourceManager->prepareFileForWrite(fileName))
+   // The temporary name adds up to 20 characters to the target's.
+   if (!ResourceManager->prepareFileForWrite(fileName, mTarget, sizeof(mTarget)) ||
+       dStrlen(mTarget) + 24 >= sizeof(mTemporary))
+   {
+      mTarget[0] = 0;
       return false;
-   dStrcpy(mTarget, fileName);
+   }
 
    // A hidden name beside the target, so the rename stays on one file
    // system; made exclusively, so nothing already there is ever written.
-   const char* slash = dStrrchr(fileName, '/');
-   const S32 dirLength = (S32)(slash - fileName);
+   const char* slash = dStrrchr(mTarget, '/');
+   const S32 dirLength = (S32)(slash - mTarget);
    static U32 sCounter = 0;
    for (U32 attempt = 0; attempt < 16; attempt++)
    {
-      dSprintf(mTemporary, sizeof(mTemporary), "%.*s/.%s.%08x%04x.tmp", dirLength, fileName, slash + 1,
+      dSprintf(mTemporary, sizeof(mTemporary), "%.*s/.%s.%08x%04x.tmp", dirLength, mTarget, slash + 1,
                Platform::getRealMilliseconds(), (++sCounter) & 0xFFFF);
       if (mFile.open(mTemporary, FileStream::WriteNew))
       {

@@ -301,8 +301,11 @@ public:
    /// checking its name, making its directories, and files it as a loose file.
    bool openFileForWrite(FileStream& stream, const char* fileName, S32 accessMode = 1);
    /// The checks of openFileForWrite without opening: the name may be
-   /// written and its directories exist (made when missing).
-   bool prepareFileForWrite(const char* fileName);
+   /// written and its directories exist (made when missing). The name to
+   /// open goes to target (targetSize bytes): the very text the check
+   /// passed, with "\" as "/" and "." and ".." applied, relative to the
+   /// current directory when the name was relative and stays below it.
+   bool prepareFileForWrite(const char* fileName, char* target, U32 targetSize);
    /// Files a file just written as a loose file of that size.
    void fileWrittenFile(const char* fileName, U32 size);
    /// The next entry after start (from the first when null) whose name,

@@ -520,14 +520,47 @@ bool ResManager::isValidWriteFileName(const char* fileName)
    return false;
 }
 
-bool ResManager::prepareFileForWrite(const char* fileName)
+namespace
+{
+/// The canonical form of a file name to write, kept relative to the current
+/// directory when it was given relative and stays below it (so resource
+/// entries keep the names scripts use). False when it does not fit.
+bool writeTargetName(const char* fileName, char* target, U32 targetSize)
+{
+   char full[2 * NameBufferSize];
+   if (!canonicalPath(fileName, full, sizeof(full)))
+      return false;
+   const char* name = full;
+   if (fileName[0] != '/' && fileName[0] != '\\')
+   {
+      char base[2 * NameBufferSize];
+      const U32 length = canonicalPath(Platform::getCurrentDirectory(), base, sizeof(base)) ? dStrlen(base) : 0;
+      if (length > 1 && !dStrncmp(full, base, length) && full[length] == '/' && full[length + 1])
+         name = full + length + 1;
+   }
+   if (dStrlen(name) >= targetSize)
+      return false;
+   dStrcpy(target, name);
+   return true;
+}
+}
+
+bool ResManager::prepareFileForWrite(const char* fileName, char* target, U32 targetSize)
 {
    if (!isValidWriteFileName(fileName))
       return false;
    const char* slash = dStrrchr(fileName, '/');
    if (!slash || (U32)(slash - fileName) > MaxPathLength)
       return false;
-   return Platform::createPath(fileName);
+   // The directories made, the file opened and the entry filed all use the
+   // text that was checked: a name the system would resolve otherwise (a
+   // link before a "..") cannot lead the write elsewhere.
+   if (!writeTargetName(fileName, target, targetSize))
+      return false;
+   slash = dStrrchr(target, '/');
+   if (!slash || (U32)(slash - target) > MaxPathLength)
+      return false;
+   return Platform::createPath(target);
 }
 
 void ResManager::fileWrittenFile(const char* fileName, U32 size)
@@ -547,10 +580,12 @@ void ResManager::fileWrittenFile(const char* fileName, U32 size)
 
 bool ResManager::openFileForWrite(FileStream& stream, const char* fileName, S32 accessMode)
 {
-   if (!prepareFileForWrite(fileName) || !stream.open(fileName, (FileStream::AccessMode)accessMode))
+   char target[2 * NameBufferSize];
+   if (!prepareFileForWrite(fileName, target, sizeof(target)) ||
+       !stream.open(target, (FileStream::AccessMode)accessMode))
       return false;
    // The size is taken when the file is next opened for reading.
-   fileWrittenFile(fileName, 0);
+   fileWrittenFile(target, 0);
    return true;
 }
 
