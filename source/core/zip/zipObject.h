@@ -49,6 +49,7 @@ public:
    bool openArchive(const char* fileName, S32 mode);
    void closeArchive();
    bool isOpen() const { return mZipArchive != nullptr; }
+   Zip::ZipArchive* getArchive() const { return mZipArchive; }
 
    StreamObject* openFileForRead(const char* fileName);
    StreamObject* openFileForWrite(const char* fileName);
