@@ -230,30 +230,32 @@ TEST(LangFile, LoadKeepsOnlyStringsReadWhole)
    };
    FileTests::TestTempDir dir;
    for (const auto& c : cases)
-      for (bool fromFile : {false, true})
    {
-      // A file stream reports a read across its end as done (the status
-      // tells): a string cut short there must not be kept either.
-      ConsoleTest::ConsoleCapture capture;
-      std::string bytes = c.bytes;
-      MemStream memory((U32)bytes.size(), bytes.empty() ? nullptr : &bytes[0], true, false);
-      FileStream file;
-      if (fromFile)
-         ASSERT_TRUE(file.open(dir.writeFile("test.lng", bytes).c_str(), FileStream::Read));
-      Stream* stream = fromFile ? (Stream*)&file : (Stream*)&memory;
-      LangFile lang("Test");
-      lang.setLangFile("test.lng");
-      EXPECT_TRUE(lang.load(stream)) << c.what << (fromFile ? " (file)" : "");
-      EXPECT_EQ(c.count, lang.getNumStrings()) << c.what << (fromFile ? " (file)" : "");
-      if (c.last)
-         EXPECT_STREQ(c.last, lang.getString(c.count - 1)) << c.what << (fromFile ? " (file)" : "");
-      EXPECT_EQ(nullptr, lang.getString(c.count)) << c.what << (fromFile ? " (file)" : "");
-      EXPECT_EQ(nullptr, lang.getString(0xFFFFFFFF)) << c.what << (fromFile ? " (file)" : "");
-      bool warned = false;
-      for (const auto& line : capture.lines)
-         warned |= line.level == ConsoleLogEntry::Warning && line.text.find("test.lng") != std::string::npos &&
-                   line.text.find(std::to_string(c.count) + " strings kept") != std::string::npos;
-      EXPECT_EQ(c.warns, warned) << c.what << (fromFile ? " (file)" : "");
+      for (bool fromFile : {false, true})
+      {
+         // A file stream reports a read across its end as done (the status
+         // tells): a string cut short there must not be kept either.
+         ConsoleTest::ConsoleCapture capture;
+         std::string bytes = c.bytes;
+         MemStream memory((U32)bytes.size(), bytes.empty() ? nullptr : &bytes[0], true, false);
+         FileStream file;
+         if (fromFile)
+            ASSERT_TRUE(file.open(dir.writeFile("test.lng", bytes).c_str(), FileStream::Read));
+         Stream* stream = fromFile ? (Stream*)&file : (Stream*)&memory;
+         LangFile lang("Test");
+         lang.setLangFile("test.lng");
+         EXPECT_TRUE(lang.load(stream)) << c.what << (fromFile ? " (file)" : "");
+         EXPECT_EQ(c.count, lang.getNumStrings()) << c.what << (fromFile ? " (file)" : "");
+         if (c.last)
+            EXPECT_STREQ(c.last, lang.getString(c.count - 1)) << c.what << (fromFile ? " (file)" : "");
+         EXPECT_EQ(nullptr, lang.getString(c.count)) << c.what << (fromFile ? " (file)" : "");
+         EXPECT_EQ(nullptr, lang.getString(0xFFFFFFFF)) << c.what << (fromFile ? " (file)" : "");
+         bool warned = false;
+         for (const auto& line : capture.lines)
+            warned |= line.level == ConsoleLogEntry::Warning && line.text.find("test.lng") != std::string::npos &&
+                      line.text.find(std::to_string(c.count) + " strings kept") != std::string::npos;
+         EXPECT_EQ(c.warns, warned) << c.what << (fromFile ? " (file)" : "");
+      }
    }
 }
 
