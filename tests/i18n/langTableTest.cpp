@@ -240,14 +240,18 @@ TEST(LangFile, LoadKeepsOnlyStringsReadWhole)
          MemStream memory((U32)bytes.size(), bytes.empty() ? nullptr : &bytes[0], true, false);
          FileStream file;
          if (fromFile)
+         {
             ASSERT_TRUE(file.open(dir.writeFile("test.lng", bytes).c_str(), FileStream::Read));
+         }
          Stream* stream = fromFile ? (Stream*)&file : (Stream*)&memory;
          LangFile lang("Test");
          lang.setLangFile("test.lng");
          EXPECT_TRUE(lang.load(stream)) << c.what << (fromFile ? " (file)" : "");
          EXPECT_EQ(c.count, lang.getNumStrings()) << c.what << (fromFile ? " (file)" : "");
          if (c.last)
+         {
             EXPECT_STREQ(c.last, lang.getString(c.count - 1)) << c.what << (fromFile ? " (file)" : "");
+         }
          EXPECT_EQ(nullptr, lang.getString(c.count)) << c.what << (fromFile ? " (file)" : "");
          EXPECT_EQ(nullptr, lang.getString(0xFFFFFFFF)) << c.what << (fromFile ? " (file)" : "");
          bool warned = false;
