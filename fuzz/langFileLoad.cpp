@@ -17,6 +17,7 @@
 namespace
 {
 const U32 MaxMembers = 16;
+const U32 MaxMemberBytes = 256 * 1024;
 
 /// The strings a language file of these bytes holds: each length byte
 /// followed by all its bytes; a string cut by the end is not one.
@@ -80,14 +81,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    const U32 count = archive.getEntryCount() < MaxMembers ? archive.getEntryCount() : MaxMembers;
    for (U32 i = 0; i < count; i++)
    {
-      Stream* member = archive.openFileForRead(archive.getEntryRecord(i));
+      const Zip::CentralDir* record = archive.getEntryRecord(i);
+      // What the member delivers, byte by byte up to a limit.
+      U32 delivered = 0;
+      if (Stream* member = archive.openFileForRead(record))
+      {
+         U8 byte;
+         while (delivered < MaxMemberBytes && member->read(&byte))
+            delivered++;
+         archive.closeFile(member);
+      }
+      if (delivered >= MaxMemberBytes)
+         continue;
+      Stream* member = archive.openFileForRead(record);
       if (!member)
          continue;
       LangFile lang;
       if (lang.load(member))
       {
          // Every string took its length byte at least.
-         if (lang.getNumStrings() > archive.getEntryRecord(i)->mUncompressedSize)
+         if (lang.getNumStrings() > delivered)
             std::abort();
       }
       else if (lang.getNumStrings() != 0)
