@@ -76,6 +76,10 @@ void writeValue(Stream* stream, SimObject* object, StringTableEntry fieldName, c
    stream->writeString(value);
 }
 
+/// The sets being streamed, outermost first: a set that holds itself (or a
+/// set that holds it) cannot be streamed.
+Vector<const SimSet*> gSetsStreaming;
+
 /// Lets go of every member a set took, so none keeps a link to it.
 void releaseMembers(SimSet* set)
 {
@@ -166,13 +170,19 @@ bool SimObject::writeObject(Stream* stream)
 
 bool SimSet::writeObject(Stream* stream)
 {
+   if (gSetsStreaming.contains(this))
+   {
+      Con::errorf("Sim::saveObject - set %d holds itself and cannot be saved.", (S32)getId());
+      return false;
+   }
    if (!Parent::writeObject(stream))
       return false;
-   stream->write(size());
-   for (U32 i = 0; i < size(); i++)
-      if (!Sim::saveObject(objectList[i], stream))
-         return false;
-   return stream->getStatus() == Stream::Ok;
+   gSetsStreaming.push_back(this);
+   bool ok = stream->write(size());
+   for (U32 i = 0; ok && i < size(); i++)
+      ok = Sim::saveObject(objectList[i], stream);
+   gSetsStreaming.pop_back();
+   return ok && stream->getStatus() == Stream::Ok;
 }
 
 //---------------------------------------------------------------- reading

@@ -11,7 +11,6 @@
 #include "console/simFieldDictionary.h"
 #include "core/atomicFileWriter.h"
 #include "core/fileStream.h"
-#include "core/frameAllocator.h"
 
 #include <algorithm>
 #include <string>
@@ -40,22 +39,20 @@ bool isIdentifier(const char* name)
 }
 
 /// Writes `name = "value";` (or `name[index] = "value";` for an index of 0
-/// or more) with the value escaped, after the tabs of the tab stop.
+/// or more) with the value escaped, after the tabs of the tab stop. Values
+/// may be long: the line is built on the heap.
 void writeFieldLine(Stream& stream, U32 tabStop, const char* name, S32 index, const char* value)
 {
-   const U32 valueLength = dStrlen(value);
-   const U32 nameLength = dStrlen(name);
+   char head[LineBufferSize];
+   const U32 headLength = index < 0 ? (U32)dSprintf(head, sizeof(head), "%s = \"", name)
+                                    : (U32)dSprintf(head, sizeof(head), "%s[%d] = \"", name, index);
    // Escaping at most quadruples a character ("\xNN").
-   const U32 size = nameLength + 32 + valueLength * 4 + 4;
-   FrameTemp<char> line(size);
-   U32 length = index < 0 ? (U32)dSprintf(line, size, "%s = \"", name)
-                          : (U32)dSprintf(line, size, "%s[%d] = \"", name, index);
-   expandEscape(line + length, value);
-   length += dStrlen(line + length);
-   dStrcpy(line + length, "\";\r\n");
-   length += 4;
+   std::vector<char> escaped(dStrlen(value) * 4 + 1);
+   expandEscape(escaped.data(), value);
    stream.writeTabs(tabStop);
-   stream.write(length, (const char*)line);
+   stream.write(headLength, head);
+   stream.write(dStrlen(escaped.data()), escaped.data());
+   stream.write(4, "\";\r\n");
 }
 
 /// The object's header line: "new Class(Name) {", an odd name as an
@@ -70,13 +67,13 @@ void writeHeader(Stream& stream, U32 tabStop, SimObject* object)
       dSprintf(header, sizeof(header), "new %s(%s) {\r\n", object->getClassName(), name);
    else
    {
-      FrameTemp<char> escaped(dStrlen(name) * 4 + 1);
-      expandEscape(escaped, name);
+      std::vector<char> escaped(dStrlen(name) * 4 + 1);
+      expandEscape(escaped.data(), name);
       // Cut inside the literal, the header would not parse; the closing
       // quote and brace always fit.
       const U32 room = sizeof(header) - dStrlen(object->getClassName()) - 16;
       dSprintf(header, sizeof(header), "new %s(\"%.*s\") {\r\n", object->getClassName(), (S32)room,
-               (const char*)escaped);
+               escaped.data());
    }
    stream.writeTabs(tabStop);
    stream.write(dStrlen(header), header);
@@ -87,6 +84,16 @@ void writeFooter(Stream& stream, U32 tabStop)
    stream.writeTabs(tabStop);
    stream.write(4, "};\r\n");
 }
+
+/// The sets being written, outermost first. A set may hold itself, or a set
+/// that holds it; it is not entered again.
+Vector<const SimSet*> gSetsWriting;
+
+struct SetWriting
+{
+   explicit SetWriting(const SimSet* set) { gSetsWriting.push_back(set); }
+   ~SetWriting() { gSetsWriting.pop_back(); }
+};
 
 /// Sets a console variable for as long as it lives, then empties it.
 class ScopedVariable
@@ -145,14 +152,13 @@ void SimObject::writeFields(Stream& stream, U32 tabStop)
             continue;
          // The value may sit in a shared return buffer that writeField or
          // collapsing the name can overwrite.
-         FrameTemp<char> copy(dStrlen(value) + 1);
-         dStrcpy(copy, value);
-         if (!writeField(field.pFieldname, copy))
+         const std::string copy = value;
+         if (!writeField(field.pFieldname, copy.c_str()))
             continue;
 
-         const char* text = copy;
+         const char* text = copy.c_str();
          char collapsed[LineBufferSize];
-         if (field.type == TypeFilename && Con::collapseScriptFilename(collapsed, sizeof(collapsed), copy))
+         if (field.type == TypeFilename && Con::collapseScriptFilename(collapsed, sizeof(collapsed), text))
             text = collapsed;
          writeFieldLine(stream, tabStop, field.pFieldname, field.elementCount == 1 ? -1 : i, text);
       }
@@ -208,6 +214,12 @@ void SimObject::write(Stream& stream, U32 tabStop, U32 flags)
 
 void SimSet::write(Stream& stream, U32 tabStop, U32 flags)
 {
+   if (gSetsWriting.contains(this))
+   {
+      Con::warnf("SimSet::write - set %d holds itself; it is written once.", (S32)getId());
+      return;
+   }
+   SetWriting writing(this);
    MutexHandle lock;
    lock.lock(&mMutex);
 
@@ -237,11 +249,11 @@ bool SimObject::save(const char* fileName, bool onlySelected)
 {
    if (!fileName || !fileName[0])
       return false;
-   const std::vector<std::string> oldLines = readLines(fileName);
-
    AtomicFileWriter file;
    if (!file.open(fileName))
       return false;
+   // The old text comes from the file the new one replaces.
+   const std::vector<std::string> oldLines = readLines(file.getFileName());
 
    std::string name = fileName;
    std::string::size_type last = name.rfind('/');

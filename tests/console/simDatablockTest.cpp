@@ -211,9 +211,9 @@ TEST_F(DatablockTest, ScriptDeclarationsCheckTheClassAndPreload)
       {"datablock ScriptObject(KvNotBlock) { power = 1; }; return isObject(KvNotBlock);",
        "0",
        {"blocks.cs (1): Unable to instantiate non-datablock class ScriptObject."}},
-      {"datablock KvPreloadBlock(KvBroken) { failWith = \"no texture\"; }; return isObject(KvBroken);",
+      {"datablock KvPreloadBlock(KvPreloadBroken) { failWith = \"no texture\"; }; return isObject(KvPreloadBroken);",
        "0",
-       {"blocks.cs (1): preload failed for KvBroken: no texture."}},
+       {"blocks.cs (1): preload failed for KvPreloadBroken: no texture."}},
       {"datablock KvPreloadBlock(KvFirst) { power = 7; }; return KvFirst.power SPC KvFirst.getId();", "7 3", {}},
       {"datablock SimDataBlock(KvFirst) { power = 9; }; return KvFirst.power;",
        "7",
@@ -227,7 +227,7 @@ TEST_F(DatablockTest, ScriptDeclarationsCheckTheClassAndPreload)
    }
    // First declaration, the failing one, the declaration made again.
    EXPECT_EQ(3, KvPreloadBlock::sPreloads);
-   EXPECT_EQ(nullptr, Sim::findObject("KvBroken"));
+   EXPECT_EQ(nullptr, Sim::findObject("KvPreloadBroken"));
    EXPECT_EQ(1u, Sim::getDataBlockGroup()->size());
 }
 

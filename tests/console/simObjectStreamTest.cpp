@@ -131,11 +131,11 @@ protected:
 TEST_F(ObjectStreamTest, AnObjectStreamsItsClassNameAndCountedPairs)
 {
    SimGroup* holder = make<SimGroup>("KvHolder");
-   ScriptObject* obj = makeRegistered<ScriptObject>("N");
+   ScriptObject* obj = makeRegistered<ScriptObject>("KvStreamedN");
    holder->addObject(obj);
    obj->setDataField(st("kvScore"), nullptr, "5");
 
-   const std::string expected = shortString("ScriptObject") + shortString("N") + u32(6) +
+   const std::string expected = shortString("ScriptObject") + shortString("KvStreamedN") + u32(6) +
                                 pair("canSaveDynamicFields", "1") + pair("internalName", "") +
                                 pair("parentGroup", "KvHolder") + pair("superclass", "") + pair("class", "") +
                                 pair("kvScore", "5");
@@ -500,7 +500,7 @@ TEST_F(ObjectStreamTest, WritesTheFuzzSeeds)
       GTEST_SKIP() << "set KORVANE_WRITE_FUZZ_SEEDS to the fuzz corpus directory";
 
    SimGroup* holder = make<SimGroup>("KvHolder");
-   ScriptObject* plain = makeRegistered<ScriptObject>("N");
+   ScriptObject* plain = makeRegistered<ScriptObject>("KvStreamedN");
    holder->addObject(plain);
    plain->setDataField(st("kvScore"), nullptr, "5");
 

@@ -95,7 +95,7 @@ TEST_F(ObjectWriteTest, AGroupWritesAnEmptyLineThenItsMembersOneStopDeeper)
    ScriptObject* second = makeRegistered<ScriptObject>("KvMember");
    group->addObject(first);
    group->addObject(second);
-   first->setDataField(st("a"), nullptr, "1");
+   first->setDataField(st("kvMark"), nullptr, "1");
    second->setInternalName("inner");
 
    const std::string golden = crlf("new ScriptGroup(KvSaved) {\n"
@@ -103,7 +103,7 @@ TEST_F(ObjectWriteTest, AGroupWritesAnEmptyLineThenItsMembersOneStopDeeper)
                                    "\n"
                                    "   new ScriptObject() {\n"
                                    "      canSaveDynamicFields = \"1\";\n"
-                                   "         a = \"1\";\n"
+                                   "         kvMark = \"1\";\n"
                                    "   };\n"
                                    "   new ScriptObject(KvMember) {\n"
                                    "      canSaveDynamicFields = \"1\";\n"
@@ -117,7 +117,7 @@ TEST_F(ObjectWriteTest, AGroupWritesAnEmptyLineThenItsMembersOneStopDeeper)
    ASSERT_NE(nullptr, again);
    EXPECT_STREQ("KvSaved", again->getName());
    ASSERT_EQ(2u, again->size());
-   EXPECT_STREQ("1", again->at(0)->getDataField(st("a"), nullptr));
+   EXPECT_STREQ("1", again->at(0)->getDataField(st("kvMark"), nullptr));
    EXPECT_STREQ("inner", again->at(1)->getInternalName());
    EXPECT_EQ(golden, written(again));
 }
@@ -160,18 +160,19 @@ TEST_F(ObjectWriteTest, ElementsFileNamesAndShadowedNames)
 TEST_F(ObjectWriteTest, ValuesAreEscapedAndDynamicFieldsSortedWithoutCase)
 {
    ScriptObject* obj = make<ScriptObject>();
-   obj->setDataField(st("B"), nullptr, "2");
-   obj->setDataField(st("a"), nullptr, "1");
-   obj->setDataField(st("C"), nullptr, "3");
+   // Names no other test interns in another letter case.
+   obj->setDataField(st("kvSortB"), nullptr, "2");
+   obj->setDataField(st("kvSorta"), nullptr, "1");
+   obj->setDataField(st("kvSortC"), nullptr, "3");
    obj->setDataField(st("note"), nullptr, "say \"hi\"\\\tnow\nthen;} echo(1);");
    obj->setInternalName("in\"ner");
 
    const std::string golden = crlf("new ScriptObject() {\n"
                                    "   canSaveDynamicFields = \"1\";\n"
                                    "   internalName = \"in\\\"ner\";\n"
-                                   "      a = \"1\";\n"
-                                   "      B = \"2\";\n"
-                                   "      C = \"3\";\n"
+                                   "      kvSorta = \"1\";\n"
+                                   "      kvSortB = \"2\";\n"
+                                   "      kvSortC = \"3\";\n"
                                    "      note = \"say \\\"hi\\\"\\\\\\tnow\\nthen;} echo(1);\";\n"
                                    "};\n");
    EXPECT_EQ(golden, written(obj));
@@ -383,4 +384,41 @@ TEST_F(ObjectSaveTest, RefusedNamesAndFailedWritesReportFalse)
    Platform::dumpPath(prefs("").c_str(), files, 0);
    for (const Platform::FileInfo& info : files)
       EXPECT_EQ(nullptr, dStrstr(info.pFileName, ".tmp")) << info.pFileName;
+}
+
+TEST_F(ObjectWriteTest, ASetHoldingItselfIsWrittenOnce)
+{
+   SimSet* set = make<SimSet>("KvLoop");
+   SimSet* inner = make<SimSet>("KvLoopInner");
+   set->addObject(inner);
+   inner->addObject(set);
+   set->addObject(set);
+
+   ConsoleCapture capture;
+   const std::string text = written(set);
+   EXPECT_EQ(0u, text.find("new SimSet(KvLoop) {\r\n"));
+   EXPECT_NE(std::string::npos, text.find("   new SimSet(KvLoopInner) {\r\n"));
+   EXPECT_EQ(std::string::npos, text.find("new SimSet(KvLoop) {", 1));
+   EXPECT_EQ(2u, capture.lines.size());
+
+   // As an object stream it cannot be written at all.
+   StringStream stream;
+   EXPECT_FALSE(Sim::saveObject(set, &stream));
+   EXPECT_TRUE(hasLine(capture, "Sim::saveObject - set " + std::to_string(set->getId()) +
+                                   " holds itself and cannot be saved."));
+}
+
+TEST_F(ObjectWriteTest, LongValuesAreWrittenWhole)
+{
+   ScriptObject* obj = make<ScriptObject>();
+   // Larger than any scratch buffer, and quadrupled by escaping.
+   const std::string value(4 << 20, '\x01');
+   obj->setDataField(st("kvHuge"), nullptr, value.c_str());
+   const std::string text = written(obj);
+   EXPECT_NE(std::string::npos, text.find("kvHuge = \"\\x01\\c0\\c0"));
+   obj->deleteObject();
+   SimObject* again = execute(text);
+   ASSERT_NE(nullptr, again);
+   EXPECT_EQ(value, again->getDataField(st("kvHuge"), nullptr));
+   again->deleteObject();
 }
