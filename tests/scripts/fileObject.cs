@@ -43,16 +43,16 @@ echo("climbing:" SPC %f.openForWrite("../escape.txt") SPC %f.openForAppend("save
 echo("nothing written:" SPC isFile($Test::PrefsDir @ "/../escape.txt") SPC "eof" SPC %f.isEOF());
 
 // Objects in script form, after CR LF or the prepend text.
-new ScriptObject(Saved) { class = "SavedThing"; level = 3; title = "hello world"; };
+new ScriptObject(FileObjWritten) { class = "FileObjWrittenClass"; fileObjLevel = 3; fileObjTitle = "hello world"; };
 echo("object:" SPC %f.openForWrite("saves/object.cs"));
-%f.writeObject(Saved);
-%f.writeObject(Saved, "// second copy\r\n");
+%f.writeObject(FileObjWritten);
+%f.writeObject(FileObjWritten, "// second copy\r\n");
 %f.writeObject(NoSuchObject);
 %f.close();
 %f.openForRead("saves/object.cs");
 while (!%f.isEOF())
    echo("  |" @ %f.readLine());
 %f.close();
-Saved.delete();
+FileObjWritten.delete();
 %f.delete();
 %s.delete();

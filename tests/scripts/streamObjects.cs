@@ -36,12 +36,21 @@ echo("long max 11: \"" @ %s.readLongString(11) @ "\"" SPC %s.getStatus());
 %s.setPosition(0);
 echo("long from the start: \"" @ %s.readLongString(2000000000) @ "\"" SPC %s.getStatus() SPC "position" SPC %s.getPosition());
 
-// Interned short strings.
-%s.setPosition(0);
-echo("ST string:" SPC %s.readSTString() SPC %s.getPosition());
-%s.setPosition(0);
-echo("ST string case-sensitive:" SPC %s.readSTString(true));
 %s.close();
+
+// Interned short strings.
+%st = new FileStreamObject();
+%st.open($Test::ScratchDir @ "/interned.bin", "write");
+%st.writeString("StreamObjInternedWord");
+%st.writeString("streamobjinternedword");
+%st.close();
+%st.open($Test::ScratchDir @ "/interned.bin", "read");
+echo("ST string:" SPC %st.readSTString() SPC %st.getPosition());
+echo("ST string, case ignored:" SPC %st.readSTString(false) SPC %st.getPosition());
+%st.setPosition(22);
+echo("ST string, case kept:" SPC %st.readSTString(1));
+echo("ST string at the end: \"" @ %st.readSTString() @ "\"" SPC %st.getStatus());
+%st.delete();
 
 // ReadWrite and WriteAppend.
 echo("writeappend:" SPC %s.open(%file, "writeappend"));
