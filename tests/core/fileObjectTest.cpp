@@ -1,6 +1,7 @@
-// FileObject reading archive members: the text is what the member's
-// stream delivers, and a member that delivers less than it promises fails
-// the open instead of handing out bytes never read.
+// FileObject reading files: a preferences copy wins over the game's file;
+// an archive member's text is what the member's stream delivers, and a
+// member that delivers less than it promises fails the open instead of
+// handing out bytes never read.
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,11 @@ open("data/pack.zip", "wb").write(data)
 )";
 }
 
-class FileObjectArchiveTest : public ScriptFileTest
+class FileObjectFileTest : public ScriptFileTest
 {
 };
 
-TEST_F(FileObjectArchiveTest, MemberTextIsWhatItsStreamDelivers)
+TEST_F(FileObjectFileTest, MemberTextIsWhatItsStreamDelivers)
 {
    if (!ZipTests::havePython())
       GTEST_SKIP() << "python3 is needed to make the archive";
@@ -52,4 +53,20 @@ TEST_F(FileObjectArchiveTest, MemberTextIsWhatItsStreamDelivers)
    for (const std::string& line : lines)
       reported |= line.find("FileObject::openForRead") != std::string::npos && line.find("short.txt") != std::string::npos;
    EXPECT_TRUE(reported) << ::testing::PrintToString(lines);
+}
+
+TEST_F(FileObjectFileTest, PreferencesCopyWinsOverTheGameFile)
+{
+   run(R"(
+$s = new FileStreamObject();
+$s.open("data/settings.txt", "write");
+$s.writeLine("from the game");
+$s.close();
+$f = new FileObject();
+)");
+   EXPECT_EQ("1 from the game", eval("$f.openForRead(\"data/settings.txt\") SPC $f.readLine()"));
+   EXPECT_EQ("1", eval("$f.openForWrite(\"data/settings.txt\")"));
+   run("$f.writeLine(\"from the preferences\"); $f.close();");
+   EXPECT_EQ("1 from the preferences", eval("$f.openForRead(\"data/settings.txt\") SPC $f.readLine()"));
+   EXPECT_EQ("from the game\r\n", readFile(mDir / "data/settings.txt"));
 }
