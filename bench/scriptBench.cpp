@@ -10,6 +10,7 @@
 
 #include "console/console.h"
 #include "console/simBase.h"
+#include "core/resManager.h"
 
 namespace
 {
@@ -42,6 +43,14 @@ void runScript(benchmark::State& state, const char* name)
    {
       Con::init();
       Sim::init();
+      // Programs that read files write them first, in the temporary
+      // directory (named to them by $Bench::TempDir).
+      const char* tmp = std::getenv("TMPDIR");
+      const std::string tempDir = tmp && *tmp ? tmp : "/tmp";
+      if (!ResourceManager)
+         ResManager::create();
+      ResourceManager->setWriteablePath(tempDir.c_str());
+      Con::setVariable("$Bench::TempDir", tempDir.c_str());
    }
    started = true;
 
@@ -66,3 +75,4 @@ BENCHMARK_CAPTURE(runScript, concat, "concat")->Name("ScriptVsLua/concat")->Unit
 BENCHMARK_CAPTURE(runScript, globals, "globals")->Name("ScriptVsLua/globals")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(runScript, methods, "methods")->Name("ScriptVsLua/methods")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(runScript, getWord, "getWord")->Name("ScriptVsLua/getWord")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(runScript, readLines, "readLines")->Name("ScriptVsLua/readLines")->Unit(benchmark::kMillisecond);

@@ -20,6 +20,7 @@
 #include "core/chunkFile.h"
 #include "core/resManager.h"
 #include "core/stringTable.h"
+#include "platform/platformFileIO.h"
 
 namespace
 {
@@ -78,10 +79,18 @@ class ScriptRun
          ResourceManager->setWriteablePath(dir.path.c_str());
          SimChunk::initChunkMappings();
          Con::setVariable("$Test::ScratchDir", dir.path.c_str());
+         // The preferences path lies inside the scratch directory too, and
+         // the fixtures of tests/data are named by $Test::DataDir.
+         Platform::setUserDataDirectory((dir.path + "/userdata").c_str());
+         Con::setVariable("$Test::PrefsDir", Platform::getPrefsPath());
+         Con::setVariable("$Test::DataDir", KORVANE_TEST_DATA);
       }
       ~ResourceLifetime()
       {
+         Platform::setUserDataDirectory(nullptr);
          gEvalState.globalVars.removeVariable(StringTable->insert("$Test::ScratchDir"));
+         gEvalState.globalVars.removeVariable(StringTable->insert("$Test::PrefsDir"));
+         gEvalState.globalVars.removeVariable(StringTable->insert("$Test::DataDir"));
          if (owned)
             ResManager::destroy();
          else
