@@ -3,6 +3,7 @@
 // text, and completion of names on a console line.
 
 #include "console/console.h"
+#include "platform/platformMemory.h"
 
 #include "console/compiler.h"
 #include "console/consoleBaseType.h"
@@ -278,6 +279,8 @@ void writeLogFileLine(ConsoleState& s, const char* line)
 
 void logLine(ConsoleState& s, ConsoleLogEntry::Level level, ConsoleLogEntry::Type type, const char* line)
 {
+   // The in-memory log is kept; leak checks leave it out.
+   Memory::PermanentScope permanent;
    if (s.logMode)
       writeLogFileLine(s, line);
    if (s.logBufferEnabled && !s.logLocked)
