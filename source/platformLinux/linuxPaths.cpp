@@ -328,12 +328,9 @@ StringTableEntry getTemporaryFileName()
 {
    const char* dir = getTemporaryDirectory();
    char name[512];
-   // Every attempt moves the time stamp on, so names stay plentiful when
-   // many files are made within one millisecond (or on a stopped clock).
-   static U32 sStampOffset = 0;
    for (U32 attempt = 0; attempt < 1000; attempt++)
    {
-      dSprintf(name, sizeof(name), "%s/kvb.%08x.%02x.tmp", dir, getRealMilliseconds() + sStampOffset++,
+      dSprintf(name, sizeof(name), "%s/kvb.%08x.%02x.tmp", dir, getRealMilliseconds(),
                (U32)(Platform::getRandom() * 255));
       // Created here, exclusively and private, so nobody can slip a file or
       // a link in under the name between choosing it and using it.

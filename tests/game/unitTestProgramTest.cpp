@@ -53,7 +53,10 @@ protected:
 
    ProgramResult run()
    {
-      return runProgram({"-project", project, "--headless", "--clock=stepped", "--max-passes=500"},
+      // The real clock: temporary file names (one per member the many-members
+      // zip test writes) come 255 to a millisecond, which a stopped clock
+      // never moves past.
+      return runProgram({"-project", project, "--headless", "--max-passes=500"},
                         {"KORVANE_BUNDLE_DIR=" + (dir / "bundle"), "KORVANE_USERDATA=" + (dir / "userdata")});
    }
 
