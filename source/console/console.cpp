@@ -3,16 +3,17 @@
 // text, and completion of names on a console line.
 
 #include "console/console.h"
-#include "platform/platformMemory.h"
 
 #include "console/compiler.h"
 #include "console/consoleBaseType.h"
 #include "console/consoleObject.h"
 #include "console/consoleInternal.h"
+#include "console/consoleLogger.h"
 #include "console/consoleTypes.h"
 #include "console/stringStack.h"
 #include "core/fileStream.h"
 #include "platform/platformFileIO.h"
+#include "platform/platformMemory.h"
 #include "platform/platformTime.h"
 
 #include "platform/platformMutex.h"
@@ -233,6 +234,8 @@ void flushLog()
       return;
    if (s.logFile.getStatus() != Stream::Closed)
       s.logFile.flush();
+   // Logger objects buffer their files the same way.
+   ConsoleLogger::flushAttached();
    s.printMutex.unlock();
 }
 

@@ -113,6 +113,12 @@ bool ConsoleLogger::detach()
    return true;
 }
 
+void ConsoleLogger::flushAttached()
+{
+   for (U32 i = 0; i < mActiveLoggers.size(); i++)
+      mActiveLoggers[i]->mStream.flush();
+}
+
 void ConsoleLogger::log(const char* consoleLine)
 {
    mStream.writeLine(consoleLine);

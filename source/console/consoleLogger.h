@@ -37,6 +37,10 @@ public:
    /// Stops logging and closes the file; false when not attached.
    bool detach();
 
+   /// Writes out what every attached logger's file still buffers (called
+   /// by Con::flushLog while no line is being printed).
+   static void flushAttached();
+
    bool isAttached() const { return mAttached; }
    S32 getLevel() const { return mLevel; }
    void setLevel(S32 level) { mLevel = level; }

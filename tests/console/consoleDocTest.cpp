@@ -336,6 +336,26 @@ TEST_F(ConsoleDocClasses, ClassesWithFieldsFieldTagsAndStubs)
    Con::unlinkNamespaces("DocGoldenChild", "DocGoldenStub");
 }
 
+TEST(ConsoleDocRegistration, DumpFunctionsAndTheirGroup)
+{
+   Namespace* global = Namespace::global();
+   for (const char* name : {"dumpConsoleClasses", "dumpConsoleFunctions"})
+   {
+      Namespace::Entry* entry = global->lookupLocal(StringTable->insert(name));
+      ASSERT_NE(nullptr, entry) << name;
+      EXPECT_EQ(1, entry->mMinArgs);
+      EXPECT_EQ(3, entry->mMaxArgs);
+      EXPECT_EQ(Namespace::Entry::VoidCallbackType, entry->mType);
+      EXPECT_EQ(0, dStrncmp(entry->mUsage, "(bool dumpScript = true, bool dumpEngine = true)", 48)) << entry->mUsage;
+   }
+   // Both sit inside the "ConsoleDoc" group.
+   Lines lines = dumpLines([] { Namespace::dumpFunctions(); });
+   Lines group = slice(lines, "   /*! @name ConsoleDoc", "   /// @}");
+   ASSERT_EQ(9u, group.size());
+   EXPECT_EQ(0u, group[5].find("   virtual void dumpConsoleClasses(bool dumpScript = true, bool dumpEngine = true)"));
+   EXPECT_EQ(0u, group[7].find("   virtual void dumpConsoleFunctions(bool dumpScript = true, bool dumpEngine = true)"));
+}
+
 TEST(ConsoleDocHeaders, KeywordCarriesOverToTheNextHeader)
 {
    Lines lines = dumpLines([] {

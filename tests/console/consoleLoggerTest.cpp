@@ -172,6 +172,17 @@ TEST_F(ConsoleLoggerTest, DeletedLoggerWritesNothingMore)
    EXPECT_EQ("before\r\n", readFile(file));
 }
 
+TEST_F(ConsoleLoggerTest, FlushingTheLogWritesOutWhatLoggersBuffer)
+{
+   // Before a process ends without unwinding, the buffered lines go out.
+   std::string file = path("flushed.log");
+   ConsoleLogger* logger = makeLogger({file.c_str()});
+   Con::printf("buffered");
+   Con::flushLog();
+   EXPECT_EQ("buffered\r\n", readFile(file));
+   logger->deleteObject();
+}
+
 TEST_F(ConsoleLoggerTest, BareNameLandsInTheWorkingDirectory)
 {
    ConsoleLogger* logger = makeLogger({"game.log"});

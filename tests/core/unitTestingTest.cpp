@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/consoleInternal.h"
 #include "console/consoleTestUtil.h"
 #include "core/stringTable.h"
 #include "core/unitTesting.h"
@@ -169,6 +170,14 @@ TEST(UnitTestRunner, VectorSelfTestPasses)
 
 TEST(UnitTestRunner, ConsoleFunctionRunsTheSelection)
 {
+   Namespace::Entry* entry = Namespace::global()->lookupLocal(StringTable->insert("unitTest_runTests"));
+   ASSERT_NE(nullptr, entry);
+   EXPECT_EQ(1, entry->mMinArgs);
+   EXPECT_EQ(2, entry->mMaxArgs);
+   EXPECT_STREQ("([searchString]) - run unit tests, or just the tests that prefix match against the searchString.\n"
+                "@param searchString Optional specific search string for tests to execute\n@return No Return Value.",
+                entry->mUsage);
+
    TestRegistration<OnePass> one("RunnerConsole");
    ConsoleCapture capture;
    Con::evaluate("unitTest_runTests(\"RunnerConsole\");");
