@@ -64,9 +64,9 @@ void ConsoleLogger::setFileName(const char* fileName, bool append)
 
 bool ConsoleLogger::init()
 {
-   if (smInitialized)
-      return true;
-   // Never twice in the console's list, whatever a previous console left.
+   // Registered again by every new logger, so the consumer follows the
+   // console through a shutdown and a new start; removed first, so it is
+   // never in the console's list twice.
    Con::removeConsumer(&logCallback);
    Con::addConsumer(&logCallback);
    smInitialized = true;

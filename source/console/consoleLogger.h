@@ -29,7 +29,7 @@ public:
    bool processArguments(S32 argc, const char** argv) override;
    void onRemove() override;
 
-   /// Registers the console consumer shared by every logger (once).
+   /// Registers the console consumer shared by every logger (never twice).
    static bool init();
    /// Opens the file and starts logging. False without a file name, when
    /// already attached, or when the file cannot be opened.
