@@ -2,6 +2,8 @@
 
 #include "console/consoleLogger.h"
 
+#include <mutex>
+
 #include "console/consoleTypes.h"
 #include "core/resManager.h"
 #include "platform/platformFileIO.h"
@@ -13,6 +15,15 @@ bool ConsoleLogger::smInitialized = false;
 
 namespace
 {
+/// Guards the attached list: lines may be printed on any thread. Taken
+/// inside the console's print lock, never the other way round, so nothing
+/// that may print happens while it is held outside a print.
+std::recursive_mutex& loggersMutex()
+{
+   static std::recursive_mutex* mutex = new std::recursive_mutex;
+   return *mutex;
+}
+
 const EnumTable::Enums gLogLevelRows[] = {
    {ConsoleLogEntry::Normal, "normal"},
    {ConsoleLogEntry::Warning, "warning"},
@@ -93,6 +104,7 @@ bool ConsoleLogger::attach()
       Con::errorf("ConsoleLogger failed to attach: unable to open '%s' for writing.", fullName);
       return false;
    }
+   std::lock_guard<std::recursive_mutex> lock(loggersMutex());
    mAttached = true;
    mActiveLoggers.push_back(this);
    return true;
@@ -102,19 +114,24 @@ bool ConsoleLogger::detach()
 {
    if (!mAttached)
       return false;
+   {
+      std::lock_guard<std::recursive_mutex> lock(loggersMutex());
+      for (U32 i = 0; i < mActiveLoggers.size(); i++)
+         if (mActiveLoggers[i] == this)
+         {
+            mActiveLoggers.erase(i);
+            break;
+         }
+      mAttached = false;
+   }
+   // Out of the list first: closing may report an error on the console.
    mStream.close();
-   for (U32 i = 0; i < mActiveLoggers.size(); i++)
-      if (mActiveLoggers[i] == this)
-      {
-         mActiveLoggers.erase(i);
-         break;
-      }
-   mAttached = false;
    return true;
 }
 
 void ConsoleLogger::flushAttached()
 {
+   std::lock_guard<std::recursive_mutex> lock(loggersMutex());
    for (U32 i = 0; i < mActiveLoggers.size(); i++)
       mActiveLoggers[i]->mStream.flush();
 }
@@ -126,6 +143,7 @@ void ConsoleLogger::log(const char* consoleLine)
 
 void ConsoleLogger::logCallback(ConsoleLogEntry::Level level, const char* consoleLine)
 {
+   std::lock_guard<std::recursive_mutex> lock(loggersMutex());
    for (U32 i = 0; i < mActiveLoggers.size(); i++)
       if (mActiveLoggers[i]->mLevel <= (S32)level)
          mActiveLoggers[i]->log(consoleLine);

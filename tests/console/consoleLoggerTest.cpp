@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <unistd.h>
 
 #include "console/consoleLogger.h"
@@ -181,6 +183,28 @@ TEST_F(ConsoleLoggerTest, FlushingTheLogWritesOutWhatLoggersBuffer)
    Con::flushLog();
    EXPECT_EQ("buffered\r\n", readFile(file));
    logger->deleteObject();
+}
+
+TEST_F(ConsoleLoggerTest, LinesPrintedOnAnotherThreadWhileLoggersComeAndGo)
+{
+   std::atomic<bool> stop{false};
+   std::thread printer([&] {
+      while (!stop)
+         Con::printf("from another thread");
+   });
+   std::string file = path("threaded.log");
+   for (int i = 0; i < 100; i++)
+   {
+      ConsoleLogger* first = makeLogger({file.c_str()});
+      ConsoleLogger* second = makeLogger({path("threaded2.log").c_str()});
+      first->deleteObject();
+      second->deleteObject();
+   }
+   stop = true;
+   printer.join();
+   // Whatever reached the file is whole lines.
+   std::string text = readFile(file);
+   EXPECT_EQ(0u, text.size() % dStrlen("from another thread\r\n"));
 }
 
 TEST_F(ConsoleLoggerTest, BareNameLandsInTheWorkingDirectory)
