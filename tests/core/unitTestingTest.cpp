@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
 #include "console/consoleInternal.h"
 #include "console/consoleTestUtil.h"
+#include "core/resManager.h"
 #include "core/stringTable.h"
 #include "core/unitTesting.h"
 #include "platform/platformFileIO.h"
@@ -184,5 +187,69 @@ TEST(UnitTestRunner, ConsoleFunctionRunsTheSelection)
    EXPECT_EQ(Lines({"-- Running RunnerConsole tests", "-- Testing: RunnerConsole", "-- 1 test run (with 1 sub-test)",
                     "-- No reported failures"}),
              capture.texts());
+}
+}
+
+namespace
+{
+Lines entriesOf(const std::string& path)
+{
+   Lines names;
+   if (DIR* dir = opendir(path.c_str()))
+   {
+      while (dirent* entry = readdir(dir))
+         if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+            names.push_back(entry->d_name);
+      closedir(dir);
+   }
+   return names;
+}
+
+/// The zip self-tests in this process, with the main script's directory a
+/// scratch directory the resource manager may write into.
+class ZipSelfTests : public ::testing::Test
+{
+protected:
+   TempDir mMain;
+   StringTableEntry mOldMain = nullptr;
+   bool mOwnsResources = false;
+
+   void SetUp() override
+   {
+      mOldMain = Platform::getMainDotCsDir();
+      Platform::setMainDotCsDir(mMain.path.c_str());
+      mOwnsResources = !ResourceManager;
+      if (mOwnsResources)
+         ResManager::create();
+      ResourceManager->setWriteablePath(mMain.path.c_str());
+   }
+   void TearDown() override
+   {
+      if (mOwnsResources)
+         ResManager::destroy();
+      else
+         ResourceManager->setWriteablePath("");
+      Platform::setMainDotCsDir(mOldMain);
+   }
+};
+
+TEST_F(ZipSelfTests, MissingBaselineIsReportedNotCrashedOn)
+{
+   Lines lines = runTests("Zip/Misc");
+   ASSERT_GE(lines.size(), 4u);
+   EXPECT_EQ("-- Testing: Zip/Misc", lines[1]);
+   EXPECT_EQ("** Failed: Failed to open baseline zip for read", lines[2]);
+   EXPECT_EQ("** Failed: Failed to create test zip", lines[3]);
+   EXPECT_EQ(0u, lines.back().find("** ")) << lines.back();
+}
+
+TEST_F(ZipSelfTests, WriteTestsPassAndWriteOnlyIntoTheTestDirectory)
+{
+   Lines lines = runTests("Zip/Write");
+   EXPECT_EQ("-- No reported failures", lines.back());
+   EXPECT_TRUE(fileExists(mMain.path + "/unitTests/zip/WriteTons.zip"));
+   EXPECT_TRUE(fileExists(mMain.path + "/unitTests/zip/zipUnitTest.zip"));
+   EXPECT_EQ(Lines({"unitTests"}), entriesOf(mMain.path));
+   EXPECT_EQ(Lines({"zip"}), entriesOf(mMain.path + "/unitTests"));
 }
 }
