@@ -336,6 +336,16 @@ TEST_F(ConsoleDocClasses, ClassesWithFieldsFieldTagsAndStubs)
    Con::unlinkNamespaces("DocGoldenChild", "DocGoldenStub");
 }
 
+TEST(ConsoleDocFunctions, ScriptDocCommentsBecomeUsageTexts)
+{
+   Con::evaluate("/// (%a, %b) Adds two numbers.\nfunction docGoldenCommented(%a, %b) { return %a + %b; }");
+   Lines lines = dumpLines([] { Con::evaluate("dumpConsoleFunctions(1, 0);"); });
+   S32 method = indexOf(lines, "   virtual Script docGoldenCommented(%a, %b) {}");
+   ASSERT_GT(method, 0);
+   // The comment keeps its line end.
+   EXPECT_EQ("   /*!  Adds two numbers.\n */", lines[(size_t)method - 1]);
+}
+
 TEST(ConsoleDocRegistration, DumpFunctionsAndTheirGroup)
 {
    Namespace* global = Namespace::global();
