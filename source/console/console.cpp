@@ -8,10 +8,12 @@
 #include "console/consoleBaseType.h"
 #include "console/consoleObject.h"
 #include "console/consoleInternal.h"
+#include "console/consoleLogger.h"
 #include "console/consoleTypes.h"
 #include "console/stringStack.h"
 #include "core/fileStream.h"
 #include "platform/platformFileIO.h"
+#include "platform/platformMemory.h"
 #include "platform/platformTime.h"
 
 #include "platform/platformMutex.h"
@@ -232,6 +234,8 @@ void flushLog()
       return;
    if (s.logFile.getStatus() != Stream::Closed)
       s.logFile.flush();
+   // Logger objects buffer their files the same way.
+   ConsoleLogger::flushAttached();
    s.printMutex.unlock();
 }
 
@@ -278,6 +282,8 @@ void writeLogFileLine(ConsoleState& s, const char* line)
 
 void logLine(ConsoleState& s, ConsoleLogEntry::Level level, ConsoleLogEntry::Type type, const char* line)
 {
+   // The in-memory log is kept; leak checks leave it out.
+   Memory::PermanentScope permanent;
    if (s.logMode)
       writeLogFileLine(s, line);
    if (s.logBufferEnabled && !s.logLocked)

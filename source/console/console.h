@@ -69,8 +69,9 @@ void addConsumer(ConsumerCallback cb);
 void removeConsumer(ConsumerCallback cb);
 void setLogMode(S32 mode);
 S32 getLogMode();
-/// Writes out what the open log file still buffers (before the process ends
-/// without unwinding). Skipped when another thread is printing.
+/// Writes out what the open log file and the attached logger objects still
+/// buffer (before the process ends without unwinding). Skipped when another
+/// thread is printing.
 void flushLog();
 /// The file logging writes to ("console.log" when none is set).
 void setLogFileName(const char* fileName);

@@ -3,6 +3,7 @@
 // storage, and the evaluation state that pushes and pops frames.
 
 #include "console/consoleInternal.h"
+#include "platform/platformMemory.h"
 
 #include "console/compiler.h"
 #include "console/scriptNumbers.h"
@@ -154,6 +155,8 @@ void Dictionary::Entry::setFloatValue(F32 value)
 
 void Dictionary::Entry::setStringValue(const char* value)
 {
+   // Variables are kept until removed; leak checks leave them out.
+   Memory::PermanentScope permanent;
    if (!value)
       value = "";
    if (type >= 0)
@@ -291,6 +294,7 @@ Dictionary::Entry* Dictionary::lookupInParents(StringTableEntry name, StringTabl
 
 Dictionary::Entry* Dictionary::add(StringTableEntry name, StringTableEntry scope, bool lookUpFirst)
 {
+   Memory::PermanentScope permanent;
    if (lookUpFirst)
       if (Entry* e = lookup(name, scope))
          return e;

@@ -196,6 +196,12 @@ public:
    /// The dictionary top-level code of this namespace keeps its locals in.
    Dictionary* getFrameDictionary(ExprEvalState* state);
 
+   /// Documentation dump (consoleDoc.cpp): one namespace's entries, the
+   /// global functions, and every class with its methods and fields.
+   static void printNamespaceEntries(Namespace* g, bool dumpScript = true, bool dumpEngine = true);
+   static void dumpFunctions(bool dumpScript = true, bool dumpEngine = true);
+   static void dumpClasses(bool dumpScript = true, bool dumpEngine = true);
+
 private:
    Entry* newCommandEntry(StringTableEntry name, const char* usage, S32 minArgs, S32 maxArgs, bool toolOnly,
                           S32 type);

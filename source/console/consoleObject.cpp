@@ -144,7 +144,7 @@ void AbstractClassRep::initialize()
          walk->mFieldList = sg_tempFieldList;
       sg_tempFieldList.clear();
    }
-   sg_tempFieldList.compact();
+   sg_tempFieldList.freeStorage();
 
    buildNetClassTables(classLinkList);
    initialized = true;

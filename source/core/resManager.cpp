@@ -1,4 +1,5 @@
 #include "core/resManager.h"
+#include "platform/platformMemory.h"
 
 #include "console/console.h"
 #include "console/consoleTypes.h"
@@ -353,7 +354,7 @@ ResManager::~ResManager()
       mRegisteredList = nextExtension;
    }
    clearMissingFileList();
-   mMissingFileList.compact();
+   mMissingFileList.freeStorage();
    mPurgeHead.unlink();
 }
 
@@ -435,6 +436,8 @@ ResourceObject* ResManager::makeEntry(const char* path, const char* name, String
 
 ResourceObject* ResManager::createResource(const char* path, const char* name)
 {
+   // Entries stay until the manager goes; leak checks leave them out.
+   Memory::PermanentScope permanent;
    if (ResourceObject* existing = mDictionary.find(path, name))
       return existing;
    return makeEntry(path, name, nullptr, nullptr);

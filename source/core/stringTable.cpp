@@ -1,4 +1,5 @@
 #include "core/stringTable.h"
+#include "platform/platformMemory.h"
 #include "platform/platform.h"
 #include "platform/platformAssert.h"
 
@@ -70,6 +71,8 @@ void _StringTable::destroy()
 
 StringTableEntry _StringTable::insert(const char* val, bool caseSens)
 {
+   // Interned names live until exit; leak checks leave them out.
+   Memory::PermanentScope permanent;
    Node** walk = &buckets[hashString(val) % numBuckets];
    while (*walk)
    {

@@ -3,7 +3,7 @@
 
 // Growable array. Capacity moves in steps of 16 elements through the one
 // growth routine VectorResize; a count of 0 releases the storage; erasing
-// never shrinks. Elements are moved as raw bytes, so only trivially copyable
+// never shrinks (shrinkToFit does). Elements are moved as raw bytes, so only trivially copyable
 // element types are allowed.
 
 #include <type_traits>
@@ -117,8 +117,15 @@ public:
       mElementCount -= n;
    }
    void clear() { mElementCount = 0; }
-   /// Releases the storage (count 0).
-   void compact() { resize(0); }
+   /// Empties the vector and releases its storage.
+   void freeStorage() { resize(0); }
+   /// Shrinks the storage to the element count (rounded up to the growth
+   /// step), keeping the elements; an empty vector releases it.
+   void shrinkToFit()
+   {
+      if (mArraySize > ((mElementCount + 15) / 16) * 16)
+         resize(mElementCount);
+   }
 
    // Element access
    T& operator[](U32 index)

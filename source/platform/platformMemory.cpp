@@ -2,22 +2,66 @@
 #include "platform/platformMemory.h"
 #include "console/console.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <mutex>
+#include <unordered_set>
 #include <cstring>
 #include <limits>
 
+namespace
+{
+// Tracking state. The set uses the standard allocator, never dMalloc, so
+// noting a block cannot recurse.
+std::atomic<S32> gTrackingThreads{0};
+std::mutex gTrackedMutex;
+std::unordered_set<void*>* gTracked = nullptr;
+thread_local bool tTracking = false;
+thread_local S32 tPermanentDepth = 0;
+
+inline bool notesAllocations()
+{
+   return tTracking && tPermanentDepth == 0;
+}
+
+void note(void* block)
+{
+   std::lock_guard<std::mutex> lock(gTrackedMutex);
+   if (gTracked)
+      gTracked->insert(block);
+}
+
+bool forget(void* block)
+{
+   std::lock_guard<std::mutex> lock(gTrackedMutex);
+   return gTracked && gTracked->erase(block);
+}
+}
+
 void* dMalloc_r(dsize_t size, const char*, U32)
 {
-   return std::malloc(size);
+   void* block = std::malloc(size);
+   if (block && notesAllocations())
+      note(block);
+   return block;
 }
 
 void* dRealloc_r(void* block, dsize_t size, const char*, U32)
 {
-   return std::realloc(block, size);
+   if (gTrackingThreads.load(std::memory_order_relaxed) == 0)
+      return std::realloc(block, size);
+   // A moved block keeps its standing; a new one is noted like dMalloc's.
+   bool wasNoted = block ? forget(block) : notesAllocations();
+   void* grown = std::realloc(block, size);
+   if (wasNoted && (grown || (block && size)))
+      note(grown ? grown : block);
+   return grown;
 }
 
 void dFree(void* block)
 {
+   if (block && gTrackingThreads.load(std::memory_order_relaxed) != 0)
+      forget(block);
    std::free(block);
 }
 
@@ -30,6 +74,48 @@ S32 dMemcmp(const void* a, const void* b, dsize_t size) { return size ? std::mem
 
 namespace Memory
 {
+void startTracking()
+{
+   std::lock_guard<std::mutex> lock(gTrackedMutex);
+   if (!tTracking)
+   {
+      tTracking = true;
+      gTrackingThreads++;
+   }
+   if (!gTracked)
+      gTracked = new std::unordered_set<void*>;
+   gTracked->clear();
+}
+
+void stopTracking()
+{
+   std::lock_guard<std::mutex> lock(gTrackedMutex);
+   if (!tTracking)
+      return;
+   tTracking = false;
+   if (--gTrackingThreads == 0)
+   {
+      delete gTracked;
+      gTracked = nullptr;
+   }
+}
+
+U32 getTrackedLiveCount()
+{
+   std::lock_guard<std::mutex> lock(gTrackedMutex);
+   return gTracked ? (U32)gTracked->size() : 0;
+}
+
+PermanentScope::PermanentScope()
+{
+   tPermanentDepth++;
+}
+
+PermanentScope::~PermanentScope()
+{
+   tPermanentDepth--;
+}
+
 TreeNode gTreeSentinel = {&gTreeSentinel, &gTreeSentinel, 0, nullptr};
 TreeNode* gFreeTreeRoot = &gTreeSentinel;
 

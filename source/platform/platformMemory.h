@@ -28,6 +28,24 @@ struct TreeNode
 extern TreeNode gTreeSentinel;
 extern TreeNode* gFreeTreeRoot;
 
+/// Allocation tracking for leak checks: while a thread tracks, every block
+/// it allocates through dMalloc/dRealloc is noted until freed (by any
+/// thread). Allocations inside a PermanentScope are storage the engine keeps
+/// for good and are not noted.
+void startTracking();
+void stopTracking();
+/// Blocks noted since startTracking and not yet freed.
+U32 getTrackedLiveCount();
+
+class PermanentScope
+{
+public:
+   PermanentScope();
+   ~PermanentScope();
+   PermanentScope(const PermanentScope&) = delete;
+   PermanentScope& operator=(const PermanentScope&) = delete;
+};
+
 /// Prints the free-block statistics of the tree under root to the console:
 /// one line per size class holding blocks, then the total line.
 void dumpFreeTree(const TreeNode* root, const TreeNode* sentinel);

@@ -37,7 +37,7 @@ void destroy()
    for (RedBookDevice* device : sgDeviceList)
       delete device;
    sgDeviceList.clear();
-   sgDeviceList.compact();
+   sgDeviceList.freeStorage();
 }
 
 void installDevice(RedBookDevice* device)

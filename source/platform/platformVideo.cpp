@@ -97,7 +97,7 @@ void destroy()
    for (DisplayDevice* device : smDeviceList)
       delete device;
    smDeviceList.clear();
-   smDeviceList.compact();
+   smDeviceList.freeStorage();
 }
 
 bool installDevice(DisplayDevice* device)

@@ -318,8 +318,8 @@ void AudioOutput::shutdown()
    sgServiceFailed = false;
    while (sgDevices.size())
       closeDevice(sgDevices.last().device);
-   sgDevices.compact();
-   sgContexts.compact();
+   sgDevices.freeStorage();
+   sgContexts.freeStorage();
    if (sgWaveFile)
    {
       if (sgCaptureSink == sgWaveFile)

@@ -264,7 +264,7 @@ void clearExcludedDirectories()
    Vector<char*>& names = excluded().names;
    for (char* entry : names)
       dFree(entry);
-   names.compact();
+   names.freeStorage();
 }
 
 bool hasSubDirectory(const char* path)

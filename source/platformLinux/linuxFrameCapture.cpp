@@ -98,8 +98,8 @@ void stopFrameDump()
    sgFramesPresented = 0;
    sgRgba.clear();
    sgRgb.clear();
-   sgRgba.compact();
-   sgRgb.compact();
+   sgRgba.freeStorage();
+   sgRgb.freeStorage();
 }
 
 void framePresented(iPhoneOGLVideo& view)

@@ -109,7 +109,7 @@ class SavedDataStore
          dFree(e.key);
          dFree(e.value);
       }
-      mEntries.compact();
+      mEntries.freeStorage();
    }
 
    static char* copyBytes(const U8* bytes, U32 length)

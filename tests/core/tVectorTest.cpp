@@ -109,7 +109,42 @@ TEST(Vector, InsertEraseAndFriends)
    EXPECT_EQ(1u, v.size());
    EXPECT_EQ(3u, other.size());
    EXPECT_EQ(3u, copy.size());
-   copy.compact();
+   copy.freeStorage();
    EXPECT_EQ(0u, copy.capacity());
+}
+}
+
+namespace
+{
+TEST(VectorStorage, ShrinkToFitKeepsTheElementsAndFreeStorageEmpties)
+{
+   struct Row
+   {
+      U32 pushed;
+      U32 erased;
+      U32 capacityAfter;
+   } rows[] = {
+      {1000, 500, 512},   // 500 rounded up to the growth step
+      {1000, 0, 1008},
+      {32, 32, 0},        // nothing left: the storage goes
+      {17, 1, 16},
+   };
+   for (const Row& row : rows)
+   {
+      Vector<S32> v;
+      for (U32 i = 0; i < row.pushed; i++)
+         v.push_back(10000 + (S32)i);
+      for (U32 i = 0; i < row.erased; i++)
+         v.erase(0U);
+      v.shrinkToFit();
+      ASSERT_EQ(row.pushed - row.erased, v.size()) << row.pushed << "/" << row.erased;
+      EXPECT_EQ(row.capacityAfter, v.capacity()) << row.pushed << "/" << row.erased;
+      for (U32 i = 0; i < v.size(); i++)
+         ASSERT_EQ(10000 + (S32)(i + row.erased), v[i]);
+      v.freeStorage();
+      EXPECT_EQ(0u, v.size());
+      EXPECT_EQ(0u, v.capacity());
+      EXPECT_EQ(nullptr, v.address());
+   }
 }
 }

@@ -1,0 +1,98 @@
+// The built-in self-tests run by the program on a fixture project: every
+// test in order with no failure, and the zip tests' files left where they
+// belong.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "game/programRunner.h"
+#include "platformLinux/testTempDir.h"
+
+using ProgramTests::ProgramResult;
+using ProgramTests::runProgram;
+
+namespace
+{
+bool exists(const std::string& path)
+{
+   struct stat info;
+   return ::stat(path.c_str(), &info) == 0;
+}
+
+class UnitTestProgram : public ::testing::Test
+{
+protected:
+   FileTests::TestTempDir dir;
+   std::string project;
+
+   void SetUp() override
+   {
+      project = dir / "project";
+      ::mkdir((dir / "bundle").c_str(), 0700);
+      ::mkdir((dir / "userdata").c_str(), 0700);
+      std::string fixture = std::string(KORVANE_TEST_DATA) + "/unitTestProject";
+      ASSERT_EQ(0, std::system(("cp -R '" + fixture + "' '" + project + "'").c_str()));
+      // The baseline archive: a deflated text, a stored member, a member in
+      // a folder, and the largest member, which the misc test extracts.
+      std::string script =
+         "import sys, zipfile\n"
+         "text = ('This is a test file for reading from a zip created with the zip code.\\r\\n'\n"
+         "        'It is pointless by itself, but needs to be long enough that it gets compressed.\\r\\n\\r\\n')\n"
+         "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+         "    z.writestr('test.txt', text, zipfile.ZIP_DEFLATED)\n"
+         "    z.writestr('console.log', 'a stored log line\\r\\n', zipfile.ZIP_STORED)\n"
+         "    z.writestr('folder/notes.txt', text * 3, zipfile.ZIP_DEFLATED)\n"
+         "    z.writestr('data/largest.bin', bytes(range(256)) * 64, zipfile.ZIP_DEFLATED)\n";
+      dir.writeFile("makeBaseline.py", script);
+      ::mkdir((project + "/unitTests/zip").c_str(), 0700);
+      ASSERT_EQ(0, std::system(("python3 '" + (dir / "makeBaseline.py") + "' '" + project +
+                                "/unitTests/zip/zipUnitTestBaseline.zip'")
+                                  .c_str()));
+   }
+
+   ProgramResult run()
+   {
+      // The real clock: temporary file names (one per member the many-members
+      // zip test writes) come 255 to a millisecond, which a stopped clock
+      // never moves past.
+      return runProgram({"-project", project, "--headless", "--max-passes=500"},
+                        {"KORVANE_BUNDLE_DIR=" + (dir / "bundle"), "KORVANE_USERDATA=" + (dir / "userdata")});
+   }
+
+   /// The runner's own lines ("-- " and "** ").
+   static std::vector<std::string> runnerLines(const ProgramResult& result)
+   {
+      std::vector<std::string> out;
+      for (const std::string& line : result.outLines())
+         if (line.rfind("-- ", 0) == 0 || line.rfind("** ", 0) == 0)
+            out.push_back(line);
+      return out;
+   }
+};
+
+TEST_F(UnitTestProgram, FullRunPassesAndLeavesTheZipFilesInTheTestDirectory)
+{
+   ProgramResult result = run();
+   EXPECT_EQ(0, result.exitCode) << result.err;
+   // The component tests take their places before "Types/Vector" and after
+   // it once the component system is in the engine.
+   const std::vector<std::string> expected = {
+      "-- Running all unit tests",
+      "-- Testing: Types/Vector",
+      "-- Testing: Zip/Write",
+      "-- Testing: Zip/Read",
+      "-- Testing: Zip/Misc",
+      "-- 4 tests run (with 35 sub-tests)",
+      "-- No reported failures",
+   };
+   EXPECT_EQ(expected, runnerLines(result)) << result.out << result.err;
+
+   const std::string zipDir = project + "/unitTests/zip/";
+   for (const char* left : {"zipUnitTestWorking.zip", "largest.bin", "WriteTons.zip",
+                            "zipUnitTestBaseline.zip"})
+      EXPECT_TRUE(exists(zipDir + left)) << left;
+   for (const char* stray : {"zipUnitTestWorking.zip", "largest.bin", "WriteTons.zip", "zipUnitTest.zip"})
+      EXPECT_FALSE(exists(project + "/" + stray)) << stray;
+}
+}
