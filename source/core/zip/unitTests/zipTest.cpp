@@ -35,7 +35,8 @@ void ZipTestBase::begin()
 
 bool ZipTestBase::prepareTestFile(const char* path)
 {
-   return ResourceManager && ResourceManager->prepareFileForWrite(path);
+   char target[1024];
+   return ResourceManager && ResourceManager->prepareFileForWrite(path, target, sizeof(target));
 }
 
 bool ZipTestBase::writeFile(ZipArchive* zip, const char* fileName, char* uniqueName, const char* text)
