@@ -1,0 +1,3 @@
+#include "sim/netConnection.h"
+
+bool NetConnection::mFilesWereDownloaded = false;
