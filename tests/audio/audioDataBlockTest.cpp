@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include "audio/audioDataBlock.h"
+#include "audio/audioTestFiles.h"
 #include "console/consoleBaseType.h"
 #include "console/simTestSupport.h"
 #include "core/bitStream.h"
@@ -318,4 +319,55 @@ TEST_F(AudioDataBlockTest, ClientPreloadChecksTheFileOnlyAfterDownloads)
    EXPECT_STREQ("", error);
    NetConnection::mFilesWereDownloaded = false;
    ResManager::destroy();
+}
+
+namespace
+{
+class AudioProfilePreloadTest : public AudioTests::AudioResourceFixture
+{
+protected:
+   void SetUp() override
+   {
+      AudioResourceFixture::SetUp();
+      Sim::init();
+   }
+   void TearDown() override
+   {
+      Sim::shutdown();
+      AudioResourceFixture::TearDown();
+   }
+};
+}
+
+TEST_F(AudioProfilePreloadTest, APreloadingProfileMakesItsBufferWhenAdded)
+{
+   const std::string path = addFile(
+      "beep.wav", AudioTests::WavBuilder().fmt(1, 1, 22050, 16).data(AudioTests::toneSamples16(500, 1)).bytes());
+   const std::string script = "datablock AudioProfile(Loaded) { filename = \"" + path +
+                              "\"; preload = true; };"
+                              "datablock AudioProfile(Lazy) { filename = \"" + path + "\"; };"
+                              "datablock AudioProfile(Missing) { filename = \"" + mRoot + "/gone.wav\"; preload = true; };";
+   Con::evaluate(script.c_str(), false, nullptr);
+
+   AudioProfile* loaded = dynamic_cast<AudioProfile*>(Sim::findObject("Loaded"));
+   ASSERT_NE(nullptr, loaded);
+   ASSERT_FALSE(loaded->mBuffer.isNull());
+   ResourceObject* entry = loaded->mBuffer.getEntry();
+   const S32 locks = entry->mLockCount;
+   const ALuint al = loaded->mBuffer->getALBuffer();
+   EXPECT_TRUE(alIsBuffer(al));
+   EXPECT_EQ(1000, bufferValue(al, AL_SIZE));
+
+   AudioProfile* lazy = dynamic_cast<AudioProfile*>(Sim::findObject("Lazy"));
+   ASSERT_NE(nullptr, lazy);
+   EXPECT_TRUE(lazy->mBuffer.isNull());
+
+   // A missing file does not keep the profile out.
+   AudioProfile* missing = dynamic_cast<AudioProfile*>(Sim::findObject("Missing"));
+   ASSERT_NE(nullptr, missing);
+   EXPECT_TRUE(missing->mBuffer.isNull());
+
+   // Deleting the profile lets go of its buffer.
+   loaded->deleteObject();
+   EXPECT_EQ(locks - 1, entry->mLockCount);
 }
