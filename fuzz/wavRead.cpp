@@ -22,12 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       return 0;
    FUZZ_CHECK(samples.data.size() <= size);
    const U32 frame = samples.layout.fileFrameBytes();
-   if (!frame)
-   {
-      FUZZ_CHECK(samples.data.size() == 0);
-      return 0;
-   }
-   FUZZ_CHECK(samples.data.size() % frame == 0);
+   FUZZ_CHECK(frame && samples.data.size() % frame == 0);
    const U32 frames = samples.data.size() / frame;
    std::vector<U8> out((size_t)frames * samples.layout.uploadFrameBytes());
    AudioWav::convertFrames(samples.layout, samples.data.address(), frames, out.data());

@@ -16,7 +16,7 @@
 class AudioBuffer : public ResourceInstance
 {
    StringTableEntry mFilename;
-   bool mLoading;   ///< kept for layout; nothing uses it
+   [[maybe_unused]] bool mLoading;   ///< kept for layout; nothing uses it
    U32 mALBuffer;
 
 public:

@@ -216,6 +216,13 @@ bool readSamples(Stream& stream, WavSamples& out)
       if (!stream.read(4, chunkId) || !stream.read(&chunkSize))
          break;
    }
+   // A "fmt " after the data sets the layout it is uploaded with; the data
+   // is kept in whole frames of that layout, or dropped when it has none.
+   const U32 frame = out.layout.fileFrameBytes();
+   if (!frame)
+      out.hasData = false;
+   else
+      out.data.setSize(out.data.size() - out.data.size() % frame);
    return out.hasData;
 }
 }

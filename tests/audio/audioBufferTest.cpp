@@ -61,6 +61,8 @@ std::vector<WavCase> wavCases()
       {"odd data size: whole frames", WavBuilder().fmt(1, 1, 22050, 16).data(mono + "x").bytes(), true, 22050, 16, 1,
        2000},
       {"RIFF size below 4", WavBuilder().fmt(1, 1, 22050, 16).data(mono).bytes(2), true, 22050, 16, 1, 2000},
+      {"fmt after the data: its layout, whole frames", WavBuilder().fmt(1, 1, 22050, 16).data(mono).fmt(1, 1, 8000, 24).bytes(),
+       true, 8000, 16, 1, 1332},
       {"truncated in the header", WavBuilder().fmt(1, 1, 22050, 16).bytes().substr(0, 22), false, 0, 0, 0, 0},
       {"cut inside fmt", WavBuilder().fmt(1, 1, 22050, 16).data(mono).bytes().substr(0, 30), false, 0, 0, 0, 0},
       {"no RIFF header", "RIF", false, 0, 0, 0, 0},
@@ -169,6 +171,13 @@ TEST_F(AudioResourceFixture, FindFallsBackToOggAndKnowsOnlyFilesTheManagerKnows)
    EXPECT_EQ(0u, ogg->getALBuffer());
 
    EXPECT_TRUE(AudioBuffer::find((mRoot + "/nothing.wav").c_str()).isNull());
+
+   // The registered loaders make nothing: buffers come from find alone.
+   AudioBuffer::registerLoaders();
+   EXPECT_EQ(&AudioBuffer::construct, ResourceManager->getCreateFunction("a.wav"));
+   EXPECT_EQ(&AudioBuffer::construct, ResourceManager->getCreateFunction("a.ogg"));
+   const std::string loose = addFile("loose.wav", WavBuilder().fmt(1, 1, 22050, 16).data(toneSamples16(10, 1)).bytes());
+   EXPECT_EQ(nullptr, ResourceManager->loadInstance(loose.c_str()));
    EXPECT_TRUE(AudioBuffer::find("").isNull());
    EXPECT_TRUE(AudioBuffer::find(nullptr).isNull());
 

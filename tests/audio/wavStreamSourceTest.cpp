@@ -150,6 +150,22 @@ TEST_F(WavStreamTest, FreeingAndOpeningAgainStartsFromTheDataStart)
    EXPECT_EQ(16, sourceValue(AL_BUFFERS_QUEUED));
 }
 
+TEST_F(WavStreamTest, WideAndManyChannelFilesAreConvertedPieceByPiece)
+{
+   // 24-bit, six channels: 18-byte frames, uploaded as 16-bit stereo.
+   addFile("surround.wav", WavBuilder().fmt(1, 6, 48000, 24).data(std::string(18 * 3000, '\x11')).bytes());
+   auto stream = open("surround.wav");
+   ASSERT_TRUE(stream->initStream());
+   EXPECT_EQ(AudioWav::FormatStereo16, stream->getFormat());
+   EXPECT_EQ(2u, stream->getQueuedPieces());
+   const ALuint first = stream->getBuffer(0), second = stream->getBuffer(1);
+   EXPECT_EQ(16, bufferValue(first, AL_BITS));
+   EXPECT_EQ(2, bufferValue(first, AL_CHANNELS));
+   // Whole frames per piece: 1820 of them first, the other 1180 after.
+   EXPECT_EQ(1820 * 4, bufferValue(first, AL_SIZE));
+   EXPECT_EQ(1180 * 4, bufferValue(second, AL_SIZE));
+}
+
 TEST_F(WavStreamTest, OnlyWavNamesGetAStream)
 {
    struct Case
