@@ -24,6 +24,35 @@ struct WavCase
    ALint frequency, bits, channels, size;
 };
 
+/// A hand-written CAF of little-endian 16-bit mono samples at that rate.
+std::string pcmCaf(double rate, U32 frames)
+{
+   std::string bytes("caff\0\x01\0\0", 8);
+   auto be32 = [&](U32 v) {
+      for (int shift = 24; shift >= 0; shift -= 8)
+         bytes += (char)((v >> shift) & 0xFF);
+   };
+   auto be64 = [&](U64 v) {
+      be32((U32)(v >> 32));
+      be32((U32)v);
+   };
+   bytes += "desc";
+   be64(32);
+   U64 rateBits;
+   memcpy(&rateBits, &rate, 8);
+   be64(rateBits);
+   bytes += "lpcm";
+   be32(2);    // little-endian samples
+   be32(2);    // bytes per packet
+   be32(1);    // frames per packet
+   be32(1);    // channels
+   be32(16);   // bits
+   bytes += "data";
+   be64(4 + frames * 2);
+   be32(0);   // edit count
+   return bytes + toneSamples16(frames, 1);
+}
+
 std::string repeated(size_t count, char c = '\x40')
 {
    return std::string(count, c);
@@ -61,8 +90,8 @@ std::vector<WavCase> wavCases()
       {"odd data size: whole frames", WavBuilder().fmt(1, 1, 22050, 16).data(mono + "x").bytes(), true, 22050, 16, 1,
        2000},
       {"RIFF size below 4", WavBuilder().fmt(1, 1, 22050, 16).data(mono).bytes(2), true, 22050, 16, 1, 2000},
-      {"fmt after the data: its layout, whole frames", WavBuilder().fmt(1, 1, 22050, 16).data(mono).fmt(1, 1, 8000, 24).bytes(),
-       true, 8000, 16, 1, 1332},
+      {"fmt after the data: its layout, whole frames",
+       WavBuilder().fmt(1, 1, 22050, 16).data(mono).fmt(1, 1, 8000, 24).bytes(), true, 8000, 16, 1, 1332},
       {"truncated in the header", WavBuilder().fmt(1, 1, 22050, 16).bytes().substr(0, 22), false, 0, 0, 0, 0},
       {"cut inside fmt", WavBuilder().fmt(1, 1, 22050, 16).data(mono).bytes().substr(0, 30), false, 0, 0, 0, 0},
       {"no RIFF header", "RIF", false, 0, 0, 0, 0},
@@ -239,4 +268,26 @@ TEST_F(AudioResourceFixture, CafFilesGoThroughTheSoundEngineAndLeaveNoSpareBuffe
    EXPECT_FALSE(alIsBuffer(al));
    for (ALuint name = 1; name < 64; name++)
       EXPECT_FALSE(alIsBuffer(name)) << name;
+}
+
+TEST_F(AudioResourceFixture, ACafRateOpenALCannotTakeIsRefused)
+{
+   const double rates[] = {22050.0, 4.2e9, 0.0, -8000.0};
+   for (double rate : rates)
+   {
+      SCOPED_TRACE(rate);
+      const std::string name = "rate" + std::to_string((long long)rate) + ".caf";
+      const std::string path = addFile(name, pcmCaf(rate, 400));
+      Resource<AudioBuffer> buffer = AudioBuffer::find(path.c_str());
+      ASSERT_FALSE(buffer.isNull());
+      const ALuint al = buffer->getALBuffer();
+      if (rate == 22050.0)
+      {
+         ASSERT_NE(0u, al);
+         EXPECT_EQ(22050, bufferValue(al, AL_FREQUENCY));
+         EXPECT_EQ(800, bufferValue(al, AL_SIZE));
+      }
+      else
+         EXPECT_EQ(0u, al);
+   }
 }

@@ -346,7 +346,8 @@ TEST_F(AudioProfilePreloadTest, APreloadingProfileMakesItsBufferWhenAdded)
    const std::string script = "datablock AudioProfile(Loaded) { filename = \"" + path +
                               "\"; preload = true; };"
                               "datablock AudioProfile(Lazy) { filename = \"" + path + "\"; };"
-                              "datablock AudioProfile(Missing) { filename = \"" + mRoot + "/gone.wav\"; preload = true; };";
+                              "datablock AudioProfile(Missing) { filename = \"" + mRoot +
+                              "/gone.wav\"; preload = true; };";
    Con::evaluate(script.c_str(), false, nullptr);
 
    AudioProfile* loaded = dynamic_cast<AudioProfile*>(Sim::findObject("Loaded"));
