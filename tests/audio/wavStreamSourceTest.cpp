@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <unistd.h>
 #include "audio/audioTestFiles.h"
 #include "audio/wavStreamSource.h"
 #include "platformLinux/consoleCapture.h"
@@ -164,6 +165,31 @@ TEST_F(WavStreamTest, WideAndManyChannelFilesAreConvertedPieceByPiece)
    // Whole frames per piece: 1820 of them first, the other 1180 after.
    EXPECT_EQ(1820 * 4, bufferValue(first, AL_SIZE));
    EXPECT_EQ(1180 * 4, bufferValue(second, AL_SIZE));
+}
+
+TEST_F(WavStreamTest, AFileCutShortWhilePlayingEndsTheDataWhereItEnds)
+{
+   toneFile("shrinking.wav", 300000);   // 6.8 s
+   auto stream = open("shrinking.wav");
+   ASSERT_TRUE(stream->initStream());
+   alSourcePlay(source);
+   // Cut to about 3.4 s while the first pieces play.
+   ASSERT_EQ(0, ::truncate((mRoot + "/shrinking.wav").c_str(), 600044));
+   int updates = 0;
+   bool emptyPiece = false;
+   while (stream->updateBuffers() && updates < 400)
+   {
+      for (U32 i = 0; i < WavStreamSource::NumBuffers; i++)
+         emptyPiece = emptyPiece || bufferValue(stream->getBuffer(i), AL_SIZE) == 0;
+      pass();
+      updates++;
+   }
+   EXPECT_FALSE(emptyPiece);
+   EXPECT_TRUE(stream->isFinished());
+   // It ran dry where the file's bytes ran out (the cut, or what the file
+   // stream had read ahead of it), not at the 6.8 s the header declared.
+   EXPECT_GT(updates, 150);
+   EXPECT_LT(updates, 300);
 }
 
 TEST_F(WavStreamTest, OnlyWavNamesGetAStream)
