@@ -197,6 +197,10 @@ S32 SoundEngineEffect::LoadFileData(const char* path, U32& outDataSize, U32& out
                           !(format.flags & plat::AudioFormat::FlagBigEndian);
    if (!littlePCM && format.bitsPerChannel > 8)
       return ErrUnsupportedFormat;
+   // OpenAL takes the rate as an int: a rate outside it (or none) is no
+   // format we can play.
+   if (!(format.sampleRate >= 1.0 && format.sampleRate <= 2147483647.0))
+      return ErrUnsupportedFormat;
 
    alGetError();
    ALuint buffer = 0;
