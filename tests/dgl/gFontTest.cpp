@@ -386,10 +386,15 @@ TEST_F(FontTest, BreakPositionHonoursTheWordBreakFlag)
    // Without a space the flag makes no difference.
    const std::vector<UTF16> word = utf16("helloworld");
    EXPECT_EQ(7u, font->getBreakPos(word.data(), 10, 7 * advance, true));
+
    // A glyph whose bitmap is wider than the room left does not fit even
    // when its advance would.
-   EXPECT_EQ(7u, font->getBreakPos(word.data(), 10, 7 * advance + 7, false));
-   EXPECT_EQ(8u, font->getBreakPos(word.data(), 10, 7 * advance + 8, false));
+   BoxFont* pf = nullptr;
+   auto wide = boxFont(14, &pf);
+   pf->boxes['w'] = BoxFont::Box{12, 8, 0, 8, 9};
+   const std::vector<UTF16> ww = utf16("ww");
+   EXPECT_EQ(1u, wide->getBreakPos(ww.data(), 2, 9 + 11, false));
+   EXPECT_EQ(2u, wide->getBreakPos(ww.data(), 2, 9 + 12, false));
 }
 
 TEST_F(FontTest, LongTextsAreMeasuredOutsideFrameMemory)
