@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -456,4 +458,30 @@ TEST_F(FontTest, CreateBuildsFromThePlatformFontAndLoadsTheCacheFileNextTime)
    EXPECT_STREQ(name.c_str(), loaded->getFileName());
    EXPECT_TRUE(loaded->isMapped('H'));
    EXPECT_TRUE(loaded->hasPlatformFont());
+}
+
+// Seeds of the font reader's fuzz target: small valid files.
+TEST_F(FontTest, WritesTheFuzzSeeds)
+{
+   const char* root = std::getenv("KORVANE_WRITE_FUZZ_SEEDS");
+   if (!root || !*root)
+      GTEST_SKIP() << "set KORVANE_WRITE_FUZZ_SEEDS to the fuzz corpus directory";
+   const std::string dir = std::string(root) + "/fontRead";
+   std::filesystem::create_directories(dir);
+   auto save = [&](const char* name, GFont& font) {
+      const Bytes b = writeFont(font);
+      ImageTest::writeFile(dir + "/" + name, std::string(b.begin(), b.end()));
+   };
+   auto empty = boxFont(8);
+   save("empty.uft", *empty);
+   auto one = boxFont(8);
+   one->getCharInfo('A');
+   save("one.uft", *one);
+   BoxFont* pf = nullptr;
+   auto mixed = boxFont(6, &pf);
+   pf->boxes[' '] = BoxFont::Box{0, 0, 0, 0, 3};
+   pf->missing.push_back('z');
+   loadRange(*mixed, ' ', '#');
+   mixed->getCharInfo('z');
+   save("mixed.uft", *mixed);
 }
