@@ -57,6 +57,8 @@ U32 dglDrawTextN(GFont* font, const Point2I& ptDraw, const UTF16* in_string, U32
    U32 pen = 0;
    U32 pending = 0;
    const TextureObject* lastSheet = nullptr;
+   S32 lastSheetIndex = -1;
+   F32 invW = 1.0f, invH = 1.0f;
    const F32 drawX = (F32)ptDraw.x, drawY = (F32)ptDraw.y;
    const F32 baseline = (F32)font->getBaseline();
 
@@ -72,7 +74,6 @@ U32 dglDrawTextN(GFont* font, const Point2I& ptDraw, const UTF16* in_string, U32
    glTexCoordPointer(2, GL_FLOAT, sizeof(TextVertex), &vertices[0].u);
    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(TextVertex), &vertices[0].r);
 
-   const U32 sheetCount = font->getNumSheets();
    for (U32 i = 0; i < n && in_string[i]; i++)
    {
       const UTF16 c = in_string[i];
@@ -93,11 +94,16 @@ U32 dglDrawTextN(GFont* font, const Point2I& ptDraw, const UTF16* in_string, U32
          pen += 3 * (U32)font->getCharInfo(' ').xIncrement;
          continue;
       }
-      if (!font->isValidChar(c))
+      const PlatformFont::CharInfo* glyph;
+      if (font->isMapped(c))
+         glyph = &font->getGlyph(font->getRemapEntry(c));
+      else if (font->isValidChar(c))
+         glyph = &font->getCharInfo(c);
+      else
          continue;
 
-      const PlatformFont::CharInfo& ci = font->getCharInfo(c);
-      if (ci.bitmapIndex < 0 || (U32)ci.bitmapIndex >= sheetCount)
+      const PlatformFont::CharInfo& ci = *glyph;
+      if (ci.bitmapIndex < 0 || (U32)ci.bitmapIndex >= font->getNumSheets())
       {
          pen += (U32)(ci.xIncrement + ci.xOrigin);
          continue;
@@ -108,24 +114,29 @@ U32 dglDrawTextN(GFont* font, const Point2I& ptDraw, const UTF16* in_string, U32
          pen += (U32)ci.xIncrement;
          continue;
       }
-      const TextureObject* sheet = font->getTextureHandle(ci.bitmapIndex).getObject();
-      if (!sheet)
+      if (ci.bitmapIndex != lastSheetIndex)
       {
-         pen += (U32)ci.xIncrement;
-         continue;
-      }
-      if (sheet != lastSheet && pending > 0)
-      {
-         drawPending(lastSheet, pending);
-         pending = 0;
+         const TextureObject* sheet = font->getTextureHandle(ci.bitmapIndex).getObject();
+         if (!sheet)
+         {
+            pen += (U32)ci.xIncrement;
+            continue;
+         }
+         if (sheet != lastSheet && pending > 0)
+         {
+            drawPending(lastSheet, pending);
+            pending = 0;
+         }
+         lastSheet = sheet;
+         lastSheetIndex = ci.bitmapIndex;
+         invW = 1.0f / (F32)sheet->paddedWidth;
+         invH = 1.0f / (F32)sheet->paddedHeight;
       }
 
       const F32 x0 = (F32)pen + (F32)ci.xOrigin;
       const F32 y0 = baseline - (F32)ci.yOrigin;
       const F32 x1 = x0 + (F32)ci.width;
       const F32 y1 = y0 + (F32)ci.height;
-      const F32 invW = 1.0f / (F32)sheet->paddedWidth;
-      const F32 invH = 1.0f / (F32)sheet->paddedHeight;
       const F32 u0 = ci.xOffset * invW, u1 = (ci.xOffset + ci.width) * invW;
       const F32 v0 = ci.yOffset * invH, v1 = (ci.yOffset + ci.height) * invH;
       const F32 xs[4] = {x0, x1, x0, x1};
@@ -147,7 +158,6 @@ U32 dglDrawTextN(GFont* font, const Point2I& ptDraw, const UTF16* in_string, U32
       }
       pending += 4;
       pen += (U32)ci.xIncrement;
-      lastSheet = sheet;
    }
 
    if (pending > 0)

@@ -52,16 +52,24 @@ U32 GFont::getStrNWidth(const UTF16* str, U32 n)
    if (!str || !n || !str[0])
       return 0;
    U32 width = 0;
+   // Locals, so the loop does not reload them after every store.
+   const U32* table = mRemapTable;
+   const PlatformFont::CharInfo* glyphs = mCharInfoList.address();
    for (U32 i = 0; i < n && str[i]; i++)
    {
       const UTF16 c = str[i];
-      const U32 index = mRemapTable[c];
+      const U32 index = table[c];
       if (index != Unmapped)
-         width += (U32)mCharInfoList[index].xIncrement;
-      else if (isValidChar(c))
-         width += (U32)getCharInfo(c).xIncrement;
-      else if (c == '\t')
-         width += 3 * (U32)getCharInfo(' ').xIncrement;
+         width += (U32)glyphs[index].xIncrement;
+      else
+      {
+         // Loading a glyph may move the records.
+         if (isValidChar(c))
+            width += (U32)getCharInfo(c).xIncrement;
+         else if (c == '\t')
+            width += 3 * (U32)getCharInfo(' ').xIncrement;
+         glyphs = mCharInfoList.address();
+      }
    }
    return width;
 }
@@ -113,23 +121,35 @@ U32 GFont::getBreakPos(const UTF16* string, U32 strlen, U32 width, bool breakOnW
       return 0;
    U32 lastBreak = 0;
    bool sawSpace = false;
+   const U32* table = mRemapTable;
+   const PlatformFont::CharInfo* glyphs = mCharInfoList.address();
    U32 i = 0;
    for (; i < strlen && string[i]; i++)
    {
       UTF16 c = string[i];
       if (c == '\t')
          c = ' ';
-      if (!isValidChar(c))
+      const U32 index = table[c];
+      const PlatformFont::CharInfo* ci;
+      if (index != Unmapped)
+         ci = glyphs + index;
+      else if (isValidChar(c))
+      {
+         ci = &getCharInfo(c);
+         glyphs = mCharInfoList.address();
+      }
+      else
          continue;
       if (c == ' ')
       {
          lastBreak = i + 1;
          sawSpace = true;
       }
-      const PlatformFont::CharInfo& ci = getCharInfo(c);
-      if ((S64)width < (S64)ci.width || (S64)width < (S64)ci.xIncrement)
+      // Fits when the room left holds both its bitmap and its advance.
+      const U32 advance = ci->xIncrement > 0 ? (U32)ci->xIncrement : 0;
+      if (width < getMax(ci->width, advance))
          return (breakOnWhitespace && sawSpace) ? lastBreak : i;
-      width -= (U32)ci.xIncrement;
+      width -= (U32)ci->xIncrement;
    }
    return i;
 }
