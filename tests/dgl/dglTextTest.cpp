@@ -79,6 +79,15 @@ TEST_F(DglTextTest, GlyphsStandOnTheBaselineAndTheAdvanceIsReturned)
    EXPECT_TRUE(rectIs(glyphBox(112, 100, 0), kWhite));
 }
 
+TEST_F(DglTextTest, RotationTurnsTheQuadsAboutTheDrawPoint)
+{
+   // A quarter turn of the z rotation: (x, y) becomes (y, -x) about the
+   // draw point, so the 8 x 10 box at (0, 1) lands at (1, -8) as 10 x 8.
+   EXPECT_EQ(9u, dglDrawText(font.get(), Point2I(200, 100), "A", nullptr, 9, 90.0f));
+   EXPECT_TRUE(rectIs(RectI(201, 92, 10, 8), kWhite));
+   EXPECT_EQ(80, countMatching(RectI(180, 80, 40, 40), kWhite));
+}
+
 TEST_F(DglTextTest, ColourCodesPickFromTheTable)
 {
    dglDrawText(font.get(), Point2I(10, 10), "\x03" "A", kTable, 3);
