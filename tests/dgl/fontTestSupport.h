@@ -38,11 +38,13 @@ public:
    std::map<UTF16, Box> boxes;
    std::vector<UTF16> missing;
    mutable U32 requests = 0;
+   /// Counts every code point as printable.
+   bool allValid = false;
 
    BoxFont() { dMemset(&mInfo, 0, sizeof(mInfo)); }
    ~BoxFont() override { delete[] mInfo.bitmapData; }
 
-   bool isValidChar(const UTF16 ch) const override { return ch >= 32; }
+   bool isValidChar(const UTF16 ch) const override { return allValid || ch >= 32; }
    bool isValidChar(const UTF8* str) const override { return str && (UTF16)(S16)(S8)str[0] >= 32; }
    U32 getFontHeight() const override { return height; }
    U32 getFontBaseLine() const override { return baseline; }
@@ -87,6 +89,14 @@ inline PlatformFont* failingFactory(const char* name, U32, U32)
 {
    failedFaces().push_back(name ? name : "");
    return nullptr;
+}
+
+/// Box fonts that count every code point as printable.
+inline PlatformFont* permissiveFactory(const char*, U32, U32)
+{
+   BoxFont* font = new BoxFont;
+   font->allValid = true;
+   return font;
 }
 
 /// Installs a factory while it lives.

@@ -280,6 +280,35 @@ TEST_F(FontTest, TableOverPrintableAsciiMapsExactlyThose)
    EXPECT_TRUE(copy->isValidChar('A'));
 }
 
+TEST_F(FontTest, LoaderGivesReadFontsAPlatformFontWhenOneCanBeMade)
+{
+   auto font = boxFont(14);
+   loadRange(*font, 32, 126);
+   Bytes bytes = writeFont(*font);
+   {
+      FontTests::FactoryScope scope(&FontTests::permissiveFactory);
+      MemStream stream((U32)bytes.size(), bytes.data(), true, false);
+      std::unique_ptr<ResourceInstance> loaded(constructNewFont(stream));
+      GFont* read = dynamic_cast<GFont*>(loaded.get());
+      ASSERT_NE(nullptr, read);
+      EXPECT_TRUE(read->hasPlatformFont());
+      EXPECT_TRUE(read->isValidChar(31)) << "unmapped code points are the platform font's to answer";
+   }
+   {
+      FontTests::FactoryScope scope(&FontTests::failingFactory);
+      MemStream stream((U32)bytes.size(), bytes.data(), true, false);
+      std::unique_ptr<ResourceInstance> loaded(constructNewFont(stream));
+      GFont* read = dynamic_cast<GFont*>(loaded.get());
+      ASSERT_NE(nullptr, read);
+      EXPECT_FALSE(read->hasPlatformFont());
+      EXPECT_FALSE(read->isValidChar(31));
+      EXPECT_EQ(9u * 3, read->getStrWidth((const UTF8*)"abc"));
+   }
+   bytes[0] = 2;
+   MemStream stream((U32)bytes.size(), bytes.data(), true, false);
+   EXPECT_EQ(nullptr, constructNewFont(stream));
+}
+
 TEST_F(FontTest, CraftedFilesAreRefused)
 {
    auto font = boxFont(14);
