@@ -176,9 +176,13 @@ bool BehaviorInstance::onAdd()
    if (!Parent::onAdd())
       return false;
    // Script methods of the behaviour live in the namespace of its
-   // template's name.
+   // template's name. Without a named template the instance keeps its class
+   // namespace: the namespace of no name is the global one, and the owner's
+   // calls would reach every global function.
    BehaviorTemplate* btemplate = mTemplate;
-   mNameSpace = Namespace::find(btemplate ? btemplate->getName() : nullptr);
+   StringTableEntry name = btemplate ? btemplate->getName() : nullptr;
+   if (name && name[0])
+      mNameSpace = Namespace::find(name);
    return true;
 }
 

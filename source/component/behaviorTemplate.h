@@ -90,9 +90,12 @@ public:
    void onRemove() override;
 
    /// The save text: the template name, then for every value that differs
-   /// from its default a tab, the field name, a tab and the value ("0" for
-   /// an empty value). Written raw: a tab inside a value splits it on
-   /// reading. "" when the template is gone.
+   /// from its default a tab, the field name, a tab and the value. The
+   /// owner's save escapes the whole text, so quotes, backslashes and line
+   /// breaks come back as they were; a tab inside a value cannot (the text
+   /// is split at tabs when it is read back). An emptied value is written as
+   /// "0", so a text field emptied from a non-empty default comes back as
+   /// "0". Nothing is written when the template is gone.
    virtual void packToStream(Stream& stream, U32 tabStop, U32 flags = 0);
 
    BehaviorTemplate* getTemplate() const { return mTemplate; }

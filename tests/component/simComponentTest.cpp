@@ -16,6 +16,14 @@ class ComponentTest : public SimTest
 {
 };
 
+U32 countLines(const std::string& text, const std::string& line)
+{
+   U32 count = 0;
+   for (std::string::size_type at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+      count++;
+   return count;
+}
+
 U32 countInterfaces(SimComponent* c, const char* type, const char* name, const SimComponent* owner = nullptr,
                     bool notOwner = false)
 {
@@ -179,6 +187,9 @@ TEST_F(ComponentTest, DeletedOrRemovedComponentsLeaveListAndCaches)
    gone->deleteObject();
    EXPECT_EQ(1u, top->getComponentCount());
    EXPECT_EQ(0u, countInterfaces(top, "goneType", nullptr));
+   StringStream saved;
+   top->write(saved, 0);
+   EXPECT_EQ(2u, countLines(saved.data(), "new KvPublisher() {"));
 
    // Removed, mid takes its subtree's interfaces with it.
    EXPECT_TRUE(top->removeComponent(mid));

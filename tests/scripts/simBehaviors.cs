@@ -62,6 +62,10 @@ function Mover::poke(%this) { echo("Mover poke"); %this.Owner.poke(); }
 function Carrier::poke(%this) { echo("Carrier poke"); }
 Carrier.poke();
 Carrier.call("poke");
+// An engine call on the owner from inside a behaviour runs the owner's method once.
+function Mover::relay(%this) { %this.Owner.call("ping"); }
+function Carrier::ping(%this) { echo("Carrier ping"); }
+Carrier.relay();
 // A native method reached through the behaviour's chain runs there too.
 Carrier.setFieldValue("x", 7);
 echo(%inst.x SPC %jump.x SPC Carrier.x);
@@ -91,3 +95,13 @@ Later.addBehavior(%late);
 Later.clearBehaviors();
 echo(isObject(%late) SPC Later.getBehaviorCount());
 Later.delete();
+
+// An instance without a template does not route the owner's calls into
+// global functions.
+function kvGlobalOnly(%a) { echo("global function ran with" SPC %a); }
+new BehaviorComponent(Bare);
+%bare = new BehaviorInstance();
+echo(Bare.addBehavior(%bare) SPC "[" @ %bare.getTemplateName() @ "]");
+Bare.kvGlobalOnly(1);
+Bare.delete();
+echo(isObject(%bare));
