@@ -358,8 +358,8 @@ void SimComponent::onRemove()
 
 bool SimComponent::writeField(StringTableEntry fieldname, const char* value)
 {
-   static StringTableEntry sOwner = StringTable->insert("owner");
-   if (fieldname == sOwner)
+   // Field names compare without regard to case.
+   if (fieldname && !dStricmp(fieldname, "owner"))
       return false;
    return Parent::writeField(fieldname, value);
 }
