@@ -1078,8 +1078,9 @@ OpCall_:
             routedToComponents = offerToComponents(object, fnName, callArgc, callArgv);
             // Components may have run script, which rebuilds the shared argv.
             STR.getArgcArgv(fnName, &callArgc, &callArgv, false);
+            gEvalState.thisObject = object;
          }
-         lookedUpIn = getObjectNamespace(object);
+         lookedUpIn = object ? getObjectNamespace(object) : nullptr;
          entry = lookedUpIn ? lookedUpIn->lookup(fnName) : nullptr;
       }
       else if (callType == 2)

@@ -106,7 +106,7 @@ SimObject* findObject(const char* text);
 Namespace* getObjectNamespace(SimObject* object);
 /// Offers a method call to the object's components first; true when they
 /// handle it (no "Unknown command" report then).
-bool offerToComponents(SimObject* object, StringTableEntry fnName, U32 argc, const char** argv);
+bool offerToComponents(SimObject*& object, StringTableEntry fnName, U32 argc, const char** argv);
 const char* getObjectName(SimObject* object);
 U32 getObjectId(SimObject* object);
 

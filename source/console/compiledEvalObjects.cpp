@@ -4,6 +4,8 @@
 
 #include "console/compiledEval.h"
 
+#include "component/simComponent.h"
+
 #include "console/codeBlock.h"
 #include "console/console.h"
 #include "console/scriptNumbers.h"
@@ -152,15 +154,17 @@ Namespace* getObjectNamespace(SimObject* object)
    return object->getNamespace();
 }
 
-bool offerToComponents(SimObject* object, StringTableEntry fnName, U32 argc, const char** argv)
+bool offerToComponents(SimObject*& object, StringTableEntry fnName, U32 argc, const char** argv)
 {
    // Routing -2: the object's components (or behaviours) take the call
-   // first; the object's own method, when it has one, still runs after.
+   // first; the object's own method, when it has one, still runs after,
+   // unless their methods deleted the object (it is then null).
    S32 routing = -1;
    if (!object->handlesConsoleMethod(fnName, &routing) || routing != -2)
       return false;
-   if (gConsoleObjectHooks.callComponentMethods)
-      gConsoleObjectHooks.callComponentMethods(object, (S32)argc, argv);
+   if (gConsoleObjectHooks.callComponentMethods &&
+       !gConsoleObjectHooks.callComponentMethods(object, (S32)argc, argv))
+      object = nullptr;
    return true;
 }
 
@@ -458,17 +462,22 @@ U32 addObject(ObjectState& state, CodeBlock* block, U32 ip, bool& clearDocs, S64
    {
       SimGroup* group = nullptr;
       SimSet* set = nullptr;
+      SimComponent* component = nullptr;
       // MESSAGE SEAM: a message always goes into the root group.
       const bool isMessage = dynamic_cast<Message*>(object) != nullptr;
       bool toInstantGroup = root && !isMessage;
       if (!root && !isMessage)
       {
-         // COMPONENT SEAM: an enclosing component takes its sub-objects with
-         // SimComponent::addComponent once components exist.
+         // An enclosing component takes its sub-objects as components; they
+         // are kept in the instant group like top-level objects.
          SimObject* outer = Sim::findObject((SimObjectId)(U32)top);
          group = dynamic_cast<SimGroup*>(outer);
          if (!group)
+            component = dynamic_cast<SimComponent*>(outer);
+         if (!group && !component)
             set = dynamic_cast<SimSet*>(outer);
+         if (component)
+            toInstantGroup = true;
       }
       if (toInstantGroup)
          Sim::findObject(Con::getVariable("instantGroup"), group);
@@ -477,11 +486,22 @@ U32 addObject(ObjectState& state, CodeBlock* block, U32 ip, bool& clearDocs, S64
       group->addObject(object);
       if (set)
          set->addObject(object);
+      const SimObjectId objectId = object->getId();
+      if (SimComponent* sub = component ? dynamic_cast<SimComponent*>(object) : nullptr)
+      {
+         // The component's "onComponentAdd" may delete either object.
+         char idText[16];
+         dSprintf(idText, sizeof(idText), "%d", (S32)objectId);
+         StringTableEntry name = object->getName();
+         if (!component->addComponent(sub))
+            Con::errorf(ConsoleLogEntry::General, "%s: Unable to add component %s, template not loaded?",
+                        block->getFileLine(opIp), name ? name : idText);
+      }
       if (!root)
       {
          // Sub-objects find their group in the id pushed here.
          push = true;
-         pushed = object->getId();
+         pushed = objectId;
          return ip + 1;
       }
    }

@@ -630,8 +630,9 @@ const char* execute(SimObject* object, S32 argc, const char* argv[], bool thisCa
 {
    if (argc < 2 || !object)
       return "";
-   if (!thisCallOnly && gConsoleObjectHooks.callComponentMethods)
-      gConsoleObjectHooks.callComponentMethods(object, argc, argv);
+   if (!thisCallOnly && gConsoleObjectHooks.callComponentMethods &&
+       !gConsoleObjectHooks.callComponentMethods(object, argc, argv))
+      return "";
 
    Namespace* ns = gConsoleObjectHooks.getNamespace ? gConsoleObjectHooks.getNamespace(object) : nullptr;
    U32 id = gConsoleObjectHooks.getId ? gConsoleObjectHooks.getId(object) : 0;

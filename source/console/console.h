@@ -213,12 +213,41 @@ private:
 #define ConsoleMethodGroupEnd(className, groupName) \
    static ConsoleConstructor className##groupName##__GroupEnd(#className, #groupName, nullptr)
 
+/// What a method gives when it is not run: nothing, "" or zero.
+template <class T>
+struct ConsoleEmptyResult
+{
+   static T get() { return T(); }
+};
+template <>
+struct ConsoleEmptyResult<const char*>
+{
+   static const char* get() { return ""; }
+};
+template <>
+struct ConsoleEmptyResult<void>
+{
+   static void get() {}
+};
+
+namespace Con
+{
+/// Reports a method called on an object of another class (a namespace chain
+/// may reach methods of classes the object does not belong to).
+void reportWrongClass(SimObject* object, const char* methodName, const char* className);
+}
+
 #define ConsoleMethod(className, name, returnType, minArgs, maxArgs, usage1)                                      \
    static inline returnType c##className##name(className*, S32, const char** argv);                              \
    static returnType c##className##name##caster(SimObject* object, S32 argc, const char** argv)                  \
    {                                                                                                             \
-      AssertFatal(dynamic_cast<className*>(object), "Object passed to " #name " is not a " #className "!");      \
-      return c##className##name(static_cast<className*>(object), argc, argv);                                    \
+      className* typed = dynamic_cast<className*>(object);                                                       \
+      if (!typed)                                                                                                \
+      {                                                                                                          \
+         Con::reportWrongClass(object, #name, #className);                                                       \
+         return ConsoleEmptyResult<returnType>::get();                                                           \
+      }                                                                                                          \
+      return c##className##name(typed, argc, argv);                                                              \
    }                                                                                                             \
    static ConsoleConstructor className##name##obj(#className, #name, c##className##name##caster, usage1,         \
                                                   minArgs, maxArgs);                                             \

@@ -45,8 +45,9 @@ struct ConsoleObjectHooks
    /// SimObject::getDataField; null or "" when the object has no value.
    const char* (*getDataField)(SimObject* object, StringTableEntry field, const char* index);
    /// Offers a call to the object's components first (callMethodArgList of a
-   /// DynamicConsoleMethodComponent, with the call-this flag false); may be null.
-   void (*callComponentMethods)(SimObject* object, S32 argc, const char** argv);
+   /// DynamicConsoleMethodComponent, with the call-this flag false); may be
+   /// null. False when the object did not outlive the components' methods.
+   bool (*callComponentMethods)(SimObject* object, S32 argc, const char** argv);
    /// SimObject::tabComplete over the object's method names.
    const char* (*tabComplete)(SimObject* object, const char* prevText, S32 baseLen, bool forward);
 };

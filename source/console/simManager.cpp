@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/consoleInternal.h"
 #include "console/simDatablock.h"
+#include "component/simComponent.h"
 
 //---------------------------------------------------------------- SimDataBlockGroup
 
@@ -191,6 +192,17 @@ const char* consoleTabComplete(SimObject* object, const char* prevText, S32 base
    return object->tabComplete(prevText, baseLen, forward);
 }
 
+bool consoleCallComponentMethods(SimObject* object, S32 argc, const char** argv)
+{
+   DynamicConsoleMethodComponent* component = dynamic_cast<DynamicConsoleMethodComponent*>(object);
+   if (!component)
+      return true;
+   // The components' methods may delete the object.
+   SimObjectPtr<SimObject> alive(object);
+   component->callMethodArgList((U32)argc, argv, false);
+   return !alive.isNull();
+}
+
 struct ConsoleObjectHookup
 {
    ConsoleObjectHookup()
@@ -200,6 +212,7 @@ struct ConsoleObjectHookup
       gConsoleObjectHooks.getId = consoleGetId;
       gConsoleObjectHooks.getDataField = consoleGetDataField;
       gConsoleObjectHooks.tabComplete = consoleTabComplete;
+      gConsoleObjectHooks.callComponentMethods = consoleCallComponentMethods;
    }
 } gConsoleObjectHookup;
 }

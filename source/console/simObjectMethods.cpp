@@ -325,3 +325,11 @@ ConsoleMethod(SimObject, dump, void, 2, 2,
          Con::printf("  %s() - %s", entry->mFunctionName, entry->mUsage ? entry->mUsage : "");
    }
 }
+
+//---------------------------------------------------------------- wrong-class calls
+
+void Con::reportWrongClass(SimObject* object, const char* methodName, const char* className)
+{
+   Con::errorf("%s::%s - object %d is a %s, not a %s; the method is not run.", className, methodName,
+               object ? (S32)object->getId() : 0, object ? object->getClassName() : "", className);
+}

@@ -4,6 +4,7 @@
 // values are escaped, names that are not identifiers are quoted or left out.
 
 #include "console/simBase.h"
+#include "console/simObjectText.h"
 
 #include "console/compiler.h"
 #include "console/console.h"
@@ -55,36 +56,6 @@ void writeFieldLine(Stream& stream, U32 tabStop, const char* name, S32 index, co
    stream.write(4, "\";\r\n");
 }
 
-/// The object's header line: "new Class(Name) {", an odd name as an
-/// escaped string literal.
-void writeHeader(Stream& stream, U32 tabStop, SimObject* object)
-{
-   const char* name = object->getName();
-   if (!name)
-      name = "";
-   char header[LineBufferSize];
-   if (!name[0] || isIdentifier(name))
-      dSprintf(header, sizeof(header), "new %s(%s) {\r\n", object->getClassName(), name);
-   else
-   {
-      std::vector<char> escaped(dStrlen(name) * 4 + 1);
-      expandEscape(escaped.data(), name);
-      // Cut inside the literal, the header would not parse; the closing
-      // quote and brace always fit.
-      const U32 room = sizeof(header) - dStrlen(object->getClassName()) - 16;
-      dSprintf(header, sizeof(header), "new %s(\"%.*s\") {\r\n", object->getClassName(), (S32)room,
-               escaped.data());
-   }
-   stream.writeTabs(tabStop);
-   stream.write(dStrlen(header), header);
-}
-
-void writeFooter(Stream& stream, U32 tabStop)
-{
-   stream.writeTabs(tabStop);
-   stream.write(4, "};\r\n");
-}
-
 /// The sets being written, outermost first. A set may hold itself, or a set
 /// that holds it; it is not entered again.
 Vector<const SimSet*> gSetsWriting;
@@ -132,6 +103,38 @@ std::vector<std::string> readLines(const char* fileName)
    }
    return lines;
 }
+}
+
+//---------------------------------------------------------------- header and footer
+
+/// The object's header line: "new Class(Name) {", an odd name as an
+/// escaped string literal.
+void SimObjectText::writeHeader(Stream& stream, U32 tabStop, SimObject* object)
+{
+   const char* name = object->getName();
+   if (!name)
+      name = "";
+   char header[LineBufferSize];
+   if (!name[0] || isIdentifier(name))
+      dSprintf(header, sizeof(header), "new %s(%s) {\r\n", object->getClassName(), name);
+   else
+   {
+      std::vector<char> escaped(dStrlen(name) * 4 + 1);
+      expandEscape(escaped.data(), name);
+      // Cut inside the literal, the header would not parse; the closing
+      // quote and brace always fit.
+      const U32 room = sizeof(header) - dStrlen(object->getClassName()) - 16;
+      dSprintf(header, sizeof(header), "new %s(\"%.*s\") {\r\n", object->getClassName(), (S32)room,
+               escaped.data());
+   }
+   stream.writeTabs(tabStop);
+   stream.write(dStrlen(header), header);
+}
+
+void SimObjectText::writeFooter(Stream& stream, U32 tabStop)
+{
+   stream.writeTabs(tabStop);
+   stream.write(4, "};\r\n");
 }
 
 //---------------------------------------------------------------- field lines
@@ -207,9 +210,9 @@ void SimObject::write(Stream& stream, U32 tabStop, U32 flags)
 {
    if ((flags & WriteSelectedOnly) && !isSelected())
       return;
-   writeHeader(stream, tabStop, this);
+   SimObjectText::writeHeader(stream, tabStop, this);
    writeFields(stream, tabStop + 1);
-   writeFooter(stream, tabStop);
+   SimObjectText::writeFooter(stream, tabStop);
 }
 
 void SimSet::write(Stream& stream, U32 tabStop, U32 flags)
@@ -232,7 +235,7 @@ void SimSet::write(Stream& stream, U32 tabStop, U32 flags)
       return;
    }
 
-   writeHeader(stream, tabStop, this);
+   SimObjectText::writeHeader(stream, tabStop, this);
    writeFields(stream, tabStop + 1);
    if (size())
    {
@@ -240,7 +243,7 @@ void SimSet::write(Stream& stream, U32 tabStop, U32 flags)
       for (U32 i = 0; i < size(); i++)
          objectList[i]->write(stream, tabStop + 1, flags);
    }
-   writeFooter(stream, tabStop);
+   SimObjectText::writeFooter(stream, tabStop);
 }
 
 //---------------------------------------------------------------- saving into a file

@@ -198,12 +198,13 @@ TEST_F(InterpreterObjects, ParentObjectsAndInternalNames)
 namespace
 {
 std::vector<std::string> gComponentCalls;
-void recordComponentCall(SimObject*, S32 argc, const char** argv)
+bool recordComponentCall(SimObject*, S32 argc, const char** argv)
 {
    std::string call = argv[0];
    for (S32 i = 2; i < argc; i++)
       call += std::string(" ") + argv[i];
    gComponentCalls.push_back(call);
+   return true;
 }
 }
 

@@ -209,7 +209,11 @@ const char* fakeField(SimObject* o, StringTableEntry field, const char*)
          return f.second.c_str();
    return "";
 }
-void fakeComponents(SimObject*, S32, const char**) { gComponentCalls++; }
+bool fakeComponents(SimObject*, S32, const char**)
+{
+   gComponentCalls++;
+   return true;
+}
 const char* fakeTabComplete(SimObject* o, const char* prevText, S32 baseLen, bool forward)
 {
    return fromObject(o)->ns->tabComplete(prevText, baseLen, forward);

@@ -1,0 +1,72 @@
+#ifndef _KORVANE_COMPONENTINTERFACE_H_
+#define _KORVANE_COMPONENTINTERFACE_H_
+
+// Interfaces that components publish, and the caches that find them by type,
+// name and publisher. An interface lives inside the component that publishes
+// it; a cache only points at it, and never hands out one whose publisher is
+// gone.
+
+#include "console/simObjectPtr.h"
+#include "core/stringTable.h"
+#include "core/tVector.h"
+
+#include <vector>
+
+class SimComponent;
+
+class ComponentInterface
+{
+   friend class SimComponent;
+
+protected:
+   /// The component that published the interface; null once it is deleted.
+   SimObjectPtr<SimComponent> mInterfaceOwner;
+
+public:
+   ComponentInterface() {}
+   virtual ~ComponentInterface() {}
+   ComponentInterface(const ComponentInterface&) = delete;
+   ComponentInterface& operator=(const ComponentInterface&) = delete;
+
+   virtual bool isValid() { return !mInterfaceOwner.isNull(); }
+
+   SimComponent* getOwner() const;
+   void setOwner(SimComponent* owner);
+};
+
+typedef Vector<ComponentInterface*> ComponentInterfaceList;
+
+class ComponentInterfaceCache
+{
+public:
+   struct _InterfaceEntry
+   {
+      ComponentInterface* iface;
+      StringTableEntry type;
+      StringTableEntry name;
+      /// The publisher; an entry whose publisher is gone matches nothing.
+      SimObjectPtr<SimComponent> owner;
+   };
+
+private:
+   std::vector<_InterfaceEntry> mInterfaceList;
+
+public:
+   virtual ~ComponentInterfaceCache() {}
+
+   /// Adds an entry unless one already matches it by type, name and owner.
+   virtual bool add(const char* type, const char* name, const SimComponent* owner, ComponentInterface* cinterface);
+   virtual void clear();
+   /// Counts the entries matching the query (case-insensitive wildcards on
+   /// type and name; null matches anything) and, with a list, appends their
+   /// interfaces. With notOwner the entries of `owner` are the ones left out.
+   virtual U32 enumerate(ComponentInterfaceList* list, const char* type = nullptr, const char* name = nullptr,
+                         const SimComponent* owner = nullptr, bool notOwner = false) const;
+
+   /// Drops every entry published by one of the components (and every entry
+   /// whose publisher is gone).
+   void withdraw(const std::vector<const SimComponent*>& publishers);
+   U32 size() const { return (U32)mInterfaceList.size(); }
+};
+
+#endif
