@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 #include "game/programRunner.h"
@@ -51,12 +53,16 @@ protected:
                                   .c_str()));
    }
 
-   ProgramResult run()
+   ProgramResult run(const std::string& search = "")
    {
+      std::vector<std::string> args = {"-project", project};
+      if (!search.empty())
+         args.push_back(search);
       // The real clock: temporary file names (one per member the many-members
       // zip test writes) come 255 to a millisecond, which a stopped clock
       // never moves past.
-      return runProgram({"-project", project, "--headless", "--max-passes=500"},
+      args.insert(args.end(), {"--headless", "--max-passes=500"});
+      return runProgram(args,
                         {"KORVANE_BUNDLE_DIR=" + (dir / "bundle"), "KORVANE_USERDATA=" + (dir / "userdata")});
    }
 
@@ -75,15 +81,18 @@ TEST_F(UnitTestProgram, FullRunPassesAndLeavesTheZipFilesInTheTestDirectory)
 {
    ProgramResult result = run();
    EXPECT_EQ(0, result.exitCode) << result.err;
-   // The component tests take their places before "Types/Vector" and after
-   // it once the component system is in the engine.
+   // The behaviour test runs twice, under both of its names.
    const std::vector<std::string> expected = {
       "-- Running all unit tests",
+      "-- Testing: Components/SimpleComponent",
+      "-- Testing: Component/MoreAdvancedComponent",
       "-- Testing: Types/Vector",
+      "-- Testing: Components/Composition",
+      "-- Testing: Components/BehaviorComponent",
       "-- Testing: Zip/Write",
       "-- Testing: Zip/Read",
       "-- Testing: Zip/Misc",
-      "-- 4 tests run (with 35 sub-tests)",
+      "-- 8 tests run (with 70 sub-tests)",
       "-- No reported failures",
    };
    EXPECT_EQ(expected, runnerLines(result)) << result.out << result.err;
@@ -94,5 +103,43 @@ TEST_F(UnitTestProgram, FullRunPassesAndLeavesTheZipFilesInTheTestDirectory)
       EXPECT_TRUE(exists(zipDir + left)) << left;
    for (const char* stray : {"zipUnitTestWorking.zip", "largest.bin", "WriteTons.zip", "zipUnitTest.zip"})
       EXPECT_FALSE(exists(project + "/" + stray)) << stray;
+}
+
+TEST_F(UnitTestProgram, PrefixesPickTheComponentTests)
+{
+   const struct
+   {
+      const char* search;
+      std::vector<std::string> tests;
+   } rows[] = {
+      {"components/s", {"Components/SimpleComponent"}},
+      {"Component",
+       {"Components/SimpleComponent", "Component/MoreAdvancedComponent", "Components/Composition",
+        "Components/BehaviorComponent"}},
+      {"Components", {"Components/SimpleComponent", "Components/Composition", "Components/BehaviorComponent"}},
+   };
+   for (const auto& row : rows)
+   {
+      ProgramResult result = run(row.search);
+      std::vector<std::string> ran;
+      for (const std::string& line : runnerLines(result))
+         if (line.rfind("-- Testing: ", 0) == 0)
+            ran.push_back(line.substr(12));
+      EXPECT_EQ(row.tests, ran) << row.search;
+      EXPECT_EQ("-- No reported failures", runnerLines(result).back()) << result.out;
+   }
+}
+
+TEST_F(UnitTestProgram, WithoutTheBehaviourScriptTheInstanceChecksFail)
+{
+   ASSERT_EQ(0, ::remove((project + "/unitTests/behaviorUnitTest.cs").c_str()));
+   ProgramResult result = run("Components/Composition");
+   const std::vector<std::string> lines = runnerLines(result);
+   ASSERT_GE(lines.size(), 4u) << result.out;
+   EXPECT_EQ("** Failed: Unable to find behavior unit test script file.", lines[2]);
+   EXPECT_NE(std::find(lines.begin(), lines.end(),
+                       "** Failed: Script test function failed, check namespace linking and link mask"),
+             lines.end());
+   EXPECT_EQ("** 3 reported failures", lines.back());
 }
 }
