@@ -24,6 +24,7 @@
 #include "game/net/gameNetInterface.h"
 #include "sim/actionMap.h"
 #include "sim/netStringTable.h"
+#include "ts/tsShape.h"
 
 DemoGame GameObject;
 bool gShuttingDown = false;
@@ -118,6 +119,7 @@ bool DemoGame::mainInit(S32 argc, const char** argv)
    ResourceManager->registerExtension(".bm8", constructBitmapBM8);
    ResourceManager->registerExtension(".dbm", constructBitmapDBM);
    ResourceManager->registerExtension(".png", constructBitmapPNG);
+   ResourceManager->registerExtension(".dts", constructTSShape);
    ResourceManager->registerExtension(".pvr", constructBitmapPVR);
 
    startStep("Con::init");
