@@ -365,9 +365,9 @@ bool TSMesh::assembleBody(bool skip)
    numFrames = alloc.get32();
    numMatFrames = alloc.get32();
    parentMesh = alloc.get32();
-   mBounds.min.set(alloc.getF32(), alloc.getF32(), alloc.getF32());
-   mBounds.max.set(alloc.getF32(), alloc.getF32(), alloc.getF32());
-   mCenter.set(alloc.getF32(), alloc.getF32(), alloc.getF32());
+   alloc.getPoint3F(&mBounds.min);
+   alloc.getPoint3F(&mBounds.max);
+   alloc.getPoint3F(&mCenter);
    mRadius = alloc.getF32();
    if (alloc.failed() || numFrames < 0 || numMatFrames < 0)
       return false;

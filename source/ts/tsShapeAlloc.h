@@ -12,6 +12,7 @@
 
 #include <cstddef>
 
+#include "math/mPoint.h"
 #include "platform/platform.h"
 
 class TSShapeAlloc
@@ -42,6 +43,13 @@ public:
 
    S32 get32();
    F32 getF32();
+   /// Three float words, in order.
+   void getPoint3F(Point3F* p)
+   {
+      p->x = getF32();
+      p->y = getF32();
+      p->z = getF32();
+   }
    S16 get16();
    S8 get8();
    /// Copies count words to dest (outside the shape); zeros on a short read.

@@ -316,9 +316,9 @@ bool TSShape::assembleShape()
    // 2. Bounds.
    radius = a.getF32();
    tubeRadius = a.getF32();
-   center.set(a.getF32(), a.getF32(), a.getF32());
-   bounds.min.set(a.getF32(), a.getF32(), a.getF32());
-   bounds.max.set(a.getF32(), a.getF32(), a.getF32());
+   a.getPoint3F(&center);
+   a.getPoint3F(&bounds.min);
+   a.getPoint3F(&bounds.max);
    if (!a.checkGuard())
       return false;
 
