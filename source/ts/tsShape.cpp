@@ -107,7 +107,7 @@ bool TSShape::checkSkip(S32 meshIndex, S32& curObject, S32& curDecal, S32 skipDL
       const Object& o = objects[curObject];
       if (meshIndex < o.startMeshIndex)
          break;   // on to the decals
-      if (meshIndex >= o.startMeshIndex + o.numMeshes)
+      if (meshIndex >= (S64)o.startMeshIndex + o.numMeshes)
       {
          curObject++;
          continue;
@@ -115,7 +115,7 @@ bool TSShape::checkSkip(S32 meshIndex, S32& curObject, S32& curDecal, S32 skipDL
       if (curObject < subShapeFirstObject[subShape])
          return true;
       if (lastSubShape || curObject < subShapeFirstObject[subShape + 1])
-         return meshIndex - o.startMeshIndex < detailNum;
+         return (S64)meshIndex - o.startMeshIndex < detailNum;
       return false;
    }
    while (curDecal < decals.count)
@@ -123,7 +123,7 @@ bool TSShape::checkSkip(S32 meshIndex, S32& curObject, S32& curDecal, S32 skipDL
       const Decal& d = decals[curDecal];
       if (meshIndex < d.startMeshIndex)
          return false;
-      if (meshIndex >= d.startMeshIndex + d.numMeshes)
+      if (meshIndex >= (S64)d.startMeshIndex + d.numMeshes)
       {
          curDecal++;
          continue;
@@ -131,7 +131,7 @@ bool TSShape::checkSkip(S32 meshIndex, S32& curObject, S32& curDecal, S32 skipDL
       if (curDecal < subShapeFirstDecal[subShape])
          return true;
       if (lastSubShape || curDecal < subShapeFirstDecal[subShape + 1])
-         return meshIndex - d.startMeshIndex < detailNum;
+         return (S64)meshIndex - d.startMeshIndex < detailNum;
       return false;
    }
    return false;
@@ -212,7 +212,7 @@ void TSShape::init()
    }
 
    // 5. Levels whose meshes were not loaded borrow the next coarser level's.
-   for (S32 i = std::min(mSmallestVisibleDL, details.count) - 1; i >= 0; i--)
+   for (S64 i = std::min<S64>(mSmallestVisibleDL, details.count) - 1; i >= 0; i--)
       if (i < smNumSkipLoadDetails && i + 1 < details.count)
       {
          details[i].subShapeNum = details[i + 1].subShapeNum;
