@@ -1,4 +1,4 @@
-#include "ts/shapeWriter.h"
+#include "shapeWriter.h"
 
 #include <cstring>
 
