@@ -1,5 +1,6 @@
 #include "ts/tsMesh.h"
 
+#include <algorithm>
 #include <new>
 
 #include "ts/tsShape.h"
@@ -408,13 +409,15 @@ bool TSMesh::checkIndices(S32 vertexCount) const
 {
    if ((S64)numFrames * vertsPerFrame > vertexCount || (S64)numMatFrames * vertsPerFrame > gReadTVerts)
       return false;
+   if (gReadMergeCount && !gReadMerge)
+      return false;
+   // The largest index decides; a plain maximum keeps the loops branch-free.
+   U32 largest = 0;
    for (S32 i = 0; i < gReadIndexCount; i++)
-      if ((U16)gReadIndices[i] >= (U32)vertsPerFrame)
-         return false;
+      largest = std::max<U32>(largest, (U16)gReadIndices[i]);
    for (S32 i = 0; i < gReadMergeCount; i++)
-      if (!gReadMerge || (U16)gReadMerge[i] >= (U32)vertsPerFrame)
-         return false;
-   return true;
+      largest = std::max<U32>(largest, (U16)gReadMerge[i]);
+   return (gReadIndexCount + gReadMergeCount == 0) || largest < (U32)vertsPerFrame;
 }
 
 void TSMesh::finishOldBounds(bool skip)

@@ -265,8 +265,6 @@ private:
    /// Every index of the assembled tables within its table.
    bool checkIndices() const;
    void destroyMeshes();
-   /// The skins read in the sizing pass, kept for the copy pass's fixup.
-   Vector<TSMesh*> mOldSkins;
 };
 
 /// The ".dts" resource constructor.

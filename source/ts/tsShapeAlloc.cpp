@@ -38,24 +38,6 @@ void TSShapeAlloc::setRead(const S32* buff32, U32 count32, const S16* buff16, U3
    }
 }
 
-S32 TSShapeAlloc::get32()
-{
-   if (!has32(1))
-   {
-      mFailed = true;
-      return 0;
-   }
-   return *mRead32++;
-}
-
-F32 TSShapeAlloc::getF32()
-{
-   const S32 word = get32();
-   F32 value;
-   dMemcpy(&value, &word, sizeof(value));
-   return value;
-}
-
 S16 TSShapeAlloc::get16()
 {
    if (!has16(1))
@@ -229,8 +211,9 @@ bool TSShapeAlloc::checkGuard()
 S8* TSShapeAlloc::doAlloc()
 {
    mCapacity = mSize;
+   // Not cleared: the filling pass writes every record it reserves; the
+   // shape clears the few tables it only reserves.
    mMemBuffer = (S8*)::operator new(mSize ? mSize : 1);
-   dMemset(mMemBuffer, 0, mSize);
    mSize = 0;
    return mMemBuffer;
 }

@@ -41,8 +41,22 @@ public:
    bool has16(U32 count) const { return !mFailed && (U64)count <= (U64)(mEnd16 - mRead16); }
    bool has8(U32 count) const { return !mFailed && (U64)count <= (U64)(mEnd8 - mRead8); }
 
-   S32 get32();
-   F32 getF32();
+   S32 get32()
+   {
+      if (!has32(1))
+      {
+         mFailed = true;
+         return 0;
+      }
+      return *mRead32++;
+   }
+   F32 getF32()
+   {
+      const S32 word = get32();
+      F32 value;
+      __builtin_memcpy(&value, &word, sizeof(value));
+      return value;
+   }
    /// Three float words, in order.
    void getPoint3F(Point3F* p)
    {
@@ -69,6 +83,15 @@ public:
    /// Reserves room for objects or pointers with host alignment.
    void* allocShapeObject(U64 bytes) { return allocShapeBytes(bytes, ObjectAlign); }
    void* allocShapeBytes(U64 bytes, U32 align);
+   /// As allocShapeBytes, the reserved bytes cleared (a table only reserved
+   /// here and filled later).
+   void* allocShapeCleared(U64 bytes, U32 align)
+   {
+      void* at = allocShapeBytes(bytes, align);
+      if (at)
+         dMemset(at, 0, (dsize_t)bytes);
+      return at;
+   }
 
    /// Copies count words into the shape block and returns the copy; while
    /// sizing the words are skipped and the result is the read position when

@@ -338,7 +338,7 @@ bool TSShape::assembleShape()
        !copyRecords(a, subShapeNumNodes, numSubShapes, 1) || !copyRecords(a, subShapeNumObjects, numSubShapes, 1) ||
        !copyRecords(a, subShapeNumDecals, numSubShapes, 1) || !a.checkGuard())
       return false;
-   subShapeFirstTranslucentObject.set(a.allocShape32((U32)numSubShapes), numSubShapes);
+   subShapeFirstTranslucentObject.set(a.allocShapeCleared(4 * (U64)numSubShapes, 4), numSubShapes);
 
    // 6. Default and animated node transforms.
    if (!a.has16(4 * (U32)numNodes))
@@ -435,8 +435,8 @@ bool TSShape::assembleShape()
       return false;
 
    // 13. Fading.
-   alphaIn.set(a.allocShape32((U32)numDetails), numDetails);
-   alphaOut.set(a.allocShape32((U32)numDetails), numDetails);
+   alphaIn.set(a.allocShapeCleared(4 * (U64)numDetails, 4), numDetails);
+   alphaOut.set(a.allocShapeCleared(4 * (U64)numDetails, 4), numDetails);
    mMergedDetail = version > 22;
    return !a.failed();
 }
@@ -446,7 +446,7 @@ bool TSShape::assembleMeshes(S32 numMeshes, S32 numSkins, S32 skipDL)
    TSShapeAlloc& a = alloc;
    TSMesh::resetSharingLists((U32)std::max(numMeshes, numSkins));
    const U64 slots = (U64)numMeshes + (U64)details.count * (U64)numSkins;
-   TSMesh** slot = (TSMesh**)a.allocShapeObject(slots * sizeof(TSMesh*));
+   TSMesh** slot = (TSMesh**)a.allocShapeCleared(slots * sizeof(TSMesh*), TSShapeAlloc::ObjectAlign);
    if (a.failed())
       return false;
    meshes.set(slot, numMeshes);
