@@ -253,7 +253,7 @@ TEST(TSShapeFile, VersionWords)
       {0x0000FF18, true, 24, 0, nullptr},
       {0xFFFF0018, true, 24, -1, nullptr},
       {0x00000019, false, 0, 0,
-       "Error: attempt to load a version 25 dts-shape, can currently only load version 24 and before."},
+       "error: Error: attempt to load a version 25 dts-shape, can currently only load version 24 and before."},
       {0x00000012, false, 0, 0, "... Shape with old version."},
    };
    for (const Case& c : cases)
@@ -269,7 +269,9 @@ TEST(TSShapeFile, VersionWords)
          EXPECT_EQ(c.exporter, shape->mExporterVersion);
       }
       if (c.message)
-         EXPECT_TRUE(console.contains(std::string("error: ") + c.message) || console.contains(c.message)) << c.message;
+      {
+         EXPECT_TRUE(console.contains(c.message)) << c.message;
+      }
    }
 
    // A file that ends inside its header.
