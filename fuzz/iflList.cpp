@@ -3,6 +3,7 @@
 // nothing, without a crash, a hang, a leak or a sanitizer report.
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
@@ -29,6 +30,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
    if (!dir)
       return 0;
    gRoot = dir;
+   std::atexit([] {
+      std::remove((gRoot + "/anim.ifl").c_str());
+      rmdir(gRoot.c_str());
+   });
    Platform::setCurrentDirectory(dir);
    ResManager::create();
    gShapeBytes = ShapeWriter::write(ShapeWriter::assorted(24));

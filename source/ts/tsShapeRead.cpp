@@ -277,7 +277,8 @@ bool TSShape::assembleShape()
    S32 numNodeRots, numNodeTrans, numUniformScales = 0, numAlignedScales = 0, numArbitraryScales = 0;
    if (version < 22)
    {
-      numNodeRots = numNodeTrans = a.get32() - numNodes;
+      const S64 states = (S64)a.get32() - numNodes;
+      numNodeRots = numNodeTrans = states < 0 || states > kMaxCount ? -1 : (S32)states;
    }
    else
    {
@@ -382,8 +383,9 @@ bool TSShape::assembleShape()
             groundRotations.push_back(nodeRotations[(U32)(first + k)]);
          }
          seq.firstGroundFrame = appended;
-         seq.baseRotation -= numNodes;
-         seq.baseTranslation -= numNodes;
+         // Out-of-range bases stay out of range (the index checks refuse them).
+         seq.baseRotation = (S32)std::max<S64>((S64)seq.baseRotation - numNodes, -1);
+         seq.baseTranslation = (S32)std::max<S64>((S64)seq.baseTranslation - numNodes, -1);
          seq.baseScale = 0;
       }
    }

@@ -136,6 +136,13 @@ TEST(TSShapeDamage, HeaderCountsAndGuards)
    expectBad(patched(16 + 15 * 4, 100000), "a mesh count beyond the words left");
    expectBad(patched(16 + 19 * 4, 5), "a guard word out of step");
 
+   // Version 21 counts node states with the defaults: a count that
+   // underflows when the nodes are taken off.
+   std::string old = ShapeWriter::write(ShapeWriter::minimal(21));
+   const U32 lowest = 0x80000000u;
+   std::memcpy(&old[16 + 5 * 4], &lowest, 4);
+   expectBad(old, "node states below the node count");
+
    // The 16-bit guard compared at its width: a counter beyond 65535 would
    // never match the word; a shape of many meshes wraps the 8-bit guard.
    Shape many = ShapeWriter::minimal(24);

@@ -143,6 +143,33 @@ TEST(TSShapeVersions, OldSkinsBecomeObjects)
    EXPECT_EQ(4, shape->sequences[0].baseObjectState);
 }
 
+TEST(TSShapeVersions, SkinsOfSkippedLevelsLeaveGaps)
+{
+   // Level 0 is not loaded: its skins 0 and 1 are read skipped, and the one
+   // new object holds an empty entry for level 0 and skin 2 for level 1.
+   ReaderSwitches restore;
+   TSShape::smNumSkipLoadDetails = 1;
+   Shape s = ShapeWriter::assorted(22);
+   ShapeWriter::Mesh skin = s.skins[0];
+   s.skins = {skin, skin, skin};
+   s.skins[1].parent = 0;
+   s.details.resize(2);
+   s.smallestVisibleDL = 1;
+   s.detailFirstSkin = {0, 2};
+   s.detailNumSkins = {2, 1};
+   s.sequences[0].baseObjectState = 2;
+
+   auto shape = readShape(s);
+   ASSERT_NE(nullptr, shape);
+   ASSERT_EQ(3, shape->objects.count);
+   EXPECT_EQ(2, shape->objects[2].numMeshes);
+   ASSERT_EQ(7, shape->meshes.count);
+   EXPECT_EQ(nullptr, shape->meshes[5]);
+   ASSERT_NE(nullptr, shape->meshes[6]);
+   EXPECT_EQ(3, ((const TSSkinMesh*)shape->meshes[6])->initialVerts.count);
+   EXPECT_EQ(3, shape->sequences[0].baseObjectState);
+}
+
 TEST(TSShapeVersions, EveryMeshKindOfEveryVersion)
 {
    for (S32 version = 19; version <= 24; version++)
