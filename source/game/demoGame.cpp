@@ -27,6 +27,7 @@
 #include "game/net/gameNetInterface.h"
 #include "sim/actionMap.h"
 #include "sim/netStringTable.h"
+#include "ts/tsShape.h"
 
 DemoGame GameObject;
 bool gShuttingDown = false;
@@ -112,9 +113,7 @@ bool DemoGame::mainInit(S32 argc, const char** argv)
    TextureManager::create();
    startStep("ResManager");
    ResManager::create();
-   // The image, font and shape loaders (".jpg", ".gif", ".bmp", ".bm8",
-   // ".dbm", ".png", ".uft", ".dts", ".pvr") are registered here, in that
-   // order, as each reader arrives.
+   // The image, font and shape loaders, in this order.
    ResourceManager->registerExtension(".jpg", constructBitmapJPEG);
    ResourceManager->registerExtension(".gif", constructBitmapGIF);
    ResourceManager->registerExtension(".bmp", constructBitmapBMP);
@@ -122,6 +121,7 @@ bool DemoGame::mainInit(S32 argc, const char** argv)
    ResourceManager->registerExtension(".dbm", constructBitmapDBM);
    ResourceManager->registerExtension(".png", constructBitmapPNG);
    ResourceManager->registerExtension(".uft", constructNewFont);
+   ResourceManager->registerExtension(".dts", constructTSShape);
    ResourceManager->registerExtension(".pvr", constructBitmapPVR);
 
    startStep("Con::init");

@@ -1,0 +1,37 @@
+// Writes the seed corpora of the shape fuzz targets (fuzz/corpus/dtsRead
+// and fuzz/corpus/iflList) when KORVANE_WRITE_FUZZ_SEEDS names the corpus
+// directory; skipped otherwise. Every shape seed is first checked to load.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "ts/shapeTestSupport.h"
+
+TEST(ShapeFuzzSeeds, WriteCorpora)
+{
+   const char* root = std::getenv("KORVANE_WRITE_FUZZ_SEEDS");
+   if (!root || !*root)
+      GTEST_SKIP() << "set KORVANE_WRITE_FUZZ_SEEDS to the fuzz corpus directory";
+   auto write = [&](const std::string& target, const std::string& name, const std::string& bytes) {
+      const std::filesystem::path dir = std::filesystem::path(root) / target;
+      std::filesystem::create_directories(dir);
+      std::ofstream((dir / name).string(), std::ios::binary) << bytes;
+   };
+   for (S32 version = 19; version <= 24; version++)
+   {
+      for (const auto& [name, shape] :
+           {std::make_pair(std::string("minimal"), ShapeWriter::minimal(version)),
+            std::make_pair(std::string("assorted"), ShapeWriter::assorted(version))})
+      {
+         const std::string bytes = ShapeWriter::write(shape);
+         ASSERT_NE(nullptr, ShapeTests::readShape(bytes)) << name << version;
+         write("dtsRead", name + "-v" + std::to_string(version) + ".dts", bytes);
+      }
+   }
+   write("iflList", "two-frames.ifl", "frame1.png 2\n\t  frame2");
+   write("iflList", "crlf.ifl", "a.png 1\r\nb.png\r\n\r\nc 40\r\n");
+   write("iflList", "empty.ifl", "");
+}
