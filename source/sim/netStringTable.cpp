@@ -18,7 +18,7 @@ void NetStringTable::destroy()
    gNetStringTable = nullptr;
 }
 
-NetStringTable::NetStringTable() : mTable(nullptr), mSize(InitialSize), mFirstFree(1), mFirstValid(0)
+NetStringTable::NetStringTable() : mTable(nullptr), mSize(InitialSize), mFirstFree(1), mFirstValid(0), mTextBytes(0)
 {
    mTable = static_cast<Entry*>(dMalloc(sizeof(Entry) * mSize));
    dMemset(mTable, 0, sizeof(Entry) * mSize);
@@ -82,6 +82,7 @@ U32 NetStringTable::addString(const char* string)
    U32 len = dStrlen(string) + 1;
    Entry& e = mTable[id];
    e.string = static_cast<char*>(dMalloc(len));
+   mTextBytes += len;
    dMemcpy(e.string, string, len);
    e.refCount = 1;
    e.scriptRefCount = 0;
@@ -144,6 +145,7 @@ void NetStringTable::removeString(U32 id, bool script)
       mFirstValid = e.nextValid;
    if (e.nextValid)
       mTable[e.nextValid].prevValid = e.prevValid;
+   mTextBytes -= dStrlen(e.string) + 1;
    dFree(e.string);
    e.string = nullptr;
    e.nextValid = e.prevValid = 0;

@@ -54,6 +54,8 @@ public:
    const char* lookupString(U32 id) const;
 
    U32 getEntryCount() const { return mSize; }
+   /// Bytes the stored texts take.
+   U32 getTextBytes() const { return mTextBytes; }
    S32 getRefCount(U32 id) const;
    S32 getScriptRefCount(U32 id) const;
 
@@ -72,6 +74,7 @@ private:
    U32 mSize;
    U32 mFirstFree;
    U32 mFirstValid;
+   U32 mTextBytes;
    U32 mHashTable[HashTableSize];
 
    bool isLive(U32 id) const;
