@@ -21,13 +21,23 @@ enum : S32
    SequenceSpan = 1 << SequenceBits
 };
 
-/// Inserts the note into a list kept in ascending sequence; a tail, when
-/// given, follows the list's last note.
-void insertBySequence(NetEventNote** head, NetEventNote** tail, NetEventNote* note)
+/// The link in a list kept in ascending sequence before which `sequence`
+/// belongs. The walk starts after `hint` (a note of the list) when the hint
+/// comes earlier: a packet's notes arrive in ascending order, so each one
+/// starts where the last stopped.
+NetEventNote** findBySequence(NetEventNote** head, NetEventNote* hint, S32 sequence)
 {
-   NetEventNote** walk = head;
-   while (*walk && (*walk)->mSeqCount < note->mSeqCount)
+   NetEventNote** walk = hint && hint->mSeqCount < sequence ? &hint->mNextEvent : head;
+   while (*walk && (*walk)->mSeqCount < sequence)
       walk = &(*walk)->mNextEvent;
+   return walk;
+}
+
+/// Inserts the note by sequence; a tail, when given, follows the list's
+/// last note.
+void insertBySequence(NetEventNote** head, NetEventNote** tail, NetEventNote* note, NetEventNote* hint = nullptr)
+{
+   NetEventNote** walk = findBySequence(head, hint, note->mSeqCount);
    note->mNextEvent = *walk;
    *walk = note;
    if (tail && !note->mNextEvent)
@@ -224,6 +234,7 @@ void NetConnection::eventReadPacket(BitStream* stream)
    }
 
    S32 prevSeq = -2;
+   NetEventNote* lastWaiting = nullptr;
    while (stream->readFlag())
    {
       S32 seq;
@@ -252,9 +263,7 @@ void NetConnection::eventReadPacket(BitStream* stream)
 
       // One event per sequence: a repeat is dropped, which also bounds the
       // wait list to the sequences the 7-bit field can name.
-      NetEventNote** walk = &mWaitSeqEvents;
-      while (*walk && (*walk)->mSeqCount < widened)
-         walk = &(*walk)->mNextEvent;
+      NetEventNote** walk = findBySequence(&mWaitSeqEvents, lastWaiting, widened);
       if (*walk && (*walk)->mSeqCount == widened)
       {
          event->decRef();
@@ -263,6 +272,7 @@ void NetConnection::eventReadPacket(BitStream* stream)
       NetEventNote* note = NetEventNote::alloc(event, widened);
       note->mNextEvent = *walk;
       *walk = note;
+      lastWaiting = note;
    }
    if (!stream->getError())
       runWaitingEvents();
@@ -288,6 +298,7 @@ void NetConnection::eventPacketReceived(PacketNotify* note)
 {
    NetEventNote* walk = note->eventList;
    note->eventList = nullptr;
+   NetEventNote* lastOrdered = nullptr;
    while (walk)
    {
       NetEventNote* next = walk->mNextEvent;
@@ -298,7 +309,10 @@ void NetConnection::eventPacketReceived(PacketNotify* note)
          NetEventNote::free(walk);
       }
       else
-         insertBySequence(&mNotifyEventList, nullptr, walk);
+      {
+         insertBySequence(&mNotifyEventList, nullptr, walk, lastOrdered);
+         lastOrdered = walk;
+      }
       walk = next;
    }
    while (mNotifyEventList && mNotifyEventList->mSeqCount == mLastAckedEventSeq + 1)
@@ -316,13 +330,15 @@ void NetConnection::eventPacketDropped(PacketNotify* note)
 {
    NetEventNote* walk = note->eventList;
    note->eventList = nullptr;
+   NetEventNote* lastOrdered = nullptr;
    while (walk)
    {
       NetEventNote* next = walk->mNextEvent;
       switch (walk->mEvent->mGuaranteeType)
       {
       case NetEvent::GuaranteedOrdered:
-         insertBySequence(&mSendEventQueueHead, &mSendEventQueueTail, walk);
+         insertBySequence(&mSendEventQueueHead, &mSendEventQueueTail, walk, lastOrdered);
+         lastOrdered = walk;
          break;
       case NetEvent::Guaranteed:
          walk->mNextEvent = mUnorderedSendEventQueueHead;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "console/simObjectPtr.h"
+#include "core/resizeStream.h"
 #include "netEventTestSupport.h"
 
 using namespace NetTest;
@@ -542,4 +543,52 @@ TEST_F(LocalPairTest, APeerCannotGrowTheWaitList)
    w.readInto(server);
    EXPECT_EQ(128u, TestEvent::sRuns.size());
    EXPECT_EQ(0u, server->getWaitingEventCount());
+}
+
+TEST_F(LocalPairTest, StartBlockCarriesWaitingEventsAndStringSlots)
+{
+   client->setTranslatesStrings(true);
+   server->setTranslatesStrings(true);
+   NetStringHandle text("recorded slot text");
+   std::string tag = std::string(1, StringTagPrefixByte) + std::to_string(text.getIndex());
+   client->validateSendString(tag.c_str());
+   pump(2);
+   SectionWriter w;
+   w.endPart();
+   w.ordered(server->getNextRecvEventSeq() + 1, 41);
+   w.ordered(0, 42, true);
+   w.endPart();
+   w.readInto(server);
+   ASSERT_EQ(2u, server->getWaitingEventCount());
+
+   ResizeBitStream block;
+   server->writeDemoStartBlock(&block);
+   U32 bits = (U32)block.getCurPos();
+   BitStream in(block.getBuffer(), (S32)((bits + 7) >> 3));
+   EventTestConnection* copy = makeGrouped<EventTestConnection>();
+   copy->setTranslatesStrings(true);
+   ASSERT_TRUE(copy->readDemoStartBlock(&in));
+   EXPECT_EQ(bits, (U32)in.getCurPos());
+   EXPECT_EQ(server->getNextRecvEventSeq(), copy->getNextRecvEventSeq());
+   EXPECT_EQ(2u, copy->getWaitingEventCount());
+   EXPECT_STREQ("recorded slot text", gNetStringTable->lookupString(copy->getStringTable()->lookupString(0)));
+
+   // A block announcing more waiting events than sequences is refused.
+   ResizeBitStream bad;
+   bad.write((S32)0);
+   for (U32 i = 0; i < 200; i++)
+   {
+      bad.writeFlag(true);
+      bad.writeClassId(classIdOf(TestEvent::getStaticClassRep()), AbstractClassRep::NetClassTypeEvent, 0);
+      bad.write(i);
+      bad.validate();
+   }
+   bad.writeFlag(false);
+   U32 badBits = (U32)bad.getCurPos();
+   BitStream badIn(bad.getBuffer(), (S32)((badBits + 7) >> 3));
+   EventTestConnection* other = makeGrouped<EventTestConnection>();
+   S32 live = TestEvent::sLive;
+   EXPECT_FALSE(other->eventReadStartBlockForTest(&badIn));
+   other->deleteObject();
+   EXPECT_EQ(live, TestEvent::sLive);
 }

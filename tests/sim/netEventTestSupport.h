@@ -38,6 +38,7 @@ public:
       messages.push_back({message, sequence, ghostCount});
    }
 
+   bool eventReadStartBlockForTest(BitStream* stream) { return eventReadStartBlock(stream); }
    using NetConnection::eventPacketDropped;
    using NetConnection::eventPacketReceived;
    using NetConnection::eventReadPacket;
