@@ -43,6 +43,29 @@ TEST(NetStringTable, TextsAreFreedWithTheirEntries)
    EXPECT_EQ(size, table.getEntryCount());
 }
 
+TEST(NetStringTable, SixteenTextsMakeThirtyTwoEntriesAndAnAddedRemovedTextGoes)
+{
+   NetStringTable table;
+   std::vector<U32> ids;
+   char text[32];
+   for (U32 i = 0; i < 16; i++)
+   {
+      std::snprintf(text, sizeof(text), "entry %u", i);
+      ids.push_back(table.addString(text));
+   }
+   EXPECT_EQ(32u, table.getEntryCount());
+   for (U32 i = 0; i < 16; i++)
+   {
+      std::snprintf(text, sizeof(text), "entry %u", i);
+      EXPECT_STREQ(text, table.lookupString(ids[i]));
+   }
+   U32 id = table.addString("added then removed");
+   table.removeString(id);
+   EXPECT_EQ(0, table.getRefCount(id));
+   EXPECT_EQ(0, table.getScriptRefCount(id));
+   EXPECT_EQ(nullptr, table.lookupString(id));
+}
+
 TEST_F(SimTest, ExpandStringCases)
 {
    NetStringTable::create();
