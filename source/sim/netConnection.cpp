@@ -386,10 +386,10 @@ void NetConnection::processRawPacket(BitStream* stream)
 {
    if (mDemoWriteStream)
       recordBlock(BlockTypePacket, stream->getStreamSize(), stream->getBuffer());
-   readRawPacket(stream, false);
+   readRawPacket(stream);
 }
 
-void NetConnection::readRawPacket(BitStream* stream, bool /*recorded*/)
+void NetConnection::readRawPacket(BitStream* stream)
 {
    // An event run while the packet is read may delete this connection (a
    // script callback can): the deletion waits until the read is over.
@@ -735,7 +735,7 @@ void NetConnection::handleRecordedBlock(U32 type, U32 size, const void* data)
       U32 bytes = getMin(size, (U32)sizeof(copy));
       dMemcpy(copy, data, bytes);
       BitStream stream(copy, (S32)bytes);
-      readRawPacket(&stream, true);
+      readRawPacket(&stream);
       break;
    }
    case BlockTypeSendPacket:

@@ -320,7 +320,7 @@ protected:
    /// Runs waiting ordered events while the next one is due.
    void runWaitingEvents();
    /// Reads a packet with deletion of this connection held until the end.
-   void readRawPacket(BitStream* stream, bool recorded);
+   void readRawPacket(BitStream* stream);
 
    friend class NetConnectionDelayEvent;
 };
