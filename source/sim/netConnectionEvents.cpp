@@ -396,8 +396,8 @@ bool NetConnection::eventReadStartBlock(BitStream* stream)
       NetEvent* event = readEvent(stream);
       if (!event)
          return false;
-      // Waiting events were written in order, one sequence apart at most
-      // the span; they keep the order they came in.
+      // The block keeps the waiting events' order, not their sequences:
+      // they take the ones after the next due, in order.
       NetEventNote* note = NetEventNote::alloc(event, mNextRecvEventSeq + (S32)count);
       if (tail)
          tail->mNextEvent = note;
