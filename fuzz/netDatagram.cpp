@@ -2,7 +2,10 @@
 // from 127.0.0.1:28001, with connections allowed, the secret fixed, an
 // established connection for that address and a pending one to it. What
 // the input creates is deleted after it; nothing may read or write outside
-// its buffers, and no connection may outlive the input.
+// its buffers, and no connection may outlive the input. The established
+// connection translates tagged strings, so data packets reach the event
+// section and its string slots; the events it queues or keeps waiting go
+// with it.
 
 #include <cstdlib>
 #include <vector>
@@ -18,7 +21,7 @@
 namespace
 {
 /// A connection a peer may create; it reads a packed string from each data
-/// packet, as the layers above read their sections.
+/// packet, as the layers above read their sections, then the event section.
 class TestNetConnection : public NetConnection
 {
    typedef NetConnection Parent;
@@ -30,6 +33,7 @@ public:
    {
       char text[StringBufferSize];
       unpackString(stream, text);
+      Parent::readPacket(stream);
    }
 };
 
@@ -91,6 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    established->setNetAddress(&peer);
    established->setNetworkConnection(true);
    established->setSequence(1000);
+   established->setTranslatesStrings(true);
    established->setEstablished();
 
    TestNetConnection* pending = makeConnection();

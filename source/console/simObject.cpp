@@ -197,9 +197,9 @@ void SimObject::deleteObject()
    if (mLifeState & Deleting)
       return;
    mFlags |= Deleted;
-   if (mLifeState & (Registering | Unregistering))
+   if (mLifeState & (Registering | Unregistering | DeleteHeld))
    {
-      // Whoever is (un)registering the object finishes first and destroys it.
+      // Whoever is (un)registering or holding the object finishes first and destroys it.
       mLifeState |= DestroyPending;
       return;
    }

@@ -77,7 +77,8 @@ private:
       Registering = 0x02,      ///< inside registerObject's onAdd
       Unregistering = 0x04,    ///< inside unregisterObject
       Deleting = 0x08,         ///< inside deleteObject
-      DestroyPending = 0x10    ///< deleteObject was asked for while (un)registering
+      DestroyPending = 0x10,   ///< deleteObject was asked for while (un)registering or held
+      DeleteHeld = 0x20        ///< deleteObject waits for releaseDeletion
    };
    U8 mLifeState;
 
@@ -168,6 +169,16 @@ public:
    /// registration or unregistration (a callback deleting its object), the
    /// destruction waits for that to finish.
    void deleteObject();
+   /// While held, deleteObject only marks the object: code that is still
+   /// using it (reading a packet for it, say) finishes first.
+   void holdDeletion() { mLifeState |= DeleteHeld; }
+   /// Ends the hold; true when deletion was asked for meanwhile, and the
+   /// caller is then expected to call deleteObject.
+   bool releaseDeletion()
+   {
+      mLifeState &= ~DeleteHeld;
+      return (mFlags & Deleted) != 0 && (mLifeState & DestroyPending) != 0;
+   }
 
    //------------------------------------------------------------- identity
    SimObjectId getId() const { return mId; }

@@ -323,8 +323,10 @@ SimGroup::~SimGroup()
       obj->mGroup = nullptr;
       // A member whose own registration or removal is running (its callback
       // deleted this group) is never freed under itself: it leaves the group
-      // here, and whoever is (un)registering it destroys it when that returns.
-      if (obj->mLifeState & (SimObject::Registering | SimObject::Unregistering | SimObject::Deleting))
+      // here, and whoever is (un)registering or holding it destroys it when
+      // that returns.
+      if (obj->mLifeState &
+          (SimObject::Registering | SimObject::Unregistering | SimObject::Deleting | SimObject::DeleteHeld))
       {
          if (!(obj->mLifeState & SimObject::Deleting))
          {

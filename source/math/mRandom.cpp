@@ -111,3 +111,5 @@ U32 MRandomR250::randI()
 //------------------------------------------------------------------ platform
 
 F32 Platform::getRandom() { return sPlatformRandom.randF(); }
+
+void Platform::setRandomSeed(S32 seed) { sPlatformRandom.setSeed(seed); }

@@ -87,6 +87,8 @@ namespace Platform
 {
 /// The next value of the platform's generator, in [0, 1).
 F32 getRandom();
+/// Reseeds the platform's generator (repeatable runs of simulated loss).
+void setRandomSeed(S32 seed);
 }
 
 #endif

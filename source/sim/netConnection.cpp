@@ -8,6 +8,8 @@
 #include "core/resizeStream.h"
 #include "math/mRandom.h"
 #include "platform/platformProcess.h"
+#include "sim/connectionStringTable.h"
+#include "sim/netEvent.h"
 #include "sim/netInterface.h"
 
 S32 gPacketRateToServer = 32;
@@ -133,7 +135,19 @@ NetConnection::NetConnection()
      mConnectLastSendTime(0),
      mInterface(nullptr),
      mDemoWriteStream(nullptr),
-     mDemoReadStream(nullptr)
+     mDemoReadStream(nullptr),
+     mSendEventQueueHead(nullptr),
+     mSendEventQueueTail(nullptr),
+     mUnorderedSendEventQueueHead(nullptr),
+     mUnorderedSendEventQueueTail(nullptr),
+     mWaitSeqEvents(nullptr),
+     mNotifyEventList(nullptr),
+     mSendingEvents(true),
+     mNextSendEventSeq(0),
+     mNextRecvEventSeq(0),
+     mLastAckedEventSeq(-1),
+     mReadDepth(0),
+     mStringTable(nullptr)
 {
    checkMaxRate();
 }
@@ -145,13 +159,23 @@ NetConnection::~NetConnection()
    removeFromTable();
    if (NetInterface* netInterface = getNetInterface())
       netInterface->removePendingConnection(this);
+   // Records of a connection that never ran onRemove still hold events.
    while (mNotifyQueueHead)
    {
       PacketNotify* next = mNotifyQueueHead->nextPacket;
+      while (NetEventNote* walk = mNotifyQueueHead->eventList)
+      {
+         mNotifyQueueHead->eventList = walk->mNextEvent;
+         walk->mEvent->decRef();
+         NetEventNote::free(walk);
+      }
       delete mNotifyQueueHead;
       mNotifyQueueHead = next;
    }
    mNotifyQueueTail = nullptr;
+   eventOnRemove();
+   delete mStringTable;
+   mStringTable = nullptr;
    if (mLocalClientConnection == this)
       mLocalClientConnection = nullptr;
    if (mServerConnection == this)
@@ -251,6 +275,7 @@ void NetConnection::onRemove()
    // Everything still in flight is lost with the connection.
    while (mNotifyQueueHead)
       handleNotify(false);
+   eventOnRemove();
    removeFromTable();
    if (NetInterface* netInterface = getNetInterface())
       netInterface->removePendingConnection(this);
@@ -313,7 +338,9 @@ void NetConnection::checkPacketSend(bool force)
       return;
 
    BitStream* stream = getPacketStream();
-   stream->setBuffer(gPacketBuffer, MaxPacketDataSize, mCurRate.packetSize);
+   // The packet size is where writers stop adding; the last piece written
+   // may run past it up to the buffer's end.
+   stream->setBuffer(gPacketBuffer, mCurRate.packetSize, MaxPacketDataSize);
    buildSendPacketHeader(stream, DataPacket);
    mLastUpdateTime = now;
 
@@ -359,7 +386,21 @@ void NetConnection::processRawPacket(BitStream* stream)
 {
    if (mDemoWriteStream)
       recordBlock(BlockTypePacket, stream->getStreamSize(), stream->getBuffer());
+   readRawPacket(stream);
+}
+
+void NetConnection::readRawPacket(BitStream* stream)
+{
+   // An event run while the packet is read may delete this connection (a
+   // script callback can): the deletion waits until the read is over.
+   bool outermost = mReadDepth == 0;
+   if (outermost)
+      holdDeletion();
+   mReadDepth++;
    ConnectionProtocol::processRawPacket(stream);
+   mReadDepth--;
+   if (outermost && releaseDeletion())
+      deleteObject();
 }
 
 Net::Error NetConnection::sendPacket(BitStream* stream)
@@ -447,7 +488,7 @@ void NetConnection::handlePacket(BitStream* stream)
       }
    }
    readPacket(stream);
-   if (mErrorBuffer[0])
+   if (mErrorBuffer[0] && !isDeleted())
       connectionError(mErrorBuffer);
 }
 
@@ -578,11 +619,20 @@ const char* NetConnection::connectLocal()
 
 //------------------------------------------------------------------ strings
 
-void NetConnection::packString(BitStream* stream, const char* text)
+void NetConnection::packString(BitStream* stream, const char* text, NetConnection* connection)
 {
    if (!text || !text[0])
    {
       stream->writeInt(0, 2);
+      return;
+   }
+   // A tagged text travels as its slot on the connection. Without a slot
+   // table (no connection, or one that translates no strings) there is no
+   // slot to name, and the text goes as it is.
+   if (text[0] == StringTagPrefixByte && connection && connection->mStringTable)
+   {
+      stream->writeInt(2, 2);
+      stream->writeInt((S32)connection->mStringTable->getNetSendId(dAtoi(text + 1)), 5);
       return;
    }
    S32 value;
@@ -601,6 +651,27 @@ void NetConnection::packString(BitStream* stream, const char* text)
    }
    stream->writeInt(1, 2);
    stream->writeString(text, 255);
+}
+
+void NetConnection::setTranslatesStrings(bool translates)
+{
+   if (translates && !mStringTable)
+      mStringTable = new ConnectionStringTable(this);
+   else if (!translates)
+   {
+      delete mStringTable;
+      mStringTable = nullptr;
+   }
+}
+
+void NetConnection::validateSendString(const char* text)
+{
+   if (!mStringTable || !text || text[0] != StringTagPrefixByte)
+      return;
+   // The handle holds the string while its slot is checked.
+   NetStringHandle string((U32)dAtoi(text + 1));
+   if (!string.isNull())
+      mStringTable->checkString(string);
 }
 
 void NetConnection::unpackString(BitStream* stream, char stringBuf[StringBufferSize])
@@ -664,7 +735,7 @@ void NetConnection::handleRecordedBlock(U32 type, U32 size, const void* data)
       U32 bytes = getMin(size, (U32)sizeof(copy));
       dMemcpy(copy, data, bytes);
       BitStream stream(copy, (S32)bytes);
-      ConnectionProtocol::processRawPacket(&stream);
+      readRawPacket(&stream);
       break;
    }
    case BlockTypeSendPacket:
@@ -680,10 +751,13 @@ void NetConnection::writeDemoStartBlock(ResizeBitStream* stream)
    ConnectionProtocol::writeDemoStartBlock(stream);
    stream->write(mRoundTripTime);
    stream->write(mPacketLoss);
+   if (mStringTable)
+      mStringTable->writeDemoStartBlock(stream);
    U32 count = 0;
    for (PacketNotify* walk = mNotifyQueueHead; walk; walk = walk->nextPacket)
       count++;
    stream->write(count);
+   eventWriteStartBlock(stream);
 }
 
 bool NetConnection::readDemoStartBlock(BitStream* stream)
@@ -691,6 +765,8 @@ bool NetConnection::readDemoStartBlock(BitStream* stream)
    ConnectionProtocol::readDemoStartBlock(stream);
    stream->read(&mRoundTripTime);
    stream->read(&mPacketLoss);
+   if (mStringTable && !mStringTable->readDemoStartBlock(stream))
+      return false;
    U32 count = 0;
    if (!stream->read(&count) || count > MaxDemoNotifyCount)
       return false;
@@ -704,5 +780,5 @@ bool NetConnection::readDemoStartBlock(BitStream* stream)
          mNotifyQueueHead = note;
       mNotifyQueueTail = note;
    }
-   return !stream->getError();
+   return eventReadStartBlock(stream) && !stream->getError();
 }

@@ -12,8 +12,11 @@
 #include "console/simObjectPtr.h"
 #include "core/dnet/connectionProtocol.h"
 
+class ConnectionStringTable;
+class NetEvent;
 class NetInterface;
 class Stream;
+struct NetEventNote;
 
 class NetConnection : public ConnectionProtocol, public SimGroup
 {
@@ -27,9 +30,12 @@ public:
       bool rateChanged;
       bool maxRateChanged;
       U32 sendTime;
+      NetEventNote* eventList;   ///< the events the packet carried
       PacketNotify* nextPacket;
 
-      PacketNotify() : rateChanged(false), maxRateChanged(false), sendTime(0), nextPacket(nullptr) {}
+      PacketNotify() : rateChanged(false), maxRateChanged(false), sendTime(0), eventList(nullptr), nextPacket(nullptr)
+      {
+      }
       virtual ~PacketNotify() {}
    };
 
@@ -112,11 +118,14 @@ public:
 
    //------------------------------------------------------------ packets
    virtual PacketNotify* allocNotify() { return new PacketNotify; }
-   virtual void readPacket(BitStream* /*stream*/) {}
-   virtual void writePacket(BitStream* /*stream*/, PacketNotify* /*note*/) {}
-   virtual void packetReceived(PacketNotify* /*note*/) {}
-   virtual void packetDropped(PacketNotify* /*note*/) {}
+   /// The event section.
+   virtual void readPacket(BitStream* stream);
+   virtual void writePacket(BitStream* stream, PacketNotify* note);
+   virtual void packetReceived(PacketNotify* note);
+   virtual void packetDropped(PacketNotify* note);
    virtual void connectionError(const char* /*errorString*/) {}
+   /// A connection message from the peer; nothing here.
+   virtual void handleConnectionMessage(U32 /*message*/, U32 /*sequence*/, U32 /*ghostCount*/) {}
    virtual void doneScopingScene() {}
    virtual void handleRecordedBlock(U32 type, U32 size, const void* data);
    virtual void demoPlaybackComplete() {}
@@ -186,8 +195,33 @@ public:
    U32 getLastUpdateTime() const { return mLastUpdateTime; }
    U32 getPingRetryCount() const { return mPingSendCount; }
 
+   //------------------------------------------------------------ events
+   /// Queues the event (one more reference on it). Refused with false while
+   /// the connection sends no events; the event is then deleted unless
+   /// something else holds it.
+   bool postNetEvent(NetEvent* event);
+   void setSendingEvents(bool sending) { mSendingEvents = sending; }
+   bool isSendingEvents() const { return mSendingEvents; }
+   /// Posts a ConnectionMessageEvent.
+   void sendConnectionMessage(U32 message, U32 sequence = 0, U32 ghostCount = 0);
+   /// Ordered events that arrived ahead of their turn.
+   U32 getWaitingEventCount() const;
+   S32 getNextSendEventSeq() const { return mNextSendEventSeq; }
+   S32 getNextRecvEventSeq() const { return mNextRecvEventSeq; }
+   S32 getLastAckedEventSeq() const { return mLastAckedEventSeq; }
+   /// True while a received packet is being read.
+   bool isReadingPacket() const { return mReadDepth != 0; }
+
    //------------------------------------------------------------ strings
-   static void packString(BitStream* stream, const char* text);
+   /// Creates (true) or deletes the connection's tagged-string slots.
+   void setTranslatesStrings(bool translates);
+   ConnectionStringTable* getStringTable() const { return mStringTable; }
+   /// Makes sure the peer knows the tagged string a text starts with
+   /// (posting its text once); other texts are left alone.
+   void validateSendString(const char* text);
+   /// With a connection that translates strings, a tagged text travels as
+   /// its slot on that connection; without, as a plain string.
+   static void packString(BitStream* stream, const char* text, NetConnection* connection = nullptr);
    /// Reads into a buffer of StringBufferSize characters.
    static void unpackString(BitStream* stream, char stringBuf[StringBufferSize]);
 
@@ -257,6 +291,36 @@ protected:
    void removeFromTable();
    /// Sends a copy of the bytes, or hands it to the peer object.
    void sendPacketNow(const U8* data, U32 size);
+
+   // Event state.
+   NetEventNote* mSendEventQueueHead;            ///< ordered, ascending sequence
+   NetEventNote* mSendEventQueueTail;
+   NetEventNote* mUnorderedSendEventQueueHead;   ///< guaranteed and unguaranteed
+   NetEventNote* mUnorderedSendEventQueueTail;
+   NetEventNote* mWaitSeqEvents;                 ///< received ahead of their turn
+   NetEventNote* mNotifyEventList;               ///< delivered, not yet reported in order
+   bool mSendingEvents;
+   S32 mNextSendEventSeq;
+   S32 mNextRecvEventSeq;
+   S32 mLastAckedEventSeq;
+   U32 mReadDepth;
+   ConnectionStringTable* mStringTable;
+
+   void eventWritePacket(BitStream* stream, PacketNotify* note);
+   void eventReadPacket(BitStream* stream);
+   void eventPacketReceived(PacketNotify* note);
+   void eventPacketDropped(PacketNotify* note);
+   /// Releases every queued event; the queues end empty.
+   void eventOnRemove();
+   void eventWriteStartBlock(ResizeBitStream* stream);
+   bool eventReadStartBlock(BitStream* stream);
+   /// Reads one event's class id and body; null, with the error text set,
+   /// when the peer sent something this side cannot take.
+   NetEvent* readEvent(BitStream* stream);
+   /// Runs waiting ordered events while the next one is due.
+   void runWaitingEvents();
+   /// Reads a packet with deletion of this connection held until the end.
+   void readRawPacket(BitStream* stream);
 
    friend class NetConnectionDelayEvent;
 };

@@ -18,7 +18,7 @@ void NetStringTable::destroy()
    gNetStringTable = nullptr;
 }
 
-NetStringTable::NetStringTable() : mTable(nullptr), mSize(InitialSize), mFirstFree(1), mFirstValid(0), mAllocator(65536)
+NetStringTable::NetStringTable() : mTable(nullptr), mSize(InitialSize), mFirstFree(1), mFirstValid(0), mTextBytes(0)
 {
    mTable = static_cast<Entry*>(dMalloc(sizeof(Entry) * mSize));
    dMemset(mTable, 0, sizeof(Entry) * mSize);
@@ -29,6 +29,8 @@ NetStringTable::NetStringTable() : mTable(nullptr), mSize(InitialSize), mFirstFr
 
 NetStringTable::~NetStringTable()
 {
+   for (U32 i = 0; i < mSize; i++)
+      dFree(mTable[i].string);
    dFree(mTable);
 }
 
@@ -79,7 +81,8 @@ U32 NetStringTable::addString(const char* string)
 
    U32 len = dStrlen(string) + 1;
    Entry& e = mTable[id];
-   e.string = static_cast<char*>(mAllocator.alloc((S32)len));
+   e.string = static_cast<char*>(dMalloc(len));
+   mTextBytes += len;
    dMemcpy(e.string, string, len);
    e.refCount = 1;
    e.scriptRefCount = 0;
@@ -125,8 +128,8 @@ void NetStringTable::removeString(U32 id, bool script)
    if (e.refCount || e.scriptRefCount)
       return;
 
-   // Out of its hash chain and the list in use, onto the free list. The text
-   // stays in the store until the table goes.
+   // Out of its hash chain and the list in use, onto the free list; the
+   // text goes with it, so a peer cycling texts cannot grow the table.
    U32 bucket = _StringTable::hashString(e.string) % HashTableSize;
    for (U32* walk = &mHashTable[bucket]; *walk; walk = &mTable[*walk].next)
    {
@@ -142,6 +145,8 @@ void NetStringTable::removeString(U32 id, bool script)
       mFirstValid = e.nextValid;
    if (e.nextValid)
       mTable[e.nextValid].prevValid = e.prevValid;
+   mTextBytes -= dStrlen(e.string) + 1;
+   dFree(e.string);
    e.string = nullptr;
    e.nextValid = e.prevValid = 0;
    e.next = mFirstFree;
@@ -167,4 +172,106 @@ U32 GameAddTaggedString(const char* string)
 {
    NetStringTable::create();
    return gNetStringTable->addString(string);
+}
+
+//------------------------------------------------------------------ handles
+
+NetStringHandle::NetStringHandle(const char* text) : mIndex(GameAddTaggedString(text)) {}
+
+NetStringHandle::NetStringHandle(U32 id) : mIndex(0)
+{
+   if (gNetStringTable && gNetStringTable->lookupString(id))
+   {
+      mIndex = id;
+      gNetStringTable->incStringRef(id);
+   }
+}
+
+NetStringHandle::NetStringHandle(const NetStringHandle& other) : NetStringHandle(other.mIndex) {}
+
+NetStringHandle::~NetStringHandle()
+{
+   clear();
+}
+
+NetStringHandle& NetStringHandle::operator=(const NetStringHandle& other)
+{
+   if (this != &other && mIndex != other.mIndex)
+   {
+      // The new reference first: the old one may be the last on a text the
+      // other handle names through the same id.
+      NetStringHandle copy(other);
+      clear();
+      mIndex = copy.mIndex;
+      copy.mIndex = 0;
+   }
+   return *this;
+}
+
+void NetStringHandle::clear()
+{
+   if (mIndex && gNetStringTable)
+      gNetStringTable->removeString(mIndex);
+   mIndex = 0;
+}
+
+const char* NetStringHandle::getString() const
+{
+   return mIndex && gNetStringTable ? gNetStringTable->lookupString(mIndex) : nullptr;
+}
+
+//------------------------------------------------------------------ expansion
+
+void expandString(const NetStringHandle& handle, char* buffer, U32 bufferSize, U32 argc, const char** argv)
+{
+   if (!bufferSize)
+      return;
+   U32 pos = 0;
+   auto put = [&](char c) {
+      if (pos + 1 < bufferSize)
+         buffer[pos++] = c;
+   };
+   auto putText = [&](const char* text) {
+      for (; *text; text++)
+         put(*text);
+   };
+
+   char head[16];
+   dSprintf(head, sizeof(head), "%c%u ", StringTagPrefixByte, handle.getIndex());
+   putText(head);
+
+   const char* text = handle.getString();
+   if (!text)
+      putText("<NULL>");
+   else
+   {
+      while (*text)
+      {
+         if (*text != '%')
+         {
+            put(*text++);
+            continue;
+         }
+         text++;
+         if (!*text)
+            break;   // a trailing '%' ends the text
+         if (*text >= '1' && *text <= '9')
+         {
+            U32 index = (U32)(*text - '1');
+            text++;
+            if (index >= argc || !argv[index])
+               continue;
+            const char* arg = argv[index];
+            if (arg[0] == StringTagPrefixByte)
+            {
+               const char* blank = dStrchr(arg, ' ');
+               arg = blank ? blank + 1 : "";
+            }
+            putText(arg);
+         }
+         else
+            put(*text++);
+      }
+   }
+   buffer[pos] = 0;
 }

@@ -13,11 +13,15 @@
 // expandString builds for texts sent over connections. Code that needs the
 // text of a short form looks the id up here (lookupString).
 //
-// Only the table lives here; the per-connection slot tables come with
-// networking and use this same table.
+// Texts are freed with their entries: a text handed out by lookupString
+// stays valid until its entry is next removed, and callers copy what they
+// keep. The per-connection slot tables (connectionStringTable.h) hold their
+// strings through NetStringHandle.
 
-#include "core/dataChunker.h"
 #include "platform/types.h"
+
+/// The first byte of a tagged text.
+constexpr char StringTagPrefixByte = 0x01;
 
 class NetStringTable
 {
@@ -50,6 +54,8 @@ public:
    const char* lookupString(U32 id) const;
 
    U32 getEntryCount() const { return mSize; }
+   /// Bytes the stored texts take.
+   U32 getTextBytes() const { return mTextBytes; }
    S32 getRefCount(U32 id) const;
    S32 getScriptRefCount(U32 id) const;
 
@@ -68,14 +74,47 @@ private:
    U32 mSize;
    U32 mFirstFree;
    U32 mFirstValid;
+   U32 mTextBytes;
    U32 mHashTable[HashTableSize];
-   DataChunker mAllocator;
 
    bool isLive(U32 id) const;
    void chainFree(U32 from, U32 to);
 };
 
 extern NetStringTable* gNetStringTable;
+
+/// One engine reference on a tagged string of the global table. Id 0 holds
+/// nothing; assigning releases the old id and takes the new one.
+class NetStringHandle
+{
+   U32 mIndex;
+
+public:
+   NetStringHandle() : mIndex(0) {}
+   /// Enters the text into the global table.
+   explicit NetStringHandle(const char* text);
+   /// One more reference on an existing id (nothing for an unknown one).
+   explicit NetStringHandle(U32 id);
+   NetStringHandle(const NetStringHandle& other);
+   ~NetStringHandle();
+   NetStringHandle& operator=(const NetStringHandle& other);
+
+   U32 getIndex() const { return mIndex; }
+   bool isNull() const { return mIndex == 0; }
+   /// The text, or null when the handle holds nothing.
+   const char* getString() const;
+   /// Drops the reference; the handle holds nothing after.
+   void clear();
+   bool operator==(const NetStringHandle& other) const { return mIndex == other.mIndex; }
+   bool operator!=(const NetStringHandle& other) const { return mIndex != other.mIndex; }
+};
+
+/// Writes the marker, the id and a blank ("%d "), then the string's text
+/// with %1 to %9 replaced by the arguments (a tagged argument contributes
+/// the text after its first blank; a reference past the arguments nothing;
+/// any other character after '%' stands for itself), or "<NULL>" for id 0 or
+/// an unknown id; cut to size - 1 characters.
+void expandString(const NetStringHandle& handle, char* buffer, U32 bufferSize, U32 argc, const char** argv);
 
 /// Enters a text into the global table (made on first use); returns its id.
 U32 GameAddTaggedString(const char* string);

@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
 
+#include "core/bitOps.h"
 #include "netTestSupport.h"
 
 using namespace NetTest;
@@ -30,6 +34,32 @@ std::vector<U8> written(BitStream* stream)
 {
    return std::vector<U8>(stream->getBuffer(), stream->getBuffer() + stream->getPosition());
 }
+
+/// The event class ids as the fuzz binary numbers them: the engine's event
+/// classes (this binary adds test ones), sorted by name.
+struct FuzzEventIds
+{
+   std::vector<std::string> names;
+   U32 bits = 0;
+
+   FuzzEventIds()
+   {
+      for (AbstractClassRep* walk = AbstractClassRep::getClassList(); walk; walk = walk->getNextClass())
+      {
+         std::string name = walk->getClassName();
+         if (walk->getClassType() == AbstractClassRep::NetClassTypeEvent &&
+             (walk->getClassGroupMask() & AbstractClassRep::NetClassGroupGameMask) && name.find("Test") == std::string::npos)
+            names.push_back(name);
+      }
+      std::sort(names.begin(), names.end());
+      bits = (U32)getBinLog2(getNextPow2((U32)names.size() + 1));
+   }
+   void write(BitStream* out, const char* name) const
+   {
+      U32 id = (U32)(std::find(names.begin(), names.end(), name) - names.begin());
+      out->writeInt((S32)id, (S32)bits);
+   }
+};
 }
 
 TEST(FuzzSeeds, WriteNetDatagramCorpus)
@@ -103,6 +133,65 @@ TEST(FuzzSeeds, WriteNetDatagramCorpus)
    out = getPacketStream();
    header.buildSendPacketHeader(out, ConnectionProtocol::PingPacket);
    seeds.push_back({"ping", written(out)});
+
+   // Data packets with event sections: the string the target reads first,
+   // then unordered and ordered events.
+   FuzzEventIds ids;
+   auto eventPacket = [&](const std::function<void(BitStream*)>& section) {
+      BitStream* packet = getPacketStream();
+      header.buildSendPacketHeader(packet, ConnectionProtocol::DataPacket);
+      packet->writeFlag(false);
+      packet->writeFlag(false);
+      NetConnection::packString(packet, "");
+      section(packet);
+      return written(packet);
+   };
+   auto message = [&](BitStream* packet, U32 sequence) {
+      ids.write(packet, "ConnectionMessageEvent");
+      packet->write(sequence);
+      packet->writeInt(7, 3);
+      packet->writeInt(8191, 13);
+   };
+   auto stringEvent = [&](BitStream* packet, U32 slot, const char* text) {
+      ids.write(packet, "NetStringEvent");
+      packet->writeInt((S32)slot, 5);
+      packet->writeString(text);
+   };
+   seeds.push_back({"eventsUnordered", eventPacket([&](BitStream* packet) {
+                       packet->writeFlag(true);
+                       message(packet, 1);
+                       packet->writeFlag(true);
+                       message(packet, 2);
+                       packet->writeFlag(false);
+                       packet->writeFlag(false);
+                    })});
+   seeds.push_back({"eventsOrdered", eventPacket([&](BitStream* packet) {
+                       packet->writeFlag(false);
+                       packet->writeFlag(true);
+                       packet->writeFlag(false);
+                       packet->writeInt(0, 7);
+                       message(packet, 3);
+                       packet->writeFlag(true);
+                       packet->writeFlag(true);
+                       message(packet, 4);
+                       packet->writeFlag(true);
+                       packet->writeFlag(false);
+                       packet->writeInt(9, 7);
+                       message(packet, 5);
+                       packet->writeFlag(false);
+                    })});
+   seeds.push_back({"eventsStrings", eventPacket([&](BitStream* packet) {
+                       packet->writeFlag(false);
+                       packet->writeFlag(true);
+                       packet->writeFlag(false);
+                       packet->writeInt(0, 7);
+                       stringEvent(packet, 0, "first tagged text");
+                       packet->writeFlag(true);
+                       packet->writeFlag(true);
+                       stringEvent(packet, 31, "last slot");
+                       packet->writeFlag(false);
+                    })});
+
 
    std::filesystem::path dir = std::filesystem::path(root) / "netDatagram";
    std::filesystem::create_directories(dir);

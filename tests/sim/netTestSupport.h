@@ -203,7 +203,8 @@ public:
       sendChecks++;
       static_cast<CountedNotify*>(note)->counter = nextCounter;
       stream->writeInt((S32)nextCounter++, 16);
-      for (U32 i = 0; i < padding; i++)
+      // Writers stop adding at the packet size (the stream's size).
+      for (U32 i = 0; i < padding && stream->getCurPos() + 8 <= (S32)stream->getStreamSize() * 8; i++)
          stream->writeInt(0xAA, 8);
    }
    void readPacket(BitStream* stream) override { received.push_back((U32)stream->readInt(16)); }
