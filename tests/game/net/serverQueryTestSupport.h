@@ -160,11 +160,13 @@ protected:
    NetAddress self = ip(127, 0, 0, 1, 28000);
    NetTest::MemoryEndpoint endpoint{&router, self};
    ConsoleCapture capture;
+   bool mAllowedConnections = false;
 
    void SetUp() override
    {
       SimTest::SetUp();
       ServerQuery::reset();
+      mAllowedConnections = GNet->doesAllowConnections();
       GNet->setEndpoint(&endpoint);
       GNet->setAllowsConnections(true);
       Platform::SystemInfo.processorMhz = 412;
@@ -179,7 +181,7 @@ protected:
    {
       ServerQuery::reset();
       GNet->setEndpoint(nullptr);
-      GNet->setAllowsConnections(false);
+      GNet->setAllowsConnections(mAllowedConnections);
       for (U32 i = 0; i < 10; i++)
          Con::setVariable(("Pref::Master" + std::to_string(i)).c_str(), "");
       SimTest::TearDown();
