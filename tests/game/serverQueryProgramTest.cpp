@@ -1,14 +1,20 @@
-// The server query between korvane processes on the loopback, on the real
-// clock: two game servers bound to 127.0.0.2 and 127.0.0.3 on one port
-// answer a client whose broadcast the launcher sends to those two addresses.
+// The server query between korvane processes and a scripted master server
+// on the loopback: two game servers bound to 127.0.0.2 and 127.0.0.3 on one
+// port answer a client whose broadcast the launcher sends to those two
+// addresses; a game server's heartbeat reaches the master on the stepped
+// clock; a client asks the master again for a list packet it withholds.
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <csignal>
+#include <fstream>
 #include <future>
+#include <sstream>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platformLinux/testTempDir.h"
@@ -18,6 +24,78 @@ using namespace ProgramTests;
 
 namespace
 {
+/// The scripted master (tests/game/net/peers/fakeMaster.py), started with
+/// its list and stopped with the test; it records every datagram it gets.
+struct FakeMaster
+{
+   pid_t pid = -1;
+   int port = 0;
+   std::string recordFile;
+
+   FakeMaster(const std::string& record, const std::string& list, const std::string& withheld)
+      : recordFile(record)
+   {
+      std::string data = KORVANE_TEST_DATA;
+      std::string script = data.substr(0, data.rfind('/')) + "/game/net/peers/fakeMaster.py";
+      int out[2];
+      if (::pipe(out) != 0)
+         return;
+      pid = ::fork();
+      if (pid == 0)
+      {
+         ::dup2(out[1], 1);
+         ::close(out[0]);
+         ::execlp("python3", "python3", script.c_str(), recordFile.c_str(), list.c_str(), withheld.c_str(),
+                  (char*)nullptr);
+         ::_exit(127);
+      }
+      ::close(out[1]);
+      char line[32] = {};
+      size_t n = 0;
+      while (n + 1 < sizeof(line) && ::read(out[0], line + n, 1) == 1 && line[n] != '\n')
+         n++;
+      ::close(out[0]);
+      port = std::atoi(line);
+   }
+   ~FakeMaster()
+   {
+      if (pid > 0)
+      {
+         ::kill(pid, SIGTERM);
+         ::waitpid(pid, nullptr, 0);
+      }
+   }
+
+   struct Received
+   {
+      int ms;
+      std::string hex;
+   };
+   /// What it got so far, waiting up to a second for `atLeast` datagrams.
+   std::vector<Received> received(size_t atLeast = 0) const
+   {
+      std::vector<Received> out;
+      for (int wait = 0; wait < 20; wait++)
+      {
+         out.clear();
+         std::ifstream in(recordFile);
+         Received r;
+         int senderPort;
+         while (in >> r.ms >> senderPort >> r.hex)
+            out.push_back(r);
+         if (out.size() >= atLeast)
+            break;
+         usleep(50000);
+      }
+      return out;
+   }
+};
+
+int count(const std::vector<std::string>& lines, const std::string& line)
+{
+   return (int)std::count(lines.begin(), lines.end(), line);
+}
+
 /// A UDP port free on 127.0.0.2 and 127.0.0.3 a moment ago.
 int freeUdpPortOnBoth()
 {
@@ -104,4 +182,75 @@ TEST(ServerQueryProgram, BadBroadcastOverrideIsALauncherError)
    ProgramResult result = runProgram({"--headless", "--broadcast-to=127.0.0.2,nowhere"});
    EXPECT_EQ(2, result.exitCode);
    EXPECT_NE(std::string::npos, result.err.find("broadcast-to")) << result.err;
+}
+
+TEST(ServerQueryProgram, HeartbeatReachesTheMasterEveryTwoMinutesOfSteppedTime)
+{
+   FileTests::TestTempDir dir;
+   ::mkdir((dir / "project").c_str(), 0700);
+   ::mkdir((dir / "bundle").c_str(), 0700);
+   ::mkdir((dir / "userdata").c_str(), 0700);
+   FakeMaster master(dir / "record.txt", "", "");
+   ASSERT_NE(0, master.port);
+   const std::string masterText = "IP:127.0.0.1:" + std::to_string(master.port);
+   dir.writeFile("project/server.cs", "$pref::iPhone::UsesNetwork = 1;\n$Pref::Net::BindAddress = \"127.0.0.1\";\n"
+                                      "setNetPort(0);\n$pref::Master[0] = \"1:127.0.0.1:" +
+                                         std::to_string(master.port) + "\";\nstartHeartbeat();\n");
+   std::vector<std::string> env = {"KORVANE_BUNDLE_DIR=" + (dir / "bundle"), "KORVANE_USERDATA=" + (dir / "userdata")};
+   ProgramResult result = runProgram(
+      {"-project", dir / "project", "server.cs", "--headless", "--clock=stepped", "--max-virtual-ms=250000"}, env);
+   EXPECT_EQ(0, result.exitCode) << result.err;
+   EXPECT_EQ(3, count(result.outLines(), "Sending heartbeat to master server [" + masterText + "]")) << result.out;
+   std::vector<FakeMaster::Received> got = master.received(3);
+   ASSERT_EQ(3u, got.size());
+   for (const FakeMaster::Received& r : got)
+      EXPECT_EQ("160000000000", r.hex);
+}
+
+TEST(ServerQueryProgram, WithheldListPacketIsAskedForAgainThenGivenUp)
+{
+   FileTests::TestTempDir dir;
+   ::mkdir((dir / "project").c_str(), 0700);
+   ::mkdir((dir / "bundle").c_str(), 0700);
+   ::mkdir((dir / "userdata").c_str(), 0700);
+   // Servers nobody runs: their pings go unanswered.
+   const std::string quiet = std::to_string(freeUdpPortOnBoth());
+   FakeMaster master(dir / "record.txt",
+                     "127.0.0.2:" + quiet + ";127.0.0.3:" + quiet + ";127.0.0.4:" + quiet, "1");
+   ASSERT_NE(0, master.port);
+   dir.writeFile("project/client.cs",
+                 "$pref::iPhone::UsesNetwork = 1;\n$Pref::Net::BindAddress = \"127.0.0.1\";\nsetNetPort(0);\n"
+                 "$pref::Master[0] = \"1:127.0.0.1:" + std::to_string(master.port) + "\";\n"
+                 "$pref::Net::RegionMask = 1;\n"
+                 "function onServerQueryStatus(%kind, %message, %value) {\n"
+                 "   echo(\"status\" SPC %kind SPC %message SPC %value);\n"
+                 "   if (%kind $= \"done\") quit();\n}\n"
+                 "queryMasterServer(0, \"any\", \"any\", 0, 255, 16, 0, 0, 0, 0);\n"
+                 "schedule(20000, 0, \"quit\");\n");
+   std::vector<std::string> env = {"KORVANE_BUNDLE_DIR=" + (dir / "bundle"), "KORVANE_USERDATA=" + (dir / "userdata")};
+   ProgramResult client = runProgram({"-project", dir / "project", "client.cs", "--headless"}, env);
+   EXPECT_EQ(0, client.exitCode) << client.err;
+   std::vector<std::string> lines = client.outLines();
+   EXPECT_EQ(1, count(lines, "Received server list packet 1 of 3 from the master server (1 servers).")) << client.out;
+   EXPECT_EQ(1, count(lines, "Received server list packet 3 of 3 from the master server (1 servers).")) << client.out;
+   EXPECT_EQ(4, count(lines, "Rerequesting server list packet #2...")) << client.out;
+   EXPECT_EQ(1, count(lines, "Server list packet #2 timed out.")) << client.out;
+   EXPECT_EQ(1, count(lines, "Ping to server IP:127.0.0.2:" + quiet + " timed out.")) << client.out;
+   EXPECT_EQ(1, count(lines, "Ping to server IP:127.0.0.4:" + quiet + " timed out.")) << client.out;
+   EXPECT_EQ(0, count(lines, "Pinging Server IP:127.0.0.3:" + quiet + " (3)...")) << client.out;
+   EXPECT_EQ(1, count(lines, "status done No servers found. 1")) << client.out;
+
+   // The first request asks for every packet; then packet index 1 four times.
+   std::vector<FakeMaster::Received> got = master.received(5);
+   ASSERT_EQ(5u, got.size());
+   EXPECT_EQ("ff", got[0].hex.substr(12, 2));
+   for (size_t i = 1; i < got.size(); i++)
+   {
+      EXPECT_EQ("06", got[i].hex.substr(0, 2));
+      EXPECT_EQ("01", got[i].hex.substr(12, 2));
+      if (i > 1)
+      {
+         EXPECT_GE(got[i].ms - got[i - 1].ms, 900);
+      }
+   }
 }
