@@ -722,3 +722,17 @@ TEST_F(ServerQueryClientTest, FunctionsAreRegisteredWithTheirUsage)
          EXPECT_TRUE(sent().empty()) << call;
       }
 }
+
+TEST_F(ServerQueryClientTest, ListRequestCarriesTheFilterCutToItsFieldWidths)
+{
+   addMaster("1:127.0.0.1:27001", 27001).alive = false;
+   Con::evaluate("queryMasterServer(2, \"CTF\", \"Hunt\", 261, 258, 17, 7, 0, 65537, 129);");
+   std::vector<Datagram> out = sentOf(ListRequest, masters[0].address);
+   ASSERT_EQ(1u, out.size());
+   const U32 keyWord = keyWordOf(out[0].bytes);
+   EXPECT_EQ(getPingSession(), keyWord >> 16);
+   std::vector<U8> expected = {6, 2, (U8)keyWord, (U8)(keyWord >> 8), (U8)(keyWord >> 16), (U8)(keyWord >> 24),
+                               255, 3, 'C', 'T', 'F', 4, 'H', 'u', 'n', 't', 5, 2, 7, 0, 0, 0,
+                               0x08, 0x07, 0, 0, 129, 17, 1, 0, 0};
+   EXPECT_EQ(expected, out[0].bytes);
+}
