@@ -22,6 +22,7 @@ struct FakeServer
    bool answersPings = true;
    bool answersInfo = true;
    U32 delay = 0;   ///< milliseconds before an answer arrives
+   S32 infoDelay = -1;   ///< for info answers, when not negative
 };
 
 struct FakeMaster
@@ -122,7 +123,7 @@ protected:
          if (type == GamePingRequest && s.answersPings)
             answer(s.address, pingResponse(0, keyWord, s.ping), s.delay);
          if (type == GameInfoRequest && s.answersInfo)
-            answer(s.address, infoResponse(0, keyWord, s.info), s.delay);
+            answer(s.address, infoResponse(0, keyWord, s.info), s.infoDelay < 0 ? s.delay : (U32)s.infoDelay);
       }
       for (FakeMaster& m : masters)
       {
@@ -735,4 +736,19 @@ TEST_F(ServerQueryClientTest, ListRequestCarriesTheFilterCutToItsFieldWidths)
                                255, 3, 'C', 'T', 'F', 4, 'H', 'u', 'n', 't', 5, 2, 7, 0, 0, 0,
                                0x08, 0x07, 0, 0, 129, 17, 1, 0, 0};
    EXPECT_EQ(expected, out[0].bytes);
+}
+
+TEST_F(ServerQueryClientTest, QueryProgressIsHalfWayWhenNoQueryWasStarted)
+{
+   // A refresh restarts the counts while an earlier info query is still out.
+   FakeServer& s = addServer(2);
+   s.delay = 500;
+   s.infoDelay = 300;
+   queryLanServers(28000, 0, "", "", 0, 255, 16, 0, 0, 0, 0);
+   pump(1100);
+   ASSERT_EQ(1u, gServerList.size());
+   querySingleServer(&s.address, 0);
+   capture.lines.clear();
+   pump(250);
+   EXPECT_EQ((std::vector<std::string>{"query|Querying servers: 0 left...|0.5"}), statuses());
 }
