@@ -422,6 +422,24 @@ void BitStream::writeString(const char* text, S32 maxLength)
    huff.writeBuffer(*this, text, maxLength);
 }
 
+void BitStream::writeCString(const char* text)
+{
+   const U32 length = text ? dStrlen(text) % 256 : 0;
+   writeInt((S32)length, 8);
+   if (length)
+      writeBits((S32)(length * 8), text);
+}
+
+void BitStream::readCString(char buffer[256])
+{
+   buffer[0] = 0;
+   const U32 length = (U32)readInt(8);
+   if (mError)
+      return;
+   readBits((S32)(length * 8), buffer);
+   buffer[mError ? 0 : length] = 0;
+}
+
 void BitStream::readString(char* buffer)
 {
    const HuffmanProcessor& huff = HuffmanProcessor::get();

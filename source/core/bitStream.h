@@ -80,6 +80,12 @@ public:
    U32 getStreamSize() override { return (U32)mBufSize; }
    void readString(char* buffer) override;
    void writeString(const char* text, S32 maxLength = 255) override;
+   /// A plain text: its length modulo 256 as 8 bits, then that many bytes
+   /// (a text of 300 characters goes out as its first 44).
+   void writeCString(const char* text);
+   /// Reads a writeCString text into a 256-byte buffer, always terminated;
+   /// an empty text (and the error flag) when the stream ends first.
+   void readCString(char buffer[256]);
 
    //------------------------------------------------------------ bits
    virtual void writeBits(S32 bitCount, const void* bits);

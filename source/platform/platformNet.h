@@ -58,6 +58,10 @@ struct Net
    static bool openPort(S32 port);
    static void closePort();
    static Error sendto(const NetAddress* address, const U8* buffer, S32 bufferSize);
+   /// Datagrams for 255.255.255.255 go to each of these addresses (same
+   /// port) instead, and never to the broadcast address; none: the real
+   /// broadcast. A test seam that keeps the LAN query on the loopback.
+   static void setBroadcastTargets(const U8 (*targets)[4], U32 count);
 
    // Sockets
    static NetSocket openSocket();

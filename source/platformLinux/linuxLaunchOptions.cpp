@@ -121,6 +121,38 @@ bool parseMouse(const char* text, LaunchOptions& o)
    return true;
 }
 
+/// "A,B,...": each a dotted quad of four decimal numbers up to 255.
+bool parseBroadcastTargets(const char* text, LaunchOptions& o)
+{
+   o.broadcastTargetCount = 0;
+   if (!text || !*text)
+      return false;
+   while (true)
+   {
+      if (o.broadcastTargetCount >= LaunchOptions::MaxBroadcastTargets)
+         return false;
+      U8* quad = o.broadcastTargets[o.broadcastTargetCount];
+      for (U32 part = 0; part < 4; part++)
+      {
+         U32 length = 0;
+         while (text[length] >= '0' && text[length] <= '9')
+            length++;
+         U32 value;
+         if (length == 0 || length > 3 || !parseDecimalU32(text, length, value) || value > 255)
+            return false;
+         quad[part] = (U8)value;
+         text += length;
+         if (part < 3 && *text++ != '.')
+            return false;
+      }
+      o.broadcastTargetCount++;
+      if (*text == 0)
+         return true;
+      if (*text++ != ',')
+         return false;
+   }
+}
+
 enum OptionKind
 {
    Headless,
@@ -133,7 +165,8 @@ enum OptionKind
    UserData,
    Audio,
    DumpFrames,
-   Mouse
+   Mouse,
+   BroadcastTo
 };
 
 struct OptionInfo
@@ -156,6 +189,7 @@ const OptionInfo sgOptions[] = {
    {"audio", "KORVANE_AUDIO", Audio, true},
    {"dump-frames", "KORVANE_DUMP_FRAMES", DumpFrames, true},
    {"mouse", "KORVANE_MOUSE", Mouse, true},
+   {"broadcast-to", "KORVANE_BROADCAST_TO", BroadcastTo, true},
 };
 
 bool apply(const OptionInfo& option, const char* value, LaunchOptions& o)
@@ -191,6 +225,8 @@ bool apply(const OptionInfo& option, const char* value, LaunchOptions& o)
       return parseDumpFrames(value, o);
    case Mouse:
       return parseMouse(value, o);
+   case BroadcastTo:
+      return parseBroadcastTargets(value, o);
    }
    return false;
 }

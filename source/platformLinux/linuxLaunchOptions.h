@@ -24,6 +24,8 @@
 //                                                      N) as DIR/frame-NNNNNN.png
 //   --mouse=touch|pointer    KORVANE_MOUSE             the mouse as the single finger (default)
 //                                                      or as a pointer (buttons and moves)
+//   --broadcast-to=A[,B...]  KORVANE_BROADCAST_TO      tests: datagrams for 255.255.255.255 go to
+//                                                      these dotted quads (same port) instead
 //
 // "--name value" works as well as "--name=value". A lone "--" ends the
 // launcher options: it is removed and everything after it is passed on.
@@ -40,7 +42,8 @@ struct LaunchOptions
 {
    enum
    {
-      MaxAlertAnswers = 64
+      MaxAlertAnswers = 64,
+      MaxBroadcastTargets = 16
    };
 
    bool headless = false;       ///< asked for, or no display to be had
@@ -59,6 +62,9 @@ struct LaunchOptions
    char dumpFramesDirectory[1024] = "";
    U32 dumpFramesEvery = 1;
    bool mousePointer = false;
+   /// Where broadcast datagrams go instead (none: the real broadcast).
+   U8 broadcastTargets[MaxBroadcastTargets][4] = {};
+   U32 broadcastTargetCount = 0;
 
    /// Reads the environment variables, then takes the launcher options out
    /// of argv (argc and argv are updated in place; the program name stays).

@@ -47,6 +47,8 @@ struct PendingSend
 };
 
 NetSocket sgUDPSocket = InvalidSocket;
+/// Where broadcast datagrams go instead (none: the real broadcast).
+Vector<U32> sgBroadcastTargets;
 U16 sgNetPort = 0;
 Vector<PolledSocket*> sgPolledSockets;
 Vector<PendingSend*> sgPendingSends;
@@ -445,9 +447,31 @@ Net::Error Net::sendto(const NetAddress* address, const U8* buffer, S32 bufferSi
    sockaddr_in to;
    toSockAddr(address->netNum, address->port, &to);
    errno = 0;
+   if (to.sin_addr.s_addr == htonl(INADDR_BROADCAST) && sgBroadcastTargets.size())
+   {
+      Error result = NoError;
+      for (U32 target : sgBroadcastTargets)
+      {
+         to.sin_addr.s_addr = target;
+         if (::sendto(sgUDPSocket, buffer, bufferSize, MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&to), sizeof(to)) < 0)
+            result = getLastError();
+      }
+      return result;
+   }
    if (::sendto(sgUDPSocket, buffer, bufferSize, MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&to), sizeof(to)) < 0)
       return getLastError();
    return NoError;
+}
+
+void Net::setBroadcastTargets(const U8 (*targets)[4], U32 count)
+{
+   sgBroadcastTargets.clear();
+   for (U32 i = 0; i < count; i++)
+   {
+      U32 target;
+      dMemcpy(&target, targets[i], 4);
+      sgBroadcastTargets.push_back(target);
+   }
 }
 
 NetSocket Net::openSocket()

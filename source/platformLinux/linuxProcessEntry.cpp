@@ -4,6 +4,7 @@
 #include "core/stringTable.h"
 #include "platform/platform.h"
 #include "platform/platformFileIO.h"
+#include "platform/platformNet.h"
 #include "platformLinux/linuxAudioOutput.h"
 #include "platformLinux/linuxAudioPump.h"
 #include "platformLinux/linuxConsole.h"
@@ -133,6 +134,7 @@ int runProcess(int argc, char** argv)
       }
    }
    SDLInput::setMouseMode(options.mousePointer ? SDLInput::MousePointer : SDLInput::MouseTouch);
+   Net::setBroadcastTargets(options.broadcastTargets, options.broadcastTargetCount);
 
    bool display = !options.headless && LaunchOptions::displayAvailable();
    // Sound: a run with a display plays through the default device; a

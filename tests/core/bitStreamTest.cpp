@@ -602,3 +602,54 @@ TEST(BitTables, CountPositionsAndHighBits)
       EXPECT_EQ(v, rebuilt);
    }
 }
+
+TEST(BitStream, PlainTextsCarryTheirLengthModulo256)
+{
+   struct Case
+   {
+      std::string text;
+      U32 bitOffset;
+      std::string expected;
+   } cases[] = {
+      {"", 0, ""},
+      {"VER1", 0, "VER1"},
+      {"VER1", 3, "VER1"},
+      {std::string(255, 'x'), 5, std::string(255, 'x')},
+      {std::string(300, 'y'), 0, std::string(44, 'y')},
+   };
+   for (const Case& c : cases)
+   {
+      U8 buffer[512] = {};
+      BitStream out(buffer, sizeof(buffer));
+      out.writeInt(0, (S32)c.bitOffset);
+      out.writeCString(c.text.c_str());
+      EXPECT_EQ(c.bitOffset + 8 + 8 * (S32)c.expected.size(), (U32)out.getCurPos()) << c.text.size();
+      if (!c.bitOffset)
+      {
+         EXPECT_EQ(c.text.size() % 256, buffer[0]);
+      }
+      BitStream in(buffer, sizeof(buffer));
+      in.readInt((S32)c.bitOffset);
+      char read[256];
+      in.readCString(read);
+      EXPECT_EQ(c.expected, read);
+      EXPECT_FALSE(in.getError());
+   }
+
+   // A null text is empty; a length past the end reads nothing.
+   U8 buffer[8] = {};
+   BitStream out(buffer, sizeof(buffer));
+   out.writeCString(nullptr);
+   EXPECT_EQ(0, buffer[0]);
+   const U8 cut[] = {200, 'a', 'b', 'c'};
+   BitStream in(const_cast<U8*>(cut), sizeof(cut));
+   char read[256];
+   dStrcpy(read, "stale");
+   in.readCString(read);
+   EXPECT_STREQ("", read);
+   EXPECT_TRUE(in.getError());
+   BitStream empty(const_cast<U8*>(cut), 0);
+   empty.readCString(read);
+   EXPECT_STREQ("", read);
+   EXPECT_TRUE(empty.getError());
+}

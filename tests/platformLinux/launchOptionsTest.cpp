@@ -141,3 +141,44 @@ TEST(LaunchOptions, FrameFilesAndMouseMode)
    EXPECT_STREQ("/tmp/env", env.options.dumpFramesDirectory);
    EXPECT_EQ(2u, env.options.dumpFramesEvery);
 }
+
+TEST(LaunchOptions, BroadcastTargetsAreDottedQuads)
+{
+   struct Case
+   {
+      const char* arg;
+      bool ok;
+      std::vector<std::vector<U8>> targets;
+   } cases[] = {
+      {"--broadcast-to=127.0.0.2", true, {{127, 0, 0, 2}}},
+      {"--broadcast-to=127.0.0.2,127.0.0.3", true, {{127, 0, 0, 2}, {127, 0, 0, 3}}},
+      {"--broadcast-to=", false, {}},
+      {"--broadcast-to=127.0.0", false, {}},
+      {"--broadcast-to=127.0.0.256", false, {}},
+      {"--broadcast-to=127.0.0.2,", false, {}},
+      {"--broadcast-to=127.0.0.2;127.0.0.3", false, {}},
+      {"--broadcast-to=localhost", false, {}},
+      {"--broadcast-to=127.0.0.2.", false, {}},
+      {"--broadcast-to=-1.0.0.1", false, {}},
+   };
+   for (const Case& c : cases)
+   {
+      Parsed p = parse({c.arg});
+      EXPECT_EQ(c.ok, p.ok) << c.arg;
+      if (!c.ok || !p.ok)
+         continue;
+      ASSERT_EQ(c.targets.size(), p.options.broadcastTargetCount) << c.arg;
+      for (size_t i = 0; i < c.targets.size(); i++)
+         EXPECT_EQ(c.targets[i], std::vector<U8>(p.options.broadcastTargets[i], p.options.broadcastTargets[i] + 4))
+            << c.arg;
+   }
+   setenv("KORVANE_BROADCAST_TO", "10.1.2.3", 1);
+   Parsed env = parse({});
+   setenv("KORVANE_BROADCAST_TO", "everywhere", 1);
+   Parsed bad = parse({});
+   unsetenv("KORVANE_BROADCAST_TO");
+   ASSERT_TRUE(env.ok) << env.error;
+   EXPECT_EQ(1u, env.options.broadcastTargetCount);
+   EXPECT_EQ(10, env.options.broadcastTargets[0][0]);
+   EXPECT_FALSE(bad.ok);
+}

@@ -8,6 +8,9 @@
 
 class GameNetInterface : public NetInterface
 {
+public:
+   /// The server query's datagrams, for either role (game/net/serverQuery).
+   void handleInfoPacket(const NetAddress* address, U8 packetType, BitStream* stream) override;
 };
 
 /// The master server's address ("MasterServerAddress"; empty until set).
