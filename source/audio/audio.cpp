@@ -182,15 +182,21 @@ void freeSlot(U32 slot)
    p.mBuffer[slot] = Resource<AudioBuffer>();
 }
 
+/// The OpenAL buffer of a loaded sound; 0 when it has none.
+U32 loadedBuffer(Resource<AudioBuffer>& buffer)
+{
+   return buffer.getObject() ? buffer->getALBuffer() : 0;
+}
+
 bool bufferLoaded(Resource<AudioBuffer>& buffer)
 {
-   return buffer.getObject() && buffer->getALBuffer() != 0;
+   return loadedBuffer(buffer) != 0;
 }
 
 /// Sets a pooled source up for a buffer.
 void alxSourcePlay(U32 source, Resource<AudioBuffer>& buffer, const Description& desc, const MatrixF* transform)
 {
-   alSourcei(source, AL_BUFFER, (ALint)buffer->getALBuffer());
+   alSourcei(source, AL_BUFFER, (ALint)loadedBuffer(buffer));
    alSourcef(source, AL_GAIN, linearToDB(desc.mVolume * channelVolume((U32)desc.mType)));
    alSourcei(source, AL_LOOPING, desc.mIsLooping ? AL_TRUE : AL_FALSE);
    alSourcef(source, AL_PITCH, 1.0f);
