@@ -493,3 +493,39 @@ TEST_F(AudioLayerTest, TheMainLoopUpdatesTheLayerEverySeventhPassAtTwentyMillise
    }
    EXPECT_EQ((std::vector<U32>{7, 14, 21}), updated);
 }
+
+TEST_F(AudioLayerTest, DistanceScalesTheScoreAndSilencesFarSounds)
+{
+   Audio::Description desc = describe(1.0f, true);
+   desc.mIs3D = true;
+   desc.mReferenceDistance = 1.0f;
+   desc.mMaxDistance = 11.0f;
+   struct Case
+   {
+      F32 x;
+      F32 score;
+   } cases[] = {{0.5f, 1.0f}, {6.0f, 0.5f}, {8.5f, 0.25f}};
+   for (const Case& c : cases)
+   {
+      MatrixF at(true);
+      at.setPosition(Point3F(c.x, 0.0f, 0.0f));
+      const U32 handle = alxCreateSource(&desc, mTone.c_str(), &at);
+      ASSERT_GE(slotOf(handle), 0);
+      EXPECT_NEAR(c.score, Audio::Inspect::getSlotScore((U32)slotOf(handle)), 1e-5) << c.x;
+      alxStop(handle);
+   }
+
+   // Out of reach at the next update: silent, and back when the listener
+   // comes near.
+   MatrixF near(true);
+   near.setPosition(Point3F(5.0f, 0.0f, 0.0f));
+   const U32 handle = alxPlay(alxCreateSource(&desc, mTone.c_str(), &near));
+   ASSERT_NE(0u, handle);
+   alListener3f(AL_POSITION, -10.0f, 0.0f, 0.0f);
+   alxUpdate();
+   EXPECT_FLOAT_EQ(0.0f, sourceGain(handle));
+   alListener3f(AL_POSITION, 0.0f, 0.0f, 0.0f);
+   alxUpdate();
+   EXPECT_FLOAT_EQ(1.0f, sourceGain(handle));
+   EXPECT_NEAR(0.6f, Audio::Inspect::getSlotScore((U32)slotOf(handle)), 1e-5);
+}
