@@ -13,11 +13,13 @@
 #include "core/iTickable.h"
 #include "core/resManager.h"
 #include "core/stringTable.h"
+#include "audio/audio.h"
 #include "dgl/gBitmap.h"
 #include "dgl/gFont.h"
 #include "dgl/gTexManager.h"
 #include "math/mMathFn.h"
 #include "platform/platformApp.h"
+#include "platform/platformAudio.h"
 #include "platform/platformFileIO.h"
 #include "platform/platformInput.h"
 #include "platform/platformNet.h"
@@ -31,6 +33,7 @@
 
 DemoGame GameObject;
 bool gShuttingDown = false;
+U32 lastAudioUpdate = 0;
 bool (*gCanvasInputHandler)(InputEvent* event) = nullptr;
 
 namespace
@@ -352,6 +355,13 @@ bool serverProcess(U32 ms)
 bool clientProcess(U32 ms)
 {
    ITickable::advanceTime(ms);
+   // The sound layer catches up about eight times a second.
+   const U32 now = Platform::getRealMilliseconds();
+   if (now - lastAudioUpdate > 124)
+   {
+      alxUpdate();
+      lastAudioUpdate = now;
+   }
    return true;
 }
 
@@ -421,11 +431,21 @@ void shutdownGame()
 
 void shutdownLibraries()
 {
+   // Sounds still playing stop, and the buffers they held are given back
+   // before the purge; the sound engine's context goes after it, so the
+   // purged buffers are deleted while it exists.
+   if (Audio::isInitialized())
+   {
+      shutdownStep("Audio::OpenALShutdown");
+      Audio::OpenALShutdown();
+   }
    if (ResourceManager)
    {
       shutdownStep("ResManager::purge");
       ResourceManager->purge();
    }
+   shutdownStep("SoundEngine_Shutdown");
+   SoundEngine_Shutdown();
    shutdownStep("RedBook::destroy");
    RedBook::destroy();
    if (TextureManager::smTextureManagerActive)

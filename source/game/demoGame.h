@@ -57,8 +57,11 @@ void shutdownLibraries();
 /// Adds ms to the server's accumulated time; true when that moves it onto
 /// another 32 ms tick than the one last processed.
 bool serverProcess(U32 ms);
-/// Advances every ticking object by ms; always true.
+/// Advances every ticking object by ms, and updates the sound layer when
+/// more than 124 ms of real time have passed since it last did; always true.
 bool clientProcess(U32 ms);
+/// Real milliseconds of the last sound-layer update.
+extern U32 lastAudioUpdate;
 
 /// Restarts the frame-rate measure from the clocks' present readings.
 void fpsReset();

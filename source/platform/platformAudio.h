@@ -18,4 +18,7 @@ void OpenALDLLShutdown();
 /// contexts are made at 44100 Hz).
 void alcMacOSXMixerOutputRateProc(F64 rate);
 
+/// Closes the sound engine's device and context and drops the music.
+void SoundEngine_Shutdown();
+
 #endif

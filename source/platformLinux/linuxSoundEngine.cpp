@@ -379,6 +379,13 @@ S32 SoundEngine_Initialize(F32 mixerOutputRate)
    return sOpenALObject->Initialize();
 }
 
+void SoundEngine_Shutdown()
+{
+   delete sOpenALObject;
+   sOpenALObject = nullptr;
+   SoundEngine_UnloadBackgroundMusicTrack();
+}
+
 bool LoadSoundFile(const char* path, U32* outBuffer)
 {
    // The effect only carries the file into a buffer: its source goes with

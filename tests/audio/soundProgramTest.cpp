@@ -265,3 +265,51 @@ function doQuit() { at("quit"); quit(); }
    out = result.outLines();
    EXPECT_NE(out.end(), std::find(out.begin(), out.end(), "stopped 1"));
 }
+
+TEST_F(SoundProgramTest, ALoopingSoundLeftPlayingAtQuitIsClosedCleanly)
+{
+   ::mkdir((dir / "project/game").c_str(), 0700);
+   AudioTests::writeTone(dir / "project/game/loop.wav", 44100, 2, 0.5);
+   writeMain(R"(
+function at(%what) { echo(%what SPC getRealTime()); }
+setModPaths("game");
+echo("driver " @ OpenALInitDriver());
+datablock AudioDescription(Once) { volume = 1; };
+datablock AudioDescription(Looping) { volume = 1; isLooping = true; };
+datablock AudioProfile(OnceSound) { description = Once; filename = "game/loop.wav"; };
+datablock AudioProfile(LoopSound) { description = Looping; filename = "game/loop.wav"; };
+echo("length " @ alxGetWaveLen("game/loop.wav"));
+echo("first " @ alxCreateSource(OnceSound));
+$loop = alxCreateSource(LoopSound);
+echo("second " @ $loop);
+schedule(100, 0, "doPlay");
+function doPlay() { at("play"); alxPlay($loop); schedule(1000, 0, "doQuit"); }
+function doQuit() { at("quit"); quit(); }
+)");
+   std::string wave = dir / "loop-capture.wav";
+   ProgramResult result = run({"--audio=wave:" + wave}, {"KORVANE_TRACE_STARTUP=1"});
+   ASSERT_EQ(0, result.exitCode) << result.err;
+   std::vector<std::string> out = result.outLines();
+   auto has = [&](const std::string& line) { return std::find(out.begin(), out.end(), line) != out.end(); };
+   EXPECT_TRUE(has("driver 1"));
+   EXPECT_TRUE(has("length 500")) << result.out;
+   EXPECT_TRUE(has("first 1"));
+   EXPECT_TRUE(has("second -2147483646"));
+
+   // The layer closes before the purge and the sound engine after it.
+   std::vector<std::string> log = result.errLines();
+   auto step = [&](const char* name) {
+      return std::find(log.begin(), log.end(), std::string("shutdown: ") + name) - log.begin();
+   };
+   ASSERT_LT(step("Audio::OpenALShutdown"), (long)log.size());
+   ASSERT_LT(step("SoundEngine_Shutdown"), (long)log.size());
+   EXPECT_LT(step("Audio::OpenALShutdown"), step("ResManager::purge"));
+   EXPECT_LT(step("ResManager::purge"), step("SoundEngine_Shutdown"));
+
+   // The capture is finished: a whole file with the loop heard to the end.
+   AudioTests::MemoryCapture capture = readCapture(wave);
+   const size_t play = frameAt(printedTime(result, "play")), end = frameAt(printedTime(result, "quit"));
+   EXPECT_TRUE(capture.silent(0, play));
+   EXPECT_GT(capture.rms(play + frameAt(100), end), 3000.0);
+   EXPECT_GE(capture.frames(), end);
+}

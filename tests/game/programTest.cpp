@@ -120,7 +120,7 @@ TEST_F(ProgramTest, LibrariesStartAndStopInOrder)
                 "startup: Math::init",         "startup: Platform::init",     "startup: RedBook::init",
                 "startup: initGame",           "startup: Sim::init",            "startup: runEntryScript",
                 "startup: Net::shutdown",      "shutdown: onExit",              "shutdown: Sim::shutdown",
-                "shutdown: ResManager::purge", "shutdown: RedBook::destroy",
+                "shutdown: ResManager::purge", "shutdown: SoundEngine_Shutdown", "shutdown: RedBook::destroy",
                 "shutdown: TextureManager::preDestroy", "shutdown: Platform::shutdown",
                 "shutdown: TelnetDebugger::destroy", "shutdown: TelnetConsole::destroy",
                 "shutdown: NetStringTable::destroy", "shutdown: Con::shutdown", "shutdown: ResManager::destroy",
