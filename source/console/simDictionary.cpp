@@ -68,8 +68,7 @@ void SimIdDictionary::eraseSlot(U32 index)
 
 void SimIdDictionary::insert(SimObject* obj)
 {
-   MutexHandle lock;
-   lock.lock(&mMutex);
+   std::lock_guard<std::mutex> lock(mMutex);
    U32 i = probe(obj->getId());
    if (mSlots[i].object)
    {
@@ -86,8 +85,7 @@ void SimIdDictionary::insert(SimObject* obj)
 
 void SimIdDictionary::remove(SimObject* obj)
 {
-   MutexHandle lock;
-   lock.lock(&mMutex);
+   std::lock_guard<std::mutex> lock(mMutex);
    U32 i = probe(obj->getId());
    SimObject* head = mSlots[i].object;
    if (!head)
@@ -114,15 +112,13 @@ void SimIdDictionary::remove(SimObject* obj)
 
 SimObject* SimIdDictionary::find(U32 id)
 {
-   MutexHandle lock;
-   lock.lock(&mMutex);
+   std::lock_guard<std::mutex> lock(mMutex);
    return mSlots[probe(id)].object;
 }
 
 bool SimIdDictionary::contains(SimObject* obj)
 {
-   MutexHandle lock;
-   lock.lock(&mMutex);
+   std::lock_guard<std::mutex> lock(mMutex);
    for (SimObject* walk = mSlots[probe(obj->getId())].object; walk; walk = walk->mNextIdObject)
       if (walk == obj)
          return true;
