@@ -287,3 +287,38 @@ TEST(SimFieldDictionary, IteratorOverNothingIsEmpty)
    SimFieldDictionaryIterator it(&empty);
    EXPECT_EQ(*it, nullptr);
 }
+
+TEST(SimFieldDictionary, ReplacementsOfEveryLengthAndFromTheValueItself)
+{
+   SimFieldDictionary dict;
+   StringTableEntry name = st("text");
+   std::string longText(300, 'x');
+   longText[0] = 'a';
+   dict.setFieldValue(name, "short");
+   dict.setFieldValue(name, longText.c_str());   // longer than the buffer held
+   EXPECT_EQ(std::string(dict.getFieldValue(name)), longText);
+   dict.setFieldValue(name, "mid");   // far shorter
+   EXPECT_STREQ(dict.getFieldValue(name), "mid");
+   dict.setFieldValue(name, "abcdefghij");
+   dict.setFieldValue(name, "abcdefghi");   // one shorter, same buffer size
+   EXPECT_STREQ(dict.getFieldValue(name), "abcdefghi");
+
+   // The new value may be the old value's own text, or its tail.
+   dict.setFieldValue(name, dict.getFieldValue(name));
+   EXPECT_STREQ(dict.getFieldValue(name), "abcdefghi");
+   dict.setFieldValue(name, dict.getFieldValue(name) + 4);
+   EXPECT_STREQ(dict.getFieldValue(name), "efghi");
+   dict.setFieldValue(name, longText.c_str());
+   dict.setFieldValue(name, dict.getFieldValue(name) + 290);
+   EXPECT_STREQ(dict.getFieldValue(name), "xxxxxxxxxx");
+
+   // Another field's text is never touched by a replacement.
+   StringTableEntry other = st("other");
+   dict.setFieldValue(other, "keep");
+   dict.setFieldValue(name, dict.getFieldValue(other));
+   EXPECT_STREQ(dict.getFieldValue(name), "keep");
+   EXPECT_STREQ(dict.getFieldValue(other), "keep");
+   dict.setFieldValue(name, "");
+   EXPECT_EQ(dict.getFieldValue(name), nullptr);
+   EXPECT_STREQ(dict.getFieldValue(other), "keep");
+}
