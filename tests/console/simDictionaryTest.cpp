@@ -60,6 +60,42 @@ TEST(SimIdDictionary, EqualIdsFindTheNewest)
    dict.remove(older.get());
 }
 
+TEST(SimIdDictionary, RepeatedLookUpsSeeEveryChange)
+{
+   // The same id asked for over and over, between changes of this and of
+   // another dictionary, and from a dictionary made where another was.
+   auto first = makeObject(42);
+   auto second = makeObject(42);
+   auto other = makeObject(42);
+   {
+      SimIdDictionary dict;
+      SimIdDictionary elsewhere;
+      EXPECT_EQ(dict.find(42), nullptr);
+      EXPECT_EQ(dict.find(42), nullptr);
+      dict.insert(first.get());
+      EXPECT_EQ(dict.find(42), first.get());
+      EXPECT_EQ(dict.find(42), first.get());
+      elsewhere.insert(other.get());
+      EXPECT_EQ(elsewhere.find(42), other.get());
+      EXPECT_EQ(dict.find(42), first.get());
+      dict.insert(second.get());
+      EXPECT_EQ(dict.find(42), second.get());
+      dict.remove(second.get());
+      EXPECT_EQ(dict.find(42), first.get());
+      dict.remove(first.get());
+      EXPECT_EQ(dict.find(42), nullptr);
+      EXPECT_EQ(elsewhere.find(42), other.get());
+      elsewhere.remove(other.get());
+      EXPECT_EQ(elsewhere.find(42), nullptr);
+      dict.insert(first.get());
+      EXPECT_EQ(dict.find(42), first.get());
+      dict.remove(first.get());
+   }
+   // A new dictionary (perhaps at the same address) starts empty.
+   SimIdDictionary fresh;
+   EXPECT_EQ(fresh.find(42), nullptr);
+}
+
 // Random inserts and removals with many equal and colliding ids, growth and
 // removal from the middle of probe runs, checked against a plain reference.
 TEST(SimIdDictionary, MatchesAReferenceUnderChurn)
