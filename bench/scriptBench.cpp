@@ -76,3 +76,5 @@ BENCHMARK_CAPTURE(runScript, globals, "globals")->Name("ScriptVsLua/globals")->U
 BENCHMARK_CAPTURE(runScript, methods, "methods")->Name("ScriptVsLua/methods")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(runScript, getWord, "getWord")->Name("ScriptVsLua/getWord")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(runScript, readLines, "readLines")->Name("ScriptVsLua/readLines")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(runScript, fields, "fields")->Name("ScriptVsLua/fields")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(runScript, objects, "objects")->Name("ScriptVsLua/objects")->Unit(benchmark::kMillisecond);

@@ -16,6 +16,8 @@
 #include "core/stringTable.h"
 #include "util/messaging/message.h"
 
+#include <typeinfo>
+
 using namespace ScriptExec;
 
 namespace
@@ -28,6 +30,29 @@ char* gCurIndex = gIndexA;
 char* gPrevIndex = gIndexB;
 
 char gComponentBuffer[ComponentBufferSize];
+
+/// Whether a new object is a message or a datablock. Both follow from the
+/// object's dynamic type alone, so the answer for the last type seen is kept:
+/// scripts create objects of one class many times over.
+struct ObjectKind
+{
+   const std::type_info* type = nullptr;
+   bool message = false;
+   bool dataBlock = false;
+};
+
+const ObjectKind& kindOf(SimObject* object)
+{
+   thread_local ObjectKind last;
+   const std::type_info& type = typeid(*object);
+   if (last.type != &type)
+   {
+      last.type = &type;
+      last.message = dynamic_cast<Message*>(object) != nullptr;
+      last.dataBlock = dynamic_cast<SimDataBlock*>(object) != nullptr;
+   }
+   return last;
+}
 
 const char* indexArg(const char* index)
 {
@@ -409,12 +434,13 @@ U32 addObject(ObjectState& state, CodeBlock* block, U32 ip, bool& clearDocs, S64
    push = false;
    if (!object)
       return state.failJump;
+   const ObjectKind kind = kindOf(object);
 
    if (!object->isProperlyAdded())
    {
       // MESSAGE SEAM: a Message registers with the next message id.
       bool ok = false;
-      if (dynamic_cast<Message*>(object))
+      if (kind.message)
       {
          const S32 id = Message::getNextMessageID();
          if (id == -1)
@@ -442,8 +468,9 @@ U32 addObject(ObjectState& state, CodeBlock* block, U32 ip, bool& clearDocs, S64
       // datablocks declared again alike.
    }
 
-   if (SimDataBlock* dataBlock = dynamic_cast<SimDataBlock*>(object))
+   if (kind.dataBlock)
    {
+      SimDataBlock* dataBlock = static_cast<SimDataBlock*>(object);
       char errorBuffer[256];
       errorBuffer[0] = 0;
       if (!dataBlock->preload(true, errorBuffer))
@@ -464,7 +491,7 @@ U32 addObject(ObjectState& state, CodeBlock* block, U32 ip, bool& clearDocs, S64
       SimSet* set = nullptr;
       SimComponent* component = nullptr;
       // MESSAGE SEAM: a message always goes into the root group.
-      const bool isMessage = dynamic_cast<Message*>(object) != nullptr;
+      const bool isMessage = kind.message;
       bool toInstantGroup = root && !isMessage;
       if (!root && !isMessage)
       {

@@ -10,6 +10,7 @@
 #include "console/consoleInternal.h"
 #include "console/consoleLogger.h"
 #include "console/consoleTypes.h"
+#include "console/scriptNumbers.h"
 #include "console/stringStack.h"
 #include "core/fileStream.h"
 #include "platform/platformFileIO.h"
@@ -740,14 +741,14 @@ char* getArgBuffer(U32 bufferSize)
 char* getIntArg(S32 arg)
 {
    char* buffer = STR.getArgBuffer(32);
-   dSprintf(buffer, 32, "%d", arg);
+   ScriptNumbers::formatInt(buffer, arg);
    return buffer;
 }
 
 char* getFloatArg(F64 arg)
 {
    char* buffer = STR.getArgBuffer(32);
-   dSprintf(buffer, 32, "%g", arg);
+   ScriptNumbers::formatFloat(buffer, arg);
    return buffer;
 }
 

@@ -3,12 +3,21 @@
 
 #include "console/consoleObject.h"
 
+#include <atomic>
+
 #include "console/console.h"
 #include "console/consoleInternal.h"
 #include "core/bitOps.h"
 #include "platform/platformAssert.h"
 
 AbstractClassRep* AbstractClassRep::classLinkList = nullptr;
+
+namespace
+{
+/// The class the last name look-up found: scripts create objects of one
+/// class many times over. Forgotten whenever a class is registered.
+std::atomic<AbstractClassRep*> gLastFoundClass{nullptr};
+}
 U32 AbstractClassRep::NetClassCount[NetClassGroupsCount][NetClassTypesCount];
 U32 AbstractClassRep::NetClassBitSize[NetClassGroupsCount][NetClassTypesCount];
 AbstractClassRep** AbstractClassRep::classTable[NetClassGroupsCount][NetClassTypesCount];
@@ -24,6 +33,8 @@ AbstractClassRep::AbstractClassRep()
 {
    for (S32& id : mClassId)
       id = -1;
+   for (FieldCacheSlot& slot : mFieldCache)
+      slot = FieldCacheSlot{nullptr, -1, 0};
 }
 
 AbstractClassRep::~AbstractClassRep()
@@ -34,6 +45,7 @@ void AbstractClassRep::registerClassRep(AbstractClassRep* rep)
 {
    rep->nextClass = classLinkList;
    classLinkList = rep;
+   gLastFoundClass.store(nullptr, std::memory_order_relaxed);
 }
 
 bool AbstractClassRep::isClass(const AbstractClassRep* other) const
@@ -46,19 +58,46 @@ bool AbstractClassRep::isClass(const AbstractClassRep* other) const
 
 const AbstractClassRep::Field* AbstractClassRep::findField(StringTableEntry fieldName) const
 {
-   for (const Field& f : mFieldList)
-      if (f.pFieldname == fieldName)
-         return &f;
-   return nullptr;
+   // Field names are interned, so the pointer picks the cache slot; a slot
+   // answers only for its own name and while the list is unchanged in size.
+   const U32 size = (U32)mFieldList.size();
+   FieldCacheSlot& slot = mFieldCache[((std::uintptr_t)fieldName >> 3) & (FieldCacheSize - 1)];
+   if (fieldName && slot.name == fieldName && slot.listSize == size)
+   {
+      if (slot.index < 0)
+         return nullptr;
+      if ((U32)slot.index < size && mFieldList[slot.index].pFieldname == fieldName)
+         return &mFieldList[slot.index];
+   }
+   S32 found = -1;
+   for (U32 i = 0; i < size; i++)
+   {
+      if (mFieldList[i].pFieldname == fieldName)
+      {
+         found = (S32)i;
+         break;
+      }
+   }
+   if (fieldName)
+      slot = FieldCacheSlot{fieldName, found, size};
+   return found < 0 ? nullptr : &mFieldList[found];
 }
 
 AbstractClassRep* AbstractClassRep::findClassRep(const char* className)
 {
    if (!className)
       return nullptr;
+   AbstractClassRep* last = gLastFoundClass.load(std::memory_order_relaxed);
+   if (last && !dStrcmp(last->mClassName, className))
+      return last;
    for (AbstractClassRep* walk = classLinkList; walk; walk = walk->nextClass)
+   {
       if (!dStrcmp(walk->mClassName, className))
+      {
+         gLastFoundClass.store(walk, std::memory_order_relaxed);
          return walk;
+      }
+   }
    return nullptr;
 }
 
@@ -143,6 +182,8 @@ void AbstractClassRep::initialize()
       if (!sg_tempFieldList.empty())
          walk->mFieldList = sg_tempFieldList;
       sg_tempFieldList.clear();
+      for (FieldCacheSlot& slot : walk->mFieldCache)
+         slot = FieldCacheSlot{nullptr, -1, 0};
    }
    sg_tempFieldList.freeStorage();
 

@@ -108,6 +108,20 @@ protected:
    S32 mNetEventDir;
    S32 mClassId[NetClassGroupsCount];
    const char* mClassName;
+
+   /// Recent field look-ups by name: the field's index in mFieldList (-1:
+   /// none) while the list still has the size it had then.
+   struct FieldCacheSlot
+   {
+      StringTableEntry name;
+      S32 index;
+      U32 listSize;
+   };
+   enum
+   {
+      FieldCacheSize = 32
+   };
+   mutable FieldCacheSlot mFieldCache[FieldCacheSize];
    AbstractClassRep* nextClass;
    AbstractClassRep* parentClass;
    Namespace* mNamespace;

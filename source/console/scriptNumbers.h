@@ -87,23 +87,39 @@ inline void textToNumbers(const char* s, S32& intValue, F32& floatValue)
    floatValue = textToFloat(s);
 }
 
-/// "%d" into buffer (at least 12 bytes); the length.
+/// The two-digit texts "00" to "99", one after the other.
+inline constexpr char DigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                     "8081828384858687888990919293949596979899";
+
+/// "%d" into buffer (at least 12 bytes); the length. The digits are counted
+/// first and written from the end, two at a time.
 inline U32 formatInt(char* buffer, S32 value)
 {
-   char digits[12];
-   U32 n = 0;
    U32 v = value < 0 ? 0u - (U32)value : (U32)value;
-   do
-   {
-      digits[n++] = (char)('0' + v % 10);
-      v /= 10;
-   } while (v);
    U32 len = 0;
    if (value < 0)
       buffer[len++] = '-';
-   while (n)
-      buffer[len++] = digits[--n];
+   U32 digits = 1;
+   for (U32 limit = 10; digits < 10 && v >= limit; limit *= 10)
+      digits++;
+   len += digits;
    buffer[len] = 0;
+   char* p = buffer + len;
+   while (v >= 100)
+   {
+      U32 pair = (v % 100) * 2;
+      v /= 100;
+      *--p = DigitPairs[pair + 1];
+      *--p = DigitPairs[pair];
+   }
+   if (v >= 10)
+   {
+      *--p = DigitPairs[v * 2 + 1];
+      *--p = DigitPairs[v * 2];
+   }
+   else
+      *--p = (char)('0' + v);
    return len;
 }
 

@@ -13,14 +13,18 @@ inline U32 hashPointer(StringTableEntry name, S32 size)
 
 //---------------------------------------------------------------- ids
 
+std::atomic<U64> SimIdDictionary::smChangeSerial{1};
+
 SimIdDictionary::SimIdDictionary() : mSlots(new Slot[InitialSize]), mMask(InitialSize - 1), mCount(0)
 {
    for (U32 i = 0; i < InitialSize; i++)
       mSlots[i].object = nullptr;
+   smChangeSerial.fetch_add(1, std::memory_order_acq_rel);
 }
 
 SimIdDictionary::~SimIdDictionary()
 {
+   smChangeSerial.fetch_add(1, std::memory_order_acq_rel);
    delete[] mSlots;
 }
 
@@ -68,8 +72,8 @@ void SimIdDictionary::eraseSlot(U32 index)
 
 void SimIdDictionary::insert(SimObject* obj)
 {
-   MutexHandle lock;
-   lock.lock(&mMutex);
+   std::lock_guard<std::mutex> lock(mMutex);
+   smChangeSerial.fetch_add(1, std::memory_order_acq_rel);
    U32 i = probe(obj->getId());
    if (mSlots[i].object)
    {
@@ -86,8 +90,8 @@ void SimIdDictionary::insert(SimObject* obj)
 
 void SimIdDictionary::remove(SimObject* obj)
 {
-   MutexHandle lock;
-   lock.lock(&mMutex);
+   std::lock_guard<std::mutex> lock(mMutex);
+   smChangeSerial.fetch_add(1, std::memory_order_acq_rel);
    U32 i = probe(obj->getId());
    SimObject* head = mSlots[i].object;
    if (!head)
@@ -114,15 +118,33 @@ void SimIdDictionary::remove(SimObject* obj)
 
 SimObject* SimIdDictionary::find(U32 id)
 {
-   MutexHandle lock;
-   lock.lock(&mMutex);
-   return mSlots[probe(id)].object;
+   // Scripts name the same object many times in a row; the last answer
+   // stands while no id dictionary has changed since it was found. The
+   // change count is read before the look-up, so a change made meanwhile
+   // only makes the next look-up go to the table again.
+   struct LastFound
+   {
+      const SimIdDictionary* dictionary;
+      U32 id;
+      U64 serial;
+      SimObject* object;
+   };
+   thread_local LastFound last = {nullptr, 0, 0, nullptr};
+   const U64 serial = smChangeSerial.load(std::memory_order_acquire);
+   if (last.dictionary == this && last.id == id && last.serial == serial)
+      return last.object;
+   SimObject* found;
+   {
+      std::lock_guard<std::mutex> lock(mMutex);
+      found = mSlots[probe(id)].object;
+   }
+   last = LastFound{this, id, serial, found};
+   return found;
 }
 
 bool SimIdDictionary::contains(SimObject* obj)
 {
-   MutexHandle lock;
-   lock.lock(&mMutex);
+   std::lock_guard<std::mutex> lock(mMutex);
    for (SimObject* walk = mSlots[probe(obj->getId())].object; walk; walk = walk->mNextIdObject)
       if (walk == obj)
          return true;

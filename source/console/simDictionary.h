@@ -5,6 +5,9 @@
 // named members of one group. The objects are chained through link fields
 // they carry themselves, so inserting and removing never allocates.
 
+#include <atomic>
+#include <mutex>
+
 #include "platform/types.h"
 #include "platform/platformMutex.h"
 
@@ -31,7 +34,14 @@ class SimIdDictionary
    Slot* mSlots;
    U32 mMask;
    U32 mCount;
-   Mutex mMutex;
+   /// Nothing done under this lock calls out, so a plain (non-recursive)
+   /// lock does: the id look-up is on every object reference a script makes.
+   std::mutex mMutex;
+
+   /// Raised by every change of any id dictionary (and by making and
+   /// destroying one), so a look-up remembered under an unchanged value is
+   /// still the answer.
+   static std::atomic<U64> smChangeSerial;
 
    U32 home(U32 id) const { return (id * 2654435761u) & mMask; }
    /// The slot holding id, or the empty slot where it would go.

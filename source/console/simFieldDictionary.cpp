@@ -66,21 +66,39 @@ void SimFieldDictionary::setFieldValue(StringTableEntry slotName, const char* va
       return;
    }
 
+   U32 len = dStrlen(value);
    if (field)
    {
-      // Copy before freeing: the new value may be the old one's own text.
-      char* copy = dStrdup(value);
-      dFree(field->value);
-      field->value = copy;
+      storeValue(field, value, len);
       return;
    }
 
    mVersion++;
    field = allocEntry();
    field->slotName = slotName;
-   field->value = dStrdup(value);
+   field->value = nullptr;
+   field->capacity = 0;
    field->next = nullptr;
+   storeValue(field, value, len);
    *walk = field;
+}
+
+void SimFieldDictionary::storeValue(Entry* field, const char* value, U32 len)
+{
+   // A buffer far larger than the new value is given back rather than kept.
+   if (len < field->capacity && field->capacity <= len * 4 + 64)
+   {
+      // The new value may be the old one's own text, or a part of it.
+      dMemmove(field->value, value, len + 1);
+      return;
+   }
+   // Copy before freeing, for the same reason.
+   U32 capacity = (len + 16) & ~15u;
+   char* copy = static_cast<char*>(dMalloc(capacity));
+   dMemcpy(copy, value, len + 1);
+   dFree(field->value);
+   field->value = copy;
+   field->capacity = capacity;
 }
 
 const char* SimFieldDictionary::getFieldValue(StringTableEntry slotName) const

@@ -19,6 +19,7 @@ public:
    {
       StringTableEntry slotName;
       char* value;
+      U32 capacity;   ///< bytes held at value; a replacement that fits is written in place
       Entry* next;
    };
 
@@ -33,6 +34,8 @@ private:
 
    static Entry* allocEntry();
    static void freeEntry(Entry* entry);
+   /// Makes field's value a copy of value (len characters).
+   static void storeValue(Entry* field, const char* value, U32 len);
 
 public:
    SimFieldDictionary();

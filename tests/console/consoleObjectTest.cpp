@@ -324,3 +324,44 @@ TEST_F(SimTest, EnumerateConsoleClassesListsDescendantsSorted)
    EXPECT_EQ(probes, (std::vector<std::string>{"RegistryProbe", "RegistryProbeChild"}));
    EXPECT_STREQ(callFunction({"enumerateConsoleClasses", "NoSuchClass"}), "");
 }
+
+TEST_F(SimTest, FieldAndClassLookUpsRepeatAlike)
+{
+   // Repeated look-ups (answered from recent results) give what a walk of
+   // the list gives, hits and misses alike, for names of several classes.
+   AbstractClassRep* probe = AbstractClassRep::findClassRep("RegistryProbe");
+   AbstractClassRep* simObject = AbstractClassRep::findClassRep("SimObject");
+   ASSERT_TRUE(probe);
+   ASSERT_TRUE(simObject);
+   std::vector<StringTableEntry> names;
+   for (const AbstractClassRep::Field& f : probe->getFieldList())
+      names.push_back(f.pFieldname);
+   for (const AbstractClassRep::Field& f : simObject->getFieldList())
+      names.push_back(f.pFieldname);
+   for (const char* extra : {"noSuchField", "count", "Count", "values", "position"})
+      names.push_back(StringTable->insert(extra));
+   for (int round = 0; round < 3; round++)
+   {
+      for (AbstractClassRep* rep : {probe, simObject})
+      {
+         for (StringTableEntry name : names)
+         {
+            const AbstractClassRep::Field* walked = nullptr;
+            for (const AbstractClassRep::Field& f : rep->getFieldList())
+            {
+               if (f.pFieldname == name)
+               {
+                  walked = &f;
+                  break;
+               }
+            }
+            EXPECT_EQ(walked, rep->findField(name)) << rep->getClassName() << "." << name;
+         }
+      }
+      EXPECT_EQ(probe, AbstractClassRep::findClassRep("RegistryProbe"));
+      EXPECT_EQ(simObject, AbstractClassRep::findClassRep("SimObject"));
+      EXPECT_EQ(nullptr, AbstractClassRep::findClassRep("simobject"));   // names are case-sensitive
+      EXPECT_EQ(nullptr, AbstractClassRep::findClassRep("NoSuchClass"));
+      EXPECT_EQ(nullptr, AbstractClassRep::findClassRep(nullptr));
+   }
+}

@@ -60,6 +60,42 @@ TEST(SimIdDictionary, EqualIdsFindTheNewest)
    dict.remove(older.get());
 }
 
+TEST(SimIdDictionary, RepeatedLookUpsSeeEveryChange)
+{
+   // The same id asked for over and over, between changes of this and of
+   // another dictionary, and from a dictionary made where another was.
+   auto first = makeObject(42);
+   auto second = makeObject(42);
+   auto other = makeObject(42);
+   {
+      SimIdDictionary dict;
+      SimIdDictionary elsewhere;
+      EXPECT_EQ(dict.find(42), nullptr);
+      EXPECT_EQ(dict.find(42), nullptr);
+      dict.insert(first.get());
+      EXPECT_EQ(dict.find(42), first.get());
+      EXPECT_EQ(dict.find(42), first.get());
+      elsewhere.insert(other.get());
+      EXPECT_EQ(elsewhere.find(42), other.get());
+      EXPECT_EQ(dict.find(42), first.get());
+      dict.insert(second.get());
+      EXPECT_EQ(dict.find(42), second.get());
+      dict.remove(second.get());
+      EXPECT_EQ(dict.find(42), first.get());
+      dict.remove(first.get());
+      EXPECT_EQ(dict.find(42), nullptr);
+      EXPECT_EQ(elsewhere.find(42), other.get());
+      elsewhere.remove(other.get());
+      EXPECT_EQ(elsewhere.find(42), nullptr);
+      dict.insert(first.get());
+      EXPECT_EQ(dict.find(42), first.get());
+      dict.remove(first.get());
+   }
+   // A new dictionary (perhaps at the same address) starts empty.
+   SimIdDictionary fresh;
+   EXPECT_EQ(fresh.find(42), nullptr);
+}
+
 // Random inserts and removals with many equal and colliding ids, growth and
 // removal from the middle of probe runs, checked against a plain reference.
 TEST(SimIdDictionary, MatchesAReferenceUnderChurn)
@@ -286,4 +322,39 @@ TEST(SimFieldDictionary, IteratorOverNothingIsEmpty)
    SimFieldDictionary empty;
    SimFieldDictionaryIterator it(&empty);
    EXPECT_EQ(*it, nullptr);
+}
+
+TEST(SimFieldDictionary, ReplacementsOfEveryLengthAndFromTheValueItself)
+{
+   SimFieldDictionary dict;
+   StringTableEntry name = st("text");
+   std::string longText(300, 'x');
+   longText[0] = 'a';
+   dict.setFieldValue(name, "short");
+   dict.setFieldValue(name, longText.c_str());   // longer than the buffer held
+   EXPECT_EQ(std::string(dict.getFieldValue(name)), longText);
+   dict.setFieldValue(name, "mid");   // far shorter
+   EXPECT_STREQ(dict.getFieldValue(name), "mid");
+   dict.setFieldValue(name, "abcdefghij");
+   dict.setFieldValue(name, "abcdefghi");   // one shorter, same buffer size
+   EXPECT_STREQ(dict.getFieldValue(name), "abcdefghi");
+
+   // The new value may be the old value's own text, or its tail.
+   dict.setFieldValue(name, dict.getFieldValue(name));
+   EXPECT_STREQ(dict.getFieldValue(name), "abcdefghi");
+   dict.setFieldValue(name, dict.getFieldValue(name) + 4);
+   EXPECT_STREQ(dict.getFieldValue(name), "efghi");
+   dict.setFieldValue(name, longText.c_str());
+   dict.setFieldValue(name, dict.getFieldValue(name) + 290);
+   EXPECT_STREQ(dict.getFieldValue(name), "xxxxxxxxxx");
+
+   // Another field's text is never touched by a replacement.
+   StringTableEntry other = st("other");
+   dict.setFieldValue(other, "keep");
+   dict.setFieldValue(name, dict.getFieldValue(other));
+   EXPECT_STREQ(dict.getFieldValue(name), "keep");
+   EXPECT_STREQ(dict.getFieldValue(other), "keep");
+   dict.setFieldValue(name, "");
+   EXPECT_EQ(dict.getFieldValue(name), nullptr);
+   EXPECT_STREQ(dict.getFieldValue(other), "keep");
 }
