@@ -14,6 +14,7 @@
 #include "core/resManager.h"
 #include "core/stringTable.h"
 #include "dgl/gBitmap.h"
+#include "dgl/gFont.h"
 #include "dgl/gTexManager.h"
 #include "math/mMathFn.h"
 #include "platform/platformApp.h"
@@ -120,6 +121,7 @@ bool DemoGame::mainInit(S32 argc, const char** argv)
    ResourceManager->registerExtension(".bm8", constructBitmapBM8);
    ResourceManager->registerExtension(".dbm", constructBitmapDBM);
    ResourceManager->registerExtension(".png", constructBitmapPNG);
+   ResourceManager->registerExtension(".uft", constructNewFont);
    ResourceManager->registerExtension(".pvr", constructBitmapPVR);
 
    startStep("Con::init");
