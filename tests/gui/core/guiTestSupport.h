@@ -24,12 +24,13 @@
 namespace GuiTests
 {
 /// One solid piece of a band: its size, colour and an optional one-pixel
-/// frame of another colour.
+/// frame of another colour on its first and last columns and/or rows.
 struct Piece
 {
    U32 w, h;
    ColorI color;
-   bool framed = false;
+   bool frameColumns = false;
+   bool frameRows = false;
    ColorI frame = ColorI(0, 0, 0, 255);
 };
 
@@ -88,8 +89,9 @@ struct BitmapArrayImage
             for (S32 y = 0; y < r.extent.y; y++)
                for (S32 x = 0; x < r.extent.x; x++)
                {
-                  const bool edge = x == 0 || y == 0 || x == r.extent.x - 1 || y == r.extent.y - 1;
-                  put((U32)(r.point.x + x), (U32)(r.point.y + y), p.framed && edge ? p.frame : p.color);
+                  const bool edge = (p.frameColumns && (x == 0 || x == r.extent.x - 1)) ||
+                                    (p.frameRows && (y == 0 || y == r.extent.y - 1));
+                  put((U32)(r.point.x + x), (U32)(r.point.y + y), edge ? p.frame : p.color);
                }
          }
       return bmp;
