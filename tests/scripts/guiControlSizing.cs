@@ -23,3 +23,8 @@ echo("hit" SPC (Frame.findHitControl(75, 5) == Frame.getId()));
 echo("inside" SPC Frame.pointInControl(149, 199) SPC Frame.pointInControl(150, 10));
 echo("container" SPC Frame.isContainer SPC "awake" SPC Frame.isAwake());
 Frame.delete();
+
+// The retired names are accepted and leave nothing behind.
+%old = new GuiControl() { Modal = 1; SetFirstResponder = 1; };
+echo("retired [" @ %old.Modal @ "] [" @ %old.SetFirstResponder @ "]");
+%old.delete();

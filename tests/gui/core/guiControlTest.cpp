@@ -20,14 +20,14 @@ public:
 };
 IMPLEMENT_CONOBJECT(XyzCtrl);
 
-class Plain : public GuiControl
+class TestWidget : public GuiControl
 {
    typedef GuiControl Parent;
 
 public:
-   DECLARE_CONOBJECT(Plain);
+   DECLARE_CONOBJECT(TestWidget);
 };
-IMPLEMENT_CONOBJECT(Plain);
+IMPLEMENT_CONOBJECT(TestWidget);
 
 class CtrlThing : public GuiControl
 {
@@ -180,7 +180,7 @@ TEST_F(ControlTest, ProfileLookUpByClassName)
       const char* want;
    } cases[] = {
       {"XyzCtrl", "XyzProfile", "XyzProfile"},
-      {"Plain", "PlainProfile", "PlainProfile"},
+      {"TestWidget", "TestWidgetProfile", "TestWidgetProfile"},
       {"CtrlThing", "ThingProfile", "GuiDefaultProfile"},
       {"XyzCtrl", nullptr, "GuiDefaultProfile"},
    };
