@@ -161,6 +161,13 @@ void GuiControl::addObject(SimObject* obj)
    onChildAdded(ctrl);
 }
 
+void GuiControl::pushObject(SimObject* obj)
+{
+   // Only controls are ever members.
+   if (dynamic_cast<GuiControl*>(obj))
+      Parent::pushObject(obj);
+}
+
 void GuiControl::removeObject(SimObject* obj)
 {
    if (mAwake)
@@ -479,9 +486,7 @@ GuiControl* GuiControl::findHitControl(const Point2I& pt, S32 initialLayer)
 {
    for (S32 i = (S32)size() - 1; i >= 0; i--)
    {
-      GuiControl* ctrl = dynamic_cast<GuiControl*>(at((U32)i));
-      if (!ctrl)
-         continue;
+      GuiControl* ctrl = static_cast<GuiControl*>(at((U32)i));
       if (initialLayer >= 0 && ctrl->mLayer > initialLayer)
          continue;
       if (!ctrl->mVisible || !ctrl->pointInControl(pt))
@@ -500,9 +505,10 @@ void GuiControl::preRender()
 {
    if (!mAwake)
       return;
+   // Members are controls only (addObject and pushObject refuse others),
+   // so the hot walks cast without checking.
    for (U32 i = 0; i < size(); i++)
-      if (GuiControl* ctrl = dynamic_cast<GuiControl*>(at(i)))
-         ctrl->preRender();
+      static_cast<GuiControl*>(at(i))->preRender();
    onPreRender();
 }
 
@@ -525,7 +531,7 @@ void GuiControl::renderChildControls(Point2I offset, const RectI& updateRect)
 {
    for (S32 i = 0; i < (S32)size(); i++)
    {
-      GuiControl* ctrl = dynamic_cast<GuiControl*>(at((U32)i));
+      GuiControl* ctrl = static_cast<GuiControl*>(at((U32)i));
       if (!ctrl)
       {
          Con::errorf("GuiControl::renderChildControls() object %i is NULL", i);

@@ -83,6 +83,8 @@ public:
    void write(Stream& stream, U32 tabStop, U32 flags = 0) override;
    void addObject(SimObject* obj) override;
    void removeObject(SimObject* obj) override;
+   /// Refuses objects that are not controls, as addObject does.
+   void pushObject(SimObject* obj) override;
 
    //------------------------------------------------------------ control operations
    virtual void setVisible(bool value);

@@ -453,5 +453,11 @@ TEST_F(ControlTest, ScriptFileAndContainer)
    GuiControl* c = control("return $c;");
    EXPECT_FALSE(c->getCanSaveDynamicFields());
    EXPECT_EQ(c->getGroup(), Sim::gGuiGroup);
+
+   // Only controls become members, whichever way they are added.
+   SimObject* plainObject = make<SimObject>();
+   c->addObject(plainObject);
+   c->pushObject(plainObject);
+   EXPECT_EQ(c->size(), 0u);
 }
 }
