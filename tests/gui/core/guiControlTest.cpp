@@ -459,5 +459,6 @@ TEST_F(ControlTest, ScriptFileAndContainer)
    c->addObject(plainObject);
    c->pushObject(plainObject);
    EXPECT_EQ(c->size(), 0u);
+   plainObject->deleteObject();
 }
 }
