@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "console/consoleInternal.h"
+#include "core/memStream.h"
+#include "i18n/lang.h"
 #include "gui/core/guiTestSupport.h"
 #include "platformLinux/consoleCapture.h"
 
@@ -460,5 +462,55 @@ TEST_F(ControlTest, ScriptFileAndContainer)
    c->pushObject(plainObject);
    EXPECT_EQ(c->size(), 0u);
    plainObject->deleteObject();
+}
+}
+
+namespace
+{
+TEST_F(ControlTest, SavingSkipsControlsThatMayNotBeSaved)
+{
+   eval("$root = new GuiControl(SaveRoot) { new GuiControl(KeepMe) { new GuiControl(KeepChild); };"
+        " new GuiControl(DropMe) { canSave = 0; new GuiControl(DropChild); }; };");
+   GuiControl* root = control("return $root;");
+   ASSERT_TRUE(root);
+   std::vector<char> buffer(64 * 1024, 0);
+   MemStream stream((U32)buffer.size(), buffer.data());
+   root->write(stream, 0);
+   const std::string text(buffer.data(), stream.getPosition());
+   EXPECT_NE(text.find("KeepMe"), std::string::npos);
+   EXPECT_NE(text.find("KeepChild"), std::string::npos);
+   EXPECT_EQ(text.find("DropMe"), std::string::npos);
+   EXPECT_EQ(text.find("DropChild"), std::string::npos);
+
+   // A child whose ancestor may not be saved is not written on its own either.
+   GuiControl* dropChild = control("return DropChild;");
+   MemStream again((U32)buffer.size(), buffer.data());
+   dropChild->write(again, 0);
+   EXPECT_EQ(again.getPosition(), 0u);
+   EXPECT_FALSE(dropChild->getCanSaveParent());
+   EXPECT_TRUE(control("return KeepChild;")->getCanSaveParent());
+}
+
+TEST_F(ControlTest, GuiStringsWithoutATableAreNull)
+{
+   eval("$c = new GuiControl() { langTableMod = \"NoSuchModule\"; new GuiControl(LangKid); };");
+   GuiControl* kid = control("return LangKid;");
+   ASSERT_TRUE(kid);
+   EXPECT_EQ(kid->getGUILangTable(), nullptr);
+   EXPECT_EQ(kid->getGUIString(3), nullptr);
+
+   // With the module's table in place, a fresh wake finds it through the parent.
+   LangTable* table = make<LangTable>();
+   LangFile* english = new LangFile("English");
+   english->addString("zero");
+   english->addString("one");
+   table->setCurrentLanguage(table->addLanguage(english));
+   Con::setIntVariable("$I18N::NoSuchModule", (S32)table->getId());
+   GuiControl* parent = kid->getParent();
+   parent->awaken();
+   EXPECT_EQ(kid->getGUILangTable(), table);
+   EXPECT_STREQ((const char*)kid->getGUIString(1), "one");
+   parent->sleep();
+   table->deleteObject();
 }
 }
