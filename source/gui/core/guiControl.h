@@ -1,0 +1,224 @@
+#ifndef _KORVANE_GUICONTROL_H_
+#define _KORVANE_GUICONTROL_H_
+
+// The base of every control: a group whose members are its child controls,
+// with a rectangle, sizing modes, a profile, wake/sleep of whole subtrees,
+// clipped recursive rendering, the modal hit test, key focus and tab order,
+// and the default input hooks the controls override.
+
+#include "console/simBase.h"
+#include "gui/core/guiTypes.h"
+#include "math/mPoint.h"
+#include "math/mRect.h"
+
+class GuiCanvas;
+class GuiEditorHandle;
+class LangTable;
+struct InputEvent;
+
+class GuiControl : public SimGroup
+{
+   typedef SimGroup Parent;
+
+public:
+   enum horizSizingOptions
+   {
+      horizResizeRight = 0,
+      horizResizeWidth,
+      horizResizeLeft,
+      horizResizeCenter,
+      horizResizeRelative
+   };
+   enum vertSizingOptions
+   {
+      vertResizeBottom = 0,
+      vertResizeHeight,
+      vertResizeTop,
+      vertResizeCenter,
+      vertResizeRelative
+   };
+
+   GuiProfileRef mProfile;
+   GuiProfileRef mTooltipProfile;
+   S32 mTipHoverTime;
+
+protected:
+   StringTableEntry mScriptFile;
+   bool mVisible;
+   bool mActive;
+   bool mAwake;
+   bool mCanSave;
+   bool mIsContainer;
+   S32 mLayer;
+   RectI mBounds;
+   Point2I mMinExtent;
+   StringTableEntry mLangTableName;
+   LangTable* mLangTable;
+   SimObjectPtr<GuiControl> mFirstResponder;
+   S32 mHorizSizing;
+   S32 mVertSizing;
+   StringTableEntry mConsoleVariable;
+   StringTableEntry mConsoleCommand;
+   StringTableEntry mAltConsoleCommand;
+   StringTableEntry mAcceleratorKey;
+   StringTableEntry mTooltip;
+
+public:
+   static S32 smCursorChanged;
+   static GuiControl* smPrevResponder;
+   static GuiControl* smCurResponder;
+   static GuiEditorHandle* smEditorHandle;
+   static bool smDesignTime;
+
+   GuiControl();
+   ~GuiControl() override;
+   DECLARE_CONOBJECT(GuiControl);
+   static void initPersistFields();
+
+   //------------------------------------------------------------ object system
+   bool onAdd() override;
+   void onRemove() override;
+   void inspectPreApply() override;
+   void inspectPostApply() override;
+   void write(Stream& stream, U32 tabStop, U32 flags = 0) override;
+   void addObject(SimObject* obj) override;
+   void removeObject(SimObject* obj) override;
+   /// Refuses objects that are not controls, as addObject does.
+   void pushObject(SimObject* obj) override;
+
+   //------------------------------------------------------------ control operations
+   virtual void setVisible(bool value);
+   virtual void getScrollLineSizes(U32* rowHeight, U32* columnWidth);
+   virtual void getCursor(GuiCursor*& cursor, bool& showCursor, const GuiEvent& lastGuiEvent);
+   virtual void resize(const Point2I& newPosition, const Point2I& newExtent);
+   virtual void setPosition(const Point2I& newPosition);
+   virtual void setExtent(const Point2I& newExtent);
+   virtual void setBounds(const RectI& newBounds);
+   virtual void setLeft(S32 newLeft);
+   virtual void setTop(S32 newTop);
+   virtual void setWidth(S32 newWidth);
+   virtual void setHeight(S32 newHeight);
+   virtual void childResized(GuiControl* child);
+   virtual void parentResized(const Point2I& oldParentExtent, const Point2I& newParentExtent);
+   virtual void onRender(Point2I offset, const RectI& updateRect);
+   virtual bool renderTooltip(Point2I cursorPos, const char* tipText = nullptr);
+   virtual void setUpdate();
+   virtual bool onWake();
+   virtual void onSleep();
+   virtual void onPreRender();
+   virtual void onChildRemoved(GuiControl* child);
+   virtual void onChildAdded(GuiControl* child);
+   virtual const char* getScriptValue();
+   virtual void setScriptValue(const char* value);
+   virtual bool pointInControl(const Point2I& parentCoordPoint);
+   virtual GuiControl* findHitControl(const Point2I& pt, S32 initialLayer = -1);
+   virtual bool onInputEvent(const InputEvent& event);
+   virtual void onMouseUp(const GuiEvent& event);
+   virtual void onMouseDown(const GuiEvent& event);
+   virtual void onMouseMove(const GuiEvent& event);
+   virtual void onMouseDragged(const GuiEvent& event);
+   virtual void onMouseEnter(const GuiEvent& event);
+   virtual void onMouseLeave(const GuiEvent& event);
+   virtual bool onMouseWheelUp(const GuiEvent& event);
+   virtual bool onMouseWheelDown(const GuiEvent& event);
+   virtual void onRightMouseDown(const GuiEvent& event);
+   virtual void onRightMouseUp(const GuiEvent& event);
+   virtual void onRightMouseDragged(const GuiEvent& event);
+   virtual void onMiddleMouseDown(const GuiEvent& event);
+   virtual void onMiddleMouseUp(const GuiEvent& event);
+   virtual void onMiddleMouseDragged(const GuiEvent& event);
+   virtual bool onMouseDownEditor(const GuiEvent& event, Point2I offset);
+   virtual bool onMouseUpEditor(const GuiEvent& event, Point2I offset);
+   virtual bool onRightMouseDownEditor(const GuiEvent& event, Point2I offset);
+   virtual bool onMouseDraggedEditor(const GuiEvent& event, Point2I offset);
+   virtual GuiControl* findFirstTabable();
+   virtual GuiControl* findLastTabable(bool firstCall = true);
+   virtual GuiControl* findPrevTabable(GuiControl* curResponder, bool firstCall = true);
+   virtual GuiControl* findNextTabable(GuiControl* curResponder, bool firstCall = true);
+   virtual bool ControlIsChild(GuiControl* child);
+   virtual void setFirstResponder(GuiControl* firstResponder);
+   virtual void makeFirstResponder(bool value);
+   virtual void setFirstResponder();
+   virtual void onLoseFirstResponder();
+   virtual void buildAcceleratorMap();
+   virtual void acceleratorKeyPress(U32 index);
+   virtual void acceleratorKeyRelease(U32 index);
+   virtual bool onKeyDown(const GuiEvent& event);
+   virtual bool onKeyUp(const GuiEvent& event);
+   virtual bool onKeyRepeat(const GuiEvent& event);
+   virtual void onAction();
+   virtual void onMessage(GuiControl* sender, S32 msg);
+   virtual void onDialogPush();
+   virtual void onDialogPop();
+
+   //------------------------------------------------------------ tree
+   /// The group when it is a control, else null.
+   GuiControl* getParent();
+   /// The canvas at the top of this control's tree; null off screen.
+   GuiCanvas* getRoot();
+   void awaken();
+   void sleep();
+   void preRender();
+   void renderChildControls(Point2I offset, const RectI& updateRect);
+   void renderJustifiedText(Point2I offset, Point2I extent, const char* text);
+
+   //------------------------------------------------------------ state
+   bool isVisible() const { return mVisible; }
+   bool isActive() const { return mActive; }
+   bool isAwake() const { return mAwake; }
+   virtual void setActive(bool value);
+   S32 getLayer() const { return mLayer; }
+   void setLayer(S32 layer) { mLayer = layer; }
+   GuiControlProfile* getControlProfile() const { return mProfile; }
+   void setControlProfile(GuiControlProfile* prof);
+   void setSizing(S32 horz, S32 vert);
+   void setCanSave(bool value) { mCanSave = value; }
+   bool getCanSave() const { return mCanSave; }
+   bool getCanSaveParent();
+   StringTableEntry getScriptFile() const { return mScriptFile; }
+   bool isContainer() const { return mIsContainer; }
+
+   const RectI& getBounds() const { return mBounds; }
+   const Point2I& getPosition() const { return mBounds.point; }
+   const Point2I& getExtent() const { return mBounds.extent; }
+   const Point2I& getMinExtent() const { return mMinExtent; }
+   /// Stores the position with no resize and no redraw.
+   void storePosition(const Point2I& pos) { mBounds.point = pos; }
+
+   Point2I localToGlobalCoord(const Point2I& src);
+   Point2I globalToLocalCoord(const Point2I& src);
+   bool cursorInControl();
+   void setUpdateRegion(Point2I pos, Point2I ext);
+
+   //------------------------------------------------------------ focus
+   GuiControl* getFirstResponder() { return mFirstResponder; }
+   void clearFirstResponder();
+   bool isFirstResponder();
+
+   //------------------------------------------------------------ pointer lock
+   void mouseLock();
+   void mouseLock(GuiControl* lockingControl);
+   void mouseUnlock();
+   bool isMouseLocked();
+
+   //------------------------------------------------------------ variable and commands
+   void setVariable(const char* value);
+   void setIntVariable(S32 value);
+   void setFloatVariable(F32 value);
+   const char* getVariable();
+   const char* execConsoleCallback();
+   const char* execAltConsoleCallback();
+   void addAcceleratorKey();
+   void messageSiblings(S32 message);
+
+   //------------------------------------------------------------ localisation
+   LangTable* getGUILangTable();
+   const UTF8* getGUIString(S32 id);
+
+protected:
+   /// Calls the script method with the object as first argument, only when
+   /// the object's namespace defines it.
+   void callScript(const char* method);
+};
+
+#endif
