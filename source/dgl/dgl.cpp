@@ -204,10 +204,29 @@ void dglDrawRectFill(const RectI& rect, const ColorI& color)
 
 void dglDrawRect(const Point2I& upperL, const Point2I& lowerR, const ColorI& color)
 {
+   // The four one-pixel sides as filled strips: a line loop's end pixels
+   // are left to the rasteriser, strips light exactly the columns upperL.x
+   // and lowerR.x and the rows upperL.y and lowerR.y between the corners.
    beginUntextured(color);
-   const F32 vertices[8] = {(F32)upperL.x, (F32)upperL.y, (F32)lowerR.x, (F32)upperL.y,
-                            (F32)lowerR.x, (F32)lowerR.y, (F32)upperL.x, (F32)lowerR.y};
-   drawUntextured(GL_LINE_LOOP, vertices, 4);
+   const F32 l = (F32)upperL.x, t = (F32)upperL.y, r = (F32)lowerR.x + 1.0f, b = (F32)lowerR.y + 1.0f;
+   const F32 sides[4][4] = {{l, t, r, t + 1.0f},
+                            {l, b - 1.0f, r, b},
+                            {l, t + 1.0f, l + 1.0f, b - 1.0f},
+                            {r - 1.0f, t + 1.0f, r, b - 1.0f}};
+   // A rectangle one or two pixels tall has no side strips; one pixel tall,
+   // its bottom row is its top row (drawn once, so blending stays even).
+   const U32 sideCount = (b - t > 2.0f) ? 4 : (b - t > 1.0f ? 2 : 1);
+   F32 vertices[4 * 6 * 2];
+   U32 n = 0;
+   for (U32 i = 0; i < sideCount; i++)
+   {
+      const F32* side = sides[i];
+      const F32 x0 = side[0], y0 = side[1], x1 = side[2], y1 = side[3];
+      const F32 corners[12] = {x0, y0, x0, y1, x1, y0, x1, y0, x0, y1, x1, y1};
+      for (F32 c : corners)
+         vertices[n++] = c;
+   }
+   drawUntextured(GL_TRIANGLES, vertices, (GLsizei)(n / 2));
 }
 
 void dglDrawRect(const RectI& rect, const ColorI& color)

@@ -132,6 +132,19 @@ TEST_F(DglTest, OutlineAndLinesLightTheirPixels)
    EXPECT_EQ(state(true, false, false, true, false, false), enabledState());
 }
 
+TEST_F(DglTest, OutlineCoversExactlyItsBorderPixels)
+{
+   // At the window's corner, where an outline on pixel corners loses its
+   // left column and top row.
+   dglDrawRect(RectI(0, 0, 5, 5), kRed);
+   for (S32 y = 0; y < 6; y++)
+      for (S32 x = 0; x < 6; x++)
+      {
+         const bool border = x < 5 && y < 5 && (x == 0 || x == 4 || y == 0 || y == 4);
+         EXPECT_EQ(border ? kRed : kBlack, pixel(x, y)) << x << "," << y;
+      }
+}
+
 TEST_F(DglTest, FilledRectangleBlends)
 {
    clear(ColorI(255, 127, 127, 255));
