@@ -374,6 +374,17 @@ void SimGroup::addObject(SimObject* obj)
    obj->onGroupAdd();
 }
 
+void SimGroup::pushObject(SimObject* obj)
+{
+   if (obj->mGroup != this)
+   {
+      addObject(obj);
+      if (obj->mGroup != this)
+         return;   // refused (itself, or one of its owners)
+   }
+   objectList.pushBackForce(obj);
+}
+
 void SimGroup::removeObject(SimObject* obj)
 {
    if (obj->mGroup != this)

@@ -130,6 +130,9 @@ public:
    /// Takes ownership; refuses the group itself and any group above it.
    void addObject(SimObject* obj) override;
    void removeObject(SimObject* obj) override;
+   /// A group's members are the objects it owns: one pushed from another
+   /// group is taken over as addObject takes it, then moved to the end.
+   void pushObject(SimObject* obj) override;
 };
 
 /// Walks a set and every set nested in it, depth first, each member before

@@ -202,6 +202,30 @@ TEST_F(SimTest, GroupOwnershipMovesBetweenGroups)
    EXPECT_EQ(Sim::findObject("Probe"), nullptr);
 }
 
+TEST_F(SimTest, PushingIntoAGroupTakesOwnership)
+{
+   SimGroup* first = makeRegistered<SimGroup>("PushFirst");
+   SimGroup* second = makeRegistered<SimGroup>("PushSecond");
+   SimObject* a = makeRegistered<SimObject>("PushA");
+   SimObject* b = makeRegistered<SimObject>("PushB");
+   first->addObject(a);
+   second->addObject(b);
+   second->pushObject(a);   // from another group: taken over, at the end
+   EXPECT_EQ(second, a->getGroup());
+   EXPECT_TRUE(first->empty());
+   ASSERT_EQ(2u, second->size());
+   EXPECT_EQ(a, second->last());
+   second->pushObject(b);   // a member: moved to the end only
+   EXPECT_EQ(b, second->last());
+   EXPECT_EQ(2u, second->size());
+   second->pushObject(second);   // never itself
+   EXPECT_EQ(2u, second->size());
+   // Each object has one owner, so both groups go without a double free.
+   first->deleteObject();
+   second->deleteObject();
+   EXPECT_EQ(nullptr, Sim::findObject("PushA"));
+}
+
 TEST_F(SimTest, GroupRefusesItselfAndItsAncestors)
 {
    ConsoleCapture capture;
