@@ -2,6 +2,8 @@
 
 #include "gui/core/guiTypes.h"
 
+#include "audio/audioDataBlock.h"
+
 #include "console/console.h"
 #include "console/consoleBaseType.h"
 #include "console/consoleTypes.h"
@@ -40,7 +42,8 @@ GuiControlProfile::GuiControlProfile()
      mBorderColorHL(0, 0, 0, 0), mBorderColorNA(0, 0, 0, 0), mBevelColorHL(0, 0, 0, 0), mBevelColorLL(0, 0, 0, 0),
      mFontType(StringTable->insert("")), mFontSize(0), mFontCharset(0), mAlignment(0), mAutoSizeWidth(false),
      mAutoSizeHeight(false), mReturnTab(false), mNumbersOnly(false), mMouseOverSelected(false),
-     mCursorColor(0, 0, 0, 0), mTextOffset(0, 0), mBitmapName(StringTable->insert("")), mProfileForChildren(nullptr)
+     mCursorColor(0, 0, 0, 0), mTextOffset(0, 0), mBitmapName(StringTable->insert("")), mSoundButtonDown(nullptr),
+     mSoundButtonOver(nullptr), mProfileForChildren(nullptr)
 {
    for (ColorI& c : mFontColors)
       c.set(0, 0, 0, 0);
@@ -68,7 +71,8 @@ GuiControlProfile::GuiControlProfile()
       mFontColors[i] = def->mFontColors[i];
    mTextOffset = def->mTextOffset;
    mBitmapName = def->mBitmapName;
-   // Button sounds join the copy here once audio profiles exist as a field type.
+   mSoundButtonDown = def->mSoundButtonDown;
+   mSoundButtonOver = def->mSoundButtonOver;
    mModal = def->mModal;
    mAlignment = def->mAlignment;
    mAutoSizeWidth = def->mAutoSizeWidth;
@@ -122,8 +126,8 @@ void GuiControlProfile::initPersistFields()
    addField("numbersOnly", TypeBool, Offset(mNumbersOnly, GuiControlProfile));
    addField("cursorColor", TypeColorI, Offset(mCursorColor, GuiControlProfile));
    addField("bitmap", TypeFilename, Offset(mBitmapName, GuiControlProfile));
-   // "soundButtonDown" and "soundButtonOver" (audio profile references) take
-   // their place here once audio profiles exist as a field type.
+   addField("soundButtonDown", TypeAudioProfilePtr, Offset(mSoundButtonDown, GuiControlProfile));
+   addField("soundButtonOver", TypeAudioProfilePtr, Offset(mSoundButtonOver, GuiControlProfile));
    addField("profileForChildren", TypeSimObjectPtr, Offset(mProfileForChildren, GuiControlProfile));
 }
 

@@ -28,6 +28,8 @@ struct GuiEvent
    U8 mouseClickCount = 0;    ///< 1 for a click, 2 for a double click...
 };
 
+class AudioProfile;
+
 class GuiControlProfile : public SimObject
 {
    typedef SimObject Parent;
@@ -78,6 +80,8 @@ public:
    StringTableEntry mBitmapName;
    TextureHandle mTextureHandle;
    Vector<RectI> mBitmapArrayRects;
+   AudioProfile* mSoundButtonDown;   ///< played when a button is pressed
+   AudioProfile* mSoundButtonOver;   ///< played when the pointer enters an active button
    SimObject* mProfileForChildren;
 
    enum AlignmentType

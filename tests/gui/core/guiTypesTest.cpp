@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/audioDataBlock.h"
+
 #include "console/consoleTypes.h"
 #include "gui/core/guiTestSupport.h"
 #include "math/mathTypes.h"
@@ -39,6 +41,7 @@ TEST_F(ProfileTest, PersistentFieldsInOrderWithTheirTypes)
       {"fontColorLinkHL", TypeColorI, 1}, {"justify", TypeEnum, 1},   {"textOffset", TypePoint2I, 1},
       {"autoSizeWidth", TypeBool, 1}, {"autoSizeHeight", TypeBool, 1}, {"returnTab", TypeBool, 1},
       {"numbersOnly", TypeBool, 1},  {"cursorColor", TypeColorI, 1},  {"bitmap", TypeFilename, 1},
+      {"soundButtonDown", TypeAudioProfilePtr, 1}, {"soundButtonOver", TypeAudioProfilePtr, 1},
       {"profileForChildren", TypeSimObjectPtr, 1},
    };
    const AbstractClassRep::FieldList& fields = GuiControlProfile::dynClassRep.mFieldList;
@@ -102,7 +105,11 @@ TEST_F(ProfileTest, NewProfilesCopyTheDefaultProfile)
         " fontColor = \"37 38 39 40\"; justify = right; textOffset = \"5 6\"; autoSizeWidth = 1;"
         " autoSizeHeight = 1; returnTab = 1; numbersOnly = 1; cursorColor = \"41 42 43 44\";"
         " bitmap = \"art/frame\"; };"
-        "GuiDefaultProfile.profileForChildren = GuiDefaultProfile;");
+        "GuiDefaultProfile.profileForChildren = GuiDefaultProfile;"
+        "datablock AudioProfile(KvClickSound) { preload = false; };"
+        "datablock AudioProfile(KvOverSound) { preload = false; };"
+        "GuiDefaultProfile.soundButtonDown = KvClickSound;"
+        "GuiDefaultProfile.soundButtonOver = KvOverSound;");
    GuiControlProfile* def = dynamic_cast<GuiControlProfile*>(Sim::findObject("GuiDefaultProfile"));
    ASSERT_TRUE(def);
    GuiControlProfile* p = make<GuiControlProfile>();
@@ -129,6 +136,9 @@ TEST_F(ProfileTest, NewProfilesCopyTheDefaultProfile)
    EXPECT_EQ(p->mCursorColor, ColorI(41, 42, 43, 44));
    EXPECT_STREQ(p->mBitmapName, def->mBitmapName);
    EXPECT_EQ(p->mProfileForChildren, def);
+   ASSERT_NE(nullptr, def->mSoundButtonDown);
+   EXPECT_EQ(p->mSoundButtonDown, def->mSoundButtonDown);
+   EXPECT_EQ(p->mSoundButtonOver, Sim::findObject("KvOverSound"));
    // Nothing loaded comes along.
    EXPECT_EQ(p->getRefCount(), 0);
    EXPECT_EQ(p->getFont(), nullptr);
