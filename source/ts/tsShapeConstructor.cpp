@@ -56,14 +56,15 @@ bool TSShapeConstructor::preload(bool server, char errorBuffer[256])
       return true;
 
    bool missing = false;
+   // Entries imported into this shared shape by earlier preloads (that met
+   // a missing file) are not imported again; an entry listed twice here is.
+   const U32 earlier = shape->importedSequenceEntries.size();
    for (U32 i = 0; i < MaxSequences && mSequence[i] && mSequence[i][0]; i++)
    {
       const StringTableEntry entry = mSequence[i];
-      // Entries already imported into this shared shape (by an earlier
-      // preload that met a missing file) are not imported twice.
       bool done = false;
-      for (StringTableEntry imported : shape->importedSequenceEntries)
-         done = done || imported == entry;
+      for (U32 j = 0; j < earlier; j++)
+         done = done || shape->importedSequenceEntries[j] == entry;
       if (done)
          continue;
 

@@ -116,6 +116,17 @@ TEST_F(ShapeConstructorTest, AMissingFileFailsAfterTheOtherEntriesAndARetryImpor
    EXPECT_TRUE(shape->mSequencesConstructed);
 }
 
+TEST_F(ShapeConstructorTest, AnEntryListedTwiceIsImportedTwice)
+{
+   TSShapeConstructor* block = make(kBase, {"shapes/walk.dsq", "shapes/walk.dsq", "shapes/late.dsq"});
+   char error[256] = "";
+   EXPECT_FALSE(block->preload(true, error));
+   EXPECT_EQ(baseSequences() + 2, block->getShape()->sequences.size());
+   env.addFile("shapes/late.dsq", SequenceWriter::write(SequenceWriter::walk(24)));
+   EXPECT_TRUE(block->preload(true, error)) << error;
+   EXPECT_EQ(baseSequences() + 3, block->getShape()->sequences.size());
+}
+
 TEST_F(ShapeConstructorTest, AFailedImportStopsThePreload)
 {
    TSShapeConstructor* block = make(kBase, {"shapes/stranger.dsq", "shapes/walk.dsq"});

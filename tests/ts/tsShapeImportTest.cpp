@@ -15,9 +15,9 @@ using ShapeTests::readShape;
 namespace
 {
 /// The minimal shape with a second node "arm" under "root".
-ShapeWriter::Shape armShape()
+ShapeWriter::Shape armShape(S32 version = 24)
 {
-   ShapeWriter::Shape s = ShapeWriter::minimal(24);
+   ShapeWriter::Shape s = ShapeWriter::minimal(version);
    s.names.push_back("arm");
    s.nodes.push_back({(S32)s.names.size() - 1, 0, -1, -1, -1});
    s.subShapes[0].numNodes = 2;
@@ -281,4 +281,74 @@ TEST(TSShapeImport, OldKeyframeIndexOutsideTheFileIsRefused)
    EXPECT_FALSE(import(*shape, SequenceWriter::write(file)));
    EXPECT_TRUE(console.contains("error: Sequence import failed: \"walk.dsq\" does not fit the base shape."));
    EXPECT_TRUE(before == Snapshot(*shape));
+}
+
+TEST(TSShapeImport, AnImportedSequenceEqualsTheSameSequenceStoredInTheShape)
+{
+   for (S32 version : {24, 21})
+   {
+      SCOPED_TRACE(version);
+      SequenceWriter::File file = SequenceWriter::walk(version);
+      if (version < 22)
+      {
+         // A ground frame kept among the node transforms; its index counts
+         // the two file nodes, as the bases do.
+         file.rotations.push_back(Quat16{7, 0, 0, 1});
+         file.translations.push_back(Point3F(9, 8, 7));
+         file.sequences[0].firstGroundFrame = 4;
+         file.sequences[0].numGroundFrames = 1;
+      }
+      std::unique_ptr<TSShape> imported = readShape(armShape());
+      ASSERT_NE(nullptr, imported);
+      ASSERT_TRUE(import(*imported, SequenceWriter::write(file)));
+
+      // The same sequence stored in a shape file of the same version.
+      ShapeWriter::Shape stored = armShape(version);
+      stored.names.push_back("walk");
+      stored.nodeRotations = file.rotations;
+      stored.nodeTranslations = file.translations;
+      const S32 triggerBase = (S32)stored.triggers.size();
+      for (const TSShape::Trigger& t : file.triggers)
+         stored.triggers.push_back(t);
+      TSShape::Sequence seq = file.sequences[0];
+      seq.nameIndex = (S32)stored.names.size() - 1;
+      seq.firstTrigger += triggerBase;
+      stored.sequences.push_back(seq);
+      std::unique_ptr<TSShape> direct = readShape(stored);
+      ASSERT_NE(nullptr, direct);
+
+      ASSERT_EQ(direct->sequences.size(), imported->sequences.size());
+      const TSShape::Sequence& a = imported->sequences.back();
+      const TSShape::Sequence& b = direct->sequences.back();
+      EXPECT_STREQ(direct->getName(b.nameIndex), imported->getName(a.nameIndex));
+      const S32 fieldsA[] = {a.numKeyframes, a.baseRotation, a.baseTranslation, a.baseScale, a.baseObjectState,
+                             a.baseDecalState, a.firstGroundFrame, a.numGroundFrames, a.firstTrigger, a.numTriggers,
+                             a.priority, (S32)a.flags, (S32)a.dirtyFlags};
+      const S32 fieldsB[] = {b.numKeyframes, b.baseRotation, b.baseTranslation, b.baseScale, b.baseObjectState,
+                             b.baseDecalState, b.firstGroundFrame, b.numGroundFrames, b.firstTrigger, b.numTriggers,
+                             b.priority, (S32)b.flags, (S32)b.dirtyFlags};
+      for (size_t i = 0; i < sizeof(fieldsA) / sizeof(fieldsA[0]); i++)
+         EXPECT_EQ(fieldsB[i], fieldsA[i]) << "field " << i;
+      EXPECT_EQ(b.duration, a.duration);
+      EXPECT_EQ(0, std::memcmp(&a.rotationMatters, &b.rotationMatters, sizeof(TSIntegerSet)));
+      EXPECT_EQ(0, std::memcmp(&a.translationMatters, &b.translationMatters, sizeof(TSIntegerSet)));
+      ASSERT_EQ(direct->nodeRotations.size(), imported->nodeRotations.size());
+      for (U32 i = 0; i < direct->nodeRotations.size(); i++)
+      {
+         EXPECT_EQ(0, std::memcmp(&direct->nodeRotations[i], &imported->nodeRotations[i], sizeof(Quat16))) << i;
+         EXPECT_EQ(direct->nodeTranslations[i].x, imported->nodeTranslations[i].x) << i;
+      }
+      ASSERT_EQ(direct->groundTranslations.size(), imported->groundTranslations.size());
+      for (U32 i = 0; i < direct->groundTranslations.size(); i++)
+      {
+         EXPECT_EQ(direct->groundTranslations[i].x, imported->groundTranslations[i].x) << i;
+         EXPECT_EQ(direct->groundRotations[i].x, imported->groundRotations[i].x) << i;
+      }
+      ASSERT_EQ(direct->triggers.size(), imported->triggers.size());
+      for (U32 i = 0; i < direct->triggers.size(); i++)
+      {
+         EXPECT_EQ(direct->triggers[i].state, imported->triggers[i].state) << i;
+         EXPECT_EQ(direct->triggers[i].pos, imported->triggers[i].pos) << i;
+      }
+   }
 }
