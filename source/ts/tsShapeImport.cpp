@@ -284,18 +284,22 @@ bool TSShape::importSequences(Stream& stream, const char* fileName)
    {
       const char* name = file.nodeNames[i].c_str();
       const S32 nameIndex = file.nodeNames[i].empty() ? -1 : findName(name);
-      S32 occurrence = 0;
-      for (size_t j = 0; j < i; j++)
-         if (!dStricmp(file.nodeNames[j].c_str(), name))
-            occurrence++;
       S32 node = -1;
+      // Every name mapped so far took a node of its own, so these loops
+      // run at most once per shape node before the map fails.
+      S32 occurrence = 0;
       if (nameIndex >= 0 || file.nodeNames[i].empty())
+      {
+         for (size_t j = 0; j < i; j++)
+            if (!dStricmp(file.nodeNames[j].c_str(), name))
+               occurrence++;
          for (S32 n = 0; n < nodes.count; n++)
             if (nodes[n].nameIndex == nameIndex && occurrence-- == 0)
             {
                node = n;
                break;
             }
+      }
       if (node < 0)
       {
          if (i > 0 && std::count_if(file.nodeNames.begin(), file.nodeNames.begin() + (std::ptrdiff_t)i,
