@@ -151,6 +151,20 @@ public:
       bool read(Stream& stream, bool readNameIndex = true);
    };
 
+   /// A keyframe of files of version 16 and older: the first node, object
+   /// and decal state it uses.
+   struct Keyframe
+   {
+      S32 firstNodeState;
+      S32 firstObjectState;
+      S32 firstDecalState;
+      bool read(Stream& stream);
+   };
+   /// The keyframes of the old file being read, and the first keyframe of
+   /// each of its sequences (filled while reading; one file at a time).
+   static Vector<Keyframe> keyframes;
+   static Vector<S32> kfStart;
+
    enum ShapeFlags : U32
    {
       UniformScale = 1,
@@ -252,6 +266,32 @@ public:
    /// Whether mesh slot meshIndex belongs to a detail level finer than
    /// skipDL; curObject and curDecal walk forward with the slots.
    bool checkSkip(S32 meshIndex, S32& curObject, S32& curDecal, S32 skipDL) const;
+
+   /// Appends the sequences of a sequence file (versions 17 to 24), with
+   /// their node transform tables and triggers. The whole file is checked
+   /// first: when it is refused (console error, false) the shape is as it
+   /// was. fileName only names the file in messages.
+   bool importSequences(Stream& stream, const char* fileName = "");
+   /// Reads a counted name (at most 255 bytes) and gives its index in the
+   /// name table, appending it when missing and addName is set; -1 for an
+   /// empty, missing or refused name.
+   S32 readName(Stream& stream, bool addName);
+
+   /// Rewrites a * b elements of size bytes from index start, stored a by
+   /// a (all b of the first, then all b of the second, ...), b by b; false
+   /// when they do not lie within capacity elements.
+   static bool rearrangeStates(S32 start, S32 a, S32 b, void* data, S32 size, S32 capacity);
+   /// Sets the sequence's bases from keyframe startKeyframe and reorders its
+   /// node rotations and translations, object states and decal states from
+   /// keyframe order to member order. Null blocks and sizes below 0 mean the
+   /// shape's own tables (checked); given blocks must hold the range.
+   bool rearrangeKeyframeData(Sequence& seq, S32 startKeyframe, void* rotData = nullptr,
+                              void* transData = nullptr, void* objData = nullptr, void* decalData = nullptr,
+                              S32 rotSize = -1, S32 transSize = -1, S32 objSize = -1, S32 decalSize = -1);
+
+   /// The sequence entries a shape constructor has imported into this shape
+   /// (each is imported once however often the constructor preloads).
+   Vector<StringTableEntry> importedSequenceEntries;
 
    /// Turns the skins of old files into objects.
    void fixupOldSkins(S32 numMeshes, S32 numSkins, S32 numDetails, const S32* detailFirstSkin,

@@ -91,7 +91,17 @@ bool TSShape::Sequence::read(Stream& stream, bool readNameIndex)
    flags = 0;
    if (version > 21)
       ok &= stream.read(&flags);
-   ok &= stream.read(&numKeyframes);
+   if (version > 16)
+      ok &= stream.read(&numKeyframes);
+   else
+   {
+      // A first and an end keyframe; the first is remembered for the
+      // reordering of the file's keyframe data.
+      S32 firstKeyframe = 0, endKeyframe = 0;
+      ok &= stream.read(&firstKeyframe) && stream.read(&endKeyframe);
+      numKeyframes = (S32)std::max<S64>(-1, std::min<S64>((S64)endKeyframe - firstKeyframe, 0x7FFFFFFF));
+      TSShape::kfStart.push_back(firstKeyframe);
+   }
    ok &= stream.read(&duration);
    if (version < 22)
    {
@@ -122,6 +132,9 @@ bool TSShape::Sequence::read(Stream& stream, bool readNameIndex)
       ok &= stream.read(&toolBegin);
 
    ok &= rotationMatters.read(stream);
+   TSIntegerSet dropped;
+   if (version < 17)
+      ok &= dropped.read(stream);
    if (version > 21)
       ok &= translationMatters.read(stream) && scaleMatters.read(stream);
    else
@@ -136,6 +149,8 @@ bool TSShape::Sequence::read(Stream& stream, bool readNameIndex)
    if (version > 5)
       ok &= iflMatters.read(stream);
    ok &= visMatters.read(stream) && frameMatters.read(stream) && matFrameMatters.read(stream);
+   if (version < 17)
+      ok &= dropped.read(stream);
 
    dirtyFlags = 0;
    if (rotationMatters.testAll() || translationMatters.testAll() || scaleMatters.testAll())

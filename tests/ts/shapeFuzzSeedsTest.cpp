@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ts/sequenceWriter.h"
 #include "ts/shapeTestSupport.h"
 
 TEST(ShapeFuzzSeeds, WriteCorpora)
@@ -30,6 +31,27 @@ TEST(ShapeFuzzSeeds, WriteCorpora)
          ASSERT_NE(nullptr, ShapeTests::readShape(bytes)) << name << version;
          write("dtsRead", name + "-v" + std::to_string(version) + ".dts", bytes);
       }
+   }
+   // Sequence import: a length-prefixed base shape, then a sequence file.
+   ShapeWriter::Shape base = ShapeWriter::minimal(24);
+   base.names.push_back("arm");
+   base.nodes.push_back({(S32)base.names.size() - 1, 0, -1, -1, -1});
+   base.subShapes[0].numNodes = 2;
+   const std::string baseBytes = ShapeWriter::write(base);
+   for (S32 version : {24, 22, 21, 17})
+   {
+      std::string seed((const char*)"\0\0\0\0", 4);
+      const U32 length = (U32)baseBytes.size();
+      seed.replace(0, 4, (const char*)&length, 4);
+      seed += baseBytes + SequenceWriter::write(SequenceWriter::walk(version));
+      write("sequenceImport", "walk-v" + std::to_string(version) + ".bin", seed);
+   }
+   {
+      std::string seed((const char*)"\0\0\0\0", 4);
+      const U32 length = (U32)baseBytes.size();
+      seed.replace(0, 4, (const char*)&length, 4);
+      seed += baseBytes + SequenceWriter::write(SequenceWriter::sweep());
+      write("sequenceImport", "sweep-v16.bin", seed);
    }
    write("iflList", "two-frames.ifl", "frame1.png 2\n\t  frame2");
    write("iflList", "crlf.ifl", "a.png 1\r\nb.png\r\n\r\nc 40\r\n");

@@ -195,12 +195,21 @@ void putSet(std::string& out, const TSIntegerSet& set)
    put(out, set.bits, words * 4);
 }
 
-void putSequence(std::string& out, const TSShape::Sequence& s, S32 version)
+}
+
+void writeSequence(std::string& out, const TSShape::Sequence& s, S32 version, bool withNameIndex, S32 firstKeyframe)
 {
-   put(out, s.nameIndex);
+   if (withNameIndex)
+      put(out, s.nameIndex);
    if (version > 21)
       put(out, s.flags);
-   put(out, s.numKeyframes);
+   if (version > 16)
+      put(out, s.numKeyframes);
+   else
+   {
+      put(out, firstKeyframe);
+      put(out, firstKeyframe + s.numKeyframes);
+   }
    put(out, s.duration);
    if (version < 22)
    {
@@ -221,21 +230,30 @@ void putSequence(std::string& out, const TSShape::Sequence& s, S32 version)
       put(out, s.baseRotation);
    put(out, s.baseObjectState);
    put(out, s.baseDecalState);
-   put(out, s.firstTrigger);
-   put(out, s.numTriggers);
-   put(out, s.toolBegin);
+   if (version > 8)
+   {
+      put(out, s.firstTrigger);
+      put(out, s.numTriggers);
+   }
+   if (version > 7)
+      put(out, s.toolBegin);
    putSet(out, s.rotationMatters);
+   if (version < 17)
+      putSet(out, TSIntegerSet());
    if (version > 21)
    {
       putSet(out, s.translationMatters);
       putSet(out, s.scaleMatters);
    }
-   putSet(out, s.decalMatters);
-   putSet(out, s.iflMatters);
+   if (version > 10)
+      putSet(out, s.decalMatters);
+   if (version > 5)
+      putSet(out, s.iflMatters);
    putSet(out, s.visMatters);
    putSet(out, s.frameMatters);
    putSet(out, s.matFrameMatters);
-}
+   if (version < 17)
+      putSet(out, TSIntegerSet());
 }
 
 TSShape::Sequence sequence(S32 nameIndex)
@@ -446,7 +464,7 @@ std::string write(const Shape& s)
    out += block;
    put(out, (U32)s.sequences.size());
    for (const TSShape::Sequence& seq : s.sequences)
-      putSequence(out, seq, s.version);
+      writeSequence(out, seq, s.version);
    out += writeMaterialList(s.materials, s.version);
    return out;
 }

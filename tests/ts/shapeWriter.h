@@ -123,6 +123,10 @@ Mesh stripMesh(U32 verts, U32 material = 0);
 
 /// The three word buffers of the shape (the block, before its header).
 void buildBuffers(const Shape& shape, TSShapeAlloc& out);
+/// One sequence record as files of the version store it (version 16 and
+/// older: from firstKeyframe to firstKeyframe + numKeyframes).
+void writeSequence(std::string& out, const TSShape::Sequence& s, S32 version, bool withNameIndex = true,
+                   S32 firstKeyframe = 0);
 /// The whole file.
 std::string write(const Shape& shape);
 /// The material list as a shape file stores it, for the shape's version.
