@@ -63,15 +63,7 @@ void LoopingImage::clear()
 {
    mHandle = NULL_AUDIOHANDLE;
    mBuffer = Resource<AudioBuffer>();
-   mDescription = Description();
-   mDescription.mVolume = 0.0f;
-   mDescription.mReferenceDistance = 0.0f;
-   mDescription.mMaxDistance = 0.0f;
-   mDescription.mConeInsideAngle = 0;
-   mDescription.mConeOutsideAngle = 0;
-   mDescription.mConeOutsideVolume = 0.0f;
-   mDescription.mConeVector = Point3F(0.0f, 0.0f, 0.0f);
-   mDescription.mLoopCount = 0;
+   mDescription = Audio::Description::cleared();
    mEnvironment = nullptr;
    mPosition = Point3F(0.0f, 0.0f, 0.0f);
    mDirection = Point3F(0.0f, 1.0f, 0.0f);

@@ -33,6 +33,22 @@ struct Description
    S32 mMaxLoopGap = 0;
 
    S32 mType = 0;   ///< volume channel
+
+   /// What a freed sound slot or stream holds: silent, no distances, no
+   /// cone, no loops.
+   static Description cleared()
+   {
+      Description d;
+      d.mVolume = 0.0f;
+      d.mReferenceDistance = 0.0f;
+      d.mMaxDistance = 0.0f;
+      d.mConeInsideAngle = 0;
+      d.mConeOutsideAngle = 0;
+      d.mConeOutsideVolume = 0.0f;
+      d.mConeVector = Point3F(0.0f, 0.0f, 0.0f);
+      d.mLoopCount = 0;
+      return d;
+   }
 };
 }
 

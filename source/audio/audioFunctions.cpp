@@ -16,6 +16,24 @@
 
 namespace
 {
+/// A point given as one "x y z" text or as three numbers from argv[first]
+/// on; false for any other argument count.
+bool readPoint3(S32 argc, const char** argv, S32 first, F32& x, F32& y, F32& z)
+{
+   x = y = z = 0.0f;
+   if (argc == first + 1)
+      dSscanf(argv[first], "%g %g %g", &x, &y, &z);
+   else if (argc == first + 3)
+   {
+      x = dAtof(argv[first]);
+      y = dAtof(argv[first + 1]);
+      z = dAtof(argv[first + 2]);
+   }
+   else
+      return false;
+   return true;
+}
+
 enum EnumMarks : U32
 {
    Source = 1 << 0,
@@ -228,16 +246,8 @@ ConsoleFunction(alxSource3f, void, 3, 6, SOURCE_SET_USAGE("x , y , z"))
       Con::errorf("cAudio_alxSource3f: invalid enum name '%s'", argv[2]);
       return;
    }
-   F32 x = 0.0f, y = 0.0f, z = 0.0f;
-   if (argc == 4)
-      dSscanf(argv[3], "%g %g %g", &x, &y, &z);
-   else if (argc == 6)
-   {
-      x = dAtof(argv[3]);
-      y = dAtof(argv[4]);
-      z = dAtof(argv[5]);
-   }
-   else
+   F32 x, y, z;
+   if (!readPoint3(argc, argv, 3, x, y, z))
    {
       Con::errorf("cAudio_alxSource3f: wrong number of args");
       return;
@@ -390,16 +400,8 @@ ConsoleFunction(alListener3f, void, 3, 5,
       Con::errorf("alListener3f: invalid enum name '%s'", argv[1]);
       return;
    }
-   F32 x = 0.0f, y = 0.0f, z = 0.0f;
-   if (argc == 3)
-      dSscanf(argv[2], "%g %g %g", &x, &y, &z);
-   else if (argc == 5)
-   {
-      x = dAtof(argv[2]);
-      y = dAtof(argv[3]);
-      z = dAtof(argv[4]);
-   }
-   else
+   F32 x, y, z;
+   if (!readPoint3(argc, argv, 2, x, y, z))
    {
       Con::errorf("alListener3f: wrong number of arguments");
       return;

@@ -6,6 +6,28 @@
 ConsoleFunctionGroupBegin(ServerQuery,
                           "Functions which allow you to query the LAN or a master server for online games.");
 
+// The filter parameters both server queries document the same way.
+#define SERVER_FILTER_DOCS                                                                                        \
+   "@param gametype Look for any game servers playing a game type that matches this string. Set to " \
+   "the NULL string to look for any game type.\n" \
+   "@param missiontype Look for any game servers playing a mission type that matches this string. Set " \
+   "to the NULL string to look for any mission type.\n" \
+   "@param minplayers Look for any game servers with this number of players or more. Set to 0 for no " \
+   "lower limit.\n" \
+   "@param maxplayers Look for any game servers with this number of players or fewer. Set to 0 for no " \
+   "upper limit.\n" \
+   "@param maxbots Look for any game servers with this number of AI controlled players or fewer. Set to " \
+   "0 for no limit.\n" \
+   "@param regionmask Look for any master servers, on our master server list, in this region. Set to 0 " \
+   "to examine all regions.\n" \
+   "@param maxping Look for any game servers with a PING rate equal to or lower than this. Set to 0 for " \
+   "no upper PING limit.\n" \
+   "@param mincpu Look for any game servers with a CPU (clock speed) equal or greater than this. Set to " \
+   "0 for no CPU (clock speed) limit.\n" \
+   "@param filterflags Look for any game servers with this game version number or higher. Set to 0 to " \
+   "find all versions.\n" \
+   "@return No return value.\n"
+
 ConsoleFunction(queryLanServers, void, 12, 12,
                 "( port , flags , gametype , missiontype , minplayers , maxplayers , maxbots , regionmask , maxping , "
                 "mincpu , filterflags ) Use the queryLANServers function to establish whether any game servers of "
@@ -13,25 +35,7 @@ ConsoleFunction(queryLanServers, void, 12, 12,
                 "@param port Look for any game servers advertising at this port. Set to 0 if you don't care what "
                 "port the game server is using.\n"
                 "@param flags Look for any game servers with these special flags set. Set to 0 for no flags.\n"
-                "@param gametype Look for any game servers playing a game type that matches this string. Set to "
-                "the NULL string to look for any game type.\n"
-                "@param missiontype Look for any game servers playing a mission type that matches this string. Set "
-                "to the NULL string to look for any mission type.\n"
-                "@param minplayers Look for any game servers with this number of players or more. Set to 0 for no "
-                "lower limit.\n"
-                "@param maxplayers Look for any game servers with this number of players or fewer. Set to 0 for no "
-                "upper limit.\n"
-                "@param maxbots Look for any game servers with this number of AI controlled players or fewer. Set to "
-                "0 for no limit.\n"
-                "@param regionmask Look for any master servers, on our master server list, in this region. Set to 0 "
-                "to examine all regions.\n"
-                "@param maxping Look for any game servers with a PING rate equal to or lower than this. Set to 0 for "
-                "no upper PING limit.\n"
-                "@param mincpu Look for any game servers with a CPU (clock speed) equal or greater than this. Set to "
-                "0 for no CPU (clock speed) limit.\n"
-                "@param filterflags Look for any game servers with this game version number or higher. Set to 0 to "
-                "find all versions.\n"
-                "@return No return value.\n"
+                SERVER_FILTER_DOCS
                 "@sa getServerCount, queryMasterServer, setServerInfo, stopServerQuery")
 {
    ServerQuery::queryLanServers((U32)dAtoi(argv[1]), (U8)dAtoi(argv[2]), argv[3], argv[4], (U8)dAtoi(argv[5]),
@@ -54,25 +58,7 @@ ConsoleFunction(queryMasterServer, void, 11, 11,
                 "(prefs.cs). You may specifiy it elsewhere, however be sure that it is specified prior to this "
                 "function being called and before any other functions that rely on it.\n"
                 "@param flags Look for any game servers with these special flags set. Set to 0 for no flags.\n"
-                "@param gametype Look for any game servers playing a game type that matches this string. Set to "
-                "the NULL string to look for any game type.\n"
-                "@param missiontype Look for any game servers playing a mission type that matches this string. Set "
-                "to the NULL string to look for any mission type.\n"
-                "@param minplayers Look for any game servers with this number of players or more. Set to 0 for no "
-                "lower limit.\n"
-                "@param maxplayers Look for any game servers with this number of players or fewer. Set to 0 for no "
-                "upper limit.\n"
-                "@param maxbots Look for any game servers with this number of AI controlled players or fewer. Set to "
-                "0 for no limit.\n"
-                "@param regionmask Look for any master servers, on our master server list, in this region. Set to 0 "
-                "to examine all regions.\n"
-                "@param maxping Look for any game servers with a PING rate equal to or lower than this. Set to 0 for "
-                "no upper PING limit.\n"
-                "@param mincpu Look for any game servers with a CPU (clock speed) equal or greater than this. Set to "
-                "0 for no CPU (clock speed) limit.\n"
-                "@param filterflags Look for any game servers with this game version number or higher. Set to 0 to "
-                "find all versions.\n"
-                "@return No return value.\n"
+                SERVER_FILTER_DOCS
                 "@sa getServerCount, queryLANServers, setServerInfo, startHeartbeat, stopServerQuery")
 {
    ServerQuery::queryMasterServer((U8)dAtoi(argv[1]), argv[2], argv[3], (U8)dAtoi(argv[4]), (U8)dAtoi(argv[5]),
