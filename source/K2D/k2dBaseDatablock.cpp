@@ -32,8 +32,11 @@ bool k2dBaseDatablock::onAdd()
    SimSet* set = get2DDatablockSet();
    if (!set->isProperlyAdded())
    {
-      // The set keeps the id it was first given.
-      if (!set->registerObject())
+      // The set keeps the id it was first given, unless another object has
+      // taken it since (the object system was started again).
+      const SimObjectId id = set->getId();
+      const bool taken = id && Sim::findObject(id) != nullptr;
+      if (!set->registerObject(taken ? 0u : (U32)id))
          return false;
    }
    set->addObject(this);
