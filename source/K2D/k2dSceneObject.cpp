@@ -72,10 +72,12 @@ k2dSceneObject::k2dSceneObject()
      mStreamHeaderID(k2dMakeStreamTag("2DSO"))
 {
    mBinRectangle[0] = mBinRectangle[1] = mBinRectangle[2] = mBinRectangle[3] = 0;
-   mWorldLimitSide[0] = StringTable->insert("left");
-   mWorldLimitSide[1] = StringTable->insert("right");
-   mWorldLimitSide[2] = StringTable->insert("top");
-   mWorldLimitSide[3] = StringTable->insert("bottom");
+   // Plain texts: interning them at start-up would fix the spelling of
+   // every later name that differs only in case.
+   mWorldLimitSide[0] = "left";
+   mWorldLimitSide[1] = "right";
+   mWorldLimitSide[2] = "top";
+   mWorldLimitSide[3] = "bottom";
    mPhysics.initialise(this);
    initializePhysics();
 }

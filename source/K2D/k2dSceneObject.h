@@ -133,7 +133,7 @@ public:
    k2dPhysics mPhysics;
    k2dPhysics mWorldLimitPhysics[4];
    k2dPhysics::cCollisionStatus mWorldLimitStatus[4];
-   StringTableEntry mWorldLimitSide[4];
+   const char* mWorldLimitSide[4];
    Vector<k2dPhysics*> mCollisionAreaPhysics;
    Vector<tDestroyNotification> mDestroyNotifyList;
    U32 mLastSerialiseID;
@@ -265,10 +265,35 @@ public:
    void setMountRotation(F32 rotation);
    void setMountOffset(const k2dVector& offset) { mMountOffset = offset; }
 
+   //------------------------------------------------------------ integration
+   virtual void preIntegrate(F32 sceneTime, F32 elapsedTime);
+   virtual void integrateObject(F32 sceneTime, F32 elapsedTime);
+   virtual void postIntegrate(F32 sceneTime, F32 elapsedTime);
+   virtual void interpolateTick(F32 timeDelta);
+   virtual void updateLocalPhysics(F32 elapsedTime);
+   void updateConstantForce(F32 elapsedTime);
+   bool getIsRigidlyMounted() const { return mMountedTo && mFabs(mMountForce) < 0.0001f; }
+   bool getIntegrated() const { return mIntegrated; }
+
+   //------------------------------------------------------------ movement
+   void setLinearVelocity(const k2dVector& velocity) { mPhysics.setGrossLinearVelocity(velocity); }
+   void setAngularVelocity(F32 velocity) { mPhysics.setGrossAngularVelocity(velocity); }
+   void moveTo(const k2dVector& target, F32 speed, bool autoStop, bool callback, bool snap, F32 margin);
+   void rotateTo(F32 target, F32 speed, bool autoStop, bool callback, bool snap, F32 margin);
+   void setForwardSpeed(F32 speed);
+
    //------------------------------------------------------------ world limits
+   void setWorldLimit(eWorldLimit mode, const k2dVector& min, const k2dVector& max, bool callback);
    void setWorldLimitMode(eWorldLimit mode) { mWorldLimitMode = mode; }
-   void setWorldLimitMin(const k2dVector& v) { mWorldLimitMin = v; }
-   void setWorldLimitMax(const k2dVector& v) { mWorldLimitMax = v; }
+   void setWorldLimitMin(const k2dVector& v);
+   void setWorldLimitMax(const k2dVector& v);
+   void setDefaultWorldLimit();
+   /// "%s %f %f %f %f %s": mode, minimum, maximum, callback.
+   const char* getWorldLimit() const;
+   void updateWorldLimit(F32 elapsedTime);
+   void processWorldLimitCollision(k2dPhysics::cCollisionStatus& status, const char* side);
+   static bool lineRectangleIntersect(const k2dVector& start, const k2dVector& end, const k2dVector& boxMin,
+                                      const k2dVector& boxMax, F32* fraction);
    static eWorldLimit getWorldLimitEnum(const char* label);
    static const char* getWorldLimitDescription(eWorldLimit mode);
 
@@ -285,6 +310,7 @@ public:
    k2dSceneObjectDatablock* getConfigDatablock() const;
 
 private:
+   void placeWorldLimitWalls();
    void setTimerPeriod(U32 periodMs);
    friend class k2dSceneObjectTimerEvent;
 };

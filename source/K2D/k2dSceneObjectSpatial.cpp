@@ -12,11 +12,13 @@
 void k2dSceneObject::setPosition(const k2dVector& position)
 {
    mPhysics.setPosition(position);
+   mPhysics.resetTickPosition();
 }
 
 void k2dSceneObject::setRotation(F32 rotation)
 {
    mPhysics.setRotation(rotation);
+   mPhysics.resetTickRotation();
    mMountMatrix.orientate(mPhysics.getRotation() + mMountRotation);
 }
 
@@ -27,6 +29,8 @@ void k2dSceneObject::setSize(const k2dVector& size)
 
 void k2dSceneObject::setFlip(bool flipX, bool flipY)
 {
+   if (flipX == mFlipX && flipY == mFlipY)
+      return;
    mFlipX = flipX;
    mFlipY = flipY;
    // The collision polygon is mirrored with the flips.
