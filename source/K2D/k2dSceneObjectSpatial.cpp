@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "K2D/k2dSceneContainer.h"
 #include "console/console.h"
 
 //------------------------------------------------------------------ pose
@@ -87,8 +88,8 @@ void k2dSceneObject::updateSpatialConfig(bool)
       }
    }
 
-   // The scene's container rebins the object here once the container is
-   // reached through the scene.
+   if (k2dSceneContainer* container = getSceneGraph()->getSceneContainer())
+      container->checkSceneObjectBins(this);
 
    mPhysics.setSpatialsDirty(false);
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "K2D/k2dSceneContainer.h"
 #include "K2D/k2dSceneGraphBase.h"
 #include "K2D/k2dSceneObject.h"
 #include "console/console.h"
@@ -22,6 +23,9 @@ public:
    bool mGravitic = false;
    U32 mBinRelocations = 0;
    U32 mBinCollisions = 0;
+   k2dSceneContainer mContainer;
+
+   k2dTestScene() { mContainer.initialise(this, 16.0f, 32); }
 
    ~k2dTestScene() override { clearObjects(); }
 
@@ -58,6 +62,8 @@ public:
       if (it == mObjects.end())
          return;
       object->processDestroyNotifications();
+      if (object->mBinReferenceChain)
+         mContainer.removeSceneObject(object);
       mObjects.erase(it);
       mDeleteRequests.erase(std::remove(mDeleteRequests.begin(), mDeleteRequests.end(), object),
                             mDeleteRequests.end());
@@ -81,7 +87,7 @@ public:
          object->deleteObject();
    }
 
-   k2dSceneContainer* getSceneContainer() override { return nullptr; }
+   k2dSceneContainer* getSceneContainer() override { return &mContainer; }
    const k2dVector& getConstantForce() const override { return mConstantForce; }
    bool getGraviticConstantForce() const override { return mGravitic; }
    void addMouseLocked(k2dSceneObject* object) override { mMouseLocked.push_back(object); }
