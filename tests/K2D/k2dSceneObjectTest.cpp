@@ -12,6 +12,7 @@
 #include "K2D/k2dSceneObject.h"
 #include "K2D/k2dSceneObjectDatablock.h"
 #include "K2D/k2dUtility.h"
+#include "core/memStream.h"
 #include "k2dTestScene.h"
 
 namespace
@@ -433,6 +434,42 @@ TEST_F(K2DSceneObjectTest, ScriptTextSaveLeavesOutSceneMountAutomaticMassAndConf
    k2dSceneObject::mDefaultConfig = db;
    EXPECT_FALSE(writes("Layer", "3"));
    EXPECT_TRUE(writes("Layer", "4"));
+   o->deleteObject();
+}
+
+TEST_F(K2DSceneObjectTest, SavedScriptTextCarriesOnlyWhatDiffersFromTheConfiguration)
+{
+   makeScene(true);
+   k2dSceneObjectDatablock* db = new k2dSceneObjectDatablock;
+   ASSERT_TRUE(db->registerObject("defaults"));
+   db->setDataField(StringTable->insert("Layer"), nullptr, "3");
+   k2dSceneObject::mDefaultConfig = db;
+   k2dSceneObject* o = makeRegistered<k2dSceneObject>("saved");
+   o->setLayer(3);
+   o->setGraphGroup(4);
+   o->getParentPhysics().setMass(7.0f);
+
+   static char buffer[65536];
+   MemStream stream(sizeof(buffer) - 1, buffer);
+   o->write(stream, 0);
+   const std::string text(buffer, stream.getPosition());
+   auto has = [&](const char* name) {
+      const std::string lower = [&] {
+         std::string t = text;
+         for (char& c : t)
+            c = (char)tolower(c);
+         return t;
+      }();
+      return lower.find(std::string(name) + " = ") != std::string::npos;
+   };
+   EXPECT_NE(text.find("new k2dSceneObject(saved)"), std::string::npos) << text;
+   EXPECT_FALSE(has("scenegraph")) << text;
+   EXPECT_FALSE(has("mountoffset")) << text;
+   EXPECT_FALSE(has("mountowned")) << text;
+   EXPECT_FALSE(has("mass")) << text;
+   EXPECT_FALSE(has("inertia")) << text;
+   EXPECT_FALSE(has("layer")) << text;
+   EXPECT_TRUE(has("graphgroup")) << text;
    o->deleteObject();
 }
 
