@@ -138,6 +138,19 @@ TEST_F(K2DSceneObjectIntegrationTest, FirstIntegrationMovesNothing)
    EXPECT_NEAR(o->getWorldClipRectangle().point.x, 10.0f * Tick - 5.0f, 1e-5f);
 }
 
+TEST_F(K2DSceneObjectIntegrationTest, LifetimeEndsInTheSecondTick)
+{
+   k2dSceneObject* o = makeRegistered<SO>();
+   o->setLifetime(0.05f);
+   tick();
+   EXPECT_FALSE(o->mDeleteRequested);
+   tick();
+   EXPECT_TRUE(o->mDeleteRequested);
+   SimObjectPtr<SimObject> ref(o);
+   mScene->processDeleteRequests();
+   EXPECT_TRUE(ref.isNull());
+}
+
 TEST_F(K2DSceneObjectIntegrationTest, GraviticSceneForceIsScaledByMass)
 {
    mScene->mConstantForce = k2dVector(0, 10);
