@@ -104,6 +104,14 @@ F64 k2dSceneContainer::wrap(F64 value) const
 
 void k2dSceneContainer::getBinRange(F32 min, F32 max, U32& first, U32& last) const
 {
+   // No bin index comes from a value that is not finite: such a span covers
+   // the whole period.
+   if (!std::isfinite(min) || !std::isfinite(max))
+   {
+      first = 0;
+      last = mBinCount - 1;
+      return;
+   }
    const F64 wMin = wrap(min);
    first = (U32)(wMin / mBinSize);
    if (first >= mBinCount)

@@ -83,6 +83,8 @@ TEST_F(K2DSceneContainerTest, BinRanges)
       {1024, 1024, 0, 0},    {-1e-20f, -1e-20f, 31, 31}, {-16, -1, 31, 31}, {0, 511, 0, 31},
       // A span of the whole period covers every column once.
       {0, 512, 0, 31},       {100, 612, 6, 37},    {-600, 600, 26, 57},
+      // Not finite: the whole period, from column 0.
+      {NAN, 5, 0, 31},       {0, INFINITY, 0, 31},
    };
    for (const Row& r : rows)
    {
