@@ -219,6 +219,8 @@ public:
    virtual void setRotation(F32 rotation);
    virtual void setSize(const k2dVector& size);
    virtual void setFlip(bool flipX, bool flipY);
+   /// The box spanned by two corners, unrotated.
+   virtual void setArea(const k2dVector& cornerA, const k2dVector& cornerB);
    virtual void setFlipX(bool flag) { setFlip(flag, mFlipY); }
    virtual void setFlipY(bool flag) { setFlip(mFlipX, flag); }
    virtual void setCollisionPolyCustom(U32 count, const k2dVector* points);
@@ -241,6 +243,11 @@ public:
    void setMaxLinearVelocity(F32 velocity);
    void setMinAngularVelocity(F32 velocity);
    void setMaxAngularVelocity(F32 velocity);
+   void setConstantForce(const k2dVector& force) { mPhysics.setConstantForce(force, mPhysics.getGraviticConstantForce()); }
+   void setConstantForce(const k2dVector& force, bool gravitic) { mPhysics.setConstantForce(force, gravitic); }
+   void setConstantForceGravitic(bool gravitic) { mPhysics.setConstantForce(mPhysics.getConstantForce(), gravitic); }
+   /// Adds to the gross linear force, times the mass when gravitic.
+   void setImpulseForce(const k2dVector& force, bool gravitic);
    bool getAtRest() const;
    k2dVector getWorldPoint(const k2dVector& localPoint) const;
    k2dVector getLocalPoint(const k2dVector& worldPoint) const;

@@ -299,15 +299,13 @@ bool setBlendColorField(void* object, const char* data)
 
 bool setConstantForceField(void* object, const char* data)
 {
-   k2dPhysics& body = so(object)->getParentPhysics();
-   body.setConstantForce(readPoint(data), body.getGraviticConstantForce());
+   so(object)->setConstantForce(readPoint(data));
    return false;
 }
 
 bool setConstantForceGraviticField(void* object, const char* data)
 {
-   k2dPhysics& body = so(object)->getParentPhysics();
-   body.setConstantForce(body.getConstantForce(), dAtob(data));
+   so(object)->setConstantForceGravitic(dAtob(data));
    return false;
 }
 

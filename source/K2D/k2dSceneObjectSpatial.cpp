@@ -39,6 +39,15 @@ void k2dSceneObject::setFlip(bool flipX, bool flipY)
    mPhysics.setSpatialsDirty(true);
 }
 
+void k2dSceneObject::setArea(const k2dVector& cornerA, const k2dVector& cornerB)
+{
+   const k2dVector low(getMin(cornerA.x, cornerB.x), getMin(cornerA.y, cornerB.y));
+   const k2dVector high(getMax(cornerA.x, cornerB.x), getMax(cornerA.y, cornerB.y));
+   setRotation(0.0f);
+   setPosition((low + high) * 0.5f);
+   setSize(high - low);
+}
+
 void k2dSceneObject::setCollisionPolyCustom(U32 count, const k2dVector* points)
 {
    mPhysics.setCollisionPolyCustom(count, points);
@@ -173,6 +182,11 @@ void k2dSceneObject::setMinAngularVelocity(F32 velocity)
 void k2dSceneObject::setMaxAngularVelocity(F32 velocity)
 {
    mPhysics.setMaxAngularVelocity(velocity);
+}
+
+void k2dSceneObject::setImpulseForce(const k2dVector& force, bool gravitic)
+{
+   mPhysics.addGrossLinearForce(gravitic ? force * mPhysics.getMass() : force);
 }
 
 bool k2dSceneObject::getAtRest() const

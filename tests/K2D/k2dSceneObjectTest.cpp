@@ -519,6 +519,18 @@ TEST_F(K2DSceneObjectTest, OutsideASceneNothingIsRecomputed)
    o->deleteObject();
 }
 
+TEST_F(K2DSceneObjectTest, AreaSetsAnUnrotatedBoxFromEitherCorners)
+{
+   k2dSceneObject o;
+   o.setRotation(40.0f);
+   o.setArea(k2dVector(6, -2), k2dVector(2, 4));
+   EXPECT_FLOAT_EQ(o.getParentPhysics().getRotation(), 0.0f);
+   EXPECT_FLOAT_EQ(o.getParentPhysics().getPosition().x, 4.0f);
+   EXPECT_FLOAT_EQ(o.getParentPhysics().getPosition().y, 1.0f);
+   EXPECT_FLOAT_EQ(o.getParentPhysics().getSize().x, 4.0f);
+   EXPECT_FLOAT_EQ(o.getParentPhysics().getSize().y, 6.0f);
+}
+
 TEST_F(K2DSceneObjectTest, WorldAndLocalPointsRoundTrip)
 {
    k2dSceneObject o;
