@@ -326,6 +326,9 @@ public:
    static const U32 StreamTag;
 
 private:
+   // The scene object's persistent fields read the body's members in place.
+   friend class k2dSceneObject;
+
    struct StreamValues;
    bool readStreamVersion(Stream& stream, S32 version, StreamValues& values);
    void applyStreamValues(const StreamValues& values, S32 version);

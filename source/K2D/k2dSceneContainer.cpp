@@ -1,0 +1,496 @@
+// The scene container: bins, references, relinking and the queries.
+
+#include "K2D/k2dSceneContainer.h"
+
+#include <cmath>
+
+#include "K2D/k2dSceneGraphBase.h"
+#include "K2D/k2dSceneObject.h"
+
+namespace
+{
+inline bool isFiniteRect(const RectF& r)
+{
+   return std::isfinite(r.point.x) && std::isfinite(r.point.y) && std::isfinite(r.extent.x) &&
+          std::isfinite(r.extent.y) && std::isfinite(r.point.x + r.extent.x) &&
+          std::isfinite(r.point.y + r.extent.y);
+}
+} // namespace
+
+k2dSceneContainer::k2dSceneContainer()
+   : mSceneGraph(nullptr), mBinSize(16.0f), mBinCount(32), mTotalSize(512.0f), mBinReferenceBlockSize(1024),
+     mFreeBinReference(nullptr), mBins(nullptr), mSequenceKey(1), mBinSearches(0)
+{
+   mSceneWideBin = k2dBinReference();
+   mUnbinnedMarker = k2dBinReference();
+}
+
+k2dSceneContainer::~k2dSceneContainer()
+{
+   destroyContainerBins();
+}
+
+void k2dSceneContainer::initialise(k2dSceneGraphBase* sceneGraph, F32 binSize, U32 binCount)
+{
+   destroyContainerBins();
+   mSceneGraph = sceneGraph;
+   mBinSize = binSize;
+   mBinCount = binCount;
+   mBinReferenceBlockSize = 1024;
+   mTotalSize = binSize * (F32)binCount;
+   createContainerBins();
+}
+
+void k2dSceneContainer::createContainerBins()
+{
+   delete[] mBins;
+   mBins = new k2dBinReference[mBinCount * mBinCount]();
+   mSceneWideBin = k2dBinReference();
+   mFreeBinReference = nullptr;
+}
+
+void k2dSceneContainer::destroyContainerBins()
+{
+   if (!mBins)
+      return;
+   for (k2dBinReference* block : mBinReferenceBlocks)
+      delete[] block;
+   mBinReferenceBlocks.clear();
+   mFreeBinReference = nullptr;
+   delete[] mBins;
+   mBins = nullptr;
+   mSceneWideBin = k2dBinReference();
+   mUnbinnedObjects.clear();
+}
+
+//------------------------------------------------------------------ references
+
+k2dBinReference* k2dSceneContainer::takeReference()
+{
+   if (!mFreeBinReference)
+   {
+      k2dBinReference* block = new k2dBinReference[mBinReferenceBlockSize];
+      mBinReferenceBlocks.push_back(block);
+      for (U32 i = 0; i + 1 < mBinReferenceBlockSize; ++i)
+         block[i].mNextSceneObjectReference = &block[i + 1];
+      block[mBinReferenceBlockSize - 1].mNextSceneObjectReference = nullptr;
+      mFreeBinReference = block;
+   }
+   k2dBinReference* reference = mFreeBinReference;
+   mFreeBinReference = reference->mNextSceneObjectReference;
+   return reference;
+}
+
+void k2dSceneContainer::freeReference(k2dBinReference* reference)
+{
+   reference->mSceneObject = nullptr;
+   reference->mNextBinReference = reference->mPreviousBinReference = nullptr;
+   reference->mNextSceneObjectReference = mFreeBinReference;
+   mFreeBinReference = reference;
+}
+
+//------------------------------------------------------------------ bin ranges
+
+F64 k2dSceneContainer::wrap(F64 value) const
+{
+   const F64 period = mTotalSize;
+   F64 r = std::fmod(value, period);
+   if (r < 0.0)
+      r += period;
+   if (r >= period)
+      r = period - 0.01;
+   return r;
+}
+
+void k2dSceneContainer::getBinRange(F32 min, F32 max, U32& first, U32& last) const
+{
+   // No bin index comes from a value that is not finite: such a span covers
+   // the whole period.
+   if (!std::isfinite(min) || !std::isfinite(max))
+   {
+      first = 0;
+      last = mBinCount - 1;
+      return;
+   }
+   const F64 wMin = wrap(min);
+   first = (U32)(wMin / mBinSize);
+   if (first >= mBinCount)
+      first = mBinCount - 1;
+   // A span of at least the period covers the whole period.
+   if ((F64)max - (F64)min >= (F64)mTotalSize)
+   {
+      last = first + mBinCount - 1;
+      return;
+   }
+   const F64 wMax = wrap(max);
+   last = (U32)(wMax / mBinSize);
+   if (last >= mBinCount)
+      last = mBinCount - 1;
+   if (min != max && wMin > wMax)
+      last += mBinCount;
+}
+
+void k2dSceneContainer::getBinRectangle(const RectF& rect, U32& minX, U32& minY, U32& maxX, U32& maxY) const
+{
+   getBinRange(rect.point.x, rect.point.x + rect.extent.x, minX, maxX);
+   getBinRange(rect.point.y, rect.point.y + rect.extent.y, minY, maxY);
+}
+
+//------------------------------------------------------------------ membership
+
+void k2dSceneContainer::addSceneObject(k2dSceneObject* object)
+{
+   U32 minX, minY, maxX, maxY;
+   if (isFiniteRect(object->mCollisionArea))
+      getBinRectangle(object->mCollisionArea, minX, minY, maxX, maxY);
+   else
+   {
+      // No finite query meets an area that is not finite: the scene-wide list.
+      minX = minY = 0;
+      maxX = maxY = mBinCount - 1;
+   }
+   addSceneObjectDirect(object, minX, minY, maxX, maxY);
+}
+
+void k2dSceneContainer::addSceneObjectDirect(k2dSceneObject* object, U32 minX, U32 minY, U32 maxX, U32 maxY)
+{
+   if (object->mUnbinned)
+   {
+      mUnbinnedObjects.push_back(object);
+      object->mBinReferenceChain = &mUnbinnedMarker;
+      return;
+   }
+   object->mBinRectangle[0] = minX;
+   object->mBinRectangle[1] = minY;
+   object->mBinRectangle[2] = maxX;
+   object->mBinRectangle[3] = maxY;
+
+   if (maxX - minX + 1 < mBinCount || maxY - minY + 1 < mBinCount)
+   {
+      k2dBinReference** chain = &object->mBinReferenceChain;
+      for (U32 y = minY; y <= maxY; ++y)
+         for (U32 x = minX; x <= maxX; ++x)
+         {
+            k2dBinReference* head = &mBins[(y % mBinCount) * mBinCount + (x % mBinCount)];
+            k2dBinReference* reference = takeReference();
+            reference->mSceneObject = object;
+            reference->mPreviousBinReference = head;
+            reference->mNextBinReference = head->mNextBinReference;
+            if (head->mNextBinReference)
+               head->mNextBinReference->mPreviousBinReference = reference;
+            head->mNextBinReference = reference;
+            reference->mNextSceneObjectReference = nullptr;
+            *chain = reference;
+            chain = &reference->mNextSceneObjectReference;
+         }
+      return;
+   }
+
+   k2dBinReference* reference = takeReference();
+   reference->mSceneObject = object;
+   reference->mPreviousBinReference = &mSceneWideBin;
+   reference->mNextBinReference = mSceneWideBin.mNextBinReference;
+   if (mSceneWideBin.mNextBinReference)
+      mSceneWideBin.mNextBinReference->mPreviousBinReference = reference;
+   mSceneWideBin.mNextBinReference = reference;
+   reference->mNextSceneObjectReference = nullptr;
+   object->mBinReferenceChain = reference;
+}
+
+void k2dSceneContainer::removeSceneObject(k2dSceneObject* object)
+{
+   if (object->mUnbinned)
+   {
+      for (U32 i = 0; i < mUnbinnedObjects.size(); ++i)
+         if (mUnbinnedObjects[i] == object)
+         {
+            mUnbinnedObjects[i] = mUnbinnedObjects.last();
+            mUnbinnedObjects.pop_back();
+            break;
+         }
+      object->mBinReferenceChain = nullptr;
+      return;
+   }
+   k2dBinReference* reference = object->mBinReferenceChain;
+   while (reference)
+   {
+      k2dBinReference* next = reference->mNextSceneObjectReference;
+      reference->mPreviousBinReference->mNextBinReference = reference->mNextBinReference;
+      if (reference->mNextBinReference)
+         reference->mNextBinReference->mPreviousBinReference = reference->mPreviousBinReference;
+      freeReference(reference);
+      reference = next;
+   }
+   object->mBinReferenceChain = nullptr;
+}
+
+void k2dSceneContainer::checkSceneObjectBins(k2dSceneObject* object)
+{
+   if (!object->isEnabled())
+      return;
+   if (!object->mBinReferenceChain)
+   {
+      addSceneObject(object);
+      return;
+   }
+   if (object->mUnbinned)
+      return;
+   U32 minX, minY, maxX, maxY;
+   if (isFiniteRect(object->mCollisionArea))
+      getBinRectangle(object->mCollisionArea, minX, minY, maxX, maxY);
+   else
+   {
+      minX = minY = 0;
+      maxX = maxY = mBinCount - 1;
+   }
+   const U32* r = object->mBinRectangle;
+   if (r[0] == minX && r[1] == minY && r[2] == maxX && r[3] == maxY)
+      return;
+   removeSceneObject(object);
+   addSceneObjectDirect(object, minX, minY, maxX, maxY);
+   if (mSceneGraph)
+      mSceneGraph->countBinRelocation();
+}
+
+//------------------------------------------------------------------ queries
+
+U32 k2dSceneContainer::findPotentialCollisions(k2dSceneObject* object, F32 dt, FindCallback callback, void* data,
+                                               RectF& area)
+{
+   if (!object->mCollisionActiveSend || object->mCollisionSuppress || !object->isEnabled())
+      return 0;
+
+   area = object->mCollisionArea;
+   const k2dPhysics& body = object->getParentPhysics();
+   k2dVector motion;
+   if (body.getForwardMovementOnly())
+      motion = k2dVector(0.0f, -body.getGrossLinearVelocity().len() * dt) * body.getRotationMatrix();
+   else
+      motion = body.getGrossLinearVelocity() * dt;
+   if (motion.x < 0.0f)
+   {
+      area.point.x += motion.x;
+      area.extent.x -= motion.x;
+   }
+   else
+      area.extent.x += motion.x;
+   if (motion.y < 0.0f)
+   {
+      area.point.y += motion.y;
+      area.extent.y -= motion.y;
+   }
+   else
+      area.extent.y += motion.y;
+
+   const U32 key = ++mSequenceKey;
+   U32 reported = 0, visited = 0;
+   auto consider = [&](k2dSceneObject* candidate) {
+      if (candidate == object || !candidate->isEnabled() || candidate->mDeleteRequested)
+         return;
+      if (candidate->mContainerSequenceKey == key)
+         return;
+      candidate->mContainerSequenceKey = key;
+      if (!(object->mCollisionGroups & candidate->mGraphGroupMask) ||
+          !(object->mCollisionLayers & candidate->mLayerMask))
+         return;
+      if (!area.overlaps(candidate->mCollisionArea))
+         return;
+      ++reported;
+      if (callback)
+         callback(candidate, data);
+   };
+
+   if (isFiniteRect(area))
+   {
+      U32 minX, minY, maxX, maxY;
+      getBinRectangle(area, minX, minY, maxX, maxY);
+      for (U32 y = minY; y <= maxY; ++y)
+         for (U32 x = minX; x <= maxX; ++x)
+         {
+            ++visited;
+            for (k2dBinReference* r = mBins[(y % mBinCount) * mBinCount + (x % mBinCount)].mNextBinReference; r;
+                 r = r->mNextBinReference)
+               consider(r->mSceneObject);
+         }
+   }
+   for (k2dBinReference* r = mSceneWideBin.mNextBinReference; r; r = r->mNextBinReference)
+   {
+      ++visited;
+      consider(r->mSceneObject);
+   }
+   if (mSceneGraph)
+      mSceneGraph->countBinCollisions(visited);
+   return reported;
+}
+
+bool k2dSceneContainer::passesSearch(k2dSceneObject* object, U32 layerMask, U32 groupMask, bool showInvisible,
+                                     bool pickingOnly, const k2dSceneObject* excluded) const
+{
+   if (object == excluded || !object->isEnabled() || object->mDeleteRequested)
+      return false;
+   if (pickingOnly && !object->mPickingAllowed)
+      return false;
+   if (!showInvisible && !object->mVisible)
+      return false;
+   if (object->mContainerSequenceKey == mSequenceKey)
+      return false;
+   object->mContainerSequenceKey = mSequenceKey;
+   return (groupMask & object->mGraphGroupMask) && (layerMask & object->mLayerMask);
+}
+
+U32 k2dSceneContainer::findObjects(const RectF& rect, U32 layerMask, U32 groupMask, bool showInvisible,
+                                   bool pickingOnly, FindCallback callback, void* data,
+                                   const k2dSceneObject* excluded, bool useWorldClip)
+{
+   ++mSequenceKey;
+   U32 reported = 0;
+   auto consider = [&](k2dSceneObject* object) {
+      if (!passesSearch(object, layerMask, groupMask, showInvisible, pickingOnly, excluded))
+         return;
+      if (!rect.overlaps(useWorldClip ? object->mWorldClipRectangle : object->mCollisionArea))
+         return;
+      ++reported;
+      if (callback)
+         callback(object, data);
+   };
+
+   if (isFiniteRect(rect))
+   {
+      U32 minX, minY, maxX, maxY;
+      getBinRectangle(rect, minX, minY, maxX, maxY);
+      for (U32 y = minY; y <= maxY; ++y)
+         for (U32 x = minX; x <= maxX; ++x)
+         {
+            ++mBinSearches;
+            for (k2dBinReference* r = mBins[(y % mBinCount) * mBinCount + (x % mBinCount)].mNextBinReference; r;
+                 r = r->mNextBinReference)
+               consider(r->mSceneObject);
+         }
+   }
+   for (k2dBinReference* r = mSceneWideBin.mNextBinReference; r; r = r->mNextBinReference)
+   {
+      ++mBinSearches;
+      consider(r->mSceneObject);
+   }
+   for (U32 i = 0; i < mUnbinnedObjects.size(); ++i)
+   {
+      ++mBinSearches;
+      k2dSceneObject* object = mUnbinnedObjects[i];
+      if (!passesSearch(object, layerMask, groupMask, showInvisible, pickingOnly, excluded))
+         continue;
+      ++reported;
+      if (callback)
+         callback(object, data);
+   }
+   return reported;
+}
+
+//------------------------------------------------------------------ line picks
+
+bool k2dSceneContainer::pickLineObject(k2dSceneObject* object, const k2dVector& start, const k2dVector& end,
+                                       bool testArea, U32 layerMask, U32 groupMask, bool showInvisible,
+                                       FindCallback callback, void* data, const k2dSceneObject* excluded)
+{
+   if (!passesSearch(object, layerMask, groupMask, showInvisible, true, excluded))
+      return false;
+   if (testArea)
+   {
+      const RectF& a = object->mCollisionArea;
+      if (!k2dSceneObject::lineRectangleIntersect(start, end, a.point, a.point + a.extent, nullptr))
+         return false;
+   }
+   k2dVector normal;
+   F32 fraction;
+   if (!object->getParentPhysics().castLine(start, end, normal, fraction))
+      return false;
+   if (callback)
+      callback(object, data);
+   return true;
+}
+
+void k2dSceneContainer::pickLineBin(U32 column, U32 row, const k2dVector& start, const k2dVector& end, U32 layerMask,
+                                    U32 groupMask, bool showInvisible, FindCallback callback, void* data,
+                                    const k2dSceneObject* excluded, U32& reported)
+{
+   ++mBinSearches;
+   for (k2dBinReference* r = mBins[(row % mBinCount) * mBinCount + (column % mBinCount)].mNextBinReference; r;
+        r = r->mNextBinReference)
+      if (pickLineObject(r->mSceneObject, start, end, true, layerMask, groupMask, showInvisible, callback, data,
+                         excluded))
+         ++reported;
+}
+
+bool k2dSceneContainer::pickLine(const k2dVector& start, const k2dVector& end, U32 layerMask, U32 groupMask,
+                                 bool showInvisible, FindCallback callback, void* data,
+                                 const k2dSceneObject* excluded)
+{
+   ++mSequenceKey;
+   U32 reported = 0;
+   for (k2dBinReference* r = mSceneWideBin.mNextBinReference; r; r = r->mNextBinReference)
+   {
+      ++mBinSearches;
+      if (pickLineObject(r->mSceneObject, start, end, false, layerMask, groupMask, showInvisible, callback, data,
+                         excluded))
+         ++reported;
+   }
+   if (!std::isfinite(start.x) || !std::isfinite(start.y) || !std::isfinite(end.x) || !std::isfinite(end.y))
+      return reported > 0;
+
+   const bool swap = end.x < start.x;
+   const k2dVector p0 = swap ? end : start;
+   const k2dVector p1 = swap ? start : end;
+   U32 firstX, lastX, firstY, lastY;
+   getBinRange(p0.x, p1.x, firstX, lastX);
+   getBinRange(getMin(p0.y, p1.y), getMax(p0.y, p1.y), firstY, lastY);
+
+   if (mFabs(p1.x - p0.x) < mTotalSize && firstX == lastX)
+   {
+      for (U32 y = firstY; y <= lastY; ++y)
+         pickLineBin(firstX, y, start, end, layerMask, groupMask, showInvisible, callback, data, excluded, reported);
+   }
+   else if (mFabs(p1.y - p0.y) < mTotalSize && firstY == lastY)
+   {
+      for (U32 x = firstX; x <= lastX; ++x)
+         pickLineBin(x, firstY, start, end, layerMask, groupMask, showInvisible, callback, data, excluded, reported);
+   }
+   else if (((F64)p1.x - (F64)p0.x) / mTotalSize > (F64)mBinCount)
+   {
+      // A walk longer than the grid has bins: every bin once is cheaper and
+      // reports the same objects.
+      for (U32 y = 0; y < mBinCount; ++y)
+         for (U32 x = 0; x < mBinCount; ++x)
+            pickLineBin(x, y, start, end, layerMask, groupMask, showInvisible, callback, data, excluded, reported);
+   }
+   else
+   {
+      const F64 dx = (F64)p1.x - (F64)p0.x;
+      for (F64 t = p0.x; t < p1.x;)
+      {
+         const F64 o = getMin<F64>(t + mTotalSize, p1.x);
+         const F64 ya = p0.y + (p1.y - p0.y) * ((t - p0.x) / dx);
+         const F64 yb = p0.y + (p1.y - p0.y) * ((o - p0.x) / dx);
+         U32 c0, c1;
+         getBinRange((F32)t, (F32)o, c0, c1);
+         const F64 rem = std::fmod(t, (F64)mBinSize);
+         F64 xa = t;
+         F64 xb = t < 0.0 ? t - rem : t + mBinSize - rem;
+         for (U32 c = c0; c <= c1; ++c)
+         {
+            const F64 slab = o - t;
+            const F64 fa = slab > 0.0 ? (xa - t) / slab : 0.0;
+            const F64 fb = slab > 0.0 ? getMin(1.0, (xb - t) / slab) : 1.0;
+            const F64 y0 = ya + (yb - ya) * fa;
+            const F64 y1 = ya + (yb - ya) * fb;
+            U32 r0, r1;
+            getBinRange((F32)getMin(y0, y1), (F32)getMax(y0, y1), r0, r1);
+            for (U32 r = r0; r <= r1; ++r)
+               pickLineBin(c, r, start, end, layerMask, groupMask, showInvisible, callback, data, excluded,
+                           reported);
+            xa = xb;
+            xb = getMin(o, xa + mBinSize);
+         }
+         t = o;
+      }
+   }
+   return reported > 0;
+}

@@ -1,0 +1,43 @@
+#ifndef _KORVANE_K2DSCENEGRAPHBASE_H_
+#define _KORVANE_K2DSCENEGRAPHBASE_H_
+
+// What a scene object and the scene container ask of the scene graph that
+// holds them. The scene graph class implements it; tests implement it with a
+// small fixture scene. It is no script class of its own.
+
+#include "K2D/k2dVector.h"
+#include "platform/types.h"
+
+class k2dSceneObject;
+class k2dSceneContainer;
+class SimObject;
+
+class k2dSceneGraphBase
+{
+public:
+   /// The scene as an object of the object system (its id, its script name).
+   virtual SimObject* getSceneObject() = 0;
+   /// Joins the object to the scene; with callback the object's script hears
+   /// "onAddToScene".
+   virtual void addToScene(k2dSceneObject* object, bool callback) = 0;
+   virtual void removeFromScene(k2dSceneObject* object) = 0;
+   /// Queues a delete request, carried out at the start of the next tick.
+   virtual void addDeleteRequest(k2dSceneObject* object) = 0;
+   /// The spatial container of the scene (none while it has none).
+   virtual k2dSceneContainer* getSceneContainer() = 0;
+   /// The force every physics object of the scene feels.
+   virtual const k2dVector& getConstantForce() const = 0;
+   /// The scene force is multiplied by each object's mass.
+   virtual bool getGraviticConstantForce() const = 0;
+   /// The set of objects that take every pointer event.
+   virtual void addMouseLocked(k2dSceneObject* object) = 0;
+   virtual void removeMouseLocked(k2dSceneObject* object) = 0;
+   /// Container counters (debug statistics).
+   virtual void countBinRelocation() = 0;
+   virtual void countBinCollisions(U32 count) = 0;
+
+protected:
+   ~k2dSceneGraphBase() = default;
+};
+
+#endif

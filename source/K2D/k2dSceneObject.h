@@ -1,0 +1,340 @@
+#ifndef _KORVANE_K2DSCENEOBJECT_H_
+#define _KORVANE_K2DSCENEOBJECT_H_
+
+// The base of every element of a 2D scene. A behaviour component that embeds
+// its body (pose, size, velocities, collision shape) and the four walls of
+// its world limit, and keeps around them what a scene needs: layer and graph
+// group, visibility, lifetime, a script timer, blending, mounting, collision
+// switches and the data the scene container keeps on it.
+//
+// Scene graphs are reached only through k2dSceneGraphBase.
+
+#include "K2D/k2dPhysics.h"
+#include "K2D/k2dPhysicsOwner.h"
+#include "K2D/k2dSceneGraphBase.h"
+#include "component/behaviorComponent.h"
+#include "console/simObjectPtr.h"
+#include "core/color.h"
+#include "math/mRect.h"
+
+class k2dSceneObjectDatablock;
+class k2dSceneContainer;
+struct k2dBinReference;
+class GuiControl;
+class GuiEvent;
+
+class k2dSceneObject : public BehaviorComponent, public k2dPhysicsOwner
+{
+   typedef BehaviorComponent Parent;
+
+public:
+   enum eWorldLimit : S32
+   {
+      WORLD_LIMIT_OFF = 0,
+      WORLD_LIMIT_NULL = 1,
+      WORLD_LIMIT_RIGID = 2,
+      WORLD_LIMIT_BOUNCE = 3,
+      WORLD_LIMIT_CLAMP = 4,
+      WORLD_LIMIT_STICKY = 5,
+      WORLD_LIMIT_KILL = 6,
+      WORLD_LIMIT_INVALID = 7
+   };
+
+   /// One link point of the object.
+   struct tMountNode
+   {
+      U32 mMountID;
+      U32 mMountReferenceCount;
+      k2dVector mLocalMountPosition;
+      k2dVector mWorldMountPosition;
+   };
+
+   /// An object to tell when this one leaves its scene, with how many of its
+   /// mounts on this one are live.
+   struct tDestroyNotification
+   {
+      k2dSceneObject* mpSceneObject;
+      U32 mRefCount;
+   };
+
+   //------------------------------------------------------------ data model
+   SimObjectPtr<k2dSceneObjectDatablock> mConfigDataBlock;
+   Vector<k2dSceneObject*> mPotentialCollisionObjects;
+   Vector<k2dPhysics::cCollisionStatus> mCollisionStatusList;
+   bool mIsChild;
+   bool mPickingAllowed;
+   bool mCollisionSendAllowed;
+   bool mCollisionReceiveAllowed;
+   bool mUnbinned;
+   U32 mDebugMask;
+   U32 mSerialiseKey;
+   bool mDeleteRequested;
+   U32 mPeriodicTimerID;
+   k2dSceneObject* mProcessNext;
+   k2dSceneObject* mProcessPrevious;
+   SimObject* mCameraMountWindow;
+   k2dSceneObject* mMountedTo;
+   k2dVector mMountOffset;
+   U32 mMountToID;
+   F32 mMountForce;
+   bool mMountTrackRotation;
+   F32 mMountPreRotation;
+   bool mMountOwned;
+   bool mMountInheritAttributes;
+   Vector<tMountNode> mMountNodes;
+   SimObject* mAttachedPath;
+   bool mIsTrigger;
+   bool mVisible;
+   bool mPaused;
+   F32 mMountRotation;
+   bool mFlipX, mFlipY;
+   k2dVector mSortPoint;
+   U32 mLayer;
+   U32 mGraphGroup;
+   F32 mLifetime;
+   bool mLifetimeActive;
+   eWorldLimit mWorldLimitMode;
+   k2dVector mWorldLimitMin, mWorldLimitMax;
+   bool mWorldLimitCallback;
+   F32 mAutoMountRotation;
+   bool mAutoMountRotationActive;
+   bool mUsesPhysics;
+   bool mCollisionActiveSend, mCollisionActiveReceive;
+   bool mCollisionPhysicsSend, mCollisionPhysicsReceive;
+   U32 mCollisionLayers, mCollisionGroups;
+   bool mCollisionCallback;
+   bool mCollisionSuppress;
+   bool mBlending;
+   S32 mSrcBlendFactor, mDstBlendFactor;
+   ColorF mBlendColour;
+   bool mUseMouseEvents;
+   bool mMouseLocked;
+   SimObjectPtr<SimObject> mAttachedGui;
+   SimObjectPtr<SimObject> mAttachedGuiWindow;
+   bool mAttachedGuiSizeControl;
+   S32 mDrawOrder;
+   U32 mLayerMask, mGraphGroupMask;
+   k2dVector mLocalClipCorners[4];
+   k2dVector mWorldClipCorners[4];
+   RectF mLocalClipBox;
+   RectF mWorldClipRectangle;
+   RectF mCollisionArea;
+   F32 mWorldClipLeft, mWorldClipRight, mWorldClipTop, mWorldClipBottom;
+   k2dMatrix mMountMatrix;
+   SimObjectPtr<SimObject> mSceneGraph;
+   k2dSceneGraphBase* mSceneGraphBase;   ///< the same scene as its interface, valid while mSceneGraph is set
+   SimObject* mSceneObjectGroup;
+   k2dBinReference* mBinReferenceChain;
+   U32 mContainerSequenceKey;
+   U32 mBinRectangle[4];   ///< minimum column, minimum row, maximum column, maximum row
+   bool mIntegrated;
+   bool mDeleteReady;
+   bool mUpdateCallback;
+   k2dPhysics mPhysics;
+   k2dPhysics mWorldLimitPhysics[4];
+   k2dPhysics::cCollisionStatus mWorldLimitStatus[4];
+   const char* mWorldLimitSide[4];
+   Vector<k2dPhysics*> mCollisionAreaPhysics;
+   Vector<tDestroyNotification> mDestroyNotifyList;
+   U32 mLastSerialiseID;
+   U32 mStreamHeaderID;
+
+   /// The default configuration (script setDefaultSceneObjectDatablock).
+   static SimObjectPtr<k2dSceneObjectDatablock> mDefaultConfig;
+
+   k2dSceneObject();
+   ~k2dSceneObject() override;
+
+   DECLARE_CONOBJECT(k2dSceneObject);
+   static void initPersistFields();
+
+   //------------------------------------------------------------ life cycle
+   bool onAdd() override;
+   void onRemove() override;
+   bool writeField(StringTableEntry fieldname, const char* value) override;
+   void onUpdate() override;
+   void onAddToScene() override;
+   bool deferAddingBehaviors() override { return true; }
+
+   void initializePhysics();
+   void safeDelete() override;
+   virtual U32 packUpdate(SimObject* connection, U32 mask, void* stream);
+   virtual void unpackUpdate(SimObject*, void*) {}
+   virtual void onDestroyNotify(k2dSceneObject*) {}
+   virtual void onMouseEvent(const char* name, S32 modifier, const k2dVector& worldPoint, S32 clickCount);
+
+   /// The behaviour among the components whose template has that name.
+   BehaviorInstance* behavior(StringTableEntry name);
+
+   //------------------------------------------------------------ scene
+   k2dSceneGraphBase* getSceneGraph() const { return mSceneGraph.isNull() ? nullptr : mSceneGraphBase; }
+   /// Stores the scene the object is in (the scene graph calls it).
+   void setSceneGraph(k2dSceneGraphBase* scene);
+
+   //------------------------------------------------------------ simple state
+   void setVisible(bool flag) { mVisible = flag; }
+   bool getVisible() const { return mVisible; }
+   void setPaused(bool flag) { mPaused = flag; }
+   void setLayer(U32 layer);
+   void setGraphGroup(U32 group);
+   U32 getLayer() const { return mLayer; }
+   U32 getGraphGroup() const { return mGraphGroup; }
+   U32 getLayerMask() const { return mLayerMask; }
+   U32 getGraphGroupMask() const { return mGraphGroupMask; }
+   void setLifetime(F32 lifetime);
+   void updateLifetime(F32 elapsedTime);
+   F32 getLifetime() const { return mLifetime; }
+   bool getLifetimeActive() const { return mLifetimeActive; }
+   void setMouseLocked(bool flag);
+   bool getIsChild() const { return mIsChild; }
+   void setIsChild(bool flag) { mIsChild = flag; }
+
+   //------------------------------------------------------------ timer
+   void setTimerOn(F32 periodMs);
+   void setTimerOff();
+   U32 getPeriodicTimerID() const { return mPeriodicTimerID; }
+
+   //------------------------------------------------------------ destroy notifications
+   void addDestroyNotification(k2dSceneObject* object);
+   void removeDestroyNotification(k2dSceneObject* object);
+   void processDestroyNotifications();
+   const Vector<tDestroyNotification>& getDestroyNotifyList() const { return mDestroyNotifyList; }
+
+   //------------------------------------------------------------ process list
+   void processLinkBefore(k2dSceneObject* other);
+   void processLinkAfter(k2dSceneObject* other);
+   void processUnLink();
+
+   //------------------------------------------------------------ owner interface
+   bool getFlipX() const override { return mFlipX; }
+   bool getFlipY() const override { return mFlipY; }
+   bool getIsTrigger() const override { return mIsTrigger; }
+   bool onCustomCollisionDetection(F32 elapsedTime, k2dPhysics::cCollisionStatus* status) override;
+   void onCustomCollisionResponse(k2dPhysics::cCollisionStatus* status) override;
+
+   //------------------------------------------------------------ pose
+   k2dPhysics& getParentPhysics() { return mPhysics; }
+   const k2dPhysics& getParentPhysics() const { return mPhysics; }
+   virtual void setPosition(const k2dVector& position);
+   virtual void setRotation(F32 rotation);
+   virtual void setSize(const k2dVector& size);
+   virtual void setFlip(bool flipX, bool flipY);
+   /// The box spanned by two corners, unrotated.
+   virtual void setArea(const k2dVector& cornerA, const k2dVector& cornerB);
+   virtual void setFlipX(bool flag) { setFlip(flag, mFlipY); }
+   virtual void setFlipY(bool flag) { setFlip(mFlipX, flag); }
+   virtual void setCollisionPolyCustom(U32 count, const k2dVector* points);
+   virtual void updateSpatialConfig(bool forceUpdate = false);
+
+   void updateWorldClip(const k2dVector& position);
+   const RectF& getWorldClipRectangle() const { return mWorldClipRectangle; }
+   const RectF& getCollisionArea() const { return mCollisionArea; }
+   const RectF& getLocalClipBox() const { return mLocalClipBox; }
+   const k2dVector* getLocalClipCorners() const { return mLocalClipCorners; }
+   const k2dVector* getWorldClipCorners() const { return mWorldClipCorners; }
+
+   //------------------------------------------------------------ checked physical setters
+   void setAutoRotation(F32 velocity) { mPhysics.setAutoRotation(velocity); }
+   void setDensity(F32 density);
+   void setDynamicFriction(F32 friction);
+   void setRestitution(F32 restitution);
+   void setDamping(F32 damping);
+   void setMinLinearVelocity(F32 velocity);
+   void setMaxLinearVelocity(F32 velocity);
+   void setMinAngularVelocity(F32 velocity);
+   void setMaxAngularVelocity(F32 velocity);
+   void setConstantForce(const k2dVector& force) { mPhysics.setConstantForce(force, mPhysics.getGraviticConstantForce()); }
+   void setConstantForce(const k2dVector& force, bool gravitic) { mPhysics.setConstantForce(force, gravitic); }
+   void setConstantForceGravitic(bool gravitic) { mPhysics.setConstantForce(mPhysics.getConstantForce(), gravitic); }
+   /// Adds to the gross linear force, times the mass when gravitic.
+   void setImpulseForce(const k2dVector& force, bool gravitic);
+   bool getAtRest() const;
+   k2dVector getWorldPoint(const k2dVector& localPoint) const;
+   k2dVector getLocalPoint(const k2dVector& worldPoint) const;
+   virtual bool getIsPointInObject(const k2dVector& point);
+
+   //------------------------------------------------------------ static geometry helpers
+   static void transformPoint2D(const k2dMatrix& matrix, const k2dVector& point, const k2dVector& translation,
+                                k2dVector& out);
+   static void inverseTransformPoint2D(const k2dMatrix& matrix, const k2dVector& point,
+                                       const k2dVector& translation, k2dVector& out);
+   static void transformRectangle2D(const k2dMatrix& matrix, const k2dVector* points, const k2dVector& translation,
+                                    k2dVector* out);
+   static void pivotTransformPoint2D(const k2dMatrix& matrix, const k2dVector& point, const k2dVector& pivot,
+                                     k2dVector& out);
+   static bool pointInRectangle(const k2dVector& point, const k2dVector& cornerA, const k2dVector& cornerB);
+
+   //------------------------------------------------------------ collision switches
+   void setCollisionActiveSend(bool flag) { mCollisionActiveSend = flag; }
+   void setCollisionActiveReceive(bool flag) { mCollisionActiveReceive = flag; }
+   void setCollisionPolyScale(const k2dVector& scale) { mPhysics.setCollisionPolyScale(scale); }
+   void setCollisionCircleScale(F32 scale) { mPhysics.setCollisionCircleScale(scale); }
+   void setMountRotation(F32 rotation);
+   void setMountOffset(const k2dVector& offset) { mMountOffset = offset; }
+
+   //------------------------------------------------------------ integration
+   virtual void preIntegrate(F32 sceneTime, F32 elapsedTime);
+   virtual void integrateObject(F32 sceneTime, F32 elapsedTime);
+   virtual void postIntegrate(F32 sceneTime, F32 elapsedTime);
+   virtual void interpolateTick(F32 timeDelta);
+   virtual void updateLocalPhysics(F32 elapsedTime);
+   void updateConstantForce(F32 elapsedTime);
+   bool getIsRigidlyMounted() const { return mMountedTo && mFabs(mMountForce) < 0.0001f; }
+   bool getIntegrated() const { return mIntegrated; }
+
+   //------------------------------------------------------------ movement
+   void setLinearVelocity(const k2dVector& velocity) { mPhysics.setGrossLinearVelocity(velocity); }
+   void setAngularVelocity(F32 velocity) { mPhysics.setGrossAngularVelocity(velocity); }
+   void moveTo(const k2dVector& target, F32 speed, bool autoStop, bool callback, bool snap, F32 margin);
+   void rotateTo(F32 target, F32 speed, bool autoStop, bool callback, bool snap, F32 margin);
+   void setForwardSpeed(F32 speed);
+
+   //------------------------------------------------------------ world limits
+   void setWorldLimit(eWorldLimit mode, const k2dVector& min, const k2dVector& max, bool callback);
+   void setWorldLimitMode(eWorldLimit mode) { mWorldLimitMode = mode; }
+   void setWorldLimitMin(const k2dVector& v);
+   void setWorldLimitMax(const k2dVector& v);
+   void setDefaultWorldLimit();
+   /// "%s %f %f %f %f %s": mode, minimum, maximum, callback.
+   const char* getWorldLimit() const;
+   void updateWorldLimit(F32 elapsedTime);
+   void processWorldLimitCollision(k2dPhysics::cCollisionStatus& status, const char* side);
+   static bool lineRectangleIntersect(const k2dVector& start, const k2dVector& end, const k2dVector& boxMin,
+                                      const k2dVector& boxMax, F32* fraction);
+   static eWorldLimit getWorldLimitEnum(const char* label);
+   static const char* getWorldLimitDescription(eWorldLimit mode);
+
+   //------------------------------------------------------------ blending
+   static S32 getSrcBlendFactorEnum(const char* label);
+   static S32 getDstBlendFactorEnum(const char* label);
+   static const char* getSrcBlendFactorDescription(S32 factor);
+   static const char* getDstBlendFactorDescription(S32 factor);
+   void setBlendColour(const ColorF& colour) { mBlendColour = colour; }
+   void setBlendColourString(const char* text);
+
+   //------------------------------------------------------------ configuration
+   void setConfigDatablock(const char* name);
+   k2dSceneObjectDatablock* getConfigDatablock() const;
+
+private:
+   void placeWorldLimitWalls();
+   void setTimerPeriod(U32 periodMs);
+   friend class k2dSceneObjectTimerEvent;
+};
+
+/// The periodic script timer of a scene object.
+class k2dSceneObjectTimerEvent : public SimEvent
+{
+   U32 mPeriod;
+
+public:
+   explicit k2dSceneObjectTimerEvent(U32 period) : mPeriod(period) {}
+   void process(SimObject* object) override;
+   U32 getPeriod() const { return mPeriod; }
+};
+
+extern const EnumTable worldLimitTable;
+extern const EnumTable srcBlendFactorTable;
+extern const EnumTable dstBlendFactorTable;
+
+#endif

@@ -1,0 +1,268 @@
+// The scene container: bin ranges, membership, and every query against a
+// brute-force test over all objects.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "../console/simTestSupport.h"
+#include "K2D/k2dSceneContainer.h"
+#include "K2D/k2dSceneObject.h"
+#include "K2D/k2dUtility.h"
+#include "k2dTestScene.h"
+
+namespace
+{
+typedef std::vector<k2dSceneObject*> List;
+
+void collect(k2dSceneObject* object, void* data)
+{
+   static_cast<List*>(data)->push_back(object);
+}
+
+class K2DSceneContainerTest : public SimTest
+{
+protected:
+   k2dTestScene* mScene = nullptr;
+   k2dSceneContainer* mContainer = nullptr;
+
+   void SetUp() override
+   {
+      SimTest::SetUp();
+      k2dResetSceneGraphGlobals();
+      mScene = makeRegistered<k2dTestScene>();
+      mContainer = &mScene->mContainer;
+   }
+
+   void TearDown() override
+   {
+      mScene->deleteObject();
+      SimTest::TearDown();
+   }
+
+   /// An object in the scene whose box spans the given corner and extent.
+   k2dSceneObject* place(F32 x, F32 y, F32 w, F32 h, k2dSceneObject* o = nullptr)
+   {
+      if (!o)
+         o = makeRegistered<k2dSceneObject>();
+      o->setSize(k2dVector(w, h));
+      o->setPosition(k2dVector(x + w * 0.5f, y + h * 0.5f));
+      mScene->addToScene(o, false);
+      o->updateSpatialConfig(true);
+      return o;
+   }
+
+   List find(const RectF& r, bool useWorldClip = false)
+   {
+      List out;
+      mContainer->findObjects(r, ~0u, ~0u, true, false, &collect, &out, nullptr, useWorldClip);
+      return out;
+   }
+};
+
+class k2dUnbinnedObject : public k2dSceneObject
+{
+public:
+   k2dUnbinnedObject() { mUnbinned = true; }
+};
+
+//------------------------------------------------------------------ bin ranges
+
+TEST_F(K2DSceneContainerTest, BinRanges)
+{
+   struct Row
+   {
+      F32 min, max;
+      U32 first, last;
+   } rows[] = {
+      {520, 520, 0, 0},      {500, 520, 31, 32},   {500, 530, 31, 33}, {512, 512, 0, 0},
+      {1024, 1024, 0, 0},    {-1e-20f, -1e-20f, 31, 31}, {-16, -1, 31, 31}, {0, 511, 0, 31},
+      // A span of the whole period covers every column once.
+      {0, 512, 0, 31},       {100, 612, 6, 37},    {-600, 600, 26, 57},
+      // Not finite: the whole period, from column 0.
+      {NAN, 5, 0, 31},       {0, INFINITY, 0, 31},
+   };
+   for (const Row& r : rows)
+   {
+      U32 first = 99, last = 99;
+      mContainer->getBinRange(r.min, r.max, first, last);
+      EXPECT_EQ(first, r.first) << r.min << ".." << r.max;
+      EXPECT_EQ(last, r.last) << r.min << ".." << r.max;
+   }
+}
+
+TEST_F(K2DSceneContainerTest, LargeObjectsGoSceneWideOrAcrossTheirRows)
+{
+   k2dSceneObject* huge = place(-300, -300, 600, 600);
+   k2dSceneObject* wide = place(-300, 0, 600, 10);
+   U32 chain = 0;
+   for (k2dBinReference* r = huge->mBinReferenceChain; r; r = r->mNextSceneObjectReference)
+      ++chain;
+   EXPECT_EQ(chain, 1u);
+   chain = 0;
+   for (k2dBinReference* r = wide->mBinReferenceChain; r; r = r->mNextSceneObjectReference)
+      ++chain;
+   EXPECT_GE(chain, 32u);
+   // Found once each by a query anywhere in their areas.
+   List found = find(RectF(-250, 2, 500, 5));
+   EXPECT_EQ(std::count(found.begin(), found.end(), huge), 1);
+   EXPECT_EQ(std::count(found.begin(), found.end(), wide), 1);
+   // A 512-wide floor is found far from its left end.
+   k2dSceneObject* floor = place(0, 100, 512, 4);
+   found = find(RectF(400, 101, 2, 2));
+   EXPECT_EQ(std::count(found.begin(), found.end(), floor), 1);
+}
+
+TEST_F(K2DSceneContainerTest, NonFiniteAreasStayFindableAndBounded)
+{
+   k2dSceneObject* o = place(0, 0, 4, 4);
+   o->mCollisionArea = RectF(std::numeric_limits<F32>::infinity(), 0, 4, 4);
+   o->mWorldClipRectangle = o->mCollisionArea;
+   mContainer->removeSceneObject(o);
+   mContainer->addSceneObject(o);
+   ASSERT_NE(o->mBinReferenceChain, nullptr);
+   EXPECT_EQ(o->mBinReferenceChain->mNextSceneObjectReference, nullptr);
+   EXPECT_TRUE(find(RectF(0, 0, 10, 10)).empty());
+   k2dUnbinnedObject* u = new k2dUnbinnedObject;
+   ASSERT_TRUE(u->registerObject());
+   place(0, 0, 1, 1, u);
+   List found = find(RectF(NAN, 0, 1e30f, 1));
+   EXPECT_EQ(found, List{u});
+}
+
+//------------------------------------------------------------------ membership and relinking
+
+TEST_F(K2DSceneContainerTest, RelinksOnlyWhenTheBinRectangleChanges)
+{
+   k2dSceneObject* o = place(1, 1, 4, 4);
+   const U32 before = mScene->mBinRelocations;
+   o->setPosition(k2dVector(4, 4));
+   o->updateSpatialConfig(true);
+   EXPECT_EQ(mScene->mBinRelocations, before);
+   o->setPosition(k2dVector(40, 4));
+   o->updateSpatialConfig(true);
+   EXPECT_EQ(mScene->mBinRelocations, before + 1);
+   // Clean body: nothing recomputed, nothing relinked.
+   o->updateSpatialConfig(true);
+   EXPECT_EQ(mScene->mBinRelocations, before + 1);
+   // Disabled: never relinked.
+   o->setEnabled(false);
+   o->getParentPhysics().setSpatialsDirty(true);
+   o->setPosition(k2dVector(200, 4));
+   o->updateSpatialConfig(true);
+   mContainer->checkSceneObjectBins(o);
+   EXPECT_EQ(mScene->mBinRelocations, before + 1);
+   EXPECT_TRUE(find(RectF(0, 0, 512, 512)).empty());
+}
+
+TEST_F(K2DSceneContainerTest, CandidatesSkipEdgesMasksAndDeleteRequests)
+{
+   k2dSceneObject* sender = place(0, 0, 10, 10);
+   sender->mCollisionActiveSend = true;
+   k2dSceneObject* touching = place(10, 0, 10, 10);
+   k2dSceneObject* overlapping = place(5, 5, 10, 10);
+   k2dSceneObject* masked = place(2, 2, 4, 4);
+   masked->setLayer(3);
+   sender->mCollisionLayers = ~(1u << 3);
+   k2dSceneObject* doomed = place(1, 1, 2, 2);
+   doomed->mDeleteRequested = true;
+   k2dUnbinnedObject* u = new k2dUnbinnedObject;
+   ASSERT_TRUE(u->registerObject());
+   place(0, 0, 1, 1, u);
+
+   List out;
+   RectF area;
+   EXPECT_EQ(mContainer->findPotentialCollisions(sender, 0.0f, &collect, &out, area), 1u);
+   EXPECT_EQ(out, List{overlapping});
+   // The swept area reaches the touching object.
+   sender->setLinearVelocity(k2dVector(10, 0));
+   out.clear();
+   mContainer->findPotentialCollisions(sender, 0.5f, &collect, &out, area);
+   EXPECT_EQ(std::count(out.begin(), out.end(), touching), 1);
+   EXPECT_FLOAT_EQ(area.extent.x, 15.0f);
+   sender->mCollisionActiveSend = false;
+   EXPECT_EQ(mContainer->findPotentialCollisions(sender, 0.5f, &collect, &out, area), 0u);
+}
+
+//------------------------------------------------------------------ against brute force
+
+struct Model
+{
+   static bool passes(k2dSceneObject* o)
+   {
+      return o->isEnabled() && !o->mDeleteRequested && o->mPickingAllowed;
+   }
+};
+
+TEST_F(K2DSceneContainerTest, QueriesMatchBruteForceOnRandomScenes)
+{
+   std::mt19937 rng(1234);
+   std::uniform_real_distribution<F32> pos(-700.0f, 700.0f), size(0.5f, 80.0f), big(0.5f, 700.0f);
+   List all;
+   for (U32 i = 0; i < 400; ++i)
+   {
+      const bool large = i % 40 == 0;
+      const F32 w = large ? big(rng) : size(rng), h = large ? big(rng) : size(rng);
+      k2dSceneObject* o = place(pos(rng), pos(rng), w, h);
+      o->setRotation(pos(rng));
+      o->updateSpatialConfig(true);
+      if (i % 17 == 0)
+         o->setEnabled(false);
+      all.push_back(o);
+   }
+   const U32 blocks = mContainer->getBlockCount();
+
+   for (U32 q = 0; q < 200; ++q)
+   {
+      const RectF rect(pos(rng), pos(rng), q % 10 == 0 ? big(rng) : size(rng), q % 10 == 0 ? big(rng) : size(rng));
+      List got = find(rect);
+      List want;
+      for (k2dSceneObject* o : all)
+         if (Model::passes(o) && rect.overlaps(o->mCollisionArea))
+            want.push_back(o);
+      std::sort(got.begin(), got.end());
+      std::sort(want.begin(), want.end());
+      ASSERT_EQ(got, want) << q;
+   }
+
+   // Lines: one column, one row, diagonal across the seam, longer than the period.
+   const k2dVector lines[][2] = {{{3, -600}, {5, 600}},    {{-600, 7}, {600, 9}},  {{500, 500}, {530, 530}},
+                                 {{-900, -700}, {900, 650}}, {{300, 10}, {-350, -20}}};
+   for (auto& l : lines)
+   {
+      List got;
+      mContainer->pickLine(l[0], l[1], ~0u, ~0u, true, &collect, &got, nullptr);
+      List want;
+      for (k2dSceneObject* o : all)
+      {
+         k2dVector normal;
+         F32 fraction;
+         if (Model::passes(o) && o->getParentPhysics().castLine(l[0], l[1], normal, fraction))
+            want.push_back(o);
+      }
+      std::sort(got.begin(), got.end());
+      std::sort(want.begin(), want.end());
+      EXPECT_EQ(got, want) << l[0].x << "," << l[0].y << " -> " << l[1].x << "," << l[1].y;
+   }
+   EXPECT_EQ(mContainer->getBlockCount(), blocks);
+}
+
+TEST_F(K2DSceneContainerTest, UnbinnedObjectsFoundByAreaSearchesOnly)
+{
+   k2dUnbinnedObject* u = new k2dUnbinnedObject;
+   ASSERT_TRUE(u->registerObject());
+   place(0, 0, 4, 4, u);
+   EXPECT_EQ(find(RectF(1000, 1000, 1, 1)), List{u});
+   List picked;
+   mContainer->pickPoint(k2dVector(-3000, 5), ~0u, ~0u, true, &collect, &picked, nullptr, true);
+   EXPECT_EQ(picked, List{u});
+   picked.clear();
+   EXPECT_FALSE(mContainer->pickLine(k2dVector(-5, 2), k2dVector(5, 2), ~0u, ~0u, true, &collect, &picked, nullptr));
+   mScene->removeFromScene(u);
+   EXPECT_TRUE(find(RectF(0, 0, 1, 1)).empty());
+}
+} // namespace
