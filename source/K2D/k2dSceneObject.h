@@ -298,7 +298,9 @@ public:
    /// "%s %f %f %f %f %s": mode, minimum, maximum, callback.
    const char* getWorldLimit() const;
    void updateWorldLimit(F32 elapsedTime);
-   void processWorldLimitCollision(k2dPhysics::cCollisionStatus& status, const char* side);
+   /// False when the object is gone (deleted by the script's callback, or
+   /// killed outside any scene): the caller touches nothing of it then.
+   bool processWorldLimitCollision(k2dPhysics::cCollisionStatus& status, const char* side);
    static bool lineRectangleIntersect(const k2dVector& start, const k2dVector& end, const k2dVector& boxMin,
                                       const k2dVector& boxMax, F32* fraction);
    static eWorldLimit getWorldLimitEnum(const char* label);

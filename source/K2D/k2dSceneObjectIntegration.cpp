@@ -3,6 +3,8 @@
 
 #include "K2D/k2dSceneObject.h"
 
+#include "console/simObjectPtr.h"
+
 #include <cmath>
 
 #include "console/console.h"
@@ -27,13 +29,27 @@ void k2dSceneObject::integrateObject(F32, F32 elapsedTime)
    mPhysics.updateTickPosition();
    mPhysics.updateTickRotation();
 
-   if (mWorldLimitMode != WORLD_LIMIT_OFF)
-      updateWorldLimit(elapsedTime);
-
+   if (mWorldLimitMode != WORLD_LIMIT_OFF || mLifetimeActive)
+   {
+      // A world-limit callback or an ended lifetime may delete the object
+      // (a script's delete, or a kill outside any scene): nothing of it is
+      // touched after that.
+      SimObjectPtr<k2dSceneObject> alive(this);
+      if (mWorldLimitMode != WORLD_LIMIT_OFF)
+      {
+         updateWorldLimit(elapsedTime);
+         if (!alive)
+            return;
+      }
+      mIntegrated = true;
+      if (mLifetimeActive)
+      {
+         updateLifetime(elapsedTime);
+         if (!alive)
+            return;
+      }
+   }
    mIntegrated = true;
-
-   if (mLifetimeActive)
-      updateLifetime(elapsedTime);
 
    // The attached GUI control is placed here once scene windows exist.
    updateSpatialConfig(true);
@@ -218,19 +234,25 @@ void k2dSceneObject::updateWorldLimit(F32 elapsedTime)
       if (k2dPhysics::calculateCollision(elapsedTime, mWorldLimitStatus[i]))
       {
          collided = true;
-         processWorldLimitCollision(mWorldLimitStatus[i], mWorldLimitSide[i]);
+         if (!processWorldLimitCollision(mWorldLimitStatus[i], mWorldLimitSide[i]))
+            return;
       }
    }
    if (collided)
       updateSpatialConfig(false);
 }
 
-void k2dSceneObject::processWorldLimitCollision(k2dPhysics::cCollisionStatus& status, const char* side)
+bool k2dSceneObject::processWorldLimitCollision(k2dPhysics::cCollisionStatus& status, const char* side)
 {
    if (!status.mOverlapped && mWorldLimitMode != WORLD_LIMIT_RIGID)
-      return;
+      return true;
+   SimObjectPtr<k2dSceneObject> alive(this);
    if (mWorldLimitCallback)
+   {
       Con::executef(this, 3, "onWorldLimit", getWorldLimitDescription(mWorldLimitMode), side);
+      if (!alive)
+         return false;
+   }
    k2dPhysics::averageContactPoints(status);
 
    switch (mWorldLimitMode)
@@ -255,10 +277,11 @@ void k2dSceneObject::processWorldLimitCollision(k2dPhysics::cCollisionStatus& st
       break;
    case WORLD_LIMIT_KILL:
       safeDelete();
-      break;
+      return !alive.isNull();
    default:
       break;
    }
+   return true;
 }
 
 bool k2dSceneObject::lineRectangleIntersect(const k2dVector& start, const k2dVector& end, const k2dVector& boxMin,

@@ -125,6 +125,23 @@ TEST_F(K2DSceneObjectIntegrationTest, StickyLimitStopsAndKillLimitDeletesSafely)
    EXPECT_TRUE(killRef.isNull());
 }
 
+TEST_F(K2DSceneObjectIntegrationTest, AWorldLimitCallbackMayDeleteItsObject)
+{
+   Con::evaluate("function KvDeleter::onWorldLimit(%this, %mode, %side) { %this.delete(); }", false, nullptr);
+   k2dSceneObject* doomed = makeMover(k2dVector(2, 50), k2dVector(-100, 0), "KvDeleter");
+   ASSERT_NE(nullptr, doomed);
+   doomed->setWorldLimit(SO::WORLD_LIMIT_NULL, k2dVector(0, 0), k2dVector(100, 100), true);
+   SimObjectPtr<k2dSceneObject> ref(doomed);
+   // Integration steps until the limit is crossed and the callback deletes
+   // the object; under ASan any touch of it after that is reported.
+   for (int i = 0; i < 3 && !ref.isNull(); i++)
+   {
+      ref->preIntegrate(0.0f, Tick);
+      ref->integrateObject(0.0f, Tick);
+   }
+   EXPECT_TRUE(ref.isNull());
+}
+
 //------------------------------------------------------------------ integration
 
 TEST_F(K2DSceneObjectIntegrationTest, FirstIntegrationMovesNothing)
