@@ -156,15 +156,11 @@ ConsoleFunction(writeFontCache, void, 1, 1,
    }
 }
 
-ConsoleFunction(populateAllFontCacheString, void, 2, 2,
-                "(string inString) Populate the font cache for all fonts with characters from the specified "
-                "string.\n"
-                "@param inString The string to use to set the font caches\n"
-                "@return No return value.")
+/// Loads each listed cache file and hands those that can render more
+/// characters to fill; the others are reported under the caller's name.
+template <class Fill>
+void forEachFontWithPlatformFont(FindMatch& match, const char* caller, Fill fill)
 {
-   FindMatch match("*.uft", MaxCachedFonts);
-   findCachedFonts(match);
-   Con::printf("Populating font cache with string '%s' (%d fonts found)", argv[1], (S32)match.numMatches());
    for (U32 i = 0; i < match.numMatches(); i++)
    {
       const char* name = match.getMatch(i);
@@ -176,13 +172,24 @@ ConsoleFunction(populateAllFontCacheString, void, 2, 2,
       }
       if (!f->hasPlatformFont())
       {
-         Con::errorf("populateAllFontCacheString - font '%s' has no platform font! Cannot generate more "
-                     "characters.",
-                     name);
+         Con::errorf("%s - font '%s' has no platform font! Cannot generate more characters.", caller, name);
          continue;
       }
-      f->getStrWidthPrecise(argv[1]);
+      fill(f.getObject(), name);
    }
+}
+
+ConsoleFunction(populateAllFontCacheString, void, 2, 2,
+                "(string inString) Populate the font cache for all fonts with characters from the specified "
+                "string.\n"
+                "@param inString The string to use to set the font caches\n"
+                "@return No return value.")
+{
+   FindMatch match("*.uft", MaxCachedFonts);
+   findCachedFonts(match);
+   Con::printf("Populating font cache with string '%s' (%d fonts found)", argv[1], (S32)match.numMatches());
+   forEachFontWithPlatformFont(match, "populateAllFontCacheString",
+                               [&](GFont* font, const char*) { font->getStrWidthPrecise(argv[1]); });
 }
 
 ConsoleFunction(populateAllFontCacheRange, void, 3, 3,
@@ -202,25 +209,10 @@ ConsoleFunction(populateAllFontCacheRange, void, 3, 3,
    findCachedFonts(match);
    Con::printf("Populating font cache with range 0x%x to 0x%x (%d fonts found)", rangeStart, rangeEnd,
                (S32)match.numMatches());
-   for (U32 i = 0; i < match.numMatches(); i++)
-   {
-      const char* name = match.getMatch(i);
-      Resource<GFont> f = loadListedFont(name);
-      if (!f.getObject())
-      {
-         Con::errorf(" o Couldn't load font : %s", name);
-         continue;
-      }
-      if (!f->hasPlatformFont())
-      {
-         Con::errorf("populateAllFontCacheRange - font '%s' has no platform font! Cannot generate more "
-                     "characters.",
-                     name);
-         continue;
-      }
+   forEachFontWithPlatformFont(match, "populateAllFontCacheRange", [&](GFont* font, const char* name) {
       Con::printf("   o Populating font '%s'", name);
-      populateRange(f.getObject(), rangeStart, rangeEnd, "populateAllFontCacheRange - skipping invalid char 0x%x");
-   }
+      populateRange(font, rangeStart, rangeEnd, "populateAllFontCacheRange - skipping invalid char 0x%x");
+   });
 }
 
 ConsoleFunction(exportCachedFont, void, 6, 6,
