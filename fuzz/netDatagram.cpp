@@ -12,6 +12,7 @@
 
 #include "console/simBase.h"
 #include "fuzzSupport.h"
+#include "netFuzzSupport.h"
 #include "sim/netConnection.h"
 #include "sim/netInterface.h"
 
@@ -45,15 +46,7 @@ public:
 
 DropEndpoint sDrop;
 
-NetAddress peerAddress()
-{
-   NetAddress address = {};
-   address.type = Net::IPAddress;
-   address.netNum[0] = 127;
-   address.netNum[3] = 1;
-   address.port = 28001;
-   return address;
-}
+using fuzzSupport::peerAddress;
 
 void initOnce()
 {

@@ -12,6 +12,7 @@
 #include "console/simBase.h"
 #include "core/bitStream.h"
 #include "fuzzSupport.h"
+#include "netFuzzSupport.h"
 #include "game/net/serverQuery.h"
 #include "platform/platformProcess.h"
 #include "sim/netInterface.h"
@@ -32,15 +33,7 @@ public:
 
 KeepEndpoint sKeep;
 
-NetAddress peerAddress()
-{
-   NetAddress address = {};
-   address.type = Net::IPAddress;
-   address.netNum[0] = 127;
-   address.netNum[3] = 1;
-   address.port = 28001;
-   return address;
-}
+using fuzzSupport::peerAddress;
 
 void initOnce()
 {
