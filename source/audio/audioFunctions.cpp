@@ -84,6 +84,16 @@ S32 getEnum(const char* name, U32 marks)
    return -1;
 }
 
+/// The enum named, or false after the caller's "invalid enum name" error.
+bool lookupEnum(const char* name, U32 flags, const char* caller, S32& e)
+{
+   e = getEnum(name, flags);
+   if (e != -1)
+      return true;
+   Con::errorf("%s: invalid enum name '%s'", caller, name);
+   return false;
+}
+
 U32 readHandle(const char* text)
 {
    return (U32)dAtoi(text);
@@ -151,12 +161,9 @@ ConsoleFunction(alGetString, const char*, 2, 2,
                 "AL_RENDERER or AL_EXTENSIONS.\n"
                 "@return Returns a string corresponding to the passed ALEnum.")
 {
-   const S32 e = getEnum(argv[1], Context | Get);
-   if (e == -1)
-   {
-      Con::errorf("alGetString: invalid enum name '%s'", argv[1]);
+   S32 e;
+   if (!lookupEnum(argv[1], Context | Get, "alGetString", e))
       return "";
-   }
    const ALchar* text = alGetString((ALenum)e);
    return Con::getReturnBuffer(text ? text : "");
 }
@@ -229,23 +236,17 @@ ConsoleFunction(alxCreateSource, S32, 2, 6, sCreateSourceUsage)
 
 ConsoleFunction(alxSourcef, void, 4, 4, SOURCE_SET_USAGE("value"))
 {
-   const S32 e = getEnum(argv[2], Source | Set | Float);
-   if (e == -1)
-   {
-      Con::errorf("cAudio_alxSourcef: invalid enum name '%s'", argv[2]);
+   S32 e;
+   if (!lookupEnum(argv[2], Source | Set | Float, "cAudio_alxSourcef", e))
       return;
-   }
    alxSourcef(readHandle(argv[1]), e, dAtof(argv[3]));
 }
 
 ConsoleFunction(alxSource3f, void, 3, 6, SOURCE_SET_USAGE("x , y , z"))
 {
-   const S32 e = getEnum(argv[2], Source | Set | Float3);
-   if (e == -1)
-   {
-      Con::errorf("cAudio_alxSource3f: invalid enum name '%s'", argv[2]);
+   S32 e;
+   if (!lookupEnum(argv[2], Source | Set | Float3, "cAudio_alxSource3f", e))
       return;
-   }
    F32 x, y, z;
    if (!readPoint3(argc, argv, 3, x, y, z))
    {
@@ -257,12 +258,9 @@ ConsoleFunction(alxSource3f, void, 3, 6, SOURCE_SET_USAGE("x , y , z"))
 
 ConsoleFunction(alxSourcei, void, 4, 4, SOURCE_SET_USAGE("value"))
 {
-   const S32 e = getEnum(argv[2], Source | Set | Int);
-   if (e == -1)
-   {
-      Con::errorf("cAudio_alxSourcei: invalid enum name '%s'", argv[2]);
+   S32 e;
+   if (!lookupEnum(argv[2], Source | Set | Int, "cAudio_alxSourcei", e))
       return;
-   }
    alxSourcei(readHandle(argv[1]), e, dAtoi(argv[3]));
 }
 
@@ -275,12 +273,9 @@ ConsoleFunction(alxSourcei, void, 4, 4, SOURCE_SET_USAGE("value"))
 
 ConsoleFunction(alxGetSourcef, F32, 3, 3, SOURCE_GET_USAGE("a floating-point value"))
 {
-   const S32 e = getEnum(argv[2], Source | Get | Float);
-   if (e == -1)
-   {
-      Con::errorf("cAudio_alxGetSourcef: invalid enum name '%s'", argv[2]);
+   S32 e;
+   if (!lookupEnum(argv[2], Source | Get | Float, "cAudio_alxGetSourcef", e))
       return 0.0f;
-   }
    F32 value = 0.0f;
    alxGetSourcef(readHandle(argv[1]), e, &value);
    return value;
@@ -288,12 +283,9 @@ ConsoleFunction(alxGetSourcef, F32, 3, 3, SOURCE_GET_USAGE("a floating-point val
 
 ConsoleFunction(alxGetSource3f, const char*, 3, 3, SOURCE_GET_USAGE("three floating-point values"))
 {
-   const S32 e = getEnum(argv[2], Source | Get | Float3);
-   if (e == -1)
-   {
-      Con::errorf("cAudio_alxGetSource3f: invalid enum name '%s'", argv[2]);
+   S32 e;
+   if (!lookupEnum(argv[2], Source | Get | Float3, "cAudio_alxGetSource3f", e))
       return "0 0 0";
-   }
    F32 x = 0.0f, y = 0.0f, z = 0.0f;
    alxGetSource3f(readHandle(argv[1]), e, &x, &y, &z);
    return formatPoint(x, y, z);
@@ -301,12 +293,9 @@ ConsoleFunction(alxGetSource3f, const char*, 3, 3, SOURCE_GET_USAGE("three float
 
 ConsoleFunction(alxGetSourcei, S32, 3, 3, SOURCE_GET_USAGE("an integer value"))
 {
-   const S32 e = getEnum(argv[2], Source | Get | Int);
-   if (e == -1)
-   {
-      Con::errorf("cAudio_alxGetSourcei: invalid enum name '%s'", argv[2]);
+   S32 e;
+   if (!lookupEnum(argv[2], Source | Get | Int, "cAudio_alxGetSourcei", e))
       return 0;
-   }
    S32 value = 0;
    alxGetSourcei(readHandle(argv[1]), e, &value);
    return value;
@@ -379,12 +368,9 @@ ConsoleFunction(alxListenerf, void, 3, 3,
                 "@param ALEnum An enumerated type corresponding to one of the OpenAL listener parameters.\n"
                 "@return No return value.")
 {
-   const S32 e = getEnum(argv[1], Listener | Set | Float);
-   if (e == -1)
-   {
-      Con::errorf("alxListenerf: invalid enum name '%s'", argv[1]);
+   S32 e;
+   if (!lookupEnum(argv[1], Listener | Set | Float, "alxListenerf", e))
       return;
-   }
    alxListenerf(e, dAtof(argv[2]));
 }
 
@@ -394,12 +380,9 @@ ConsoleFunction(alListener3f, void, 3, 5,
                 "@param ALEnum An enumerated type corresponding to one of the OpenAL listener parameters.\n"
                 "@return No return value.")
 {
-   const S32 e = getEnum(argv[1], Listener | Set | Float3);
-   if (e == -1)
-   {
-      Con::errorf("alListener3f: invalid enum name '%s'", argv[1]);
+   S32 e;
+   if (!lookupEnum(argv[1], Listener | Set | Float3, "alListener3f", e))
       return;
-   }
    F32 x, y, z;
    if (!readPoint3(argc, argv, 2, x, y, z))
    {
@@ -417,12 +400,9 @@ ConsoleFunction(alListener3f, void, 3, 5,
 
 ConsoleFunction(alxGetListenerf, F32, 2, 2, LISTENER_GET_USAGE("a floating-point value"))
 {
-   const S32 e = getEnum(argv[1], Listener | Get | Float);
-   if (e == -1)
-   {
-      Con::errorf("alxGetListenerf: invalid enum name '%s'", argv[1]);
+   S32 e;
+   if (!lookupEnum(argv[1], Listener | Get | Float, "alxGetListenerf", e))
       return 0.0f;
-   }
    F32 value = 0.0f;
    alxGetListenerf(e, &value);
    return value;
@@ -430,12 +410,9 @@ ConsoleFunction(alxGetListenerf, F32, 2, 2, LISTENER_GET_USAGE("a floating-point
 
 ConsoleFunction(alGetListener3f, const char*, 2, 2, LISTENER_GET_USAGE("three floating-point values"))
 {
-   const S32 e = getEnum(argv[1], Listener | Get | Float3);
-   if (e == -1)
-   {
-      Con::errorf("alGetListener3f: invalid enum name '%s'", argv[1]);
+   S32 e;
+   if (!lookupEnum(argv[1], Listener | Get | Float3, "alGetListener3f", e))
       return "0 0 0";
-   }
    ALfloat x = 0.0f, y = 0.0f, z = 0.0f;
    alGetError();
    alGetListener3f((ALenum)e, &x, &y, &z);
@@ -446,12 +423,9 @@ ConsoleFunction(alGetListener3f, const char*, 2, 2, LISTENER_GET_USAGE("three fl
 
 ConsoleFunction(alGetListeneri, S32, 2, 2, LISTENER_GET_USAGE("an integer value"))
 {
-   const S32 e = getEnum(argv[1], Listener | Get | Int);
-   if (e == -1)
-   {
-      Con::errorf("alGetListeneri: invalid enum name '%s'", argv[1]);
+   S32 e;
+   if (!lookupEnum(argv[1], Listener | Get | Int, "alGetListeneri", e))
       return 0;
-   }
    ALint value = 0;
    alGetError();
    alGetListeneri((ALenum)e, &value);
