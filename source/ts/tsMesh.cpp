@@ -525,6 +525,7 @@ bool TSSortedMesh::assemble(bool skip)
    for (S32 i = 0; i < firstTVerts.count; i++)
       if (!inRange(firstTVerts[i], 0, tverts.count + 1))
          return false;
+   finishOldBounds(skip);
    return true;
 }
 

@@ -297,10 +297,25 @@ public:
    void fixupOldSkins(S32 numMeshes, S32 numSkins, S32 numDetails, const S32* detailFirstSkin,
                       const S32* detailNumSkins);
 
+   /// Converts a file of version 18 or older (after its version word) into
+   /// the three word buffers the assembler reads, and reads its sequences
+   /// and material list into the shape. The buffers (counts in 32-bit words)
+   /// belong to the caller; false (nothing returned) for a damaged file.
+   bool readOldShape(Stream& stream, S32*& buff32, S16*& buff16, S8*& buff8, S32& count32, S32& count16,
+                     S32& count8);
+
 private:
+   /// One old mesh body of the given type appended to the conversion
+   /// buffers in the form the mesh reader takes; false when damaged.
+   static bool readAllocMesh(Stream& stream, S32 type);
+   /// Assembles the shape from its word buffers (lengths in elements).
+   bool assembleFromBuffers(const S32* buff32, U32 count32, const S16* buff16, U32 count16, const S8* buff8,
+                            U32 count8);
    /// One pass over the word buffers; false when the buffers are damaged.
    bool assembleShape();
-   bool assembleMeshes(S32 numMeshes, S32 numSkins, S32 skipDL);
+   /// Fills the mesh slots; files of version 15 and older list the slots
+   /// (negative entries are empty) and numMeshes becomes their count.
+   bool assembleMeshes(S32& numMeshes, S32 numSkins, S32 skipDL, const S32* meshIndexList, S32 numMeshIndices);
    bool assembleSkins(S32 numMeshes, S32 numSkins, S32 skipDL);
    /// Every index of the assembled tables within its table.
    bool checkIndices() const;

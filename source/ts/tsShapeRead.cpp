@@ -201,11 +201,20 @@ bool TSShape::read(Stream& stream)
    mReadVersion = version;
    if (version < 19)
    {
-      // Files of this age are converted by the old-file reader, which this
-      // engine does not have yet.
       Con::printf("... Shape with old version.");
-      Con::errorf("%s", kBadShapeFile);
-      return false;
+      S32 *buff32 = nullptr, count32 = 0, count16 = 0, count8 = 0;
+      S16* buff16 = nullptr;
+      S8* buff8 = nullptr;
+      if (!readOldShape(stream, buff32, buff16, buff8, count32, count16, count8))
+      {
+         Con::errorf("%s", kBadShapeFile);
+         return false;
+      }
+      // The three buffers are freed once the shape is assembled.
+      std::unique_ptr<S32[]> own32(buff32);
+      std::unique_ptr<S16[]> own16(buff16);
+      std::unique_ptr<S8[]> own8(buff8);
+      return assembleFromBuffers(buff32, (U32)count32, buff16, (U32)count16 * 2, buff8, (U32)count8 * 4);
    }
 
    U32 total = 0, start16 = 0, start8 = 0;
@@ -253,12 +262,14 @@ bool TSShape::read(Stream& stream)
    const S32* buff32 = block.get();
    const S16* buff16 = (const S16*)(block.get() + start16);
    const S8* buff8 = (const S8*)(block.get() + start8);
-   const U32 count32 = start16;
-   const U32 count16 = (start8 - start16) * 2;
-   const U32 count8 = (total - start8) * 4;
+   return assembleFromBuffers(buff32, start16, buff16, (start8 - start16) * 2, buff8, (total - start8) * 4);
+}
 
+bool TSShape::assembleFromBuffers(const S32* buff32, U32 count32, const S16* buff16, U32 count16, const S8* buff8,
+                                  U32 count8)
+{
    alloc.setRead(buff32, count32, buff16, count16, buff8, count8, true);
-   ok = assembleShape();
+   bool ok = assembleShape();
    if (ok)
    {
       mMemoryBlock = alloc.doAlloc();
@@ -308,7 +319,7 @@ bool TSShape::assembleShape()
    const S32 numDecalStates = a.get32();
    const S32 numTriggers = a.get32();
    const S32 numDetails = a.get32();
-   const S32 numMeshes = a.get32();
+   const S32 numMeshBodies = a.get32();
    const S32 numSkins = version < 23 ? a.get32() : 0;
    const S32 numNames = a.get32();
    mSmallestVisibleSize = (F32)a.get32();
@@ -317,10 +328,10 @@ bool TSShape::assembleShape()
    if (a.failed() || numNodes < 0 || numObjects < 0 || numDecals < 0 || numSubShapes < 0 || numIflMaterials < 0 ||
        numNodeRots < 0 || numNodeTrans < 0 || numUniformScales < 0 || numAlignedScales < 0 ||
        numArbitraryScales < 0 || numGroundFrames < 0 || numObjectStates < 0 || numDecalStates < 0 ||
-       numTriggers < 0 || numDetails < 0 || numMeshes < 0 || numSkins < 0 || numNames < 0 ||
+       numTriggers < 0 || numDetails < 0 || numMeshBodies < 0 || numSkins < 0 || numNames < 0 ||
        // Every mesh and skin has at least a word in the file; no table is
        // larger than the word block.
-       !a.has32((U32)numMeshes) || !a.has32((U32)numSkins) ||
+       !a.has32((U32)numMeshBodies) || !a.has32((U32)numSkins) ||
        std::max({numNodes, numObjects, numDecals, numSubShapes, numIflMaterials, numNodeRots, numNodeTrans,
                  numUniformScales, numAlignedScales, numArbitraryScales, numGroundFrames, numObjectStates,
                  numDecalStates, numTriggers, numDetails, numNames}) > kMaxCount)
@@ -355,6 +366,17 @@ bool TSShape::assembleShape()
        !copyRecords(a, subShapeNumDecals, numSubShapes, 1) || !a.checkGuard())
       return false;
    subShapeFirstTranslucentObject.set(a.allocShapeCleared(4 * (U64)numSubShapes, 4), numSubShapes);
+
+   // 5. Files of version 15 and older list the mesh slots.
+   const S32* meshIndexList = nullptr;
+   S32 numMeshIndices = 0;
+   if (version < 16)
+   {
+      numMeshIndices = a.get32();
+      if (numMeshIndices < 0 || !a.has32((U32)numMeshIndices))
+         return false;
+      meshIndexList = a.getPointer32((U32)numMeshIndices);
+   }
 
    // 6. Default and animated node transforms.
    if (!a.has16(4 * (U32)numNodes))
@@ -426,7 +448,8 @@ bool TSShape::assembleShape()
       return false;
 
    // 10. Meshes (and, for old files, room for the objects' skins).
-   if (!assembleMeshes(numMeshes, numSkins, skipDL))
+   S32 numMeshes = numMeshBodies;
+   if (!assembleMeshes(numMeshes, numSkins, skipDL, meshIndexList, numMeshIndices))
       return false;
 
    // 11. Names.
@@ -458,9 +481,13 @@ bool TSShape::assembleShape()
    return !a.failed();
 }
 
-bool TSShape::assembleMeshes(S32 numMeshes, S32 numSkins, S32 skipDL)
+bool TSShape::assembleMeshes(S32& numMeshes, S32 numSkins, S32 skipDL, const S32* meshIndexList,
+                             S32 numMeshIndices)
 {
    TSShapeAlloc& a = alloc;
+   const S32 numBodies = numMeshes;
+   if (meshIndexList)
+      numMeshes = numMeshIndices;
    TSMesh::resetSharingLists((U32)std::max(numMeshes, numSkins));
    const U64 slots = (U64)numMeshes + (U64)details.count * (U64)numSkins;
    TSMesh** slot = (TSMesh**)a.allocShapeCleared(slots * sizeof(TSMesh*), TSShapeAlloc::ObjectAlign);
@@ -468,10 +495,15 @@ bool TSShape::assembleMeshes(S32 numMeshes, S32 numSkins, S32 skipDL)
       return false;
    meshes.set(slot, numMeshes);
 
-   S32 curObject = 0, curDecal = 0;
+   S32 curObject = 0, curDecal = 0, bodies = 0;
    for (S32 i = 0; i < numMeshes; i++)
    {
       const bool skip = checkSkip(i, curObject, curDecal, skipDL);
+      // A listed slot below 0 is empty and has no body in the file.
+      if (meshIndexList && meshIndexList[i] < 0)
+         continue;
+      if (++bodies > numBodies)
+         return false;
       const U32 type = (U32)a.get32();
       TSMesh::smCurrentSlot = i;
       TSMesh* mesh = TSMesh::assembleMesh(type, skip);
@@ -482,7 +514,7 @@ bool TSShape::assembleMeshes(S32 numMeshes, S32 numSkins, S32 skipDL)
       if (mesh && type != TSMesh::DecalMeshType)
          TSMesh::smDataCopied[i] = !skip;
    }
-   return true;
+   return bodies == numBodies;
 }
 
 bool TSShape::assembleSkins(S32 numMeshes, S32 numSkins, S32 skipDL)
