@@ -1,6 +1,9 @@
 #include "oldShapeWriter.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "ts/tsMaterialList.h"
 
 namespace OldShapeWriter
 {
@@ -291,4 +294,163 @@ std::string write(const Shape& shape, const Options& options)
    }
    return out;
 }
+
+namespace
+{
+Quat16 quat(F32 x, F32 y, F32 z, F32 w)
+{
+   QuatF q(x, y, z, w);
+   q.normalize();
+   Quat16 r;
+   r.set(q);
+   return r;
+}
+}
+
+// The mesh's stored bounds, centre and radius as computed from its vertices
+/// (what old files get), so both files describe the same mesh.
+void boundsFromVerts(Mesh& m)
+{
+   if (m.verts.empty())
+      return;
+   Box3F box(m.verts[0], m.verts[0]);
+   for (const Point3F& p : m.verts)
+   {
+      box.min.setMin(p);
+      box.max.setMax(p);
+   }
+   m.bounds = box;
+   m.center = (box.min + box.max) * 0.5f;
+   F32 radius = 0;
+   for (const Point3F& p : m.verts)
+      radius = std::max(radius, (p - m.center).len());
+   m.radius = radius;
+}
+
+// One shape in the terms of version-24 files, using only what the version
+/// can store: three nodes, a standard and a sorted object at two detail
+/// levels, an empty mesh slot, a decal, an animated texture list, two
+/// sequences with keyframes, object and decal states and triggers.
+Shape twin(S32 version)
+{
+   Shape s;
+   s.version = 24;
+   s.exporterVersion = 200;
+   s.names = {"root", "arm", "hand", "body", "glass", "mark", "detail64", "detail16", "walk", "wave", "anim.ifl"};
+   s.nodes = {{0, -1, -1, -1, -1}, {1, 0, -1, -1, -1}, {2, 1, -1, -1, -1}};
+   s.defaultRotations = {quat(0, 0, 0, 1), quat(0, 0.3f, 0, 1), quat(0.2f, 0, 0, 1)};
+   s.defaultTranslations = {Point3F(0, 0, 0), Point3F(0, 1, 0), Point3F(0, 2, 0.5f)};
+   s.objects = {{3, 2, 0, 0, -1, -1}, {4, 2, 2, 1, -1, -1}};
+   s.decals = {{5, 1, 4, 0, -1}};
+   s.iflMaterials = {{10, 2, 0, 0, 0}};
+   s.subShapes.push_back({0, 0, 0, 3, 2, 1});
+   s.details = {{6, 0, 0, 64.0f, -1, -1, 0}, {7, 0, 1, 16.0f, -1, -1, 0}};
+   s.smallestVisibleSize = 16;
+   s.smallestVisibleDL = 1;
+
+   Mesh body = ShapeWriter::stripMesh(5, 0);
+   body.primitives.push_back({0, 3, TSDrawPrimitive::Triangles | 1});
+   body.verts[4] = Point3F(-2, 3, 1.5f);
+   Mesh body2 = ShapeWriter::stripMesh(4, 0);
+   body2.flags = TSMesh::Billboard;
+   Mesh glass = ShapeWriter::stripMesh(4, 1);
+   glass.type = TSMesh::SortedMeshType;
+   glass.clusters.push_back({0, 1, Point3F(0, 0, 1), 0.0f, -1, -1});
+   glass.startCluster = {0};
+   glass.firstVerts = {0};
+   glass.numVerts = {4};
+   glass.firstTVerts = {0};
+   glass.alwaysWriteDepth = true;
+   Mesh empty;
+   empty.type = TSMesh::NullMeshType;
+   Mesh decal;
+   decal.type = TSMesh::DecalMeshType;
+   decal.decalPrimitives.push_back({0, 3, TSDrawPrimitive::Triangles});
+   decal.decalIndices = {0, 1, 2};
+   decal.startPrimitive = {0};
+   decal.texgenS = {Point4F(1, 0, 0, 0)};
+   decal.texgenT = {Point4F(0, 1, 0, 0)};
+   s.meshes = {body, body2, glass, empty, decal};
+   for (Mesh& m : s.meshes)
+      boundsFromVerts(m);
+
+   // walk: two keyframes of arm and hand, the glass's visibility and (from
+   // version 11) the decal; wave: three keyframes of the root.
+   for (S32 i = 0; i < 7; i++)
+   {
+      s.nodeRotations.push_back(quat(0.1f * i, 0, 0, 1));
+      s.nodeTranslations.push_back(Point3F(F32(i), F32(10 * i), 0));
+   }
+   s.objectStates = {{1.0f, 0, 0}, {1.0f, 0, 0}, {0.25f, 1, 0}, {0.75f, 2, 1}};
+   s.decalStates = {{-1}};
+   TSShape::Sequence walk = ShapeWriter::sequence(8);
+   walk.numKeyframes = 2;
+   walk.duration = 2.0f;
+   walk.rotationMatters.set(1);
+   walk.rotationMatters.set(2);
+   walk.translationMatters = walk.rotationMatters;
+   walk.visMatters.set(1);
+   walk.baseRotation = walk.baseTranslation = 0;
+   walk.baseObjectState = 2;
+   walk.flags = TSShape::Sequence::Cyclic;
+   walk.priority = 3;
+   if (version > 10)
+   {
+      walk.decalMatters.set(0);
+      walk.baseDecalState = 1;
+      s.decalStates.push_back({0});
+      s.decalStates.push_back({1});
+   }
+   if (version > 5)
+      walk.iflMatters.set(0);
+   if (version > 7)
+      walk.toolBegin = 0.5f;
+   if (version > 8)
+   {
+      s.triggers = {{1, 0.25f}, {2, 0.75f}};
+      walk.firstTrigger = 0;
+      walk.numTriggers = 2;
+   }
+   TSShape::Sequence wave = ShapeWriter::sequence(9);
+   wave.numKeyframes = 3;
+   wave.rotationMatters.set(0);
+   wave.translationMatters = wave.rotationMatters;
+   wave.baseRotation = wave.baseTranslation = 4;
+   wave.flags = TSShape::Sequence::Blend | TSShape::Sequence::MakePath;
+   s.sequences = {walk, wave};
+   // Dirty flags as the reader computes them.
+   for (TSShape::Sequence& seq : s.sequences)
+   {
+      seq.dirtyFlags = TSShape::Sequence::TransformDirty | TSShape::Sequence::VisDirty;
+      if (seq.decalMatters.testAll())
+         seq.dirtyFlags |= TSShape::Sequence::DecalDirty;
+      if (seq.iflMatters.testAll())
+         seq.dirtyFlags |= TSShape::Sequence::IflDirty;
+   }
+
+   ShapeWriter::Material bodyMat, glassMat, anim;
+   bodyMat.name = "body";
+   bodyMat.flags = 3;
+   glassMat.name = "glass";
+   glassMat.flags = 3 | TSMaterialList::Translucent;
+   anim.name = "anim.ifl";
+   anim.flags = TSMaterialList::IflMaterial;
+   s.materials = {bodyMat, glassMat, anim};
+   return s;
+}
+
+// The same shape in the terms of files before version 22: sequence bases
+/// count the nodes' default states.
+Shape asOld(Shape s, S32 version)
+{
+   s.version = version;
+   const S32 numNodes = (S32)s.nodes.size();
+   for (TSShape::Sequence& seq : s.sequences)
+   {
+      seq.baseRotation += numNodes;
+      seq.baseTranslation = seq.baseRotation;
+   }
+   return s;
+}
+
 }

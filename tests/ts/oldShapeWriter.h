@@ -30,6 +30,18 @@ struct Options
 };
 
 std::string write(const ShapeWriter::Shape& shape, const Options& options = Options());
+
+/// Sets the mesh's bounds, centre and radius to those of its vertices (what
+/// old files get), so a new and an old file describe the same mesh.
+void boundsFromVerts(ShapeWriter::Mesh& mesh);
+/// One shape in the terms of version-24 files, using only what files of
+/// the version can store: three nodes, a standard and a sorted object at two
+/// detail levels, an empty mesh slot, a decal, an animated texture list, two
+/// sequences with keyframes, object and decal states and triggers.
+ShapeWriter::Shape twin(S32 version);
+/// The shape in the terms of files before version 22 (sequence bases count
+/// the nodes' default states), as a file of the version.
+ShapeWriter::Shape asOld(ShapeWriter::Shape shape, S32 version);
 }
 
 #endif

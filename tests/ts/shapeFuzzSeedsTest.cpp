@@ -1,6 +1,6 @@
-// Writes the seed corpora of the shape fuzz targets (fuzz/corpus/dtsRead
-// and fuzz/corpus/iflList) when KORVANE_WRITE_FUZZ_SEEDS names the corpus
-// directory; skipped otherwise. Every shape seed is first checked to load.
+// Writes the seed corpora of the shape fuzz targets (fuzz/corpus/dtsRead,
+// dtsOldRead, sequenceImport and iflList) when KORVANE_WRITE_FUZZ_SEEDS
+// names the corpus directory; skipped otherwise. Every shape seed is first checked to load.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ts/oldShapeWriter.h"
 #include "ts/sequenceWriter.h"
 #include "ts/shapeTestSupport.h"
 
@@ -31,6 +32,12 @@ TEST(ShapeFuzzSeeds, WriteCorpora)
          ASSERT_NE(nullptr, ShapeTests::readShape(bytes)) << name << version;
          write("dtsRead", name + "-v" + std::to_string(version) + ".dts", bytes);
       }
+   }
+   for (S32 version : {5, 13, 15, 16, 17, 18})
+   {
+      const std::string bytes = OldShapeWriter::write(OldShapeWriter::asOld(OldShapeWriter::twin(version), version));
+      ASSERT_NE(nullptr, ShapeTests::readShape(bytes)) << version;
+      write("dtsOldRead", "twin-v" + std::to_string(version) + ".dts", bytes);
    }
    // Sequence import: a length-prefixed base shape, then a sequence file.
    ShapeWriter::Shape base = ShapeWriter::minimal(24);
