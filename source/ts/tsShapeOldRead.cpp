@@ -679,7 +679,7 @@ bool TSShape::readOldShape(Stream& stream, S32*& buff32, S16*& buff16, S8*& buff
       for (S32 i = 0; i < numSkins && ok; i++)
          ok = readAllocMesh(stream, TSMesh::SkinMeshType) && in.ok();
       oldAllocGuard();
-      if (ok && numSkins && numDetails && detailSkins >= 0)
+      if (ok && numSkins && detailSkins >= 0)
       {
          in.word();
          S32* firstSkin = gOld.buff32 + detailSkins;
@@ -730,11 +730,11 @@ bool TSShape::readOldShape(Stream& stream, S32*& buff32, S16*& buff16, S8*& buff
          oldAlloc8(1);
       ok = !gOld.failed;
    }
+   keyframes.clear();
+   kfStart.clear();
    if (!ok)
    {
       gOld.release();
-      keyframes.clear();
-      kfStart.clear();
       return false;
    }
    buff32 = gOld.buff32;

@@ -7,8 +7,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/memStream.h"
 #include "platformLinux/consoleCapture.h"
 #include "ts/oldShapeWriter.h"
+#include "ts/sequenceWriter.h"
 #include "ts/shapeTestSupport.h"
 #include "ts/tsMaterialList.h"
 
@@ -501,4 +503,56 @@ TEST(TSShapeOld, HugeCountsFailBeforeAnythingGrows)
    FileTests::ConsoleCapture console;
    EXPECT_EQ(nullptr, readShape(bytes));
    EXPECT_TRUE(console.contains(kBad));
+}
+
+TEST(TSShapeOld, AVersion16SequenceImportedEqualsTheSameSequenceStored)
+{
+   // The version-16 sequence file's "sweep" imported into a shape, and the
+   // same sequence stored in a version-16 shape file: keyframes moved by the
+   // offsets and then reordered give the same record and node tables.
+   const SequenceWriter::File file = SequenceWriter::sweep();
+   Shape base = ShapeWriter::minimal(24);
+   base.names.push_back("arm");
+   base.nodes.push_back({(S32)base.names.size() - 1, 0, -1, -1, -1});
+   base.subShapes[0].numNodes = 2;
+   std::unique_ptr<TSShape> imported = readShape(base);
+   ASSERT_NE(nullptr, imported);
+   {
+      std::string bytes = SequenceWriter::write(file);
+      MemStream stream((U32)bytes.size(), &bytes[0], true, false);
+      ASSERT_TRUE(imported->importSequences(stream, "sweep.dsq"));
+   }
+
+   Shape stored = base;
+   stored.names.push_back("sweep");
+   TSShape::Sequence seq = file.sequences[0];
+   seq.nameIndex = (S32)stored.names.size() - 1;
+   seq.baseRotation = seq.baseTranslation = 0;
+   stored.sequences.push_back(seq);
+   // Member by member: node 0's two keyframes, then node 1's.
+   for (size_t i : {0, 2, 1, 3})
+   {
+      stored.nodeRotations.push_back(file.rotations[i]);
+      stored.nodeTranslations.push_back(file.translations[i]);
+   }
+   std::unique_ptr<TSShape> direct = readShape(OldShapeWriter::write(asOld(stored, 16)));
+   ASSERT_NE(nullptr, direct);
+
+   const TSShape::Sequence& a = imported->sequences.back();
+   const TSShape::Sequence& b = direct->sequences.back();
+   EXPECT_STREQ("sweep", imported->getName(a.nameIndex));
+   EXPECT_STREQ("sweep", direct->getName(b.nameIndex));
+   const S32 fieldsA[] = {a.numKeyframes, a.baseRotation, a.baseTranslation, a.baseObjectState, a.baseDecalState,
+                          a.numTriggers, a.priority, (S32)a.flags, (S32)a.dirtyFlags};
+   const S32 fieldsB[] = {b.numKeyframes, b.baseRotation, b.baseTranslation, b.baseObjectState, b.baseDecalState,
+                          b.numTriggers, b.priority, (S32)b.flags, (S32)b.dirtyFlags};
+   for (size_t i = 0; i < sizeof(fieldsA) / sizeof(fieldsA[0]); i++)
+      EXPECT_EQ(fieldsB[i], fieldsA[i]) << "field " << i;
+   EXPECT_TRUE(sameSet(a.rotationMatters, b.rotationMatters));
+   expectSameVector(direct->nodeRotations, imported->nodeRotations, "node rotations");
+   expectSameVector(direct->nodeTranslations, imported->nodeTranslations, "node translations");
+   ASSERT_EQ(4u, direct->nodeTranslations.size());
+   const F32 expected[] = {1, 11, 2, 12};
+   for (U32 i = 0; i < 4; i++)
+      EXPECT_FLOAT_EQ(expected[i], direct->nodeTranslations[i].x) << i;
 }
