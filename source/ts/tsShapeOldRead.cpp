@@ -286,8 +286,8 @@ enum HeaderWord
    HeaderWords
 };
 
-/// count first indices from at; each entry's count is the next first less
-/// its own, the last counting up to total.
+/// The counts that follow from count first indices: each is the next first
+/// less its own, the last counting up to total.
 void countsFromFirsts(const S32* first, S32* counts, S32 count, S32 total)
 {
    for (S32 i = 0; i < count; i++)

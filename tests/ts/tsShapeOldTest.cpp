@@ -556,3 +556,52 @@ TEST(TSShapeOld, AVersion16SequenceImportedEqualsTheSameSequenceStored)
    for (U32 i = 0; i < 4; i++)
       EXPECT_FLOAT_EQ(expected[i], direct->nodeTranslations[i].x) << i;
 }
+
+TEST(TSShapeOld, CraftedOldFilesAreRefused)
+{
+   typedef void (*Change)(Shape&);
+   struct Case
+   {
+      S32 version;
+      const char* what;
+      Change change;
+   };
+   const Case cases[] = {
+      {16, "keyframes naming states beyond the file's",
+       [](Shape& s) { s.sequences[0].baseRotation = 1 << 20; }},
+      {16, "keyframes naming object states beyond the file's",
+       [](Shape& s) { s.sequences[0].baseObjectState = 3; }},
+      {18, "fewer normals than vertices", [](Shape& s) { s.meshes[0].norms = {Point3F(0, 0, 1)}; }},
+      {18, "a sequence base beyond the node states", [](Shape& s) { s.sequences[1].baseRotation = 9; }},
+      {18, "a subshape whose first node lies beyond the nodes", [](Shape& s) { s.subShapes[0].firstNode = 4; }},
+      {17, "an object whose meshes run past the slots", [](Shape& s) { s.objects[1].numMeshes = 4; }},
+      {18, "skin bone indices fewer than influences",
+       [](Shape& s) {
+          Mesh skin = ShapeWriter::stripMesh(3);
+          skin.type = TSMesh::SkinMeshType;
+          skin.initialVerts = skin.verts;
+          skin.transforms = {MatrixF(true)};
+          skin.vertexIndex = {0, 1, 2};
+          skin.boneIndex = {0, 0};
+          skin.weights = {1, 1, 1};
+          skin.nodeIndex = {1};
+          s.skins = {skin};
+          s.detailFirstSkin = {0, 1};
+       }},
+   };
+   for (const Case& c : cases)
+   {
+      Shape s = asOld(twin(c.version), c.version);
+      c.change(s);
+      FileTests::ConsoleCapture console;
+      EXPECT_EQ(nullptr, readOld(s)) << c.what;
+      EXPECT_TRUE(console.contains(kBad)) << c.what;
+   }
+   // The unchanged skin case loads: its one skin becomes an object.
+   Shape s = asOld(twin(18), 18);
+   cases[6].change(s);
+   s.skins[0].boneIndex = {0, 0, 0};
+   auto shape = readOld(s);
+   ASSERT_NE(nullptr, shape);
+   EXPECT_EQ(3, shape->objects.count);
+}
