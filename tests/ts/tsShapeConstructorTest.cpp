@@ -7,6 +7,7 @@
 #include "console/simTestSupport.h"
 #include "core/bitStream.h"
 #include "dgl/textureTestSupport.h"
+#include "ts/oldShapeWriter.h"
 #include "ts/sequenceWriter.h"
 #include "ts/shapeWriter.h"
 #include "ts/tsShapeConstructor.h"
@@ -33,6 +34,7 @@ protected:
       base.nodes.push_back({(S32)base.names.size() - 1, 0, -1, -1, -1});
       base.subShapes[0].numNodes = 2;
       env.addFile(kBase, ShapeWriter::write(base));
+      env.addFile("shapes/old.dts", OldShapeWriter::write(OldShapeWriter::asOld(base, 17)));
       env.addFile("shapes/walk.dsq", SequenceWriter::write(SequenceWriter::walk(24)));
       SequenceWriter::File run = SequenceWriter::walk(24);
       run.sequenceNames = {"sprint"};
@@ -94,6 +96,19 @@ TEST_F(ShapeConstructorTest, PreloadAppendsTheSequencesAndNamesTheLastOne)
    ASSERT_TRUE(block->preload(true, error));
    EXPECT_EQ(baseSequences() + 2, shape->sequences.size());
    EXPECT_EQ(names, shape->names.size());
+}
+
+TEST_F(ShapeConstructorTest, AnOldBaseShapeLoadsAndTakesTheSequences)
+{
+   TSShapeConstructor* block = make("shapes/old.dts", {"shapes/walk.dsq"});
+   char error[256] = "";
+   ASSERT_TRUE(block->preload(true, error)) << error;
+   TSShape* shape = block->getShape();
+   ASSERT_NE(nullptr, shape);
+   EXPECT_EQ(17, shape->mReadVersion);
+   ASSERT_EQ(baseSequences() + 1, shape->sequences.size());
+   EXPECT_STREQ("walk", shape->getName(shape->sequences[1].nameIndex));
+   EXPECT_EQ(2u, shape->nodeRotations.size()) << "the walk's two keyframes of the arm";
 }
 
 TEST_F(ShapeConstructorTest, AMissingFileFailsAfterTheOtherEntriesAndARetryImportsOnlyIt)
