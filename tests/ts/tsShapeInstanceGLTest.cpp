@@ -582,6 +582,16 @@ TEST_F(ShapeDrawGL, ABillboardLevelDrawsItsPictureAndTidiesUp)
    camera();
    instance.render(1, 0.0f);
    const std::vector<U8> before = frame();
+
+   // A roll of 0.005 radians about the view axis leaves the square upright;
+   // a larger one turns it.
+   for (F32 roll : {0.005f, 0.3f})
+   {
+      clear(Black);
+      camera(MatrixF(EulerF(0, roll, 0)));
+      instance.render(1, 0.0f);
+      EXPECT_EQ(roll < 0.01f, frame() == before) << "roll " << roll;
+   }
    TextureManager::makeZombie();
    TextureManager::resurrect();
    clear(Black);
