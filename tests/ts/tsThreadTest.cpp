@@ -378,3 +378,26 @@ TEST(ShapeThreads, DestroyingTheInstanceDestroysItsThreads)
    EXPECT_EQ(2u, a->threadCount());
    a.instance.reset();   // ASan reports a thread left behind
 }
+
+TEST(ShapeThreads, MembersCountAcrossSubshapesAndOnlyTheDrawnOneIsAnimated)
+{
+   // Nodes 0 and 1 form subshape 0 (detail 0), node 2 alone subshape 1
+   // (detail 1). The sequence turns nodes 0 and 2: member 1 is node 2.
+   Shape s = chain(3);
+   s.nodes[2].parentIndex = -1;
+   s.subShapes = {{0, 0, 0, 2, 2, 0}, {2, 2, 0, 1, 1, 0}};
+   s.details.push_back({nameIndex(s, "detail8"), 1, 0, 8.0f, -1, -1, 0});
+   SequenceSpec spec = keysOnly("turn", 2, 0);
+   spec.rotations = {{0, {rotZ(45), rotZ(45)}}, {2, {rotZ(90), rotZ(90)}}};
+   const S32 turn = addSequence(s, spec);
+   Animated a(s);
+   TSThread* th = a->addThread();
+   a->setSequence(th, turn, 0.0f);
+
+   a->animate(1);
+   EXPECT_NEAR(F32(M_PI) / 2.0f, angleZ(a->mNodeTransforms[2]), 1e-3f) << "node 2 takes member 1";
+   EXPECT_NEAR(0.0f, angleZ(a->mNodeTransforms[0]), 1e-3f) << "subshape 0 is still dirty, not animated";
+
+   a->animate(0);
+   EXPECT_NEAR(F32(M_PI) / 4.0f, angleZ(a->mNodeTransforms[0]), 1e-3f);
+}
