@@ -46,6 +46,12 @@ ScaleKind shapeScaleKind(const TSShape* shape)
    return k == NoScaleKind ? UniformKind : k;
 }
 
+/// A sequence without keyframes has nothing to read: it animates nothing.
+bool hasKeys(const TSShape::Sequence& seq)
+{
+   return seq.numKeyframes > 0;
+}
+
 TSScale identityScale()
 {
    TSScale s;
@@ -168,6 +174,8 @@ void TSShapeInstance::animateNodes(S32 ss)
          break;
       }
       const TSShape::Sequence& seq = th->getSequence();
+      if (!hasKeys(seq))
+         continue;
       rotBeenSet.takeAway(seq.rotationMatters);
       tranBeenSet.takeAway(seq.translationMatters);
       scaleBeenSet.takeAway(seq.scaleMatters);
@@ -194,6 +202,8 @@ void TSShapeInstance::animateNodes(S32 ss)
    {
       TSThread* th = mThreadList[t];
       const TSShape::Sequence& seq = th->getSequence();
+      if (!hasKeys(seq))
+         continue;
       S32 j = 0;
       for (U32 n = seq.rotationMatters.start(); n < (U32)b; seq.rotationMatters.next(n), j++)
       {
@@ -368,6 +378,8 @@ void TSShapeInstance::handleBlendSequence(TSThread* th, S32 a, S32 b)
 {
    const TSShape* shape = mShape;
    const TSShape::Sequence& seq = th->getSequence();
+   if (!hasKeys(seq))
+      return;
    TSIntegerSet nodes = seq.translationMatters;
    nodes.overlap(seq.rotationMatters);
    nodes.overlap(seq.scaleMatters);
@@ -440,7 +452,8 @@ void TSShapeInstance::animateObjectState(S32 ss, U32 kind)
    TSIntegerSet beenSet;
    beenSet.setAll(objectCount);
    for (TSThread* th : mThreadList)
-      beenSet.takeAway(matters(th->getSequence()));
+      if (hasKeys(th->getSequence()))
+         beenSet.takeAway(matters(th->getSequence()));
 
    for (S32 i = a; i < b; i++)
    {
@@ -460,6 +473,8 @@ void TSShapeInstance::animateObjectState(S32 ss, U32 kind)
    for (TSThread* th : mThreadList)
    {
       const TSShape::Sequence& seq = th->getSequence();
+      if (!hasKeys(seq))
+         continue;
       const TSIntegerSet& own = matters(seq);
       TSIntegerSet all = seq.frameMatters;
       all.overlap(seq.matFrameMatters);
