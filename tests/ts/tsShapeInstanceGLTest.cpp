@@ -233,10 +233,22 @@ TEST_F(ShapeDrawGL, ADetailDrawsInItsBoxFadesAndSurvivesAContextLoss)
    instance.fadeOverride = false;
    instance.fadeValue = 1.0f;
 
-   clear(Black);
-   instance.mMeshObjects[0].visible = 0.0f;
-   instance.render(0, 1.0f);
-   EXPECT_TRUE(rectIs(RectI(0, 0, width(), height()), Black));
+   // Visibility: skipped at 0.01 and below, faded below 0.99, whole above.
+   struct Visibility
+   {
+      F32 visible;
+      ColorI colour;
+      S32 tolerance;
+   } visibilities[] = {{0.0f, Black, 0}, {0.01f, Black, 0}, {0.5f, ColorI(128, 0, 0, 191), 2},
+                       {0.995f, Red, 0}};
+   for (const Visibility& v : visibilities)
+   {
+      clear(Black);
+      instance.mMeshObjects[0].visible = v.visible;
+      instance.render(0, 1.0f);
+      EXPECT_TRUE(rectIs(box(1, 4), v.colour, v.tolerance)) << "visibility " << v.visible;
+      EXPECT_TRUE(onlyInside(1, Black)) << "visibility " << v.visible;
+   }
    instance.mMeshObjects[0].visible = 1.0f;
 
    TextureManager::makeZombie();
