@@ -631,3 +631,43 @@ TEST_F(ShapeDrawGL, OversizedBillboardsAreRefused)
    camera();
    instance.render(1, 0.0f);   // draws an untextured square, nothing worse
 }
+
+TEST_F(ShapeDrawGL, IflFramesDrawTheirTexturesAndSurviveAContextLoss)
+{
+   env.addFile("shapes/anim.ifl", "red\ngreen\n");
+   Shape s = meshShape({quad(1, 0)}, {material("anim.ifl", TSMaterialList::IflMaterial)});
+   s.iflMaterials.push_back({nameIndex(s, "anim.ifl"), 0, 0, 0, 0});
+   SequenceSpec spec;
+   spec.name = "blink";
+   spec.duration = 2.0f / 30.0f;
+   spec.ifls = {0};
+   const S32 blink = addSequence(s, spec);
+   Resource<TSShape> shape = load("shapes/blink.dts", s);
+   ASSERT_TRUE(bool(shape));
+   TSShapeInstance instance(shape, true);
+   TSThread* th = instance.addThread();
+
+   struct Case
+   {
+      F32 pos;
+      ColorI colour;
+   } cases[] = {{0.0f, Red}, {0.75f, Green}, {0.25f, Red}};
+   for (const Case& c : cases)
+   {
+      instance.setSequence(th, blink, c.pos);
+      instance.animate();
+      clear(Black);
+      camera();
+      instance.render(0, 1.0f);
+      EXPECT_TRUE(rectIs(box(1, 4), c.colour)) << "pos " << c.pos;
+   }
+
+   instance.setSequence(th, blink, 0.75f);
+   instance.animate();
+   TextureManager::makeZombie();
+   TextureManager::resurrect();
+   clear(Black);
+   camera();
+   instance.render(0, 1.0f);
+   EXPECT_TRUE(rectIs(box(1, 4), Green));
+}
