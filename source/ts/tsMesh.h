@@ -14,6 +14,7 @@
 #include "math/mPoint.h"
 
 class TSShapeAlloc;
+class TSMaterialList;
 
 /// An array inside the shape block (or, while sizing, inside the read
 /// buffers): an address and an element count.
@@ -115,6 +116,34 @@ public:
    /// for a damaged body (the read is then failed).
    static TSMesh* assembleMesh(U32 type, bool skip);
 
+   //---------------------------------------------------------------- drawing
+   /// Draws the vertex frame with the material frame's texture coordinates.
+   virtual void render(S32 frame, S32 matFrame, TSMaterialList* materials);
+   /// The detail-texture pass over the primitives whose materials have one.
+   virtual void renderDetailMap(S32 frame, S32 matFrame, TSMaterialList* materials);
+
+   /// Material state around one detail draw (the render data of the shape
+   /// instance being drawn).
+   static void initMaterials();
+   static void resetMaterials();
+   static void initDetailMapMaterials();
+   static void resetDetailMapMaterials();
+   static void setMaterial(U32 matIndex, TSMaterialList* materials);
+   /// Draws the following objects with alpha v, translucent.
+   static void setFade(F32 v);
+   static void clearFade();
+
+   /// Moves the merge vertices toward their targets by the intra-detail
+   /// value (saved first) and puts them back.
+   void saveMergeVerts();
+   void restoreMergeVerts();
+   void saveMergeNormals(Point3F* normals);
+   void restoreMergeNormals(Point3F* normals);
+
+   static Vector<Point3F> smSaveVerts;
+   static Vector<Point2F> smSaveTVerts;
+   static Vector<Point3F> smSaveNorms;
+
    //---------------------------------------------------------------- reading state
    /// The sharing lists of the shape being read, one entry per mesh slot.
    static Vector<TSSharedData> smVertsList;
@@ -140,6 +169,17 @@ public:
    static const bool smUseEncodedNormals = false;
 
 protected:
+   /// A billboard mesh pushes the model-view and turns it toward the
+   /// camera; true when it pushed (the caller pops after drawing).
+   bool faceCamera() const;
+   /// Points the three client arrays at the data.
+   static void setArrays(const Point3F* verts, const Point3F* norms, const Point2F* tverts);
+   /// Draws primitives [first, end), setting materials as they change.
+   void drawPrimitives(S32 first, S32 end, TSMaterialList* materials, bool depthOnChange = false) const;
+   /// Draws every primitive of the mesh from the given arrays.
+   void renderArrays(const Point3F* verts, Point3F* norms, const Point2F* tverts, S32 count,
+                     TSMaterialList* materials);
+
    /// Reads the standard body (steps through the second guard).
    bool assembleBody(bool skip);
    /// Reads shared data of count words: from the file when there is no
@@ -166,6 +206,13 @@ public:
    TSBlockArray<Point3F> initialNorms;
 
    TSSkinMesh() { meshType = SkinMeshType; }
+   void render(S32 frame, S32 matFrame, TSMaterialList* materials) override;
+   /// Skins the initial vertices and normals by the bone weights into the
+   /// process-wide skin arrays.
+   void updateSkin();
+   static Vector<MatrixF> gBoneTransforms;
+   static Vector<Point3F> gSkinVerts;
+   static Vector<Point3F> gSkinNorms;
    void computeBounds(const MatrixF& transform, Box3F& bounds, S32 frame, Point3F* center, F32* radius) override;
    using TSMesh::computeBounds;
    bool assemble(bool skip) override;
@@ -192,6 +239,8 @@ public:
    bool alwaysWriteDepth;
 
    TSSortedMesh() : alwaysWriteDepth(false) { meshType = SortedMeshType; }
+   /// Draws the clusters in view order from the frame's start cluster.
+   void render(S32 frame, S32 matFrame, TSMaterialList* materials) override;
    S32 getNumPolys() const override;
    bool assemble(bool skip) override;
 };

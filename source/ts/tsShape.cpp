@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/stream.h"
+#include "ts/tsLastDetail.h"
 #include "ts/tsMaterialList.h"
 
 S32 TSShape::smReadVersion = -1;
@@ -38,7 +39,8 @@ TSShape::~TSShape()
 {
    delete materialList;
    destroyMeshes();
-   // Billboard pictures are made by shape instances; none exist yet.
+   for (TSLastDetail* billboard : billboardDetails)
+      delete billboard;
    billboardDetails.clear();
    TSShapeAlloc::freeShapeBlock(mMemoryBlock);
 }
@@ -295,16 +297,20 @@ void TSShape::initMaterialList()
    }
 }
 
-void TSShape::setupBillboardDetails(TSShapeInstance*)
+void TSShape::setupBillboardDetails(TSShapeInstance* instance)
 {
    if (!billboardDetails.empty())
       return;
-   // The pictures (TSLastDetail) are taken by shape instances; here the
-   // list covers every billboard level.
    for (S32 i = 0; i < details.count; i++)
-      if (details[i].subShapeNum < 0)
-         while (billboardDetails.size() <= (U32)i)
-            billboardDetails.push_back(nullptr);
+   {
+      if (details[i].subShapeNum >= 0)
+         continue;
+      while (billboardDetails.size() <= (U32)i)
+         billboardDetails.push_back(nullptr);
+      const TSBillboardParams p = TSBillboardParams::decode((U32)details[i].objectDetailNum);
+      billboardDetails[i] = new TSLastDetail(instance, p.equatorSteps, p.polarSteps, p.polarAngle, p.includePoles,
+                                             p.detailLevel, (S32)p.dimension);
+   }
 }
 
 //---------------------------------------------------------------- animated texture lists

@@ -289,6 +289,33 @@ public:
                               void* transData = nullptr, void* objData = nullptr, void* decalData = nullptr,
                               S32 rotSize = -1, S32 transSize = -1, S32 objSize = -1, S32 decalSize = -1);
 
+   /// Keyframe key of member j (counting every member of the sequence's
+   /// set) from the animated node tables.
+   QuatF getRotation(const Sequence& seq, S32 key, S32 j) const
+   {
+      return nodeRotations[seq.baseRotation + j * seq.numKeyframes + key].getQuatF();
+   }
+   const Point3F& getTranslation(const Sequence& seq, S32 key, S32 j) const
+   {
+      return nodeTranslations[seq.baseTranslation + j * seq.numKeyframes + key];
+   }
+   F32 getUniformScale(const Sequence& seq, S32 key, S32 j) const
+   {
+      return nodeUniformScales[seq.baseScale + j * seq.numKeyframes + key];
+   }
+   const Point3F& getAlignedScale(const Sequence& seq, S32 key, S32 j) const
+   {
+      return nodeAlignedScales[seq.baseScale + j * seq.numKeyframes + key];
+   }
+   TSScale getArbitraryScale(const Sequence& seq, S32 key, S32 j) const
+   {
+      const S32 i = seq.baseScale + j * seq.numKeyframes + key;
+      TSScale s;
+      s.rotate = nodeArbitraryScaleRots[i].getQuatF();
+      s.scale = nodeArbitraryScaleFactors[i];
+      return s;
+   }
+
    /// The sequence entries a shape constructor has imported into this shape
    /// (each is imported once however often the constructor preloads).
    Vector<StringTableEntry> importedSequenceEntries;

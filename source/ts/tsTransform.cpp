@@ -40,3 +40,18 @@ void TSTransform::applyScale(const TSScale& scale, MatrixF* mat)
    scaled.mul(inverse);
    mat->mul(scaled);
 }
+
+TSScale& TSTransform::interpolate(const TSScale& a, const TSScale& b, F32 t, TSScale* out)
+{
+   interpolate(a.rotate, b.rotate, t, &out->rotate);
+   interpolate(a.scale, b.scale, t, &out->scale);
+   return *out;
+}
+
+void TSTransform::setMatrix(const QuatF& q, const Point3F& p, MatrixF* mat)
+{
+   q.setMatrix(mat);
+   (*mat)[3] = p.x;
+   (*mat)[7] = p.y;
+   (*mat)[11] = p.z;
+}

@@ -50,6 +50,17 @@ QuatF& interpolate(const QuatF& q1, const QuatF& q2, F32 t, QuatF* out);
 void applyScale(const Point3F& scale, MatrixF* mat);
 void applyScale(F32 scale, MatrixF* mat);
 void applyScale(const TSScale& scale, MatrixF* mat);
+/// a + (b - a) t per component.
+inline Point3F& interpolate(const Point3F& a, const Point3F& b, F32 t, Point3F* out)
+{
+   out->set(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t);
+   return *out;
+}
+inline F32 interpolate(F32 a, F32 b, F32 t) { return a + (b - a) * t; }
+/// Rotation by the quaternion blend, factors linearly.
+TSScale& interpolate(const TSScale& a, const TSScale& b, F32 t, TSScale* out);
+/// The rotation of q with p as its translation.
+void setMatrix(const QuatF& q, const Point3F& p, MatrixF* mat);
 }
 
 #endif
