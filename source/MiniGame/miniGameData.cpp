@@ -233,7 +233,7 @@ void MiniGameData::updateDanceLevel()
    if (comboPhase == mNumComboPhases)
       level = numDanceLevels;
    else if (comboPhase > 0)
-      level = numDanceLevels - 1;
+      level = addS32(numDanceLevels, -1);
    else
    {
       const F32 span = (F32)((S64)maxQuality + 1 - minQuality);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../platformLinux/audioTestSupport.h"
+#include "MiniGame/miniGameShutdown.h"
 #include "audio/audioPlayer.h"
 #include "miniGameTestSupport.h"
 
@@ -231,5 +232,20 @@ TEST_F(ResourceManagerMGSoundTest, OneSoundFileIsOnePlayer)
    EXPECT_EQ(1u, capture.lines.size());
    testing::internal::GetCapturedStderr();
    testing::internal::GetCapturedStdout();
+}
+}
+
+namespace
+{
+TEST_F(ResourceManagerMGSoundTest, TheGameShutdownFreesTheCacheAndItsPlayers)
+{
+   testing::internal::CaptureStdout();
+   ASSERT_NE(nullptr, ResourceManagerMG::Instance()->loadAudioResource(tone("s.wav").c_str()));
+   MiniGame::shutdown();
+   EXPECT_FALSE(ResourceManagerMG::hasInstance());
+   const std::string out = testing::internal::GetCapturedStdout();
+   EXPECT_NE(std::string::npos, out.find("AudioPlayer----------------destroyed")) << out;
+   MiniGame::shutdown();
+   EXPECT_FALSE(ResourceManagerMG::hasInstance()) << "a second shutdown is harmless";
 }
 }

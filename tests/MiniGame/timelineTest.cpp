@@ -79,6 +79,14 @@ TEST_F(TimelineTest, LimitsAreListCapacities)
       ASSERT_NE(nullptr, key);
       EXPECT_EQ(row.accepted, key->getMaxEvents()) << row.perKey;
       EXPECT_EQ(16, before->getMaxEvents()) << "keys made before keep their limit";
+      {
+         ConsoleCapture refusal;
+         key->setMaxEvents(100);
+         EXPECT_EQ(std::vector<std::string>{"=============Maximum number of Events in this Key has already been set. "
+                                            "Please change its value in leveldata script file!=========/n"},
+                   refusal.texts());
+         EXPECT_EQ(row.accepted, key->getMaxEvents()) << "a key's limit is set once";
+      }
       std::vector<ProbeEvent> events((size_t)row.accepted + 1);
       ConsoleCapture capture;
       for (ProbeEvent& event : events)
