@@ -230,10 +230,10 @@ bool CompositeGameEvent::isConditionMet(GameEvent* child)
       return false;
    if (!IsValueCondition(condition))
       return true;
-   S32 mine, theirs;
+   S32 mine = 0, theirs = 0;
    if (getValue(mine) && child->getValue(theirs))
       return mine == theirs;
-   StringTableEntry myText, theirText;
+   StringTableEntry myText = nullptr, theirText = nullptr;
    if (getValue(myText) && child->getValue(theirText))
       return dStrcmp(myText, theirText) == 0;
    return false;

@@ -109,7 +109,7 @@ bool Listener::Update(U32 time)
 
 bool Listener::SetValue(S32 value)
 {
-   S32 held;
+   S32 held = 0;
    if (mEvent.getValue(held))
    {
       if (held == value)
@@ -130,7 +130,7 @@ bool Listener::SetValue(S32 value)
 
 bool Listener::SetValue(const char* value)
 {
-   StringTableEntry held;
+   StringTableEntry held = nullptr;
    if (mEvent.getValue(held))
    {
       if (value && dStrcmp(held, value) == 0)
