@@ -17,6 +17,7 @@
 #include "dgl/gBitmap.h"
 #include "dgl/gFont.h"
 #include "dgl/gTexManager.h"
+#include "MiniGame/miniGameShutdown.h"
 #include "math/mMathFn.h"
 #include "platform/platformApp.h"
 #include "platform/platformAudio.h"
@@ -427,6 +428,7 @@ void shutdownGame()
    Con::executef(1, "onExit");
    shutdownStep("Sim::shutdown");
    Sim::shutdown();
+   MiniGame::shutdown();
 }
 
 void shutdownLibraries()

@@ -1,0 +1,11 @@
+#include "MiniGame/miniGameShutdown.h"
+
+#include "MiniGame/resourceManagerMG.h"
+
+namespace MiniGame
+{
+void shutdown()
+{
+   ResourceManagerMG::destroyInstance();
+}
+}
