@@ -205,7 +205,9 @@ TEST_F(CanvasFrameTest, TooltipsWaitTheHoverTimeAndFollowAtOnceOnANeighbour)
    CanvasKit::postMouseMove(50, 50);
    CanvasKit::runFrames(1, 100);   // real 100: hover starts
    EXPECT_EQ(0, all(fill));
-   CanvasKit::runFrames(1, 999);   // real 1099
+   CanvasKit::runFrames(1, 100);   // real 200: no tip has shown yet
+   EXPECT_EQ(0, all(fill));
+   CanvasKit::runFrames(1, 899);   // real 1099
    EXPECT_EQ(0, all(fill));
    CanvasKit::runFrames(1, 1);     // real 1100: due
    EXPECT_TRUE(tipAt(50, 72));
