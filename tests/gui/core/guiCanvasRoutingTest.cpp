@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "gui/core/guiCanvasTestKit.h"
+#include "platform/gameInterface.h"
 #include "platform/platformProcess.h"
+#include "platformLinux/linuxInputScript.h"
 
 namespace
 {
@@ -459,4 +461,30 @@ TEST_F(CanvasRoutingTest, RecordsPostedThroughTheApplicationReachTheCanvas)
    EXPECT_EQ((Heard{"content down", "content up", "content down", "content dragged", "content up", "content move"}),
              heard());
    EXPECT_EQ(Point2I(60, 60), Canvas->getCursorPos());
+}
+
+TEST_F(CanvasRoutingTest, InputScriptTouchesAreDroppedWhileInputIsInactive)
+{
+   ProbeCtrl* content = probe("content", modal, RectI(0, 0, 480, 480));
+   Canvas->setContentControl(content);
+   heard();
+   plat::InputScript script;
+   char error[256];
+   ASSERT_TRUE(script.parse("@1 touch down 100,300\n@1 touch up 100,300\n", error, sizeof(error))) << error;
+   auto touchTwice = [&]() {
+      plat::InputScript::deliverInput(script[0]);
+      plat::InputScript::deliverInput(script[1]);
+      Game->processEvents();
+      return heard();
+   };
+
+   eval("Canvas.setProcessInputEventActive(false);");
+   EXPECT_STREQ("0", eval("return Canvas.getProcessInputEventActive();"));
+   EXPECT_EQ(Heard{}, touchTwice());
+   eval("Canvas.setProcessInputEventActive(false);");   // already off: stays off
+   EXPECT_EQ(Heard{}, touchTwice());
+
+   eval("Canvas.setProcessInputEventActive(true);");
+   EXPECT_STREQ("1", eval("return Canvas.getProcessInputEventActive();"));
+   EXPECT_EQ((Heard{"content down", "content up"}), touchTwice());
 }
