@@ -488,3 +488,52 @@ TEST_F(CanvasRoutingTest, InputScriptTouchesAreDroppedWhileInputIsInactive)
    EXPECT_STREQ("1", eval("return Canvas.getProcessInputEventActive();"));
    EXPECT_EQ((Heard{"content down", "content up"}), touchTwice());
 }
+
+namespace
+{
+/// A control whose wake fails (it is then deleted by the control base).
+class FailingWakeCtrl : public GuiControl
+{
+public:
+   bool onWake() override { return false; }
+};
+}
+
+TEST_F(CanvasRoutingTest, AContentOrDialogWhoseWakeFailsIsNeitherMovedNorFocused)
+{
+   ProbeCtrl* content = probe("content", plain, RectI(0, 0, 480, 480));
+   Canvas->setContentControl(content);
+
+   FailingWakeCtrl* dialog = new FailingWakeCtrl;
+   ASSERT_TRUE(dialog->registerObject());
+   SimObjectPtr<GuiControl> dialogRef(dialog);
+   Canvas->pushDialogControl(dialog, 0);
+   EXPECT_TRUE(dialogRef.isNull());
+   EXPECT_EQ(1u, Canvas->size());
+
+   FailingWakeCtrl* other = new FailingWakeCtrl;
+   ASSERT_TRUE(other->registerObject());
+   SimObjectPtr<GuiControl> otherRef(other);
+   Canvas->setContentControl(other);
+   EXPECT_TRUE(otherRef.isNull());
+   EXPECT_EQ(nullptr, Canvas->getContentControl());
+   CanvasKit::runFrames(1, 16);
+}
+
+TEST_F(CanvasRoutingTest, ProfilesDeletedBeforeAnAwakeTreeLeaveAClearShutdown)
+{
+   ProbeCtrl* content = probe("content", plain, RectI(0, 0, 480, 480));
+   probe("child", modal, RectI(0, 0, 40, 40), content, true);
+   probe("dialog", focus, RectI(0, 0, 40, 40));
+   Canvas->setContentControl(content);
+   Canvas->pushDialogControl(probe("dialog2", modal, RectI(0, 0, 40, 40)), 1);
+   CanvasKit::runFrames(1, 16);
+   // As shutdown deletes objects: the profiles (made first) go first.
+   for (GuiControlProfile* p : {plain, modal, focus})
+      p->deleteObject();
+   CanvasKit::runFrames(1, 16);
+   Canvas->rootScreenTouchDown(at(10, 10));
+   Sim::shutdown();
+   EXPECT_EQ(nullptr, Canvas);
+   Sim::init();
+}
