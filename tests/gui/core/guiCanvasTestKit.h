@@ -39,6 +39,11 @@
 //   testPostMouseMove(x, y)                    an absolute pointer move
 //   testRunFrames(n, ms)                       as runFrames
 //   testSetRealTime(ms)                        as setRealTime
+//
+// GUI script tests: tests/data/guiScripts/NAME.cs with NAME.expected run on
+// a fresh canvas made by the CanvasTest fixture (guiCanvasScriptTest.cpp),
+// so the display device's start-up lines stay out of the output; "@ROOT@"
+// stands for the test's resource directory in the expected text.
 
 #include <gtest/gtest.h>
 
