@@ -297,9 +297,11 @@ void GuiCanvas::rootScreenTouchDown(const GuiEvent& event)
 {
    mMouseButtonDown = true;
    mPrevMouseTime = Platform::getVirtualMilliseconds();
+   // A press may run a script that deletes the canvas.
+   SimObjectPtr<GuiCanvas> self(this);
    if (GuiControl* hit = findPressTarget(event, true))
       hit->onMouseDown(event);
-   if (!mMouseControl.isNull())
+   if (!self.isNull() && !mMouseControl.isNull())
       mMouseControlClicked = true;
 }
 
@@ -315,11 +317,12 @@ void GuiCanvas::rootMouseDown(const GuiEvent& event)
 {
    mMouseButtonDown = true;
    mPrevMouseTime = Platform::getVirtualMilliseconds();
+   SimObjectPtr<GuiCanvas> self(this);
    if (GuiControl* locked = mMouseCapturedControl)
       locked->onMouseDown(event);
    else if (GuiControl* hit = findPressTarget(event, false))
       hit->onMouseDown(event);
-   if (!mMouseControl.isNull())
+   if (!self.isNull() && !mMouseControl.isNull())
       mMouseControlClicked = true;
 }
 

@@ -25,9 +25,15 @@ class ProbeCtrl : public GuiControl
 public:
    std::string tag;
    bool deleteOnLeave = false;
+   bool deleteCanvasOnDown = false;
 
    void hear(const char* what) { gHeard.push_back(tag + " " + what); }
-   void onMouseDown(const GuiEvent&) override { hear("down"); }
+   void onMouseDown(const GuiEvent&) override
+   {
+      hear("down");
+      if (deleteCanvasOnDown && Canvas)
+         Canvas->deleteObject();
+   }
    void onMouseUp(const GuiEvent&) override { hear("up"); }
    void onMouseMove(const GuiEvent&) override { hear("move"); }
    void onMouseDragged(const GuiEvent&) override { hear("dragged"); }
@@ -536,4 +542,29 @@ TEST_F(CanvasRoutingTest, ProfilesDeletedBeforeAnAwakeTreeLeaveAClearShutdown)
    Sim::shutdown();
    EXPECT_EQ(nullptr, Canvas);
    Sim::init();
+}
+
+TEST_F(CanvasRoutingTest, APressThatDeletesTheCanvasEndsTheRouting)
+{
+   for (bool touch : {true, false})
+   {
+      SCOPED_TRACE(touch ? "touch" : "pointer");
+      if (!Canvas)
+      {
+         ASSERT_TRUE(dAtob(eval("return createCanvas(\"again\");")));
+      }
+      ProbeCtrl* content = probe("content", modal, RectI(0, 0, 480, 480));
+      content->deleteCanvasOnDown = true;
+      Canvas->setContentControl(content);
+      heard();
+      if (touch)
+         CanvasKit::postTouch(TouchDown, 5, 5);
+      else
+         CanvasKit::postPointerButton(256, true);
+      EXPECT_EQ((Heard{"content down"}), heard());
+      EXPECT_EQ(nullptr, Canvas);
+      // Records after it reach nothing.
+      CanvasKit::postTouch(TouchUp, 5, 5);
+      CanvasKit::runFrames(1, 16);
+   }
 }
