@@ -1,9 +1,12 @@
 // Korvane example application: entry script.
 //
 // Shows what the engine does today: scripts and console output, scheduled
-// events on the simulation clock, saved game data kept between runs, and the
-// application's life-cycle callbacks. It quits by itself once its scheduled
-// events have run.
+// events on the simulation clock, saved game data kept between runs, the
+// application's life-cycle callbacks, and a screen of controls on the
+// canvas (a label counting presses of a button the space bar works). It
+// quits by itself a few seconds after its scheduled events have run.
+//
+// "-shot FILE.png" on the command line saves a picture of the screen.
 
 // Console output goes to standard output in a window too (headless it does
 // from the start).
@@ -20,6 +23,7 @@ for (%i = 0; %i < $Game::argc; %i++)
 // the compiled forms in memory instead of writing ".dso" files beside them.
 $Scripts::ignoreDSOs = true;
 exec("scripts/inventory.cs");
+exec("scripts/gui.cs");
 
 // Saved game data: a counter of runs, kept in the user data directory.
 %runs = LoadGameDataFromDevice("exampleRuns");
@@ -45,7 +49,7 @@ function exampleTick()
    if ($Example::Ticks < 3)
       schedule(250, 0, "exampleTick");
    else
-      schedule(100, 0, "exampleFinish");
+      schedule(2250, 0, "exampleFinish");
 }
 
 function exampleFinish()
@@ -55,6 +59,18 @@ function exampleFinish()
 }
 
 schedule(250, 0, "exampleTick");
+
+// A picture of the screen, when asked for: taken from the next frame shown.
+for (%i = 1; %i < $Game::argc - 1; %i++)
+   if ($Game::argv[%i] $= "-shot")
+      $Example::shotFile = $Game::argv[%i + 1];
+function exampleShot()
+{
+   echo("Saving a picture of the screen.");
+   screenShot($Example::shotFile, "PNG");
+}
+if ($Example::shotFile !$= "" && isObject(Canvas))
+   schedule(500, 0, "exampleShot");
 
 // The application's life-cycle callbacks.
 function oniPhoneResignActive()

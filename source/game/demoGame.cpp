@@ -28,6 +28,7 @@
 #include "platform/platformRedBook.h"
 #include "platform/platformTime.h"
 #include "game/net/gameNetInterface.h"
+#include "gui/core/guiCanvas.h"
 #include "sim/actionMap.h"
 #include "sim/netStringTable.h"
 #include "ts/tsShape.h"
@@ -36,6 +37,7 @@ DemoGame GameObject;
 bool gShuttingDown = false;
 U32 lastAudioUpdate = 0;
 bool (*gCanvasInputHandler)(InputEvent* event) = nullptr;
+U32 gFrameCount = 0;
 
 namespace
 {
@@ -306,6 +308,24 @@ void DemoGame::processInputEvent(InputEvent* event)
    ActionMap::handleEvent(event);
 }
 
+void DemoGame::processMouseMoveEvent(MouseMoveEvent* event)
+{
+   if (Canvas)
+      Canvas->processMouseMoveEvent(event);
+}
+
+void DemoGame::processScreenTouchEvent(ScreenTouchEvent* event)
+{
+   if (Canvas)
+      Canvas->processScreenTouchEvent(event);
+}
+
+void DemoGame::refreshWindow()
+{
+   if (Canvas)
+      Canvas->resetUpdateRegions();
+}
+
 void DemoGame::processPacketReceiveEvent(PacketReceiveEvent* event)
 {
    if (GNet)
@@ -340,7 +360,14 @@ void DemoGame::processTimeEvent(TimeEvent* event)
    Sim::advanceTime(step);
    if (clientProcess(step) && GNet)
       GNet->processClient();
-   // The canvas renders its frame here once it exists.
+   if (Canvas && gDGLRender)
+   {
+      // With frame skipping only every frameSkip-th frame is drawn and
+      // presented; the others run the pre-render pass alone.
+      const bool preRenderOnly = gFrameSkip > 0 && (gFrameCount % (U32)gFrameSkip) != 0;
+      Canvas->renderFrame(preRenderOnly, true);
+      gFrameCount++;
+   }
    if (GNet)
       GNet->checkTimeouts();
    fpsUpdate();

@@ -16,6 +16,11 @@ public:
    void mainShutdown() override;
 
    void processInputEvent(InputEvent* event) override;
+   /// Pointer moves and touches go to the canvas (dropped without one).
+   void processMouseMoveEvent(MouseMoveEvent* event) override;
+   void processScreenTouchEvent(ScreenTouchEvent* event) override;
+   /// The canvas redraws everything in its next frame.
+   void refreshWindow() override;
    void processPacketReceiveEvent(PacketReceiveEvent* event) override;
    void processQuitEvent() override;
    void processTimeEvent(TimeEvent* event) override;
@@ -34,9 +39,12 @@ public:
 /// The application object; its construction makes it the global Game.
 extern DemoGame GameObject;
 
-/// Offered every input event before the action maps while a canvas exists;
-/// true when it took the event. Null while there is no canvas.
+/// Offered every input event before the action maps while a canvas exists
+/// (the canvas installs it); true when it took the event. Null while there
+/// is no canvas.
 extern bool (*gCanvasInputHandler)(InputEvent* event);
+/// Time events that rendered a canvas frame (drawn or pre-render only).
+extern U32 gFrameCount;
 
 /// Set at the end of shutdown (and of a start-up that failed after the
 /// libraries came up).

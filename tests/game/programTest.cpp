@@ -200,7 +200,11 @@ TEST_F(ProgramTest, TheExampleRunsAndQuitsByItself)
       EXPECT_TRUE(has("This example has run " + std::to_string(run) + " time(s) on this machine."));
       EXPECT_TRUE(has("The purse holds 3 coins (5, 20, 1) worth 26."));
       EXPECT_TRUE(has("tick 3 at 750 ms"));
-      EXPECT_EQ("Goodbye from onExit.", lines.empty() ? "" : lines.back());
+      // onExit runs last; the canvas's display device then shuts down.
+      auto bye = std::find(lines.begin(), lines.end(), "Goodbye from onExit.");
+      ASSERT_NE(bye, lines.end()) << result.out;
+      EXPECT_EQ(std::vector<std::string>{"Shutting down the OpenGL display device..."},
+                std::vector<std::string>(bye + 1, lines.end()));
    }
 }
 

@@ -3,7 +3,8 @@ cmake_minimum_required(VERSION 3.24)
 # Runs korvane headless, on the stepped clock and with no display, on one
 # script of this folder and compares its standard output and exit status with
 # the script's .expected file. In that file "@PROGRAM@" stands for the
-# program and "@DIR@" for this folder; a first line "exit: N" gives the
+# program, "@DIR@" for this folder and "@GL@" for the GL driver's vendor,
+# renderer and version; a first line "exit: N" gives the
 # expected status (0 otherwise). When the folder holds NAME.input beside the
 # script, it is the run's input script (--input-script).
 #
@@ -29,6 +30,10 @@ execute_process(
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err
   RESULT_VARIABLE status)
+
+# The GL driver's own description depends on the machine's Mesa: its three
+# lines read "@GL@" after the label.
+string(REGEX REPLACE "\n  (Vendor|Renderer|Version): [^\n]*" "\n  \\1: @GL@" out "${out}")
 
 file(READ "${dir}/${name}.expected" expected)
 set(expectedStatus 0)

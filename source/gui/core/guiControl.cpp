@@ -3,6 +3,8 @@
 
 #include "gui/core/guiControl.h"
 
+#include "gui/core/guiCanvas.h"
+
 #include "console/codeBlock.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
@@ -211,9 +213,10 @@ GuiControl* GuiControl::getParent()
 
 GuiCanvas* GuiControl::getRoot()
 {
-   // CANVAS SEAM: the root of an on-screen tree is the canvas, which this
-   // engine does not have yet; until it does no control has a root.
-   return nullptr;
+   GuiControl* top = this;
+   while (GuiControl* parent = top->getParent())
+      top = parent;
+   return dynamic_cast<GuiCanvas*>(top);
 }
 
 bool GuiControl::ControlIsChild(GuiControl* child)
@@ -457,15 +460,16 @@ Point2I GuiControl::globalToLocalCoord(const Point2I& src)
 
 bool GuiControl::cursorInControl()
 {
-   // CANVAS SEAM: compares the canvas cursor with this control's canvas
-   // rectangle once the canvas exists; without a root it is never inside.
-   return getRoot() != nullptr && false;
+   GuiCanvas* root = getRoot();
+   if (!root)
+      return false;
+   return RectI(localToGlobalCoord(Point2I(0, 0)), mBounds.extent).pointInRect(root->getCursorPos());
 }
 
-void GuiControl::setUpdateRegion(Point2I, Point2I)
+void GuiControl::setUpdateRegion(Point2I pos, Point2I ext)
 {
-   // CANVAS SEAM: hands the rectangle (in canvas coordinates) to the root
-   // canvas's update regions; without a root there is nothing to mark.
+   if (GuiCanvas* root = getRoot())
+      root->addUpdateRegion(localToGlobalCoord(pos), ext);
 }
 
 void GuiControl::setUpdate()

@@ -3,6 +3,8 @@
 
 #include "gui/core/guiControl.h"
 
+#include "gui/core/guiCanvas.h"
+
 #include "console/console.h"
 #include "i18n/lang.h"
 #include "platform/platformInput.h"
@@ -64,8 +66,8 @@ void GuiControl::clearFirstResponder()
 
 bool GuiControl::isFirstResponder()
 {
-   // CANVAS SEAM: true when the root canvas's first responder is this control.
-   return getRoot() != nullptr && false;
+   GuiCanvas* root = getRoot();
+   return root && root->getFirstResponder() == this;
 }
 
 void GuiControl::onLoseFirstResponder()
@@ -235,14 +237,30 @@ void GuiControl::getCursor(GuiCursor*&, bool&, const GuiEvent&)
 
 //---------------------------------------------------------------- pointer lock
 
-// CANVAS SEAM: the four forward to the root canvas's mouse lock; without a
-// root they do nothing and nothing is locked.
-void GuiControl::mouseLock() {}
-void GuiControl::mouseLock(GuiControl*) {}
-void GuiControl::mouseUnlock() {}
+// The four forward to the root canvas's mouse lock; without a root they do
+// nothing and nothing is locked.
+void GuiControl::mouseLock()
+{
+   if (GuiCanvas* root = getRoot())
+      root->mouseLock(this);
+}
+
+void GuiControl::mouseLock(GuiControl* lockingControl)
+{
+   if (GuiCanvas* root = getRoot())
+      root->mouseLock(lockingControl);
+}
+
+void GuiControl::mouseUnlock()
+{
+   if (GuiCanvas* root = getRoot())
+      root->mouseUnlock(this);
+}
+
 bool GuiControl::isMouseLocked()
 {
-   return false;
+   GuiCanvas* root = getRoot();
+   return root && root->getMouseLockedControl() == this;
 }
 
 //---------------------------------------------------------------- variable, commands
@@ -351,10 +369,8 @@ void GuiControl::addAcceleratorKey()
    EventDescriptor accelEvent;
    if (!ActionMap::createEventDescriptor(mAcceleratorKey, &accelEvent))
       return;
-   // CANVAS SEAM: registered with the root canvas as (this, 0,
-   // accelEvent.eventCode, accelEvent.flags); without a root nothing is.
-   if (!getRoot())
-      return;
+   if (GuiCanvas* root = getRoot())
+      root->addAcceleratorKey(this, 0, accelEvent.eventCode, accelEvent.flags);
 }
 
 void GuiControl::buildAcceleratorMap()
