@@ -34,6 +34,10 @@ execute_process(
 # The GL driver's own description depends on the machine's Mesa: its three
 # lines read "@GL@" after the label.
 string(REGEX REPLACE "\n  (Vendor|Renderer|Version): [^\n]*" "\n  \\1: @GL@" out "${out}")
+# An assertion names its source file as the compiler saw it, which depends on
+# where the build directory is: the file's path reads "@SOURCE@/" up to and
+# including "source/".
+string(REGEX REPLACE "\\(([^()\n]*/)?source/([^()\n]* @ [0-9]+)\\)" "(@SOURCE@/\\2)" out "${out}")
 
 file(READ "${dir}/${name}.expected" expected)
 set(expectedStatus 0)
