@@ -42,6 +42,24 @@ public:
    }
 };
 
+/// Detects a touch at time 0 (not overlapping) for its first few tests.
+class k2dToucher : public k2dSceneObject
+{
+public:
+   U32 mTouches = 0;
+   U32 mTests = 0;
+   bool onCustomCollisionDetection(F32, k2dPhysics::cCollisionStatus* status) override
+   {
+      if (mTests++ >= mTouches)
+         return false;
+      status->mCollided = true;
+      status->mOverlapped = false;
+      status->mCollisionTimeReal = 0.0f;
+      status->mCollisionNormal = k2dVector(-1.0f, 0.0f);
+      return true;
+   }
+};
+
 class K2DSceneCollisionTest : public K2DSceneGraphFixture
 {
 protected:
@@ -310,6 +328,29 @@ TEST_F(K2DSceneCollisionTest, EqualTimesFirstForTheCheckLastForTheCast)
    ASSERT_TRUE(sender->checkCollisionSend(0.032f, checked, mScene->getDebugStats()));
    EXPECT_EQ(checked.mDstObject, static_cast<k2dPhysicsOwner*>(found[0]));
    EXPECT_TRUE(sender->mCollisionStatusList.empty());
+}
+
+TEST_F(K2DSceneCollisionTest, RigidTouchAtTimeZeroIsClampedAndBackedAway)
+{
+   for (U32 touches : {1u, 2u})
+   {
+      k2dToucher* sender = box<k2dToucher>(k2dVector(0.0f, 0.0f), true);
+      sender->setCollisionResponse(k2dPhysics::RIGID);
+      sender->setCollisionDetection(k2dPhysics::CUSTOM_DETECTION);
+      k2dSceneObject* wall = box(k2dVector(1.99f, 0.0f), false);
+      sender->mTouches = touches;
+      sender->getParentPhysics().setGrossLinearVelocity(k2dVector(10.0f, 3.0f));
+      k2dPhysics::cCollisionStatus status;
+      // One touch: clamped, backed away, checked once more and nothing found.
+      // A second touch ends the check with true.
+      EXPECT_EQ(sender->checkCollisionSend(0.032f, status, mScene->getDebugStats()), touches == 2);
+      EXPECT_EQ(sender->mTests, 2u);
+      EXPECT_NEAR(sender->getParentPhysics().getGrossLinearVelocity().x, 0.0f, 0.0001f);
+      EXPECT_NEAR(sender->getParentPhysics().getGrossLinearVelocity().y, 3.0f, 0.0001f);
+      EXPECT_NEAR(sender->getParentPhysics().getPosition().x, -0.001f * (F32)touches, 0.00001f);
+      sender->deleteObject();
+      wall->deleteObject();
+   }
 }
 
 TEST_F(K2DSceneCollisionTest, IterationsOfTheSteppingLoop)
