@@ -175,6 +175,7 @@ public:
    void holdSceneDeletion();
    /// False when the object was destroyed (or is being destroyed) by it.
    bool releaseSceneDeletion();
+   bool getSceneDeletionHeld() const { return mSceneDeletionHolds > 0; }
 
    //------------------------------------------------------------ simple state
    void setVisible(bool flag) { mVisible = flag; }

@@ -18,14 +18,19 @@
 namespace
 {
 /// Watches an object across script callbacks: gone once deleted, also while
-/// its destruction is held.
+/// its destruction is held. An object the scene holds stays in memory until
+/// the hold ends, so only one that is not held needs a reference.
 class k2dWatch
 {
+   k2dSceneObject* mHeld;
    SimObjectPtr<k2dSceneObject> mObject;
 
 public:
-   explicit k2dWatch(k2dSceneObject* object) : mObject(object) {}
-   bool gone() const { return mObject.isNull() || mObject->isDeleted(); }
+   explicit k2dWatch(k2dSceneObject* object)
+      : mHeld(object->getSceneDeletionHeld() ? object : nullptr), mObject(mHeld ? nullptr : object)
+   {
+   }
+   bool gone() const { return mHeld ? mHeld->isDeleted() : (mObject.isNull() || mObject->isDeleted()); }
 };
 
 k2dSceneObject* ownerOf(k2dPhysicsOwner* owner)

@@ -23,7 +23,13 @@ void k2dSceneObject::integrateObject(F32, F32 elapsedTime)
    {
       // Collision callbacks may delete the object: nothing of it is touched
       // after that.
-      if (mUsesPhysics && mCollisionActiveSend)
+      if (getSceneDeletionHeld())
+      {
+         updateLocalPhysics(elapsedTime);
+         if (isDeleted())
+            return;
+      }
+      else if (mUsesPhysics && mCollisionActiveSend)
       {
          SimObjectPtr<k2dSceneObject> alive(this);
          updateLocalPhysics(elapsedTime);
@@ -50,18 +56,21 @@ void k2dSceneObject::integrateObject(F32, F32 elapsedTime)
       // A world-limit callback or an ended lifetime may delete the object
       // (a script's delete, or a kill outside any scene): nothing of it is
       // touched after that.
-      SimObjectPtr<k2dSceneObject> alive(this);
+      // An object the scene holds stays in memory until the hold ends.
+      const bool held = getSceneDeletionHeld();
+      SimObjectPtr<k2dSceneObject> alive(held ? nullptr : this);
+      auto gone = [&]() { return held ? isDeleted() : (!alive || alive->isDeleted()); };
       if (mWorldLimitMode != WORLD_LIMIT_OFF)
       {
          updateWorldLimit(elapsedTime);
-         if (!alive || alive->isDeleted())
+         if (gone())
             return;
       }
       mIntegrated = true;
       if (mLifetimeActive)
       {
          updateLifetime(elapsedTime);
-         if (!alive || alive->isDeleted())
+         if (gone())
             return;
       }
    }

@@ -26,6 +26,22 @@ public:
    }
 };
 
+/// Casts again from inside every collision it hears of (the cast refills
+/// its own status list).
+class k2dCastingObject : public k2dSceneObject
+{
+public:
+   U32 mHeard = 0;
+   void onCollision(const k2dPhysics::cCollisionStatus& status) override
+   {
+      if (status.mSrcObject != this)
+         return;
+      ++mHeard;
+      castCollisionList(0.032f);
+      mCollisionStatusList.clear();
+   }
+};
+
 /// A check that always finds a handled collision, counting its calls.
 class k2dEndlessCollider : public k2dSceneObject
 {
@@ -294,6 +310,17 @@ TEST_F(K2DSceneCollisionTest, SenderWithoutPhysicsReportsEveryHitInOrder)
       far->deleteObject();
       near->deleteObject();
    }
+}
+
+TEST_F(K2DSceneCollisionTest, CastingFromACallbackLeavesTheReportWhole)
+{
+   k2dCastingObject* sender = box<k2dCastingObject>(k2dVector(0.0f, 0.0f), true);
+   sender->mCollisionPhysicsSend = false;
+   for (F32 x : {3.5f, 7.0f, 10.5f})
+      box(k2dVector(x, 0.0f), false)->mCollisionPhysicsReceive = false;
+   sender->getParentPhysics().setGrossLinearVelocity(k2dVector(300.0f, 0.0f));
+   tick();
+   EXPECT_EQ(sender->mHeard, 3u);
 }
 
 TEST_F(K2DSceneCollisionTest, EqualTimesFirstForTheCheckLastForTheCast)

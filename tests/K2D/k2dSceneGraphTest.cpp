@@ -14,6 +14,19 @@ class K2DSceneGraphTest : public K2DSceneGraphFixture
 {
 };
 
+/// Mounts another object on itself in its update pass.
+class k2dMountingObject : public k2dTraceObject
+{
+public:
+   k2dSceneObject* mChild = nullptr;
+   void postIntegrate(F32 sceneTime, F32 elapsedTime) override
+   {
+      k2dTraceObject::postIntegrate(sceneTime, elapsedTime);
+      if (mChild && !mChild->getMountedParent())
+         mChild->mount(this, k2dVector(0.0f, 0.0f), 0.0f, false, false, true, false);
+   }
+};
+
 //------------------------------------------------------------------ registration
 
 TEST_F(K2DSceneGraphTest, ClassAndFieldsAreRegistered)
@@ -279,6 +292,30 @@ TEST_F(K2DSceneGraphTest, EligibilityOfEachObject)
       o->deleteObject();
       parent->deleteObject();
    }
+}
+
+TEST_F(K2DSceneGraphTest, AnObjectRelinkedInAPassIsCalledOnce)
+{
+   std::vector<std::string> trace;
+   k2dTraceObject* child = addObject<k2dTraceObject>();
+   k2dMountingObject* parent = addObject<k2dMountingObject>();
+   k2dTraceObject* last = addObject<k2dTraceObject>();
+   child->mLabel = "child";
+   parent->mLabel = "parent";
+   last->mLabel = "last";
+   child->mTrace = parent->mTrace = last->mTrace = &trace;
+   parent->mChild = child;
+   tick();
+   // The child, processed first, was relinked after its parent meanwhile.
+   const std::vector<std::string> expected = {
+      "child:pre@0.032", "parent:pre@0.032", "last:pre@0.032",  "child:int@0.032",
+      "parent:int@0.032", "last:int@0.032",  "child:post@0.032", "parent:post@0.032", "last:post@0.032"};
+   EXPECT_EQ(trace, expected);
+   EXPECT_EQ(mScene->getSceneObject(2u), child);
+   trace.clear();
+   tick();
+   EXPECT_EQ(trace[0], "parent:pre@0.064");
+   EXPECT_EQ(trace[1], "child:pre@0.064");
 }
 
 //------------------------------------------------------------------ delete requests
