@@ -44,7 +44,7 @@ k2dSceneGraph::k2dSceneGraph()
      mMaxBinRelocations(0), mMaxBinCollisions(0), mProcessHead(nullptr), mSceneTick(1), mDrawOrderCounter(0),
      mUseLayerSorting(true), mLastInFrontSorting(true), mSerialiseID(2), mLoadingScene(false),
      mUseUpdateCallback(false), mConfigDataBlock(nullptr), mRenderSortFunction(&k2dSceneGraph::drawOrderSort),
-     mLastSerialiseID(1), mStreamHeaderID(k2dMakeStreamTag("2DSG")), mPassDepth(0)
+     mLastSerialiseID(1), mStreamHeaderID(k2dMakeStreamTag("2DSG")), mSceneHolds(0), mPassDepth(0)
 {
    mNSLinkMask = LinkClassName | LinkSuperClassName;
    for (S32& mode : mLayerSortMode)
@@ -194,7 +194,10 @@ void k2dSceneGraph::addToScene(k2dSceneObject* object, bool callback)
          object->mDrawOrder = --mDrawOrderCounter;
    }
 
-   if (!zeroTimePass(object))
+   // A script in the joining pass may delete the scene or the object.
+   holdScene();
+   const bool present = zeroTimePass(object);
+   if (!releaseScene() || !present)
       return;
 
    if (!findChildObject(object))

@@ -169,7 +169,13 @@ private:
    /// Deletes a requested object after its script heard "onSafeDelete".
    void carryOutDeleteRequest(const tDeleteRequest& request);
 
+   /// Holds the scene's own destruction while it runs scripts (holds nest);
+   /// false from the release when the scene went (or is going).
+   void holdScene();
+   bool releaseScene();
+
    Vector<k2dSceneObject*> mPassSnapshot;
+   U32 mSceneHolds;
    /// Objects that left the scene while a pass was running (skipped by it).
    std::unordered_set<k2dSceneObject*> mLeftDuringPass;
    U32 mPassDepth;

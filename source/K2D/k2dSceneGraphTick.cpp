@@ -163,7 +163,7 @@ void k2dSceneGraph::processTick()
    if (!isProperlyAdded() || !mProcessHead)
       return;
 
-   holdDeletion();
+   holdScene();
    processDeleteRequests(false);
    mDebugStats.reset();
 
@@ -189,8 +189,25 @@ void k2dSceneGraph::processTick()
          Con::executef(this, 1, "onUpdateSceneTick");
    }
 
+   releaseScene();
+}
+
+void k2dSceneGraph::holdScene()
+{
+   if (mSceneHolds++ == 0)
+      holdDeletion();
+}
+
+bool k2dSceneGraph::releaseScene()
+{
+   if (--mSceneHolds > 0)
+      return !isDeleted();
    if (releaseDeletion())
+   {
       deleteObject();
+      return false;
+   }
+   return !isDeleted();
 }
 
 void k2dSceneGraph::calculateDebugStats()

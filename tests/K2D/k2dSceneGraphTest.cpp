@@ -318,6 +318,44 @@ TEST_F(K2DSceneGraphTest, AnObjectRelinkedInAPassIsCalledOnce)
    EXPECT_EQ(trace[1], "child:pre@0.064");
 }
 
+/// Deletes its scene from its update pass (a script could).
+class k2dSceneDeleter : public k2dSceneObject
+{
+public:
+   bool mArmed = true;
+   void postIntegrate(F32, F32) override
+   {
+      SimObject* scene = mSceneGraph;
+      if (mArmed && scene)
+         scene->deleteObject();
+   }
+};
+
+TEST_F(K2DSceneGraphTest, SceneDeletedFromAJoiningPassOrATick)
+{
+   // From the joining pass of an object added to the scene.
+   k2dSceneDeleter* joiner = makeRegistered<k2dSceneDeleter>();
+   SimObjectPtr<k2dSceneObject> joinerRef(joiner);
+   mScene->addToScene(joiner, true);
+   EXPECT_TRUE(mScene.isNull());
+   EXPECT_TRUE(joinerRef.isNull());
+
+   // From a tick.
+   mScene = makeRegistered<k2dSceneGraph>();
+   k2dSceneObject* before = addObject();
+   k2dSceneDeleter* deleter = makeRegistered<k2dSceneDeleter>();
+   deleter->mArmed = false;
+   mScene->addToScene(deleter, true);
+   deleter->mArmed = true;
+   k2dSceneObject* after = addObject();
+   SimObjectPtr<k2dSceneObject> beforeRef(before), deleterRef(deleter), afterRef(after);
+   tick();
+   EXPECT_TRUE(afterRef.isNull());
+   EXPECT_TRUE(mScene.isNull());
+   EXPECT_TRUE(beforeRef.isNull());
+   EXPECT_TRUE(deleterRef.isNull());
+}
+
 //------------------------------------------------------------------ delete requests
 
 TEST_F(K2DSceneGraphTest, LifetimeEndsInTheTickAfterTheRequest)

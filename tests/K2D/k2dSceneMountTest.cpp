@@ -312,9 +312,10 @@ TEST_F(K2DSceneMountTest, SavedMountsComeBackWithPostInit)
    EXPECT_NEAR(newChild->mMountPreRotation, 20.0f, 0.001f);
    tick();
    EXPECT_NEAR(newChild->getParentPhysics().getRotation(), 50.0f, 0.001f);
-   EXPECT_TRUE(newChild->getParentPhysics().getPosition().isEqual(k2dVector(4.0f, 4.0f)) ||
-               newChild->getParentPhysics().getPosition().isEqual(
-                  newParent->getWorldPoint(k2dVector(1.0f, 0.0f))));
+   const k2dSceneObject::tMountNode* node = newParent->getMountNode(newChild->mMountToID);
+   ASSERT_NE(node, nullptr);
+   EXPECT_TRUE(node->mLocalMountPosition.isEqual(k2dVector(1.0f, 0.0f)));
+   EXPECT_TRUE(newChild->getParentPhysics().getPosition().isEqual(node->mWorldMountPosition));
 }
 
 TEST_F(K2DSceneMountTest, HandWrittenMountIdsMountToo)

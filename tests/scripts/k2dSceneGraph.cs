@@ -4,12 +4,12 @@
 
 function Joiner::onAddToScene(%this, %scene)
 {
-   echo(%this.getName() SPC "joins" SPC (%scene == $scene ? "the scene" : "another scene"));
+   echo(%this.label SPC "joins" SPC (%scene == $scene ? "the scene" : "another scene"));
 }
 
 function Joiner::onRemoveFromScene(%this, %scene)
 {
-   echo(%this.getName() SPC "leaves");
+   echo(%this.label SPC "leaves");
 }
 
 function k2dSceneGraph::onAdd(%this)
@@ -21,12 +21,12 @@ $scene = new k2dSceneGraph(MyScene) { layerSortMode3 = "y axis"; UseLayerSorting
 echo($scene.getObject(0).getClassName() SPC $scene.getObject(0).Visible);
 echo($scene.layerSortMode3 SPC $scene.layerSortMode0 SPC $scene.UseLayerSorting);
 
-new k2dSceneObject(First) { class = "Joiner"; };
+new k2dSceneObject(First) { class = "Joiner"; label = "First"; };
 $scene.add(First);
 echo($scene.getCount() SPC $scene.isMember(First));
 
 k2dBeginScene($scene);
-new k2dSceneObject(Second) { class = "Joiner"; };
+new k2dSceneObject(Second) { class = "Joiner"; label = "Second"; };
 k2dEndScene();
 echo($scene.getCount());
 
