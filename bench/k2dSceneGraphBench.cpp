@@ -2,6 +2,11 @@
 // BOUNCE world limit, colliding RIGID with each other (restitution 0.5),
 // ticked 300 times; the counters give microseconds per tick (mean and
 // worst). Box2D steps the same boxes between four walls for reference.
+//
+// The world's size is fixed, so the crowd grows with N: 4,000 boxes cover
+// some 40 % of it and collide far more often per box than 1,000 do. The
+// second argument is the container's bin size (the default 16, and 4 for a
+// grid that keeps about one box per bin) to tell the two costs apart.
 
 #include <benchmark/benchmark.h>
 
@@ -48,14 +53,18 @@ void reportTicks(benchmark::State& state, const std::vector<double>& microsecond
    state.counters["us_worst_tick"] = worst;
 }
 
+/// range(0) boxes; range(1) the container's bin size (its bins then span
+/// 256 units, the world and a margin).
 void k2dSceneGraphTick(benchmark::State& state)
 {
    ensureBenchSim();
    const U32 n = (U32)state.range(0);
+   const F32 binSize = (F32)state.range(1);
    std::vector<double> microseconds;
    for (auto _ : state)
    {
       k2dSceneGraph* scene = new k2dSceneGraph;
+      scene->initialise(binSize, (U32)(256.0f / binSize), true, true);
       scene->registerObject();
       MRandomLCG random(1234);
       for (U32 i = 0; i < n; ++i)
@@ -86,7 +95,11 @@ void k2dSceneGraphTick(benchmark::State& state)
    }
    reportTicks(state, microseconds);
 }
-BENCHMARK(k2dSceneGraphTick)->Arg(250)->Arg(1000)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillisecond);
+// The default bins (16 units), and bins of 4 units for the crowded world.
+BENCHMARK(k2dSceneGraphTick)
+   ->ArgsProduct({{250, 1000, 4000}, {16, 4}})
+   ->Iterations(1)
+   ->Unit(benchmark::kMillisecond);
 
 #ifdef KORVANE_HAVE_BOX2D
 void box2dSameBoxes(benchmark::State& state)
