@@ -270,7 +270,7 @@ void k2dSceneGraph::clearScene(bool deleteObjects)
       SimObjectPtr<k2dSceneObject> alive(object);
       removeFromScene(object);
       // A script that put the object straight back would keep this loop going.
-      if (alive && alive->getSceneGraph() == this)
+      if (alive && mProcessHead->mProcessPrevious == alive.getObject())
       {
          Con::warnf("k2dSceneGraph::clearScene() - Object '%s' rejoined the scene while it was cleared.",
                     alive->getIdString());
@@ -278,6 +278,8 @@ void k2dSceneGraph::clearScene(bool deleteObjects)
          alive->setSceneGraph(nullptr);
          if (alive->mBinReferenceChain)
             mContainer.removeSceneObject(alive);
+         if (isMember(alive))
+            Parent::removeObject(alive);
       }
       if (deleteObjects && alive && !alive->isDeleted())
          alive->safeDelete();

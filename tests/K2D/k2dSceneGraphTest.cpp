@@ -446,6 +446,22 @@ TEST_F(K2DSceneGraphTest, ClearingAndDeletingTheScene)
    child->deleteObject();
 }
 
+TEST_F(K2DSceneGraphTest, ClearingEndsWhenAScriptRejoinsItsObject)
+{
+   Con::evaluate("function Sticky::onRemoveFromScene(%this, %scene) { %scene.add(%this); }");
+   k2dSceneObject* sticky = addObject();
+   sticky->setClassNamespace("Sticky");
+   sticky->linkNamespaces();
+   ConsoleCapture capture;
+   mScene->clearScene(false);
+   EXPECT_EQ(mScene->getProcessObjectCount(), 0u);
+   EXPECT_EQ(mScene->size(), 0u);
+   EXPECT_EQ(sticky->getSceneGraph(), nullptr);
+   EXPECT_EQ(capture.lines.size(), 1u);
+   Con::evaluate("function Sticky::onRemoveFromScene(%this, %scene) {}");
+   sticky->deleteObject();
+}
+
 //------------------------------------------------------------------ the engine's tick list
 
 TEST_F(K2DSceneGraphTest, EngineTickListDrivesTheScene)
