@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "benchNames.h"
+#include "benchSim.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "console/simBase.h"
@@ -23,16 +24,9 @@ enum : U32
    Lookups = 1000000
 };
 
-// Brings the console and the object system up once for the whole run.
 void ensureSim()
 {
-   static bool up = false;
-   if (up)
-      return;
-   up = true;
-   if (!Con::isActive())
-      Con::init();
-   Sim::init();
+   ensureBenchSim();
 }
 
 struct Population

@@ -6,6 +6,7 @@
 // small fixture scene. It is no script class of its own.
 
 #include "K2D/k2dVector.h"
+#include "core/tVector.h"
 #include "platform/types.h"
 
 class k2dSceneObject;
@@ -15,6 +16,26 @@ class SimObject;
 class k2dSceneGraphBase
 {
 public:
+   /// The counters of the current tick, shown by the debug banner.
+   struct CDebugStats
+   {
+      U32 objectsPotentialRender = 0;       ///< "PotRender"
+      U32 objectsActualRender = 0;          ///< "ActRender"
+      F32 objectsHitPercRender = 0.0f;      ///< "RenderHit"
+      U32 objectsSorted = 0;                ///< "SortedObj"
+      U32 objectsPotentialCollisions = 0;   ///< "PotCol"
+      U32 objectsActualCollisions = 0;      ///< "ActCol"
+      F32 objectsHitPercCollisions = 0.0f;  ///< "ColHit"
+      U32 objectContacts = 0;               ///< "Contacts"
+      U32 particlesFree = 0;                ///< "ParFree"
+      U32 particlesUsed = 0;                ///< "ParUsed"
+      U32 objectBinRelocations = 0;         ///< "BinReloc"
+      U32 objectBinSearches = 0;            ///< "BinSearch"
+      U32 objectBinCollisions = 0;          ///< "BinCollis"
+
+      void reset() { *this = CDebugStats(); }
+   };
+
    /// The scene as an object of the object system (its id, its script name).
    virtual SimObject* getSceneObject() = 0;
    /// Joins the object to the scene; with callback the object's script hears
@@ -32,9 +53,13 @@ public:
    /// The set of objects that take every pointer event.
    virtual void addMouseLocked(k2dSceneObject* object) = 0;
    virtual void removeMouseLocked(k2dSceneObject* object) = 0;
+   /// The counters of the current tick (collision driving and the container feed them).
+   virtual CDebugStats& getDebugStats() = 0;
    /// Container counters (debug statistics).
-   virtual void countBinRelocation() = 0;
-   virtual void countBinCollisions(U32 count) = 0;
+   virtual void countBinRelocation() { ++getDebugStats().objectBinRelocations; }
+   virtual void countBinCollisions(U32 count) { getDebugStats().objectBinCollisions += count; }
+   /// Appends every object of the scene in tick order; returns how many.
+   virtual U32 getSceneObjectList(Vector<k2dSceneObject*>& objects) = 0;
 
 protected:
    ~k2dSceneGraphBase() = default;

@@ -69,7 +69,7 @@ k2dSceneObject::k2dSceneObject()
      mWorldClipRight(0.0f), mWorldClipTop(0.0f), mWorldClipBottom(0.0f), mMountMatrix(0.0f),
      mSceneGraphBase(nullptr), mSceneObjectGroup(nullptr), mBinReferenceChain(nullptr), mContainerSequenceKey(0),
      mIntegrated(false), mDeleteReady(true), mUpdateCallback(false), mLastSerialiseID(1),
-     mStreamHeaderID(k2dMakeStreamTag("2DSO"))
+     mStreamHeaderID(k2dMakeStreamTag("2DSO")), mSceneDeletionHolds(0)
 {
    mBinRectangle[0] = mBinRectangle[1] = mBinRectangle[2] = mBinRectangle[3] = 0;
    // Plain texts: interning them at start-up would fix the spelling of
@@ -144,8 +144,7 @@ void k2dSceneObject::onRemove()
    mAttachedGuiWindow = nullptr;
    if (k2dSceneGraphBase* scene = getSceneGraph())
       scene->removeFromScene(this);
-   // Link points are removed here once mounting exists.
-   mMountNodes.clear();
+   removeAllLinkPoints();
    if (mPeriodicTimerID)
    {
       Sim::cancelEvent(mPeriodicTimerID);
@@ -158,6 +157,24 @@ void k2dSceneObject::setSceneGraph(k2dSceneGraphBase* scene)
 {
    mSceneGraphBase = scene;
    mSceneGraph = scene ? scene->getSceneObject() : nullptr;
+}
+
+void k2dSceneObject::holdSceneDeletion()
+{
+   if (mSceneDeletionHolds++ == 0)
+      holdDeletion();
+}
+
+bool k2dSceneObject::releaseSceneDeletion()
+{
+   if (mSceneDeletionHolds == 0 || --mSceneDeletionHolds > 0)
+      return !isDeleted();
+   if (releaseDeletion())
+   {
+      deleteObject();
+      return false;
+   }
+   return !isDeleted();
 }
 
 void k2dSceneObject::safeDelete()
@@ -283,13 +300,6 @@ void k2dSceneObject::setMouseLocked(bool flag)
    else if (!flag && mMouseLocked)
       scene->removeMouseLocked(this);
    mMouseLocked = flag;
-}
-
-void k2dSceneObject::setMountRotation(F32 rotation)
-{
-   mMountRotation = std::fmod(rotation, 360.0f);
-   // The link-point frame follows once mounting exists.
-   mMountMatrix.orientate(mPhysics.getRotation() + mMountRotation);
 }
 
 //------------------------------------------------------------------ timer

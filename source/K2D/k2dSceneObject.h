@@ -160,7 +160,7 @@ public:
    void safeDelete() override;
    virtual U32 packUpdate(SimObject* connection, U32 mask, void* stream);
    virtual void unpackUpdate(SimObject*, void*) {}
-   virtual void onDestroyNotify(k2dSceneObject*) {}
+   virtual void onDestroyNotify(k2dSceneObject* object);
    virtual void onMouseEvent(const char* name, S32 modifier, const k2dVector& worldPoint, S32 clickCount);
 
    /// The behaviour among the components whose template has that name.
@@ -170,6 +170,12 @@ public:
    k2dSceneGraphBase* getSceneGraph() const { return mSceneGraph.isNull() ? nullptr : mSceneGraphBase; }
    /// Stores the scene the object is in (the scene graph calls it).
    void setSceneGraph(k2dSceneGraphBase* scene);
+   /// While held (the scene is calling the object), a deletion only marks
+   /// the object; the last release destroys it. Holds nest.
+   void holdSceneDeletion();
+   /// False when the object was destroyed (or is being destroyed) by it.
+   bool releaseSceneDeletion();
+   bool getSceneDeletionHeld() const { return mSceneDeletionHolds > 0; }
 
    //------------------------------------------------------------ simple state
    void setVisible(bool flag) { mVisible = flag; }
@@ -264,13 +270,62 @@ public:
                                      k2dVector& out);
    static bool pointInRectangle(const k2dVector& point, const k2dVector& cornerA, const k2dVector& cornerB);
 
-   //------------------------------------------------------------ collision switches
-   void setCollisionActiveSend(bool flag) { mCollisionActiveSend = flag; }
-   void setCollisionActiveReceive(bool flag) { mCollisionActiveReceive = flag; }
-   void setCollisionPolyScale(const k2dVector& scale) { mPhysics.setCollisionPolyScale(scale); }
-   void setCollisionCircleScale(F32 scale) { mPhysics.setCollisionCircleScale(scale); }
+   //------------------------------------------------------------ collision switches and shape
+   void setCollisionActive(bool send, bool receive);
+   void setCollisionActiveSend(bool flag);
+   void setCollisionActiveReceive(bool flag);
+   void setCollisionAgainst(const k2dSceneObject* other, bool clearMasks);
+   void setCollisionPolyPrimitive(U32 edges);
+   /// The body's polygon vertices, "%0.5f %0.5f " each.
+   const char* getCollisionPoly();
+   void setCollisionPolyScale(const k2dVector& scale);
+   void setCollisionCircleScale(F32 scale);
+   void setCollisionCircleSuperscribed(bool flag) { mPhysics.setCollisionCircleSuperscribed(flag); }
+   void setCollisionDetection(k2dPhysics::eCollisionDetection mode) { mPhysics.setCollisionDetectionMode(mode); }
+   void setCollisionResponse(k2dPhysics::eCollisionResponse mode) { mPhysics.setCollisionResponseMode(mode); }
+   void setCollisionMaterial(const char* name);
+
+   //------------------------------------------------------------ collision driving
+   typedef k2dSceneGraphBase::CDebugStats CDebugStats;
+   virtual bool checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionStatus& status, CDebugStats& stats);
+   virtual void processCollisionStatus(k2dPhysics::cCollisionStatus& status, CDebugStats& stats);
+   virtual void processAllCollisionStatus(Vector<k2dPhysics::cCollisionStatus>& statusList, CDebugStats& stats);
+   virtual void onScriptCollision(const k2dPhysics::cCollisionStatus& status);
+   /// Told of every collision the object takes part in (triggers use it).
+   virtual void onCollision(const k2dPhysics::cCollisionStatus&) {}
+   virtual const Vector<k2dPhysics*>& getCollisionAreaPhysics(const RectF& area);
+   virtual bool castCollision(F32 elapsedTime, k2dPhysics::cCollisionStatus& status);
+   virtual bool castCollisionList(F32 elapsedTime);
+   static S32 collisionStatusListCollisionTimeRealSort(const void* a, const void* b);
+   /// Solving the collision moves the sender (solve-source) or the receiver.
+   bool getCanSolveAsSource() const;
+   bool getCanSolveAsDestination() const;
+
+   //------------------------------------------------------------ link points
+   U32 addLinkPoint(const k2dVector& offset);
+   bool setLinkPoint(U32 mountID, const k2dVector& offset);
+   void removeLinkPoint(U32 mountID);
+   void removeAllLinkPoints();
+   tMountNode* getMountNode(U32 mountID);
+   U32 getLinkPointCount() const { return mMountNodes.size(); }
+   /// "%d " per link point, in list order.
+   const char* getAllLinkpointIDs();
+   void calculateMountNodes(const k2dVector& position);
+
+   //------------------------------------------------------------ mounting
+   S32 mount(k2dSceneObject* parent, U32 mountID, F32 force, bool trackRotation, bool sendToMount, bool owned,
+             bool inheritAttributes);
+   S32 mount(k2dSceneObject* parent, const k2dVector& offset, F32 force, bool trackRotation, bool sendToMount,
+             bool owned, bool inheritAttributes);
+   bool dismount();
+   void updateMount(F32 elapsedTime);
+   void setMountOffset(const k2dVector& offset);
    void setMountRotation(F32 rotation);
-   void setMountOffset(const k2dVector& offset) { mMountOffset = offset; }
+   void setAutoMountRotation(F32 degreesPerSecond);
+   void getAllMountedChildren(Vector<k2dSceneObject*>& children);
+   k2dSceneObject* getMountedParent() const { return mMountedTo; }
+   void writeFields(Stream& stream, U32 tabStop) override;
+   virtual void readFieldsPostLoad();
 
    //------------------------------------------------------------ integration
    virtual void preIntegrate(F32 sceneTime, F32 elapsedTime);
@@ -319,6 +374,14 @@ public:
    k2dSceneObjectDatablock* getConfigDatablock() const;
 
 private:
+   /// One candidate's bodies tested against this object's, the collisions
+   /// found appended to the status list.
+   void collectCollisions(F32 elapsedTime, const RectF& area);
+   /// Releases a mounted child whose link point went away (it keeps its place).
+   void releaseChildrenOfLinkPoint(U32 mountID);
+
+   U32 mSceneDeletionHolds;
+
    void placeWorldLimitWalls();
    void setTimerPeriod(U32 periodMs);
    friend class k2dSceneObjectTimerEvent;

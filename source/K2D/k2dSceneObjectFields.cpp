@@ -405,16 +405,30 @@ bool setMaxAngularVelocityField(void* object, const char* data)
    return false;
 }
 
-// Link points come with mounting: until then the field reads "" and ignores
-// writes.
-bool setLinkPointsField(void*, const char*)
+bool setLinkPointsField(void* object, const char* data)
 {
+   Vector<Point2F> points;
+   const char* argv[1] = {data};
+   Con::setData(TypePoint2FVector, &points, 0, 1, argv);
+   so(object)->removeAllLinkPoints();
+   for (const Point2F& point : points)
+      so(object)->addLinkPoint(k2dVector(point.x, point.y));
    return false;
 }
 
-const char* getLinkPointsField(void*, const char*)
+const char* getLinkPointsField(void* object, const char*)
 {
-   return "";
+   const Vector<SO::tMountNode>& nodes = so(object)->mMountNodes;
+   const U32 size = nodes.size() * 64 + 1;
+   char* buffer = Con::getReturnBuffer(size);
+   U32 length = 0;
+   buffer[0] = '\0';
+   for (const SO::tMountNode& node : nodes)
+      length += (U32)dSprintf(buffer + length, size - length, "%.3f %.3f ", node.mLocalMountPosition.x,
+                              node.mLocalMountPosition.y);
+   if (length > 0)
+      buffer[length - 1] = '\0';
+   return buffer;
 }
 
 bool setMountOffsetField(void* object, const char* data)

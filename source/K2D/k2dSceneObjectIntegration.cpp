@@ -20,32 +20,57 @@ void k2dSceneObject::preIntegrate(F32, F32)
 void k2dSceneObject::integrateObject(F32, F32 elapsedTime)
 {
    if (mIntegrated)
-      updateLocalPhysics(elapsedTime);
+   {
+      // Collision callbacks may delete the object: nothing of it is touched
+      // after that.
+      if (getSceneDeletionHeld())
+      {
+         updateLocalPhysics(elapsedTime);
+         if (isDeleted())
+            return;
+      }
+      else if (mUsesPhysics && mCollisionActiveSend)
+      {
+         SimObjectPtr<k2dSceneObject> alive(this);
+         updateLocalPhysics(elapsedTime);
+         if (!alive || alive->isDeleted())
+            return;
+      }
+      else
+         updateLocalPhysics(elapsedTime);
+   }
 
    if (mAutoMountRotationActive)
       setMountRotation(mMountRotation + elapsedTime * mAutoMountRotation);
 
-   // A mounted object follows its mount here once mounting exists.
-   mPhysics.updateTickPosition();
-   mPhysics.updateTickRotation();
+   if (mMountedTo)
+      updateMount(elapsedTime);
+   else
+   {
+      mPhysics.updateTickPosition();
+      mPhysics.updateTickRotation();
+   }
 
    if (mWorldLimitMode != WORLD_LIMIT_OFF || mLifetimeActive)
    {
       // A world-limit callback or an ended lifetime may delete the object
       // (a script's delete, or a kill outside any scene): nothing of it is
       // touched after that.
-      SimObjectPtr<k2dSceneObject> alive(this);
+      // An object the scene holds stays in memory until the hold ends.
+      const bool held = getSceneDeletionHeld();
+      SimObjectPtr<k2dSceneObject> alive(held ? nullptr : this);
+      auto gone = [&]() { return held ? isDeleted() : (!alive || alive->isDeleted()); };
       if (mWorldLimitMode != WORLD_LIMIT_OFF)
       {
          updateWorldLimit(elapsedTime);
-         if (!alive)
+         if (gone())
             return;
       }
       mIntegrated = true;
       if (mLifetimeActive)
       {
          updateLifetime(elapsedTime);
-         if (!alive)
+         if (gone())
             return;
       }
    }
@@ -60,7 +85,14 @@ void k2dSceneObject::postIntegrate(F32, F32)
 {
    if (!getSceneGraph())
       return;
-   onUpdate();
+   if (!mComponentList.empty())
+   {
+      // A component's update may delete the object.
+      SimObjectPtr<k2dSceneObject> alive(this);
+      onUpdate();
+      if (!alive || alive->isDeleted())
+         return;
+   }
    if (mUpdateCallback)
       Con::executef(this, 1, "onUpdate");
 }
@@ -93,19 +125,6 @@ void k2dSceneObject::updateConstantForce(F32 elapsedTime)
       mPhysics.addNetLinearForce(force);
    }
    mPhysics.updateNetVelocity(elapsedTime);
-}
-
-void k2dSceneObject::updateLocalPhysics(F32 elapsedTime)
-{
-   if (!mUsesPhysics)
-      return;
-   updateConstantForce(elapsedTime);
-   mPhysics.dampGrossVelocity(elapsedTime);
-
-   // An object that sends collisions casts against its candidates here once
-   // collision driving exists; until then it moves like one that does not.
-   mPhysics.updateSpatials(elapsedTime, false);
-   updateSpatialConfig(false);
 }
 
 //------------------------------------------------------------------ movement
@@ -250,7 +269,7 @@ bool k2dSceneObject::processWorldLimitCollision(k2dPhysics::cCollisionStatus& st
    if (mWorldLimitCallback)
    {
       Con::executef(this, 3, "onWorldLimit", getWorldLimitDescription(mWorldLimitMode), side);
-      if (!alive)
+      if (!alive || alive->isDeleted())
          return false;
    }
    k2dPhysics::averageContactPoints(status);
@@ -277,7 +296,7 @@ bool k2dSceneObject::processWorldLimitCollision(k2dPhysics::cCollisionStatus& st
       break;
    case WORLD_LIMIT_KILL:
       safeDelete();
-      return !alive.isNull();
+      return alive && !alive->isDeleted();
    default:
       break;
    }

@@ -48,14 +48,10 @@ void k2dSceneObject::setArea(const k2dVector& cornerA, const k2dVector& cornerB)
    setSize(high - low);
 }
 
-void k2dSceneObject::setCollisionPolyCustom(U32 count, const k2dVector* points)
+void k2dSceneObject::updateSpatialConfig(bool updateMountNodes)
 {
-   mPhysics.setCollisionPolyCustom(count, points);
-}
-
-void k2dSceneObject::updateSpatialConfig(bool)
-{
-   // Link points are recomputed here once mounting exists.
+   if (updateMountNodes)
+      calculateMountNodes(mPhysics.getPosition());
    if (!mPhysics.getSpatialsDirty() || !isEnabled() || !getSceneGraph())
       return;
 

@@ -23,6 +23,7 @@ public:
    bool mGravitic = false;
    U32 mBinRelocations = 0;
    U32 mBinCollisions = 0;
+   CDebugStats mDebugStats;
    k2dSceneContainer mContainer;
 
    k2dTestScene() { mContainer.initialise(this, 16.0f, 32); }
@@ -94,6 +95,13 @@ public:
    void removeMouseLocked(k2dSceneObject* object) override
    {
       mMouseLocked.erase(std::remove(mMouseLocked.begin(), mMouseLocked.end(), object), mMouseLocked.end());
+   }
+   CDebugStats& getDebugStats() override { return mDebugStats; }
+   U32 getSceneObjectList(Vector<k2dSceneObject*>& objects) override
+   {
+      for (k2dSceneObject* object : mObjects)
+         objects.push_back(object);
+      return (U32)mObjects.size();
    }
    void countBinRelocation() override { ++mBinRelocations; }
    void countBinCollisions(U32 count) override { mBinCollisions += count; }

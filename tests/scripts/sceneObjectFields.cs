@@ -47,6 +47,7 @@ echo(%o.CollisionPolyList);
 // Three points wound either way become the positively wound triangle.
 %o.CollisionPolyList = "0 -1 -1 1 1 1";
 echo(%o.CollisionPolyList);
+// Link points read back as their offsets.
 %o.LinkPoints = "0.5 0.5";
 echo("[" @ %o.LinkPoints @ "]");
 %o.delete();

@@ -1,0 +1,186 @@
+#ifndef _KORVANE_K2DSCENEGRAPH_H_
+#define _KORVANE_K2DSCENEGRAPH_H_
+
+// The 2D scene: a set of scene objects that the engine ticks every 32 ms.
+// Its objects also hang in an intrusive circular process list (joining
+// order, mounted children right after their parents) that the three passes
+// of a tick walk; deletes asked for in a tick are carried out at the start
+// of the next one. It owns the spatial container, the scene-wide constant
+// force, the per-tick debug counters and the scene's global tile map.
+
+#include "K2D/k2dSceneContainer.h"
+#include "K2D/k2dSceneGraphBase.h"
+#include "K2D/k2dSceneObject.h"
+#include "K2D/k2dTileMap.h"
+#include "console/simSet.h"
+#include "core/iTickable.h"
+
+#include <unordered_set>
+
+class k2dBaseDatablock;
+
+class k2dSceneGraph : public SimSet, public ITickable, public k2dSceneGraphBase
+{
+   typedef SimSet Parent;
+
+public:
+   /// One pending deletion.
+   struct tDeleteRequest
+   {
+      SimObjectId mObjectId;
+      k2dSceneObject* mpSceneObject;   ///< filled while requests are carried out
+      bool mSafeDelete;
+   };
+
+   typedef S32 (*RenderSortFunction)(const void* a, const void* b);
+
+   //------------------------------------------------------------ data model
+   bool mInitialised;
+   U32 mProcessObjectCount;
+   F32 mSceneTime;
+   bool mScenePause;
+   k2dVector mConstantForce;
+   bool mConstantForceActive;
+   bool mConstantForceGravitic;
+   F32 mMinFPS, mMaxFPS;
+   U32 mDebugMask;
+   k2dSceneContainer mContainer;
+   U32 mMaxBinRelocations, mMaxBinCollisions;
+   k2dSceneObject* mProcessHead;
+   U32 mSceneTick;
+   SimObjectPtr<k2dTileMap> mGlobalTileMap;
+   S32 mDrawOrderCounter;
+   bool mUseLayerSorting;
+   bool mLastInFrontSorting;
+   U32 mSerialiseID;
+   bool mLoadingScene;
+   SimObjectPtr<SimObject> mCurrentRenderWindow;
+   SimSet mSceneWindows;
+   SimSet mMouseLockedObjects;
+   CDebugStats mDebugStats;
+   bool mUseUpdateCallback;
+   k2dBaseDatablock* mConfigDataBlock;
+   Vector<tDeleteRequest> mDeleteRequests;
+   Vector<tDeleteRequest> mDeleteWorkList;
+   Vector<k2dSceneObject*> mPickList;
+   Vector<k2dSceneObject*> mPickLayerLists[32];
+   Vector<k2dSceneObject*> mRenderLayerLists[32];
+   RenderSortFunction mRenderSortFunction;
+   S32 mLayerSortMode[32];
+   U32 mLastSerialiseID;
+   U32 mStreamHeaderID;
+
+   k2dSceneGraph();
+   ~k2dSceneGraph() override;
+
+   DECLARE_CONOBJECT(k2dSceneGraph);
+   static void initPersistFields();
+
+   //------------------------------------------------------------ registration
+   bool onAdd() override;
+   void onRemove() override;
+   void write(Stream& stream, U32 tabStop, U32 flags = 0) override;
+   void addObject(SimObject* object) override;
+   void removeObject(SimObject* object) override;
+
+   /// (Re)builds the container; a populated scene is cleared (and its
+   /// objects deleted) first. A bin count outside 1..1024 or a bin size that
+   /// is not finite and above 0 is refused with a warning.
+   void initialise(F32 binSize, U32 binCount, bool useLayerSorting, bool lastInFrontSorting);
+   void defaultInitialise() { initialise(16.0f, 32, true, true); }
+   /// Finishes a scene made by executing its script text: resolves mounts.
+   void performPostInit();
+
+   //------------------------------------------------------------ membership
+   void addToScene(k2dSceneObject* object, bool callback) override;
+   void addToScene(SimObject* object);
+   void removeFromScene(k2dSceneObject* object) override;
+   void removeFromScene(SimObject* object);
+   void clearScene(bool deleteObjects);
+   bool findChildObject(SimObject* object);
+   void addToProcessList(k2dSceneObject* object);
+   void removeFromProcessList(k2dSceneObject* object);
+   k2dSceneObject* getSceneObject(U32 index) const;
+   U32 getSceneObjectList(Vector<k2dSceneObject*>& objects) override;
+   U32 getProcessObjectCount() const { return mProcessObjectCount; }
+   k2dTileMap* getGlobalTileMap() const { return mGlobalTileMap; }
+
+   //------------------------------------------------------------ deletion
+   void addDeleteRequest(k2dSceneObject* object) override;
+   void processDeleteRequests(bool forceDelete);
+
+   //------------------------------------------------------------ tick
+   void processTick() override;
+   void interpolateTick(F32 timeDelta) override;
+   void advanceTime(F32) override {}
+   F32 getSceneTime() const { return mSceneTime; }
+   U32 getSceneTick() const { return mSceneTick; }
+   void setScenePause(bool flag) { mScenePause = flag; }
+   bool getScenePause() const { return mScenePause; }
+   void calculateDebugStats();
+   U32 getMaxBinRelocations() const { return mMaxBinRelocations; }
+   U32 getMaxBinCollisions() const { return mMaxBinCollisions; }
+
+   //------------------------------------------------------------ scene state
+   void setConstantForce(const k2dVector& force, bool gravitic);
+   bool getConstantForceActive() const { return mConstantForceActive; }
+   void checkSceneObjectBins(k2dSceneObject* object);
+   S32 getDrawOrderCounter() const { return mDrawOrderCounter; }
+   bool getUseLayerSorting() const { return mUseLayerSorting; }
+   bool getLastInFrontSorting() const { return mLastInFrontSorting; }
+   void setLoadingScene(bool flag) { mLoadingScene = flag; }
+   U32 getNextSerialiseID() { return ++mSerialiseID; }
+
+   //------------------------------------------------------------ scene windows
+   void attachSceneWindow(SimObject* window);
+   void detachSceneWindow(SimObject* window);
+   bool isSceneWindowAttached(SimObject* window) { return mSceneWindows.isMember(window); }
+   void detachAllSceneWindows();
+   SimSet& getMouseLockedObjects() { return mMouseLockedObjects; }
+
+   //------------------------------------------------------------ the scene seam
+   SimObject* getSceneObject() override { return this; }
+   k2dSceneContainer* getSceneContainer() override { return mInitialised ? &mContainer : nullptr; }
+   const k2dVector& getConstantForce() const override { return mConstantForce; }
+   bool getGraviticConstantForce() const override { return mConstantForceGravitic; }
+   void addMouseLocked(k2dSceneObject* object) override;
+   void removeMouseLocked(k2dSceneObject* object) override;
+   CDebugStats& getDebugStats() override { return mDebugStats; }
+
+   /// Draw-order comparison of two scene-object pointers (lower keys first).
+   static S32 drawOrderSort(const void* a, const void* b);
+
+private:
+   enum ePass
+   {
+      PassPreIntegrate,
+      PassIntegrate,
+      PassPostIntegrate
+   };
+   /// Runs one integration pass over a snapshot of the process list.
+   void runPass(ePass pass, F32 elapsedTime);
+   /// Calls one pass on one object with its destruction held; an object a
+   /// script deleted meanwhile is destroyed when the call returns.
+   void processObject(k2dSceneObject* object, ePass pass, F32 elapsedTime);
+   bool isEligible(const k2dSceneObject* object) const;
+   /// Runs the three passes once at time 0 on a joining object; false when
+   /// the object went or left meanwhile.
+   bool zeroTimePass(k2dSceneObject* object);
+   /// Deletes a requested object after its script heard "onSafeDelete".
+   void carryOutDeleteRequest(const tDeleteRequest& request);
+
+   /// Holds the scene's own destruction while it runs scripts (holds nest);
+   /// false from the release when the scene went (or is going).
+   void holdScene();
+   bool releaseScene();
+
+   Vector<k2dSceneObject*> mPassSnapshot;
+   U32 mSceneHolds;
+   /// Objects that left the scene while a pass was running (skipped by it).
+   std::unordered_set<k2dSceneObject*> mLeftDuringPass;
+   U32 mPassDepth;
+};
+
+extern const EnumTable drawOrderSortTable;
+
+#endif

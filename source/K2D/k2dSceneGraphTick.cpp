@@ -1,0 +1,229 @@
+// Scene graphs: delete requests, the tick with its three passes, and
+// interpolation between ticks.
+//
+// Scripts run inside the passes (update, world-limit and collision
+// callbacks) and may delete any object, the scene included. Each pass walks
+// a snapshot of the process list, skips what left the scene meanwhile, and
+// holds the destruction of the object it is calling until that call returns.
+
+#include "K2D/k2dSceneGraph.h"
+
+#include "console/console.h"
+#include "console/simBase.h"
+
+//------------------------------------------------------------------ delete requests
+
+void k2dSceneGraph::addDeleteRequest(k2dSceneObject* object)
+{
+   if (!object || object->mDeleteRequested)
+      return;
+   tDeleteRequest request = {object->getId(), nullptr, false};
+   mDeleteRequests.push_back(request);
+   object->mDeleteRequested = true;
+}
+
+void k2dSceneGraph::processDeleteRequests(bool forceDelete)
+{
+   U32 safeCount = 0;
+   for (U32 i = 0; i < mDeleteRequests.size();)
+   {
+      tDeleteRequest& request = mDeleteRequests[i];
+      k2dSceneObject* object = dynamic_cast<k2dSceneObject*>(Sim::findObject(request.mObjectId));
+      if (!object)
+      {
+         request = mDeleteRequests.last();
+         mDeleteRequests.pop_back();
+         continue;
+      }
+      request.mpSceneObject = object;
+      request.mSafeDelete = forceDelete || object->mDeleteReady;
+      if (request.mSafeDelete)
+         ++safeCount;
+      ++i;
+   }
+   if (mDeleteRequests.empty())
+      return;
+
+   mDeleteWorkList = mDeleteRequests;
+   if (safeCount == mDeleteWorkList.size())
+   {
+      // The requests stay queued; their ids no longer resolve next time.
+      for (const tDeleteRequest& request : mDeleteWorkList)
+         carryOutDeleteRequest(request);
+      mDeleteWorkList.clear();
+      return;
+   }
+   for (U32 i = 0; i < mDeleteWorkList.size();)
+   {
+      if (!mDeleteWorkList[i].mSafeDelete)
+      {
+         ++i;
+         continue;
+      }
+      const tDeleteRequest request = mDeleteWorkList[i];
+      mDeleteWorkList[i] = mDeleteWorkList.last();
+      mDeleteWorkList.pop_back();
+      carryOutDeleteRequest(request);
+   }
+}
+
+void k2dSceneGraph::carryOutDeleteRequest(const tDeleteRequest& request)
+{
+   // A script ("onSafeDelete" of an earlier request, say) may have deleted
+   // the object already: only what still exists is told and deleted.
+   if (!Sim::findObject(request.mObjectId))
+      return;
+   char id[16];
+   dSprintf(id, sizeof(id), "%d", (S32)request.mObjectId);
+   Con::executef(this, 2, "onSafeDelete", id);
+   if (SimObject* object = Sim::findObject(request.mObjectId))
+      object->deleteObject();
+}
+
+//------------------------------------------------------------------ tick
+
+bool k2dSceneGraph::isEligible(const k2dSceneObject* object) const
+{
+   if (!object->mIntegrated)
+      return true;
+   if (object->mDeleteRequested)
+      return !object->mDeleteReady;
+   const k2dSceneObject* parent = object->mMountedTo;
+   const bool ownedMount = parent && object->mMountOwned;
+   if (!object->isEnabled() && !(ownedMount && parent->isEnabled()))
+      return false;
+   if (object->mPaused && !(ownedMount && !parent->mPaused))
+      return false;
+   return true;
+}
+
+void k2dSceneGraph::processObject(k2dSceneObject* object, ePass pass, F32 elapsedTime)
+{
+   object->holdSceneDeletion();
+   switch (pass)
+   {
+   case PassPreIntegrate:
+      object->preIntegrate(mSceneTime, elapsedTime);
+      break;
+   case PassIntegrate:
+      object->integrateObject(mSceneTime, elapsedTime);
+      break;
+   case PassPostIntegrate:
+      object->postIntegrate(mSceneTime, elapsedTime);
+      break;
+   }
+   object->releaseSceneDeletion();
+}
+
+void k2dSceneGraph::runPass(ePass pass, F32 elapsedTime)
+{
+   // Passes do not nest, but a snapshot of our own keeps each walk whole.
+   Vector<k2dSceneObject*> snapshot;
+   snapshot.swap(mPassSnapshot);
+   snapshot.clear();
+   getSceneObjectList(snapshot);
+
+   ++mPassDepth;
+   for (k2dSceneObject* object : snapshot)
+   {
+      // The scene itself was deleted by a script: it stops here.
+      if (isDeleted())
+         break;
+      if (!mLeftDuringPass.empty() && mLeftDuringPass.count(object))
+         continue;
+      if (isEligible(object))
+         processObject(object, pass, elapsedTime);
+   }
+   if (--mPassDepth == 0)
+      mLeftDuringPass.clear();
+   snapshot.swap(mPassSnapshot);
+}
+
+bool k2dSceneGraph::zeroTimePass(k2dSceneObject* object)
+{
+   ++mPassDepth;
+   object->holdSceneDeletion();
+   object->preIntegrate(mSceneTime, 0.0f);
+   bool present = !object->isDeleted() && object->getSceneGraph() == this;
+   if (present)
+      object->integrateObject(mSceneTime, 0.0f);
+   present = present && !object->isDeleted() && object->getSceneGraph() == this;
+   if (present)
+      object->postIntegrate(mSceneTime, 0.0f);
+   present = present && !object->isDeleted() && object->getSceneGraph() == this;
+   const bool exists = object->releaseSceneDeletion();
+   if (--mPassDepth == 0)
+      mLeftDuringPass.clear();
+   return exists && present;
+}
+
+void k2dSceneGraph::processTick()
+{
+   // Before registration (and after removal) there is nothing to tick.
+   if (!isProperlyAdded() || !mProcessHead)
+      return;
+
+   holdScene();
+   processDeleteRequests(false);
+   mDebugStats.reset();
+
+   if (!mScenePause && !isDeleted())
+   {
+      const F32 tick = ITickable::smTickSec;
+      mSceneTime += tick;
+      if (mProcessObjectCount > 0)
+      {
+         ++mSceneTick;
+         runPass(PassPreIntegrate, tick);
+         runPass(PassIntegrate, tick);
+         runPass(PassPostIntegrate, tick);
+      }
+
+      const CDebugStats& stats = mDebugStats;
+      mDebugStats.objectsHitPercCollisions =
+         stats.objectsPotentialCollisions == 0
+            ? 100.0f
+            : (F32)stats.objectsActualCollisions * (100.0f / (F32)stats.objectsPotentialCollisions);
+      calculateDebugStats();
+      if (mUseUpdateCallback && !isDeleted())
+         Con::executef(this, 1, "onUpdateSceneTick");
+   }
+
+   releaseScene();
+}
+
+void k2dSceneGraph::holdScene()
+{
+   if (mSceneHolds++ == 0)
+      holdDeletion();
+}
+
+bool k2dSceneGraph::releaseScene()
+{
+   if (--mSceneHolds > 0)
+      return !isDeleted();
+   if (releaseDeletion())
+   {
+      deleteObject();
+      return false;
+   }
+   return !isDeleted();
+}
+
+void k2dSceneGraph::calculateDebugStats()
+{
+   if (mDebugStats.objectBinRelocations > mMaxBinRelocations)
+      mMaxBinRelocations = mDebugStats.objectBinRelocations;
+   if (mDebugStats.objectBinCollisions > mMaxBinCollisions)
+      mMaxBinCollisions = mDebugStats.objectBinCollisions;
+}
+
+void k2dSceneGraph::interpolateTick(F32 timeDelta)
+{
+   if (!isProperlyAdded() || !mProcessHead || mScenePause)
+      return;
+   // Interpolation runs no script: the list is walked as it is.
+   for (k2dSceneObject* object = mProcessHead->mProcessNext; object != mProcessHead; object = object->mProcessNext)
+      if (object->isEnabled() && !object->mPaused && !object->mDeleteRequested)
+         object->interpolateTick(timeDelta);
+}

@@ -1,0 +1,515 @@
+// Scene objects: collision switches, the checked shape and material
+// setters, the per-tick collision loop, the responses and script callbacks
+// of collisions, and the casts.
+//
+// Collision callbacks run scripts that may delete either party of a record
+// (or any other object). Both parties are watched across every callback:
+// once one of them is gone, nothing more of that record is done.
+
+#include "K2D/k2dSceneObject.h"
+
+#include "K2D/k2dCollisionMaterialDatablock.h"
+#include "K2D/k2dSceneContainer.h"
+#include "console/console.h"
+#include "console/simBase.h"
+
+#include <vector>
+
+namespace
+{
+/// Watches an object across script callbacks: gone once deleted, also while
+/// its destruction is held. An object the scene holds stays in memory until
+/// the hold ends, so only one that is not held needs a reference.
+class k2dWatch
+{
+   k2dSceneObject* mHeld;
+   SimObjectPtr<k2dSceneObject> mObject;
+
+public:
+   explicit k2dWatch(k2dSceneObject* object)
+      : mHeld(object->getSceneDeletionHeld() ? object : nullptr), mObject(mHeld ? nullptr : object)
+   {
+   }
+   bool gone() const { return mHeld ? mHeld->isDeleted() : (mObject.isNull() || mObject->isDeleted()); }
+};
+
+k2dSceneObject* ownerOf(k2dPhysicsOwner* owner)
+{
+   return static_cast<k2dSceneObject*>(owner);
+}
+
+void addCandidate(k2dSceneObject* candidate, void* data)
+{
+   static_cast<Vector<k2dSceneObject*>*>(data)->push_back(candidate);
+}
+} // namespace
+
+//------------------------------------------------------------------ switches
+
+void k2dSceneObject::setCollisionActive(bool send, bool receive)
+{
+   if (send && !mCollisionSendAllowed)
+   {
+      Con::warnf("k2dSceneObject::setCollisionActive() - Send collision not allowed for this object! (%d).",
+                 (S32)getId());
+      send = false;
+   }
+   if (receive && !mCollisionReceiveAllowed)
+   {
+      Con::warnf("k2dSceneObject::setCollisionActive() - Receive collision not allowed for this object! (%d).",
+                 (S32)getId());
+      receive = false;
+   }
+   mCollisionActiveSend = send;
+   mCollisionActiveReceive = receive;
+}
+
+void k2dSceneObject::setCollisionActiveSend(bool flag)
+{
+   setCollisionActive(flag, mCollisionActiveReceive);
+}
+
+void k2dSceneObject::setCollisionActiveReceive(bool flag)
+{
+   setCollisionActive(mCollisionActiveSend, flag);
+}
+
+void k2dSceneObject::setCollisionAgainst(const k2dSceneObject* other, bool clearMasks)
+{
+   if (!other)
+      return;
+   if (clearMasks)
+   {
+      mCollisionGroups = other->mGraphGroupMask;
+      mCollisionLayers = other->mLayerMask;
+   }
+   else
+   {
+      mCollisionGroups |= other->mGraphGroupMask;
+      mCollisionLayers |= other->mLayerMask;
+   }
+}
+
+//------------------------------------------------------------------ shape and material
+
+void k2dSceneObject::setCollisionPolyPrimitive(U32 edges)
+{
+   const U32 maximum = 64;
+   if (edges == 0)
+   {
+      Con::warnf("k2dSceneObject::setCollisionPolyPrimitive() - Invalid Polygon Edge Count '%d' (>1).", (S32)edges);
+      return;
+   }
+   if (edges > maximum)
+   {
+      Con::warnf("k2dSceneObject::setCollisionPolyPrimitive() - Cannot generate a %d edged collision polygon.  "
+                 "Maximum is %d!",
+                 (S32)edges, (S32)maximum);
+      return;
+   }
+   mPhysics.setCollisionPolyPrimitive(edges);
+}
+
+void k2dSceneObject::setCollisionPolyCustom(U32 count, const k2dVector* points)
+{
+   for (U32 i = 0; i < count; ++i)
+      if (points[i].x < -1.0f || points[i].x > 1.0f || points[i].y < -1.0f || points[i].y > 1.0f)
+      {
+         Con::warnf("k2dSceneObject::setCollisionPolyCustom() - Invalid Polygon Coordinate range; Must be -1 to +1! "
+                    "'(%f,%f)'",
+                    points[i].x, points[i].y);
+         return;
+      }
+   mPhysics.setCollisionPolyCustom(count, points);
+}
+
+const char* k2dSceneObject::getCollisionPoly()
+{
+   const Vector<k2dVector>& poly = mPhysics.getCollisionPolyBasis();
+   const U32 size = 18 * poly.size() + 1;
+   char* buffer = Con::getReturnBuffer(size);
+   buffer[0] = '\0';
+   U32 length = 0;
+   for (const k2dVector& vertex : poly)
+   {
+      char text[64];
+      const U32 written = (U32)dSprintf(text, sizeof(text), "%0.5f %0.5f ", vertex.x, vertex.y);
+      if (length + written > size - 1)
+      {
+         Con::warnf("k2dSceneObject::getCollisionPoly() - Error writing to buffer!");
+         break;
+      }
+      dStrcpy(buffer + length, text);
+      length += written;
+   }
+   return buffer;
+}
+
+void k2dSceneObject::setCollisionPolyScale(const k2dVector& scale)
+{
+   if (scale.x <= 0.0f || scale.y <= 0.0f)
+   {
+      Con::warnf("k2dSceneObject::setCollisionPolyScale() - Collision Scales must be greater than zero! '%f,%f'.",
+                 scale.x, scale.y);
+      return;
+   }
+   if (scale.x > 1.0f || scale.y > 1.0f)
+   {
+      Con::warnf("k2dSceneObject::setCollisionPolyScale() - Collision Scales cannot be greater than one! '%f,%f'.",
+                 scale.x, scale.y);
+      return;
+   }
+   mPhysics.setCollisionPolyScale(scale);
+}
+
+void k2dSceneObject::setCollisionCircleScale(F32 scale)
+{
+   if (scale <= 0.0f)
+   {
+      Con::warnf("k2dSceneObject::setCollisionCircleScale() - Collision scale must be greater than zero! '%f'.",
+                 scale);
+      return;
+   }
+   mPhysics.setCollisionCircleScale(scale);
+}
+
+void k2dSceneObject::setCollisionMaterial(const char* name)
+{
+   if (!name || !name[0])
+      return;
+   k2dCollisionMaterialDatablock* material =
+      dynamic_cast<k2dCollisionMaterialDatablock*>(Sim::findObject(name));
+   if (!k2dCheckDatablock(material))
+   {
+      Con::warnf("k2dSceneObject::setCollisionMaterial() - Invalid k2dCollisionMaterialDatablock datablock (%s)",
+                 name);
+      return;
+   }
+   setDynamicFriction(material->mFriction);
+   setRestitution(material->mRestitution);
+   mPhysics.setAutoMassInertia(material->mAutoMassInertia);
+   mPhysics.setMass(material->mMass);
+   mPhysics.setInertialMoment(material->mInertialMoment);
+   setDensity(material->mDensity);
+   mPhysics.setForceScale(material->mForceScale);
+   setDamping(material->mDamping);
+   mPhysics.setImmovable(material->mImmovable);
+}
+
+//------------------------------------------------------------------ the stepping loop
+
+void k2dSceneObject::updateLocalPhysics(F32 elapsedTime)
+{
+   if (!mUsesPhysics)
+      return;
+   updateConstantForce(elapsedTime);
+   mPhysics.dampGrossVelocity(elapsedTime);
+
+   k2dSceneGraphBase* scene = getSceneGraph();
+   if (!mCollisionActiveSend || mCollisionSuppress || !scene)
+   {
+      mPhysics.updateSpatials(elapsedTime, false);
+      updateSpatialConfig(false);
+      return;
+   }
+
+   CDebugStats& stats = scene->getDebugStats();
+   k2dPhysics::cCollisionStatus status;
+   U32 iterations = mPhysics.getCollisionMaxIterations();
+   if (mPhysics.getCollisionResponseMode() == k2dPhysics::RIGID && iterations <= 2)
+      iterations = 3;
+   F32 remaining = elapsedTime;
+   U32 counter = 0;
+   const k2dWatch self(this);
+   do
+   {
+      updateSpatialConfig(false);
+      const F32 step = mPhysics.checkPositionTarget(remaining);
+      const bool found = checkCollisionSend(step, status, stats);
+      // A callback of the collision deleted this object: it stops here.
+      if (self.gone())
+         return;
+      if (!found || !status.mHandled || mPhysics.getImmovable() || mFabs(mPhysics.getMass()) < 0.0001f)
+      {
+         mPhysics.updateSpatials(step, false);
+         remaining = 0.0f;
+         break;
+      }
+      if (status.mOverlapped)
+      {
+         if (iterations == 1)
+            iterations = 2;
+      }
+      else
+      {
+         mPhysics.updateSpatials(status.mCollisionTimeReal, true);
+         remaining -= status.mCollisionTimeReal;
+      }
+      if (++counter == iterations)
+         break;
+   } while (remaining > 0.0f);
+
+   mPhysics.updateSpatials(remaining, true);
+   updateSpatialConfig(false);
+}
+
+//------------------------------------------------------------------ one check
+
+void k2dSceneObject::collectCollisions(F32 elapsedTime, const RectF& area)
+{
+   for (k2dSceneObject* candidate : mPotentialCollisionObjects)
+   {
+      if (candidate->mCollisionSuppress || !candidate->mCollisionActiveReceive)
+         continue;
+      const Vector<k2dPhysics*>& bodies = candidate->getCollisionAreaPhysics(area);
+      for (k2dPhysics* body : bodies)
+      {
+         k2dPhysics::cCollisionStatus status;
+         status.mSrcObject = this;
+         status.mSrcPhysics = &mPhysics;
+         status.mDstObject = candidate;
+         status.mDstPhysics = body;
+         if (k2dPhysics::calculateCollision(elapsedTime, status))
+            mCollisionStatusList.push_back(status);
+      }
+   }
+}
+
+bool k2dSceneObject::getCanSolveAsSource() const
+{
+   return mCollisionPhysicsSend && !mPhysics.getPhysicsSuppress() &&
+          (!mMountedTo || mFabs(mMountForce) >= 0.0001f) && !mPhysics.getImmovable() &&
+          mFabs(mPhysics.getMass()) >= 0.0001f;
+}
+
+bool k2dSceneObject::getCanSolveAsDestination() const
+{
+   return mCollisionPhysicsReceive && !mPhysics.getPhysicsSuppress() &&
+          (!mMountedTo || mFabs(mMountForce) >= 0.0001f) && !mPhysics.getImmovable() &&
+          mFabs(mPhysics.getMass()) >= 0.0001f;
+}
+
+bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionStatus& status, CDebugStats& stats)
+{
+   k2dSceneGraphBase* scene = getSceneGraph();
+   k2dSceneContainer* container = scene ? scene->getSceneContainer() : nullptr;
+   bool result = false;
+   for (U32 round = 0; round < 2; ++round)
+   {
+      status.mCollided = false;
+      status.mHandled = false;
+      mPotentialCollisionObjects.clear();
+      RectF area;
+      if (!container || !container->findPotentialCollisions(this, elapsedTime, &addCandidate,
+                                                             &mPotentialCollisionObjects, area))
+         break;
+      mCollisionStatusList.clear();
+      status.mSrcObject = this;
+      status.mSrcPhysics = &mPhysics;
+      stats.objectsPotentialCollisions += mPotentialCollisionObjects.size();
+      collectCollisions(elapsedTime, area);
+
+      if (!mCollisionPhysicsSend || mPhysics.getPhysicsSuppress() || mIsTrigger)
+      {
+         if (!mCollisionStatusList.empty())
+         {
+            // Reported from a copy: a callback may cast with this object,
+            // which refills its list.
+            Vector<k2dPhysics::cCollisionStatus> found = mCollisionStatusList;
+            mCollisionStatusList.clear();
+            mPotentialCollisionObjects.clear();
+            const k2dWatch self(this);
+            processAllCollisionStatus(found, stats);
+            if (self.gone())
+               return false;
+         }
+         break;
+      }
+      if (mCollisionStatusList.empty())
+         break;
+
+      U32 earliest = 0;
+      for (U32 i = 1; i < mCollisionStatusList.size(); ++i)
+         if (mCollisionStatusList[i].mCollisionTimeReal < mCollisionStatusList[earliest].mCollisionTimeReal)
+            earliest = i;
+      status = mCollisionStatusList[earliest];
+
+      k2dSceneObject* destination = ownerOf(status.mDstObject);
+      status.mSrcSolve = getCanSolveAsSource();
+      status.mDstSolve = destination->getCanSolveAsDestination();
+
+      const bool rigid =
+         (status.mSrcSolve && mPhysics.getCollisionResponseMode() == k2dPhysics::RIGID) ||
+         (status.mDstSolve && status.mDstPhysics->getCollisionResponseMode() == k2dPhysics::RIGID);
+      if (rigid && !status.mOverlapped && status.mCollisionTimeReal == 0.0f)
+      {
+         k2dPhysics::resolveClampCollision(status.mSrcSolve, status.mDstSolve, status, 0);
+         k2dPhysics::backAway(status);
+         updateSpatialConfig(false);
+         if (round == 1)
+            result = true;
+         continue;
+      }
+      mPotentialCollisionObjects.clear();
+      mCollisionStatusList.clear();
+      processCollisionStatus(status, stats);
+      return true;
+   }
+   mPotentialCollisionObjects.clear();
+   mCollisionStatusList.clear();
+   return result;
+}
+
+//------------------------------------------------------------------ responses and reports
+
+void k2dSceneObject::processCollisionStatus(k2dPhysics::cCollisionStatus& status, CDebugStats& stats)
+{
+   k2dSceneObject* source = ownerOf(status.mSrcObject);
+   k2dSceneObject* destination = ownerOf(status.mDstObject);
+   // A KILL response or a script may delete either party from here on.
+   const k2dWatch sourceWatch(source), destinationWatch(destination);
+   auto bothPresent = [&]() { return !sourceWatch.gone() && !destinationWatch.gone(); };
+   stats.objectContacts += status.mContactCount;
+
+   k2dPhysics* sourceBody = status.mSrcPhysics;
+   if (sourceBody->getCollisionHistoryActive() && status.mCollided &&
+       !Con::getBoolVariable("$pref::K2D::contactHistorySolvedOnly", true))
+      sourceBody->addCollisionHistory(status);
+
+   if ((status.mSrcSolve || status.mDstSolve) && !source->mIsTrigger && !destination->mIsTrigger)
+   {
+      ++stats.objectsActualCollisions;
+      k2dPhysics::solveCollision(status);
+   }
+
+   if (!bothPresent())
+      return;
+
+   if (source->mCollisionCallback)
+   {
+      source->onScriptCollision(status);
+      if (!bothPresent())
+         return;
+   }
+   if (destination->mCollisionCallback && Con::getBoolVariable("$pref::K2D::dualCollisionCallbacks", true))
+   {
+      k2dPhysics::cCollisionStatus reversed;
+      k2dPhysics::reverseCollisionStatus(status, reversed);
+      destination->onScriptCollision(reversed);
+      if (!bothPresent())
+         return;
+   }
+   source->onCollision(status);
+   if (!bothPresent())
+      return;
+   destination->onCollision(status);
+}
+
+void k2dSceneObject::processAllCollisionStatus(Vector<k2dPhysics::cCollisionStatus>& statusList, CDebugStats& stats)
+{
+   if (statusList.size() >= 2)
+      dQsort(statusList.address(), statusList.size(), sizeof(k2dPhysics::cCollisionStatus),
+             &collisionStatusListCollisionTimeRealSort);
+   const k2dWatch self(this);
+   std::vector<k2dWatch> receivers;
+   receivers.reserve(statusList.size());
+   for (const k2dPhysics::cCollisionStatus& status : statusList)
+      receivers.emplace_back(ownerOf(status.mDstObject));
+   for (U32 i = 0; i < statusList.size(); ++i)
+   {
+      // The sender went with an earlier record's callbacks; a receiver that
+      // went is passed over.
+      if (self.gone())
+         return;
+      if (receivers[i].gone())
+         continue;
+      k2dPhysics::cCollisionStatus& status = statusList[i];
+      k2dSceneObject* destination = ownerOf(status.mDstObject);
+      status.mSrcSolve = false;
+      status.mDstSolve = destination->getCanSolveAsDestination();
+      processCollisionStatus(status, stats);
+   }
+}
+
+void k2dSceneObject::onScriptCollision(const k2dPhysics::cCollisionStatus& status)
+{
+   char owner[64], srcName[64], dstName[64], time[64], normal[64], contactCount[64], contacts[64];
+   const SimObject* destinationOwner = status.mDstPhysics ? status.mDstPhysics->getOwner() : nullptr;
+   dSprintf(owner, sizeof(owner), "%d", destinationOwner ? (S32)destinationOwner->getId() : 0);
+   const char* sourceBodyName = status.mSrcPhysics ? status.mSrcPhysics->getName() : nullptr;
+   const char* destinationBodyName = status.mDstPhysics ? status.mDstPhysics->getName() : nullptr;
+   dSprintf(srcName, sizeof(srcName), "%s", sourceBodyName ? sourceBodyName : "");
+   dSprintf(dstName, sizeof(dstName), "%s", destinationBodyName ? destinationBodyName : "");
+   dSprintf(time, sizeof(time), "%f", status.mCollisionTimeReal);
+   dSprintf(normal, sizeof(normal), "%f %f", status.mCollisionNormal.x, status.mCollisionNormal.y);
+   dSprintf(contactCount, sizeof(contactCount), "%d", (S32)status.mContactCount);
+   if (status.mContactCount == 1)
+      dSprintf(contacts, sizeof(contacts), "%f %f", status.mSrcContacts[0].x, status.mSrcContacts[0].y);
+   else if (status.mContactCount >= 2)
+      dSprintf(contacts, sizeof(contacts), "%f %f %f %f", status.mSrcContacts[0].x, status.mSrcContacts[0].y,
+               status.mSrcContacts[1].x, status.mSrcContacts[1].y);
+   else
+      contacts[0] = '\0';
+   Con::executef(this, 8, "onCollision", owner, srcName, dstName, time, normal, contactCount, contacts);
+}
+
+const Vector<k2dPhysics*>& k2dSceneObject::getCollisionAreaPhysics(const RectF&)
+{
+   return mCollisionAreaPhysics;
+}
+
+//------------------------------------------------------------------ casts
+
+bool k2dSceneObject::castCollision(F32 elapsedTime, k2dPhysics::cCollisionStatus& status)
+{
+   k2dSceneGraphBase* scene = getSceneGraph();
+   k2dSceneContainer* container = scene ? scene->getSceneContainer() : nullptr;
+   if (!container)
+      return false;
+   status.mCollided = false;
+   mPotentialCollisionObjects.clear();
+   mCollisionStatusList.clear();
+   RectF area;
+   bool result = false;
+   if (container->findPotentialCollisions(this, elapsedTime, &addCandidate, &mPotentialCollisionObjects, area))
+   {
+      collectCollisions(elapsedTime, area);
+      if (!mCollisionStatusList.empty())
+      {
+         U32 earliest = 0;
+         for (U32 i = 1; i < mCollisionStatusList.size(); ++i)
+            if (mCollisionStatusList[i].mCollisionTimeReal <= mCollisionStatusList[earliest].mCollisionTimeReal)
+               earliest = i;
+         status = mCollisionStatusList[earliest];
+         result = true;
+      }
+   }
+   mPotentialCollisionObjects.clear();
+   mCollisionStatusList.clear();
+   return result;
+}
+
+bool k2dSceneObject::castCollisionList(F32 elapsedTime)
+{
+   k2dSceneGraphBase* scene = getSceneGraph();
+   k2dSceneContainer* container = scene ? scene->getSceneContainer() : nullptr;
+   if (!container)
+      return false;
+   mPotentialCollisionObjects.clear();
+   mCollisionStatusList.clear();
+   RectF area;
+   if (container->findPotentialCollisions(this, elapsedTime, &addCandidate, &mPotentialCollisionObjects, area))
+      collectCollisions(elapsedTime, area);
+   mPotentialCollisionObjects.clear();
+   if (mCollisionStatusList.size() >= 2)
+      dQsort(mCollisionStatusList.address(), mCollisionStatusList.size(), sizeof(k2dPhysics::cCollisionStatus),
+             &collisionStatusListCollisionTimeRealSort);
+   return !mCollisionStatusList.empty();
+}
+
+S32 k2dSceneObject::collisionStatusListCollisionTimeRealSort(const void* a, const void* b)
+{
+   const F32 timeA = static_cast<const k2dPhysics::cCollisionStatus*>(a)->mCollisionTimeReal;
+   const F32 timeB = static_cast<const k2dPhysics::cCollisionStatus*>(b)->mCollisionTimeReal;
+   return timeA < timeB ? -1 : (timeA > timeB ? 1 : 0);
+}
