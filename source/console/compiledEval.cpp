@@ -100,7 +100,12 @@ enum FusedOpcodes : U32
    OpxVarFloatLessN,
    OpxVarFloatLessEqualN,
    OpxVarFloatNotEqualN,
-   OpxLast = OpxVarFloatNotEqualN
+   // An instruction whose fusion checks found nothing to fuse: the same
+   // instruction without the checks.
+   OpxPushFloat,
+   OpxSelectVar,
+   OpxSelectVarCreate,
+   OpxLast = OpxSelectVarCreate
 };
 
 /// The fused opcode of OpSelectVar N, OpLoadVarFloat followed by the
@@ -202,6 +207,13 @@ inline void storeVariableFloat(Dictionary::Entry* e, F64 value)
    }
    else
       e->setFloatValue(f);
+}
+
+/// The variable holds an integer whose text is a plain object id (at most
+/// nine digits, as findObject reads ids).
+inline bool namesObjectById(Dictionary::Entry* e)
+{
+   return e && e->type == Dictionary::Entry::TypeInternalInt && e->ival < 1000000000u;
 }
 
 /// S = the variable's text.
@@ -485,7 +497,8 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       &&OpxFloatNotEqualN_, &&OpxVarFloatAdd_, &&OpxVarFloatSub_, &&OpxVarFloatMul_, &&OpxVarFloatDiv_,
       &&OpxVarFloatEqualZ_, &&OpxVarFloatGreaterZ_, &&OpxVarFloatGreaterEqualZ_, &&OpxVarFloatLessZ_,
       &&OpxVarFloatLessEqualZ_, &&OpxVarFloatNotEqualZ_, &&OpxVarFloatEqualN_, &&OpxVarFloatGreaterN_,
-      &&OpxVarFloatGreaterEqualN_, &&OpxVarFloatLessN_, &&OpxVarFloatLessEqualN_, &&OpxVarFloatNotEqualN_};
+      &&OpxVarFloatGreaterEqualN_, &&OpxVarFloatLessN_, &&OpxVarFloatLessEqualN_, &&OpxVarFloatNotEqualN_,
+      &&OpxPushFloat_, &&OpxSelectVar_, &&OpxSelectVarCreate_};
    static_assert(sizeof(sDispatch) / sizeof(sDispatch[0]) == OpxLast + 1, "one label per opcode");
 
    U32 op;
@@ -628,13 +641,18 @@ OpSelectVarCreate_:
       default:
          break;
       }
-      if (op > OpInvalid)
-      {
-         code[ip - 1] = op;
-         KV_DISPATCH();
-      }
+      if (op <= OpInvalid)
+         op = create ? OpxSelectVarCreate : OpxSelectVar;
+      code[ip - 1] = op;
+      KV_DISPATCH();
    }
    curVar = findVariable(code, ip, frame, globals, op == OpSelectVar);
+   ip += 2;
+   docs.clear();
+   KV_NEXT();
+OpxSelectVar_:
+OpxSelectVarCreate_:
+   curVar = findVariable(code, ip, frame, globals, op == OpxSelectVar);
    ip += 2;
    docs.clear();
    KV_NEXT();
@@ -689,8 +707,11 @@ OpxVarCreateLoadText_:
    curVar = findVariable(code, ip, frame, globals, op == OpxVarLoadText);
    ip += 3;
    docs.clear();
-   loadVariableText(curVar);
    variableReadEnd = ip;
+   // An object id about to be selected is not formatted: the selection
+   // takes the id itself and writes the text only when no object has it.
+   if (!(code[ip] == OpSelectObject && namesObjectById(curVar)))
+      loadVariableText(curVar);
    KV_NEXT();
 OpxVarStoreFloatPop_:
    curVar = findVariable(code, ip, frame, globals, false);
@@ -782,7 +803,12 @@ OpStoreVarText_:
 
    // ------------------------------------------------------------ objects and fields
 OpSelectObject_:
-   selectObject(objects, fieldReadEnd == ip - 1, variableReadEnd == ip - 1);
+   // An integer variable just read names its object by id: the text it was
+   // formatted into would only be read back into that id.
+   if (variableReadEnd == ip - 1 && namesObjectById(curVar))
+      selectObjectById(objects, curVar->ival);
+   else
+      selectObject(objects, fieldReadEnd == ip - 1, variableReadEnd == ip - 1);
    KV_NEXT();
 OpSelectNewObject_:
    objects.curObject = objects.newObject;
@@ -920,6 +946,12 @@ OpPushFloat_:
       op = code[ip - 1] = code[ip + 5] == OpFloatAdd ? OpxVarAddConst : OpxVarSubConst;
       KV_DISPATCH();
    }
+   if (code[ip - 1] == op)
+      code[ip - 1] = OpxPushFloat;
+   KV_FLOAT_PUSH(curFloats[code[ip]]);
+   ip++;
+   KV_NEXT();
+OpxPushFloat_:
    KV_FLOAT_PUSH(curFloats[code[ip]]);
    ip++;
    KV_NEXT();
