@@ -37,6 +37,24 @@ U32 gFloatTop = 0;
 bool gAborting = false;
 U32 gRunDepth = 0;
 
+void rememberCallSite(CodeBlock* block, CodeWord* code, U32 ip, Namespace* ns, Namespace::Entry* entry)
+{
+   U32 site = (U32)code[ip + 3];
+   if (!site || site > block->mCallSiteCount)
+   {
+      if (block->mCallSiteCount == block->mCallSiteCapacity)
+      {
+         U32 capacity = block->mCallSiteCapacity ? block->mCallSiteCapacity * 2 : 8;
+         block->mCallSites =
+            static_cast<CallSiteCache*>(dRealloc(block->mCallSites, capacity * sizeof(CallSiteCache)));
+         block->mCallSiteCapacity = capacity;
+      }
+      site = ++block->mCallSiteCount;
+      code[ip + 3] = site;
+   }
+   block->mCallSites[site - 1] = CallSiteCache{ns, entry, Namespace::mCacheSequence};
+}
+
 void abortRun(CodeBlock* block, U32 ip, const char* what)
 {
    if (gAborting)
@@ -47,6 +65,13 @@ void abortRun(CodeBlock* block, U32 ip, const char* what)
 }
 
 using namespace ScriptExec;
+
+// The dispatch loop's helpers stay inside it, however often it uses them.
+#if defined(__GNUC__)
+#define KV_ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define KV_ALWAYS_INLINE inline
+#endif
 
 namespace
 {
@@ -217,7 +242,7 @@ inline bool namesObjectById(Dictionary::Entry* e)
 }
 
 /// S = the variable's text.
-inline void loadVariableText(Dictionary::Entry* e)
+KV_ALWAYS_INLINE void loadVariableText(Dictionary::Entry* e)
 {
    if (!e)
       STR.setStringValue("");
@@ -1063,7 +1088,7 @@ OpCall_:
             code[callIp + 2] = (CodeWord)(dsize_t)ns;
          }
       }
-      entry = ns->lookup(fnName);
+      entry = lookupAtCallSite(this, code, callIp + 1, ns, fnName);
       if (!entry || entry->mType < Namespace::Entry::ScriptFunctionType)
       {
          Con::warnf(ConsoleLogEntry::Script, "%s: Unable to find function %s%s%s", getFileLine(callIp),
@@ -1113,12 +1138,12 @@ OpCall_:
             gEvalState.thisObject = object;
          }
          lookedUpIn = object ? getObjectNamespace(object) : nullptr;
-         entry = lookedUpIn ? lookedUpIn->lookup(fnName) : nullptr;
+         entry = lookedUpIn ? lookupAtCallSite(this, code, callIp + 1, lookedUpIn, fnName) : nullptr;
       }
       else if (callType == 2)
       {
          lookedUpIn = thisNamespace ? thisNamespace->mParent : nullptr;
-         entry = lookedUpIn ? lookedUpIn->lookup(fnName) : nullptr;
+         entry = lookedUpIn ? lookupAtCallSite(this, code, callIp + 1, lookedUpIn, fnName) : nullptr;
       }
       else
          entry = nullptr;   // a plain function call always resolves first
