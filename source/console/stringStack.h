@@ -188,8 +188,12 @@ public:
       U32 startStack = mNumFrames ? mFrameOffsets[mNumFrames - 1] + 1 : 0;
       U32 count = mStartStackSize > startStack ? getMin<U32>(mStartStackSize - startStack, MaxArgs - 1) : 0;
       mArgV[0] = name;
+      // Locals, so the stores into the argument array need not reload them.
+      const char* const buffer = mBuffer;
+      const U32* const starts = mStartOffsets + startStack;
+      const char** const args = mArgV + 1;
       for (U32 i = 0; i < count; i++)
-         mArgV[i + 1] = mBuffer + mStartOffsets[startStack + i];
+         args[i] = buffer + starts[i];
       mArgc = count + 1;
       *argc = mArgc;
       *argv = mArgV;
