@@ -733,10 +733,15 @@ OpxVarCreateLoadText_:
    ip += 3;
    docs.clear();
    variableReadEnd = ip;
-   // An object id about to be selected is not formatted: the selection
-   // takes the id itself and writes the text only when no object has it.
-   if (!(code[ip] == OpSelectObject && namesObjectById(curVar)))
-      loadVariableText(curVar);
+   // An object id selected next is not formatted: that OpSelectObject runs
+   // here on the id itself, writing the text only when no object has it.
+   if (code[ip] == OpSelectObject && namesObjectById(curVar))
+   {
+      ip++;
+      selectObjectById(objects, curVar->ival);
+      KV_NEXT();
+   }
+   loadVariableText(curVar);
    KV_NEXT();
 OpxVarStoreFloatPop_:
    curVar = findVariable(code, ip, frame, globals, false);
@@ -828,12 +833,7 @@ OpStoreVarText_:
 
    // ------------------------------------------------------------ objects and fields
 OpSelectObject_:
-   // An integer variable just read names its object by id: the text it was
-   // formatted into would only be read back into that id.
-   if (variableReadEnd == ip - 1 && namesObjectById(curVar))
-      selectObjectById(objects, curVar->ival);
-   else
-      selectObject(objects, fieldReadEnd == ip - 1, variableReadEnd == ip - 1);
+   selectObject(objects, fieldReadEnd == ip - 1, variableReadEnd == ip - 1);
    KV_NEXT();
 OpSelectNewObject_:
    objects.curObject = objects.newObject;

@@ -132,10 +132,10 @@ U32 getObjectId(SimObject* object);
 /// OpSelectObject on the current text. afterFieldRead / afterVariableRead:
 /// the instruction directly follows OpLoadFieldText / OpLoadVarText.
 void selectObject(ObjectState& state, bool afterFieldRead, bool afterVariableRead);
-/// OpSelectObject directly after reading a variable holding the integer id
-/// (0 to 999999999): what selectObject does with that id's text. The read
-/// may leave the text unwritten; it is written here when no object has the
-/// id, as component reads and writes then use it.
+/// OpSelectObject run by the read of a variable holding the integer id (0 to
+/// 999999999) that it directly follows: what selectObject does with that
+/// id's text. The read leaves the text unwritten; it is written here when no
+/// object has the id, as component reads and writes then use it.
 void selectObjectById(ObjectState& state, U32 id);
 void selectField(ObjectState& state, StringTableEntry field);
 void selectFieldIndex();

@@ -44,6 +44,17 @@ echo("[" @ %frac.x @ "]");
 %big = 1234567890 | 0;
 echo("[" @ %big.x @ "] [" @ %big.value @ "]");
 
+// One selection reached from two branches: an object's number from one, a
+// text of words from the other.
+%holder = new ScriptObject() { x = "from object"; };
+%hid = %holder.getId() | 0;
+for (%i = 0; %i < 3; %i++)
+{
+   %flag = %i & 1;
+   echo((%flag ? "7 8" : %hid).x);
+}
+%holder.delete();
+
 // A child looked up through a group held by its number.
 %g = new SimGroup() { new ScriptObject() { internalName = "kid"; mark = "found"; }; };
 %gn = %g.getId() | 0;
