@@ -568,6 +568,10 @@ OpJumpIfIntNonZeroKeep_:
    }
    KV_NEXT();
 OpJump_:
+   // A text reached by a jump (the first branch of a conditional) was not
+   // read just before the instruction jumped to.
+   variableReadEnd = U32_MAX;
+   fieldReadEnd = U32_MAX;
    ip = (U32)code[ip];
    KV_NEXT();
 

@@ -55,6 +55,25 @@ for (%i = 0; %i < 3; %i++)
 }
 %holder.delete();
 
+// A component written through a selection reached from two branches goes
+// to the variable, or the field, only when the text came from it (the
+// branch before may have read one in an earlier round).
+for (%i = 0; %i < 2; %i++)
+{
+   %flag = %i & 1;
+   %w = "5 6";
+   (%flag ? "7 8" : %w).y = 9;
+}
+echo(%w SPC "/" SPC %flag);
+%pos = new ScriptObject() { at = "1 2"; };
+for (%i = 0; %i < 2; %i++)
+{
+   %flag = %i & 1;
+   (%flag ? "7 8" : %pos.at).y = %i + 5;
+}
+echo(%pos.at);
+%pos.delete();
+
 // A child looked up through a group held by its number.
 %g = new SimGroup() { new ScriptObject() { internalName = "kid"; mark = "found"; }; };
 %gn = %g.getId() | 0;
