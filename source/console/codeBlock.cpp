@@ -106,6 +106,9 @@ CodeBlock::CodeBlock()
    mBreakList = nullptr;
    mNextFile = nullptr;
    mRoot = StringTable->insert("");
+   mCallSites = nullptr;
+   mCallSiteCount = 0;
+   mCallSiteCapacity = 0;
 }
 
 CodeBlock::~CodeBlock()
@@ -131,6 +134,9 @@ void CodeBlock::freeContents()
    dFree(mCode);
    dFree(mLineBreakPairs);
    dFree(mBreakList);
+   dFree(mCallSites);
+   mCallSites = nullptr;
+   mCallSiteCount = mCallSiteCapacity = 0;
    mGlobalStrings = mFunctionStrings = nullptr;
    mGlobalFloats = mFunctionFloats = nullptr;
    mGlobalStringsSize = mFunctionStringsSize = mGlobalFloatsCount = mFunctionFloatsCount = 0;

@@ -12,6 +12,10 @@
 #include "platform/platform.h"
 
 class Namespace;
+namespace ScriptExec
+{
+struct CallSiteCache;
+}
 
 class CodeBlock
 {
@@ -42,6 +46,12 @@ public:
 
    CodeBlock* mNextFile;
    StringTableEntry mRoot;
+
+   /// What the call sites of this block last found (the interpreter's own;
+   /// a site's number sits in the free word after its namespace name).
+   ScriptExec::CallSiteCache* mCallSites;
+   U32 mCallSiteCount;
+   U32 mCallSiteCapacity;
 
    // The variables touched by select-and-create instructions while the block
    // runs belong to the dictionaries; the console core adds them here

@@ -37,6 +37,24 @@ U32 gFloatTop = 0;
 bool gAborting = false;
 U32 gRunDepth = 0;
 
+void rememberCallSite(CodeBlock* block, CodeWord* code, U32 ip, Namespace* ns, Namespace::Entry* entry)
+{
+   U32 site = (U32)code[ip + 3];
+   if (!site || site > block->mCallSiteCount)
+   {
+      if (block->mCallSiteCount == block->mCallSiteCapacity)
+      {
+         U32 capacity = block->mCallSiteCapacity ? block->mCallSiteCapacity * 2 : 8;
+         block->mCallSites =
+            static_cast<CallSiteCache*>(dRealloc(block->mCallSites, capacity * sizeof(CallSiteCache)));
+         block->mCallSiteCapacity = capacity;
+      }
+      site = ++block->mCallSiteCount;
+      code[ip + 3] = site;
+   }
+   block->mCallSites[site - 1] = CallSiteCache{ns, entry, Namespace::mCacheSequence};
+}
+
 void abortRun(CodeBlock* block, U32 ip, const char* what)
 {
    if (gAborting)
@@ -47,6 +65,13 @@ void abortRun(CodeBlock* block, U32 ip, const char* what)
 }
 
 using namespace ScriptExec;
+
+// The dispatch loop's helpers stay inside it, however often it uses them.
+#if defined(__GNUC__)
+#define KV_ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define KV_ALWAYS_INLINE inline
+#endif
 
 namespace
 {
@@ -100,7 +125,12 @@ enum FusedOpcodes : U32
    OpxVarFloatLessN,
    OpxVarFloatLessEqualN,
    OpxVarFloatNotEqualN,
-   OpxLast = OpxVarFloatNotEqualN
+   // An instruction whose fusion checks found nothing to fuse: the same
+   // instruction without the checks.
+   OpxPushFloat,
+   OpxSelectVar,
+   OpxSelectVarCreate,
+   OpxLast = OpxSelectVarCreate
 };
 
 /// The fused opcode of OpSelectVar N, OpLoadVarFloat followed by the
@@ -204,8 +234,15 @@ inline void storeVariableFloat(Dictionary::Entry* e, F64 value)
       e->setFloatValue(f);
 }
 
+/// The variable holds an integer whose text is a plain object id (at most
+/// nine digits, as findObject reads ids).
+inline bool namesObjectById(Dictionary::Entry* e)
+{
+   return e && e->type == Dictionary::Entry::TypeInternalInt && e->ival < 1000000000u;
+}
+
 /// S = the variable's text.
-inline void loadVariableText(Dictionary::Entry* e)
+KV_ALWAYS_INLINE void loadVariableText(Dictionary::Entry* e)
 {
    if (!e)
       STR.setStringValue("");
@@ -485,7 +522,8 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       &&OpxFloatNotEqualN_, &&OpxVarFloatAdd_, &&OpxVarFloatSub_, &&OpxVarFloatMul_, &&OpxVarFloatDiv_,
       &&OpxVarFloatEqualZ_, &&OpxVarFloatGreaterZ_, &&OpxVarFloatGreaterEqualZ_, &&OpxVarFloatLessZ_,
       &&OpxVarFloatLessEqualZ_, &&OpxVarFloatNotEqualZ_, &&OpxVarFloatEqualN_, &&OpxVarFloatGreaterN_,
-      &&OpxVarFloatGreaterEqualN_, &&OpxVarFloatLessN_, &&OpxVarFloatLessEqualN_, &&OpxVarFloatNotEqualN_};
+      &&OpxVarFloatGreaterEqualN_, &&OpxVarFloatLessN_, &&OpxVarFloatLessEqualN_, &&OpxVarFloatNotEqualN_,
+      &&OpxPushFloat_, &&OpxSelectVar_, &&OpxSelectVarCreate_};
    static_assert(sizeof(sDispatch) / sizeof(sDispatch[0]) == OpxLast + 1, "one label per opcode");
 
    U32 op;
@@ -530,6 +568,10 @@ OpJumpIfIntNonZeroKeep_:
    }
    KV_NEXT();
 OpJump_:
+   // A text reached by a jump (the first branch of a conditional) was not
+   // read just before the instruction jumped to.
+   variableReadEnd = U32_MAX;
+   fieldReadEnd = U32_MAX;
    ip = (U32)code[ip];
    KV_NEXT();
 
@@ -628,13 +670,18 @@ OpSelectVarCreate_:
       default:
          break;
       }
-      if (op > OpInvalid)
-      {
-         code[ip - 1] = op;
-         KV_DISPATCH();
-      }
+      if (op <= OpInvalid)
+         op = create ? OpxSelectVarCreate : OpxSelectVar;
+      code[ip - 1] = op;
+      KV_DISPATCH();
    }
    curVar = findVariable(code, ip, frame, globals, op == OpSelectVar);
+   ip += 2;
+   docs.clear();
+   KV_NEXT();
+OpxSelectVar_:
+OpxSelectVarCreate_:
+   curVar = findVariable(code, ip, frame, globals, op == OpxSelectVar);
    ip += 2;
    docs.clear();
    KV_NEXT();
@@ -689,8 +736,16 @@ OpxVarCreateLoadText_:
    curVar = findVariable(code, ip, frame, globals, op == OpxVarLoadText);
    ip += 3;
    docs.clear();
-   loadVariableText(curVar);
    variableReadEnd = ip;
+   // An object id selected next is not formatted: that OpSelectObject runs
+   // here on the id itself, writing the text only when no object has it.
+   if (code[ip] == OpSelectObject && namesObjectById(curVar))
+   {
+      ip++;
+      selectObjectById(objects, curVar->ival);
+      KV_NEXT();
+   }
+   loadVariableText(curVar);
    KV_NEXT();
 OpxVarStoreFloatPop_:
    curVar = findVariable(code, ip, frame, globals, false);
@@ -920,6 +975,12 @@ OpPushFloat_:
       op = code[ip - 1] = code[ip + 5] == OpFloatAdd ? OpxVarAddConst : OpxVarSubConst;
       KV_DISPATCH();
    }
+   if (code[ip - 1] == op)
+      code[ip - 1] = OpxPushFloat;
+   KV_FLOAT_PUSH(curFloats[code[ip]]);
+   ip++;
+   KV_NEXT();
+OpxPushFloat_:
    KV_FLOAT_PUSH(curFloats[code[ip]]);
    ip++;
    KV_NEXT();
@@ -1031,7 +1092,7 @@ OpCall_:
             code[callIp + 2] = (CodeWord)(dsize_t)ns;
          }
       }
-      entry = ns->lookup(fnName);
+      entry = lookupAtCallSite(this, code, callIp + 1, ns, fnName);
       if (!entry || entry->mType < Namespace::Entry::ScriptFunctionType)
       {
          Con::warnf(ConsoleLogEntry::Script, "%s: Unable to find function %s%s%s", getFileLine(callIp),
@@ -1081,12 +1142,12 @@ OpCall_:
             gEvalState.thisObject = object;
          }
          lookedUpIn = object ? getObjectNamespace(object) : nullptr;
-         entry = lookedUpIn ? lookedUpIn->lookup(fnName) : nullptr;
+         entry = lookedUpIn ? lookupAtCallSite(this, code, callIp + 1, lookedUpIn, fnName) : nullptr;
       }
       else if (callType == 2)
       {
          lookedUpIn = thisNamespace ? thisNamespace->mParent : nullptr;
-         entry = lookedUpIn ? lookedUpIn->lookup(fnName) : nullptr;
+         entry = lookedUpIn ? lookupAtCallSite(this, code, callIp + 1, lookedUpIn, fnName) : nullptr;
       }
       else
          entry = nullptr;   // a plain function call always resolves first

@@ -5,6 +5,7 @@
 // and field access that one run keeps, and the object instructions, which
 // live apart from the dispatch loop (compiledEvalObjects.cpp).
 
+#include "console/codeBlock.h"
 #include "console/compiler.h"
 #include "console/consoleInternal.h"
 
@@ -26,6 +27,21 @@ extern S64 gIntStack[StackSize];
 extern F64 gFloatStack[StackSize];
 extern U32 gIntTop;     ///< index of the integer stack's top
 extern U32 gFloatTop;   ///< index of the float stack's top
+
+/// What one call site found last: the entry of its function name in that
+/// namespace while no namespace, package or link has changed since (the
+/// namespaces' cache sequence).
+struct CallSiteCache
+{
+   Namespace* ns;
+   Namespace::Entry* entry;
+   U32 sequence;
+};
+
+/// Namespace::lookup through the cache of the call site whose function name
+/// word is at ip (its site number lives in code[ip + 3]).
+inline Namespace::Entry* lookupAtCallSite(CodeBlock* block, CodeWord* code, U32 ip, Namespace* ns,
+                                          StringTableEntry name);
 
 /// Set when a run hits a stack limit: every run returns at once, outwards,
 /// until the outermost one has returned.
@@ -116,6 +132,11 @@ U32 getObjectId(SimObject* object);
 /// OpSelectObject on the current text. afterFieldRead / afterVariableRead:
 /// the instruction directly follows OpLoadFieldText / OpLoadVarText.
 void selectObject(ObjectState& state, bool afterFieldRead, bool afterVariableRead);
+/// OpSelectObject run by the read of a variable holding the integer id (0 to
+/// 999999999) that it directly follows: what selectObject does with that
+/// id's text. The read leaves the text unwritten; it is written here when no
+/// object has the id, as component reads and writes then use it.
+void selectObjectById(ObjectState& state, U32 id);
 void selectField(ObjectState& state, StringTableEntry field);
 void selectFieldIndex();
 /// Field value for the load instructions (a component in a shared buffer);
@@ -133,6 +154,27 @@ U32 createObject(ObjectState& state, CodeBlock* block, U32 ip, bool noCalls);
 /// replaced by the object's id for a root object; a sub-object's id is to be
 /// pushed (push, pushed).
 U32 addObject(ObjectState& state, CodeBlock* block, U32 ip, bool& clearDocs, S64& top, bool& push, S64& pushed);
+}
+
+namespace ScriptExec
+{
+/// Records what a call site found, giving the site its number on first use.
+void rememberCallSite(CodeBlock* block, CodeWord* code, U32 ip, Namespace* ns, Namespace::Entry* entry);
+
+inline Namespace::Entry* lookupAtCallSite(CodeBlock* block, CodeWord* code, U32 ip, Namespace* ns,
+                                          StringTableEntry name)
+{
+   const U32 site = (U32)code[ip + 3];
+   if (site && site <= block->mCallSiteCount)
+   {
+      const CallSiteCache& c = block->mCallSites[site - 1];
+      if (c.ns == ns && c.sequence == Namespace::mCacheSequence)
+         return c.entry;
+   }
+   Namespace::Entry* entry = ns->lookup(name);
+   rememberCallSite(block, code, ip, ns, entry);
+   return entry;
+}
 }
 
 #endif

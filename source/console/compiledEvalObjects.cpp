@@ -219,6 +219,17 @@ void selectObject(ObjectState& state, bool afterFieldRead, bool afterVariableRea
    state.curObject = dStrchr(text, ' ') ? nullptr : findObject(text);
 }
 
+void selectObjectById(ObjectState& state, U32 id)
+{
+   state.curObject = nullptr;
+   state.curField = nullptr;
+   state.prevObject = nullptr;
+   state.fromVariable = true;
+   state.curObject = Sim::findObject(id);
+   if (!state.curObject)
+      STR.setIntValue((S32)id);
+}
+
 void selectField(ObjectState& state, StringTableEntry field)
 {
    char* swap = gPrevIndex;

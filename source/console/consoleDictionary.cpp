@@ -33,7 +33,11 @@ struct EntryPool
             dFree(e->sval);   // a stale writer may have given a dead entry a text
       }
       else
+      {
+         // Variables are kept until removed; leak checks leave them out.
+         Memory::PermanentScope permanent;
          e = static_cast<Dictionary::Entry*>(chunker.alloc(sizeof(Dictionary::Entry)));
+      }
       return e;
    }
    void release(Dictionary::Entry* e)
@@ -155,12 +159,11 @@ void Dictionary::Entry::setFloatValue(F32 value)
 
 void Dictionary::Entry::setStringValue(const char* value)
 {
-   // Variables are kept until removed; leak checks leave them out.
-   Memory::PermanentScope permanent;
    if (!value)
       value = "";
    if (type >= 0)
    {
+      Memory::PermanentScope permanent;
       Con::setData(type, dataPtr, 0, 1, &value);
       return;
    }
@@ -174,6 +177,8 @@ void Dictionary::Entry::setStringValue(const char* value)
    U32 len = dStrlen(value);
    if (len + 1 > bufferLen)
    {
+      // Variables are kept until removed; leak checks leave them out.
+      Memory::PermanentScope permanent;
       U32 newLen = (len + 16) & ~15u;
       sval = static_cast<char*>(dRealloc(sval, newLen));
       bufferLen = newLen;
@@ -294,14 +299,16 @@ Dictionary::Entry* Dictionary::lookupInParents(StringTableEntry name, StringTabl
 
 Dictionary::Entry* Dictionary::add(StringTableEntry name, StringTableEntry scope, bool lookUpFirst)
 {
-   Memory::PermanentScope permanent;
    if (lookUpFirst)
       if (Entry* e = lookup(name, scope))
          return e;
 
    // Buckets stay at most half full, so chains are short.
    if (mCount * 2 >= mMask + 1)
+   {
+      Memory::PermanentScope permanent;
       grow();
+   }
    Entry* e = entryPool().alloc();
    e->name = name;
    e->scope = scope;

@@ -17,6 +17,8 @@
 // error (the current text becomes empty), and the reserve covers what the
 // fixed-size writes (frames, numbers, separators) can add on top of it.
 
+#include <cstring>
+
 #include "console/scriptNumbers.h"
 #include "core/tVector.h"
 #include "platform/platform.h"
@@ -97,14 +99,15 @@ public:
          return;
       }
       // The source may lie in this buffer; a retired buffer keeps it readable
-      // when the buffer grows.
-      U64 len = dStrlen(s);
+      // when the buffer grows. (The library calls directly: this runs for
+      // nearly every instruction that makes a text.)
+      U64 len = std::strlen(s);
       if (!validateTextSize(mStart + len + 2))
       {
          dropRefusedText();
          return;
       }
-      dMemmove(mBuffer + mStart, s, (dsize_t)len + 1);
+      std::memmove(mBuffer + mStart, s, (dsize_t)len + 1);
       mLen = (U32)len;
    }
    void setIntValue(S32 value)
@@ -144,7 +147,7 @@ public:
       if (!mStartStackSize)
          return;
       mStart = mStartOffsets[--mStartStackSize];
-      mLen = dStrlen(mBuffer + mStart);
+      mLen = (U32)std::strlen(mBuffer + mStart);
    }
    void rewindTerminate()
    {
@@ -185,8 +188,12 @@ public:
       U32 startStack = mNumFrames ? mFrameOffsets[mNumFrames - 1] + 1 : 0;
       U32 count = mStartStackSize > startStack ? getMin<U32>(mStartStackSize - startStack, MaxArgs - 1) : 0;
       mArgV[0] = name;
+      // Locals, so the stores into the argument array need not reload them.
+      const char* const buffer = mBuffer;
+      const U32* const starts = mStartOffsets + startStack;
+      const char** const args = mArgV + 1;
       for (U32 i = 0; i < count; i++)
-         mArgV[i + 1] = mBuffer + mStartOffsets[startStack + i];
+         args[i] = buffer + starts[i];
       mArgc = count + 1;
       *argc = mArgc;
       *argv = mArgV;

@@ -100,6 +100,42 @@ function callSiteCount(%n)
 echo(callSiteCount(50));
 echo(callSiteRun("after"));
 
+// A method found through a class link, then defined nearer: the same site
+// finds the nearer one; with the link gone it finds none.
+function CallSiteBase::hello(%this)
+{
+   return "base";
+}
+%linked = new ScriptObject() { class = CallSiteLeaf; superClass = CallSiteBase; };
+for (%i = 0; %i < 3; %i++)
+{
+   echo(%linked.hello());
+   if (%i == 0)
+      eval("function CallSiteLeaf::hello(%this) { return \"leaf \" @ Parent::hello(%this); }");
+   if (%i == 1)
+      eval("function CallSiteLeaf::hello(%this) { return \"leaf again\"; }");
+}
+%linked.delete();
+
+// A function that only a package defines, from one site as the package
+// comes and goes.
+package CallSiteOnlyPackage
+{
+   function callSiteInPackage()
+   {
+      return "in package";
+   }
+};
+function callSiteTry()
+{
+   return "[" @ callSiteInPackage() @ "]";
+}
+echo(callSiteTry());
+activatePackage(CallSiteOnlyPackage);
+echo(callSiteTry());
+deactivatePackage(CallSiteOnlyPackage);
+echo(callSiteTry());
+
 // Recursion on and on ends the run with one error.
 function callSiteDeep(%n)
 {
