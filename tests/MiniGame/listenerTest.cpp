@@ -33,20 +33,20 @@ protected:
    }
 };
 
-TEST_F(ListenerTest, TheSpecificationIsSplitAtTheFirstFullStop)
+TEST_F(ListenerTest, TheWatchedNameIsSplitAtTheFirstFullStop)
 {
    struct Row
    {
-      const char* spec;
+      const char* watched;
       const char* object;
       const char* field;
    } rows[] = {{"Data.score", "Data", "score"}, {"a.b.c", "a", "b.c"}, {"score", nullptr, "score"},
                {".x", "", "x"},                {"Data.", "Data", ""}};
    for (const Row& row : rows)
    {
-      Listener listener(row.spec);
-      EXPECT_EQ(row.object ? StringTable->insert(row.object) : nullptr, listener.getObjectName()) << row.spec;
-      EXPECT_EQ(StringTable->insert(row.field), listener.getFieldName()) << row.spec;
+      Listener listener(row.watched);
+      EXPECT_EQ(row.object ? StringTable->insert(row.object) : nullptr, listener.getObjectName()) << row.watched;
+      EXPECT_EQ(StringTable->insert(row.field), listener.getFieldName()) << row.watched;
    }
    Listener none(nullptr);
    EXPECT_EQ(nullptr, none.getObjectName());
