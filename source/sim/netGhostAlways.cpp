@@ -66,12 +66,9 @@ public:
          NetConnection::setLastError("Invalid packet.");
          return;
       }
+      // The id is checked when the event runs: ordered events ahead of it
+      // (the end of an earlier round) may free it first.
       mGhostIndex = (U32)stream->readInt(NetConnection::GhostIdBitSize);
-      if (connection->resolveGhost((S32)mGhostIndex) || connection->isGhostAlwaysQueued(mGhostIndex))
-      {
-         NetConnection::setLastError("Invalid packet.");
-         return;
-      }
       if (stream->readFlag())
       {
          mObject = connection->readGhostAlwaysObject(stream);

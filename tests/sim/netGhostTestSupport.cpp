@@ -10,6 +10,7 @@ S32 GhostTestObject::sLive = 0;
 std::vector<U32> GhostTestObject::sRegistered;
 std::vector<std::string> FileNeedingObject::sRegistered;
 std::vector<bool> FileNeedingObject::sFilesWereDownloaded;
+S32 FileNeedingObject::sLive = 0;
 S32 RefusingGhostObject::sLive = 0;
 S32 NotANetObject::sConstructed = 0;
 

@@ -116,8 +116,10 @@ public:
    char fileName[256] = "";
    static std::vector<std::string> sRegistered;
    static std::vector<bool> sFilesWereDownloaded;
+   static S32 sLive;
 
-   FileNeedingObject() { mNetFlags |= Ghostable | ScopeAlways; }
+   FileNeedingObject() { mNetFlags |= Ghostable | ScopeAlways; sLive++; }
+   ~FileNeedingObject() override { sLive--; }
    bool onAdd() override;
    U32 packUpdate(NetConnection*, U32, BitStream* stream) override
    {
