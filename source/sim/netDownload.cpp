@@ -12,8 +12,9 @@
 #include "core/atomicFileWriter.h"
 #include "core/bitStream.h"
 #include "core/resManager.h"
+#include "platform/platformFileIO.h"
 #include "sim/netConnection.h"
-#include "sim/netEvent.h"
+#include "sim/netDownload.h"
 
 namespace
 {
@@ -22,8 +23,8 @@ const char* const sDownloadableExtensions[] = {".png", ".jpg", ".gif", ".bmp", "
 
 enum : U32
 {
-   MaxFileNameLength = 255,
-   MaxChunkSize = 63
+   MaxFileNameLength = FileDownloadRequestEvent::MaxFileNameLength,
+   MaxChunkSize = FileChunkEvent::MaxChunkSize
 };
 
 /// Files sent to clients come through the resource manager's entries,
@@ -54,90 +55,75 @@ NetFileSource* sFileSource = &sResourceFileSource;
 
 //------------------------------------------------------------------ events
 
-/// A client's request: up to 31 file names.
-class FileDownloadRequestEvent : public NetEvent
+FileDownloadRequestEvent::FileDownloadRequestEvent(const Vector<char*>* names) : mFileCount(0)
 {
-   typedef NetEvent Parent;
-
-public:
-   U32 mFileCount;
-   char mFileNames[NetConnection::MaxFileRequestNames][MaxFileNameLength + 1];
-
-   explicit FileDownloadRequestEvent(const Vector<char*>* names = nullptr) : mFileCount(0)
+   mGuaranteeType = GuaranteedOrdered;
+   if (!names)
+      return;
+   mFileCount = getMin((U32)names->size(), (U32)NetConnection::MaxFileRequestNames);
+   for (U32 i = 0; i < mFileCount; i++)
    {
-      mGuaranteeType = GuaranteedOrdered;
-      if (!names)
+      dStrncpy(mFileNames[i], (*names)[i], MaxFileNameLength);
+      mFileNames[i][MaxFileNameLength] = 0;
+   }
+}
+
+void FileDownloadRequestEvent::pack(NetConnection*, BitStream* stream)
+{
+   stream->writeRangedU32(mFileCount, 0, NetConnection::MaxFileRequestNames);
+   for (U32 i = 0; i < mFileCount; i++)
+      stream->writeString(mFileNames[i], MaxFileNameLength);
+}
+
+void FileDownloadRequestEvent::unpack(NetConnection*, BitStream* stream)
+{
+   mFileCount = stream->readRangedU32(0, NetConnection::MaxFileRequestNames);
+   for (U32 i = 0; i < mFileCount; i++)
+      stream->readString(mFileNames[i]);
+}
+
+void FileDownloadRequestEvent::process(NetConnection* connection)
+{
+   if (connection->isConnectionToServer())
+      return;
+   for (U32 i = 0; i < mFileCount; i++)
+      if (connection->startSendingFile(mFileNames[i]))
          return;
-      mFileCount = getMin((U32)names->size(), (U32)NetConnection::MaxFileRequestNames);
-      for (U32 i = 0; i < mFileCount; i++)
-      {
-         dStrncpy(mFileNames[i], (*names)[i], MaxFileNameLength);
-         mFileNames[i][MaxFileNameLength] = 0;
-      }
-   }
-   DECLARE_CONOBJECT(FileDownloadRequestEvent);
-
-   void pack(NetConnection*, BitStream* stream) override
-   {
-      stream->writeRangedU32(mFileCount, 0, NetConnection::MaxFileRequestNames);
-      for (U32 i = 0; i < mFileCount; i++)
-         stream->writeString(mFileNames[i], MaxFileNameLength);
-   }
-   void unpack(NetConnection*, BitStream* stream) override
-   {
-      mFileCount = stream->readRangedU32(0, NetConnection::MaxFileRequestNames);
-      for (U32 i = 0; i < mFileCount; i++)
-         stream->readString(mFileNames[i]);
-   }
-   void process(NetConnection* connection) override
-   {
-      // Only a server serves files.
-      if (connection->isConnectionToServer())
-         return;
-      for (U32 i = 0; i < mFileCount; i++)
-         if (connection->startSendingFile(mFileNames[i]))
-            return;
-      connection->startSendingFile(nullptr);
-   }
-};
+   connection->startSendingFile(nullptr);
+}
 
 IMPLEMENT_CO_NETEVENT_V1(FileDownloadRequestEvent);
 
-/// Up to 63 bytes of the file being sent.
-class FileChunkEvent : public NetEvent
+FileChunkEvent::FileChunkEvent() : mChunkLen(0)
 {
-   typedef NetEvent Parent;
+   mGuaranteeType = GuaranteedOrdered;
+}
 
-public:
-   U8 mChunkData[MaxChunkSize];
-   U32 mChunkLen;
+void FileChunkEvent::pack(NetConnection*, BitStream* stream)
+{
+   stream->writeRangedU32(mChunkLen, 0, MaxChunkSize);
+   stream->write(mChunkLen, mChunkData);
+}
 
-   FileChunkEvent() : mChunkLen(0) { mGuaranteeType = GuaranteedOrdered; }
-   DECLARE_CONOBJECT(FileChunkEvent);
+void FileChunkEvent::unpack(NetConnection*, BitStream* stream)
+{
+   mChunkLen = stream->readRangedU32(0, MaxChunkSize);
+   if (mChunkLen > MaxChunkSize || !stream->read(mChunkLen, mChunkData))
+      mChunkLen = 0;
+}
 
-   void pack(NetConnection*, BitStream* stream) override
-   {
-      stream->writeRangedU32(mChunkLen, 0, MaxChunkSize);
-      stream->write(mChunkLen, mChunkData);
-   }
-   void unpack(NetConnection*, BitStream* stream) override
-   {
-      mChunkLen = stream->readRangedU32(0, MaxChunkSize);
-      if (mChunkLen > MaxChunkSize || !stream->read(mChunkLen, mChunkData))
-         mChunkLen = 0;
-   }
-   void process(NetConnection* connection) override
-   {
-      // Only a server sends files.
-      if (connection->isConnectionToServer())
-         connection->chunkReceived(mChunkData, mChunkLen);
-   }
-   void notifyDelivered(NetConnection* connection, bool delivered) override
-   {
-      if (delivered && !connection->isDeleted() && !connection->isRemoved())
-         connection->sendFileChunk();
-   }
-};
+void FileChunkEvent::process(NetConnection* connection)
+{
+   if (connection->isConnectionToServer())
+      connection->chunkReceived(mChunkData, mChunkLen);
+}
+
+void FileChunkEvent::notifyDelivered(NetConnection* connection, bool delivered)
+{
+   // Not while the connection is going.
+   if (delivered && !connection->isDeleted() && !connection->isRemoved())
+      connection->sendFileChunk();
+}
 
 IMPLEMENT_CO_NETEVENT_V1(FileChunkEvent);
 
@@ -314,8 +300,15 @@ void NetConnection::finishReceivedFile()
    bool allowed = isDownloadableFileName(fileName);
    if (allowed)
    {
+      // The writer takes names with a directory; a bare name lies in the
+      // current one.
+      char target[ResManager::MaxPathLength + 1];
+      if (!dStrchr(fileName, '/'))
+         dSprintf(target, sizeof(target), "%s/%s", Platform::getCurrentDirectory(), fileName);
+      else
+         dSprintf(target, sizeof(target), "%s", fileName);
       AtomicFileWriter writer;
-      if (writer.open(fileName))
+      if (writer.open(target))
       {
          writer.write(mCurrentFileBufferSize, mCurrentFileBuffer);
          saved = writer.commit();
