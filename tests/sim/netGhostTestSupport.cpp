@@ -6,6 +6,7 @@
 namespace NetTest
 {
 std::vector<std::string> GhostTestConnection::sErrors;
+std::vector<std::string> GhostTestConnection::sDisconnects;
 S32 GhostTestObject::sLive = 0;
 std::vector<U32> GhostTestObject::sRegistered;
 std::vector<std::string> FileNeedingObject::sRegistered;

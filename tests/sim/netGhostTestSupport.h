@@ -45,6 +45,9 @@ public:
    {
       sErrors.push_back(error);
    }
+   /// Disconnect reasons seen by any ghost test connection.
+   static std::vector<std::string> sDisconnects;
+   void onDisconnect(const char* reason) override { sDisconnects.push_back(reason); }
 
    using NetConnection::mErrorBuffer;
    using NetConnection::mGhostingSequence;
