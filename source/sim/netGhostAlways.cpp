@@ -126,6 +126,12 @@ void NetConnection::handleConnectionMessage(U32 message, U32 sequence, U32 ghost
    switch (message)
    {
    case GhostAlwaysDone:
+      // End markers pile up only behind an object that cannot load.
+      if (mGhostAlwaysSaveList.size() >= 2 * MaxGhostCount)
+      {
+         setLastError("Invalid packet.");
+         return;
+      }
       mGhostingSequence = sequence;
       mGhostAlwaysSaveList.push_back(GhostSave{nullptr, 0});
       if (mGhostAlwaysSaveList.size() == 1)

@@ -149,19 +149,6 @@ void NetObject::setScopeAlways()
             connection->objectInScope(this);
 }
 
-void NetObject::clearScopeAlways()
-{
-   if (isGhost())
-      return;
-   mNetFlags &= ~ScopeAlways;
-   if (Sim::gGhostAlwaysSet)
-      Sim::gGhostAlwaysSet->removeObject(this);
-   // Each connection lets go of the object at its next packet unless
-   // something else keeps it in scope.
-   for (GhostInfo* info = mFirstObjectRef; info; info = info->nextObjectRef)
-      info->flags &= ~GhostInfo::ScopeAlways;
-}
-
 //------------------------------------------------------------------ script surface
 
 ConsoleMethod(NetObject, scopeToClient, void, 3, 3,

@@ -112,7 +112,6 @@ public:
    /// Ghosted to every client: into "GhostAlwaysSet" and in scope on every
    /// client connection that ghosts.
    void setScopeAlways();
-   void clearScopeAlways();
 
    U32 getNetFlags() const { return mNetFlags; }
    void setNetFlags(U32 flags) { mNetFlags |= flags; }
