@@ -73,3 +73,25 @@ ConsoleFunction(kvTestNetPump, void, 2, 3, "(client[, passes]) Main-loop passes 
             server->checkPacketSend(true);
    }
 }
+
+#include "testClock.h"
+
+namespace
+{
+SteppedClock* sScriptWallClock = nullptr;
+}
+
+ConsoleFunction(kvTestWallClock, void, 2, 2,
+                "(seconds) Puts a stepped clock at that wall time (seconds since the epoch); -1 takes it away.")
+{
+   S64 seconds = dAtoi(argv[1]);
+   if (seconds < 0)
+   {
+      delete sScriptWallClock;
+      sScriptWallClock = nullptr;
+      return;
+   }
+   if (!sScriptWallClock)
+      sScriptWallClock = new SteppedClock;
+   sScriptWallClock->wall = seconds;
+}
