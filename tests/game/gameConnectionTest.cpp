@@ -7,7 +7,9 @@
 #include "console/simObjectPtr.h"
 #include "console/simTestSupport.h"
 #include "game/gameConnection.h"
+#include "game/net/remoteCommand.h"
 #include "game/net/simpleNetObject.h"
+#include "sim/netTestSupport.h"
 #include "sim/netStringTable.h"
 
 namespace
@@ -187,4 +189,154 @@ TEST_F(GameConnectionTest, TheServerScriptStartsGhostingInOnConnect)
    Con::evaluate("function GameConnection::onConnect(%this) {}", false, nullptr);
    client->deleteObject();
    EXPECT_EQ(nullptr, NetConnection::getServerConnection());
+}
+
+//------------------------------------------------------------------ over the in-memory endpoints
+
+namespace
+{
+class GameConnectionTimeoutTest : public NetTest::NetPairTest
+{
+protected:
+   void SetUp() override
+   {
+      NetTest::NetPairTest::SetUp();
+      NetStringTable::create();
+      Con::evaluate("$GC::log = \"\";"
+                    "function GameConnection::onConnectRequest(%this) { return \"\"; }"
+                    "function GameConnection::onConnectRequestTimedOut(%this) { $GC::log = $GC::log @ \"requestTimedOut;\"; }"
+                    "function GameConnection::onConnectionTimedOut(%this) { $GC::log = $GC::log @ \"timedOut;\"; }"
+                    "function GameConnection::onConnectRequestRejected(%this, %r) { $GC::log = $GC::log @ \"rejected \" @ %r @ \";\"; }"
+                    "function GameConnection::onDrop(%this, %r) { $GC::log = $GC::log @ \"drop \" @ %r @ \";\"; }",
+                    false, nullptr);
+      server.setAllowsConnections(true);
+   }
+   std::string log() { return Con::getVariable("$GC::log"); }
+
+   /// Time passes with nothing getting through.
+   void silence(U32 seconds)
+   {
+      router.filter = [](NetTest::Datagram&) { return false; };
+      for (U32 i = 0; i < seconds * 2; i++)
+      {
+         advance(500);
+         server.checkTimeouts();
+         client.checkTimeouts();
+         router.run();
+      }
+   }
+};
+}
+
+TEST_F(GameConnectionTimeoutTest, ARequestNobodyAnswersTimesOut)
+{
+   GameConnection* connection = startClient<GameConnection>();
+   SimObjectPtr<GameConnection> guard(connection);
+   silence(30);
+   EXPECT_EQ("requestTimedOut;", log());
+   EXPECT_TRUE(guard.isNull());
+}
+
+TEST_F(GameConnectionTimeoutTest, ASilentPeerTimesOutOnBothSides)
+{
+   GameConnection* connection = startClient<GameConnection>();
+   router.run();
+   ASSERT_TRUE(connection->isEstablished());
+   NetConnection* serverSide = NetConnection::lookup(&clientAddress);
+   ASSERT_NE(nullptr, serverSide);
+   S32 serverId = (S32)serverSide->getId();
+   ConsoleCapture capture;
+   silence(120);
+   EXPECT_TRUE(hasLine(capture, "Connection to server timed out"));
+   EXPECT_TRUE(hasLine(capture, "Client " + std::to_string(serverId) + " timed out."));
+   EXPECT_NE(std::string::npos, log().find("timedOut;"));
+   EXPECT_NE(std::string::npos, log().find("drop TimedOut;"));
+   EXPECT_EQ(nullptr, NetConnection::getServerConnection());
+}
+
+TEST_F(GameConnectionTimeoutTest, ARefusalReachesTheClientScript)
+{
+   Con::setVariable("Pref::Server::Password", "Secret");
+   GameConnection* connection = startClient<GameConnection>();
+   connection->setJoinPassword("wrong");
+   router.run();
+   Con::setVariable("Pref::Server::Password", "");
+   EXPECT_NE(std::string::npos, log().find("rejected CHR_PASSWORD;"));
+}
+
+TEST(GameConnectionSurface, RegisteredWithTheirLimits)
+{
+   struct Row
+   {
+      const char* ns;
+      const char* name;
+      S32 minArgs, maxArgs;
+      const char* usageHas;
+   } rows[] = {
+      {"GameConnection", "setJoinPassword", 3, 3, "( password ) Use the setJoinPassword method"},
+      {"GameConnection", "setConnectArgs", 3, 17, "arg15 \x96 15 additional arguments may be passed."},
+      {"GameConnection", "activateGhosting", 2, 2, "start ghosting objects to the client."},
+      {"GameConnection", "resetGhosting", 2, 2, "to insure that all objects"},
+      {"GameConnection", "delete", 2, 3, "( [ reason ] ) Use the delete method"},
+      {"GameConnection", "getServerConnection", 2, 2, "() Get the server connection if any."},
+      {nullptr, "commandToServer", 2, 21, "@param arg1 ... argn \x96 Optional arguments"},
+      {nullptr, "commandToClient", 3, 22, "@param client The numeric ID of a client gameConnection."},
+      {"BanList", "addAbsolute", 4, 4, "\n\n@param   ID       Unique ID of the player.\n@param   TA       Address"},
+      {"BanList", "add", 4, 4, "( int ID, TransportAddress TA, int banLength )Ban a user for banLength seconds."},
+      {"BanList", "removeBan", 3, 3, "( int ID, TransportAddress TA )Unban someone."},
+      {"BanList", "isBanned", 3, 3, "( int ID, TransportAddress TA )Is someone banned?"},
+      {"BanList", "export", 2, 2, "(string filename)Dump the banlist to a file."},
+   };
+   for (const Row& row : rows)
+   {
+      Namespace* ns = row.ns ? Namespace::find(StringTable->insert(row.ns)) : Namespace::global();
+      Namespace::Entry* entry = ns->lookupLocal(StringTable->insert(row.name));
+      ASSERT_NE(nullptr, entry) << row.name;
+      EXPECT_EQ(row.minArgs, entry->mMinArgs) << row.name;
+      EXPECT_EQ(row.maxArgs, entry->mMaxArgs) << row.name;
+      EXPECT_NE(nullptr, dStrstr(entry->mUsage, row.usageHas)) << row.name;
+   }
+}
+
+TEST_F(GameConnectionTest, StringsOfOnePacketSharePrefixes)
+{
+   GameConnection* client = new GameConnection;
+   ASSERT_TRUE(client->registerObject());
+   Sim::getRootGroup()->addObject(client);
+   ASSERT_STREQ("", client->connectLocal());
+   NetConnection* server = client->getRemoteConnection();
+   Con::evaluate("function serverCmdPair(%c, %a, %b) { $pair = %a @ \"|\" @ %b; }", false, nullptr);
+   char name[16];
+   dSprintf(name, sizeof(name), "%c%u", StringTagPrefixByte, GameAddTaggedString("Pair"));
+   // The name's slot first, so both packets below carry the same event.
+   client->validateSendString(name);
+   client->checkPacketSend(true);
+   server->checkPacketSend(true);
+
+   U8 buffer[Net::MaxPacketDataSize];
+   auto sendPair = [&](bool shared) {
+      Con::setVariable("$pair", "");
+      const char* argv[] = {name, "hello world", "hello there"};
+      client->postNetEvent(new RemoteCommandEvent(3, argv, client));
+      BitStream out(buffer, sizeof(buffer));
+      NetConnection::PacketNotify* note = client->allocNotify();
+      if (shared)
+         client->writePacket(&out, note);
+      else
+         client->NetConnection::writePacket(&out, note);
+      U32 bits = (U32)out.getCurPos();
+      BitStream in(buffer, (S32)((bits + 7) >> 3));
+      if (shared)
+         server->readPacket(&in);
+      else
+         server->NetConnection::readPacket(&in);
+      client->packetReceived(note);
+      delete note;
+      EXPECT_STREQ("hello world|hello there", Con::getVariable("$pair")) << (shared ? "shared" : "plain");
+      return bits;
+   };
+   U32 plain = sendPair(false);
+   U32 shared = sendPair(true);
+   EXPECT_LT(shared, plain);
+   client->deleteObject();
 }
