@@ -20,11 +20,17 @@ void storeAddress(char* out, const char* address)
    if (dStrnicmp(out, "IP:", 3))
       return;
    char* second = dStrchr(out + 3, ':');
-   if (second && second + 2 < out + BanList::AddressSize)
+   if (!second)
+      return;
+   // The ":*" always fits, the terminator included.
+   char* last = out + BanList::AddressSize - 3;
+   if (second > last)
    {
-      second[1] = '*';
-      second[2] = 0;
+      second = last;
+      second[0] = ':';
    }
+   second[1] = '*';
+   second[2] = 0;
 }
 }
 
@@ -50,7 +56,14 @@ void BanList::addBan(S32 uniqueId, const char* address, S32 bannedUntil)
 
 void BanList::addBanRelative(S32 uniqueId, const char* address, S32 seconds)
 {
-   addBan(uniqueId, address, seconds == -1 ? 0 : (S32)Platform::getTime() + seconds);
+   if (seconds == -1)
+   {
+      addBan(uniqueId, address, 0);
+      return;
+   }
+   // In 64 bits, so a huge length cannot wrap into the past.
+   S64 until = (S64)Platform::getTime() + seconds;
+   addBan(uniqueId, address, (S32)getMin(until, (S64)0x7FFFFFFF));
 }
 
 void BanList::removeBan(S32 uniqueId, const char*)

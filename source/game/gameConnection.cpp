@@ -122,9 +122,16 @@ bool GameConnection::readConnectRequest(BitStream* stream, const char** errorStr
    if (!Parent::readConnectRequest(stream, errorString))
       return false;
 
+   // A request that ends before its last field is refused, never read as
+   // empty texts.
    char buffer[256];
    stream->readString(buffer);
-   if (stream->getError() || dStrcmp(buffer, GameString))
+   if (stream->getError())
+   {
+      *errorString = "CHR_INVALID";
+      return false;
+   }
+   if (dStrcmp(buffer, GameString))
    {
       *errorString = "CHR_GAME";
       return false;
@@ -159,7 +166,12 @@ bool GameConnection::readConnectRequest(BitStream* stream, const char** errorStr
    }
 
    U32 count = 0;
-   if (!stream->read(&count) || count > MaxConnectArgs)
+   if (!stream->read(&count) || stream->getError())
+   {
+      *errorString = "CHR_INVALID";
+      return false;
+   }
+   if (count > MaxConnectArgs)
    {
       *errorString = "CR_INVALID_ARGS";
       return false;
@@ -173,7 +185,7 @@ bool GameConnection::readConnectRequest(BitStream* stream, const char** errorStr
    }
    if (stream->getError())
    {
-      *errorString = "CR_INVALID_ARGS";
+      *errorString = "CHR_INVALID";
       return false;
    }
 

@@ -340,3 +340,33 @@ TEST_F(GameConnectionTest, StringsOfOnePacketSharePrefixes)
    EXPECT_LT(shared, plain);
    client->deleteObject();
 }
+
+TEST_F(GameConnectionTest, ARequestCutShortIsRefusedAsInvalid)
+{
+   GameConnection writer;
+   const char* args[] = {"bob", "x"};
+   writer.setConnectArgs(2, args);
+   U8 buffer[Net::MaxPacketDataSize];
+   BitStream out(buffer, sizeof(buffer));
+   writer.writeConnectRequest(&out);
+   U32 whole = out.getPosition();
+   // Cut after the class checksum, inside the game string, and inside the
+   // last argument.
+   for (U32 cut : {8u, 10u, whole - 1})
+   {
+      GameConnection* reader = new GameConnection;
+      ASSERT_TRUE(reader->registerObject());
+      BitStream in(buffer, (S32)cut);
+      const char* error = nullptr;
+      EXPECT_FALSE(reader->readConnectRequest(&in, &error)) << cut;
+      EXPECT_STREQ("CHR_INVALID", error) << cut;
+      reader->deleteObject();
+   }
+   GameConnection* reader = new GameConnection;
+   ASSERT_TRUE(reader->registerObject());
+   BitStream in(buffer, (S32)whole);
+   const char* error = nullptr;
+   EXPECT_TRUE(reader->readConnectRequest(&in, &error)) << (error ? error : "");
+   EXPECT_EQ(2u, reader->getConnectArgCount());
+   reader->deleteObject();
+}
