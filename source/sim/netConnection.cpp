@@ -22,7 +22,7 @@ U32 gPacketUpdateDelayToServer = 32;
 
 NetConnection* NetConnection::mConnectionList = nullptr;
 NetConnection* NetConnection::mHashTable[NetConnection::HashTableSize] = {};
-NetConnection* NetConnection::mServerConnection = nullptr;
+SimObjectPtr<NetConnection> NetConnection::mServerConnection;
 NetConnection* NetConnection::mLocalClientConnection = nullptr;
 char NetConnection::mErrorBuffer[NetConnection::ErrorBufferSize] = "";
 bool NetConnection::mFilesWereDownloaded = false;
@@ -207,7 +207,7 @@ NetConnection::~NetConnection()
    mStringTable = nullptr;
    if (mLocalClientConnection == this)
       mLocalClientConnection = nullptr;
-   if (mServerConnection == this)
+   if (mServerConnection.getObject() == this)
       mServerConnection = nullptr;
 }
 
@@ -313,7 +313,7 @@ void NetConnection::onRemove()
       netInterface->removePendingConnection(this);
    if (mLocalClientConnection == this)
       mLocalClientConnection = nullptr;
-   if (mServerConnection == this)
+   if (mServerConnection.getObject() == this)
       mServerConnection = nullptr;
    Parent::onRemove();
 }

@@ -372,7 +372,8 @@ public:
 protected:
    static NetConnection* mConnectionList;
    static NetConnection* mHashTable[HashTableSize];
-   static NetConnection* mServerConnection;
+   /// Clears itself when its connection goes.
+   static SimObjectPtr<NetConnection> mServerConnection;
    static NetConnection* mLocalClientConnection;
 
    NetConnection* mNextConnection;
