@@ -50,18 +50,10 @@ using fuzzSupport::peerAddress;
 
 void initOnce()
 {
-   static bool done = false;
-   if (done)
+   if (!fuzzSupport::startNetworkOnce())
       return;
-   done = true;
-   fuzzSupport::init();
-   Con::init();
-   Sim::init();
    NetConnection::registerRemoteCreatable("TestNetConnection");
-   U32 words[NetInterface::SecretWordCount];
-   for (U32 i = 0; i < NetInterface::SecretWordCount; i++)
-      words[i] = i + 1;
-   GNet->setSecret(words, 5000);
+   fuzzSupport::setFixedSecret(GNet, 5000);
    GNet->setEndpoint(&sDrop);
    GNet->setAllowsConnections(true);
 }
@@ -101,13 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    event.size = (U16)(PacketReceiveEvent::HeaderSize + size);
    GNet->processPacketReceiveEvent(&event);
 
-   for (U32 guard = 0; NetConnection::getConnectionList() && guard < 16; guard++)
-      NetConnection::getConnectionList()->deleteObject();
-   std::vector<NetConnection*> left(GNet->getPendingConnections().begin(), GNet->getPendingConnections().end());
-   for (NetConnection* connection : left)
-      connection->deleteObject();
-   FUZZ_CHECK(!NetConnection::getConnectionList());
-   FUZZ_CHECK(GNet->getPendingConnections().empty());
+   fuzzSupport::deleteAllConnections();
    FUZZ_CHECK(!NetConnection::lookup(&peer));
    return 0;
 }

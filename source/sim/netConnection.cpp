@@ -11,6 +11,7 @@
 #include "sim/connectionStringTable.h"
 #include "sim/netEvent.h"
 #include "sim/netInterface.h"
+#include "sim/netObject.h"
 
 S32 gPacketRateToServer = 32;
 S32 gPacketRateToClient = 10;
@@ -21,7 +22,7 @@ U32 gPacketUpdateDelayToServer = 32;
 
 NetConnection* NetConnection::mConnectionList = nullptr;
 NetConnection* NetConnection::mHashTable[NetConnection::HashTableSize] = {};
-NetConnection* NetConnection::mServerConnection = nullptr;
+SimObjectPtr<NetConnection> NetConnection::mServerConnection;
 NetConnection* NetConnection::mLocalClientConnection = nullptr;
 char NetConnection::mErrorBuffer[NetConnection::ErrorBufferSize] = "";
 bool NetConnection::mFilesWereDownloaded = false;
@@ -147,8 +148,28 @@ NetConnection::NetConnection()
      mNextRecvEventSeq(0),
      mLastAckedEventSeq(-1),
      mReadDepth(0),
-     mStringTable(nullptr)
+     mStringTable(nullptr),
+     mGhostArray(nullptr),
+     mGhostZeroUpdateIndex(0),
+     mGhostFreeIndex(0),
+     mGhostRefs(nullptr),
+     mGhostLookupTable(nullptr),
+     mLocalGhosts(nullptr),
+     mGhostsActive(0),
+     mGhosting(false),
+     mScoping(false),
+     mGhostingSequence(0),
+     mCurrentDownloadingFile(nullptr),
+     mCurrentFileBuffer(nullptr),
+     mCurrentFileBufferSize(0),
+     mCurrentFileBufferOffset(0),
+     mNumDownloadedFiles(0),
+     mReceivingFile(false),
+     mDownloadRequestPending(false),
+     mMissingFilesVersion(0),
+     mRequestedFilesVersion(0)
 {
+   mLastFileErrorBuffer[0] = 0;
    checkMaxRate();
 }
 
@@ -169,16 +190,24 @@ NetConnection::~NetConnection()
          walk->mEvent->decRef();
          NetEventNote::free(walk);
       }
+      freeGhostRefs(&mNotifyQueueHead->ghostList);
       delete mNotifyQueueHead;
       mNotifyQueueHead = next;
    }
    mNotifyQueueTail = nullptr;
    eventOnRemove();
+   ghostOnRemove();
+   clearGhostAlwaysQueue();
+   clearDownloadState();
+   delete[] mGhostArray;
+   delete[] mGhostRefs;
+   delete[] mGhostLookupTable;
+   delete[] mLocalGhosts;
    delete mStringTable;
    mStringTable = nullptr;
    if (mLocalClientConnection == this)
       mLocalClientConnection = nullptr;
-   if (mServerConnection == this)
+   if (mServerConnection.getObject() == this)
       mServerConnection = nullptr;
 }
 
@@ -276,12 +305,15 @@ void NetConnection::onRemove()
    while (mNotifyQueueHead)
       handleNotify(false);
    eventOnRemove();
+   ghostOnRemove();
+   clearGhostAlwaysQueue();
+   clearDownloadState();
    removeFromTable();
    if (NetInterface* netInterface = getNetInterface())
       netInterface->removePendingConnection(this);
    if (mLocalClientConnection == this)
       mLocalClientConnection = nullptr;
-   if (mServerConnection == this)
+   if (mServerConnection.getObject() == this)
       mServerConnection = nullptr;
    Parent::onRemove();
 }
@@ -758,6 +790,7 @@ void NetConnection::writeDemoStartBlock(ResizeBitStream* stream)
       count++;
    stream->write(count);
    eventWriteStartBlock(stream);
+   ghostWriteStartBlock(stream);
 }
 
 bool NetConnection::readDemoStartBlock(BitStream* stream)
@@ -780,5 +813,5 @@ bool NetConnection::readDemoStartBlock(BitStream* stream)
          mNotifyQueueHead = note;
       mNotifyQueueTail = note;
    }
-   return eventReadStartBlock(stream) && !stream->getError();
+   return eventReadStartBlock(stream) && ghostReadStartBlock(stream) && !stream->getError();
 }

@@ -14,6 +14,11 @@
 
 class ConnectionStringTable;
 class NetEvent;
+class NetObject;
+class NetFileSource;
+struct CameraScopeQuery;
+struct GhostInfo;
+struct GhostRef;
 class NetInterface;
 class Stream;
 struct NetEventNote;
@@ -31,9 +36,12 @@ public:
       bool maxRateChanged;
       U32 sendTime;
       NetEventNote* eventList;   ///< the events the packet carried
+      GhostRef* ghostList;       ///< the ghosts the packet carried
       PacketNotify* nextPacket;
 
-      PacketNotify() : rateChanged(false), maxRateChanged(false), sendTime(0), eventList(nullptr), nextPacket(nullptr)
+      PacketNotify()
+         : rateChanged(false), maxRateChanged(false), sendTime(0), eventList(nullptr), ghostList(nullptr),
+           nextPacket(nullptr)
       {
       }
       virtual ~PacketNotify() {}
@@ -71,6 +79,35 @@ public:
       BlockTypeSendPacket = 1,
       MaxBlockType = 15,
       MaxBlockSize = 4096
+   };
+
+   enum GhostConstants : U32
+   {
+      GhostIdBitSize = 12,
+      MaxGhostCount = 1 << GhostIdBitSize,
+      GhostLookupTableSize = 1 << GhostIdBitSize,
+      GhostIndexBitSize = 4   ///< the id width field
+   };
+
+   /// Connection messages of the ghosting rounds and of file downloads.
+   enum ConnectionMessages : U32
+   {
+      SendNextDownloadRequest = 4,
+      FileDownloadSizeMessage = 5,
+      GhostAlwaysStarting = 3,
+      GhostAlwaysDone = 0,
+      ReadyForNormalGhosts = 1,
+      EndGhosting = 2
+   };
+
+   enum DownloadConstants : U32
+   {
+      /// Names a request may carry.
+      MaxFileRequestNames = 31,
+      /// Chunks in flight while a file is sent.
+      FileChunksInFlight = 32,
+      /// The largest file a download may announce.
+      MaxDownloadFileSize = 16u << 20
    };
 
    struct NetRate
@@ -124,8 +161,11 @@ public:
    virtual void packetReceived(PacketNotify* note);
    virtual void packetDropped(PacketNotify* note);
    virtual void connectionError(const char* /*errorString*/) {}
-   /// A connection message from the peer; nothing here.
-   virtual void handleConnectionMessage(U32 /*message*/, U32 /*sequence*/, U32 /*ghostCount*/) {}
+   /// A connection message from the peer: the ghosting rounds and the
+   /// file downloads.
+   virtual void handleConnectionMessage(U32 message, U32 sequence, U32 ghostCount);
+   /// A download segment ended: the ghost-always queue is tried again.
+   virtual void fileDownloadSegmentComplete();
    virtual void doneScopingScene() {}
    virtual void handleRecordedBlock(U32 type, U32 size, const void* data);
    virtual void demoPlaybackComplete() {}
@@ -229,6 +269,90 @@ public:
    /// downloaded for it.
    static bool mFilesWereDownloaded;
 
+   //------------------------------------------------------------ ghosts (netGhost.cpp)
+   /// This side ghosts objects to its peer: the slot records, once.
+   void setGhostFrom(bool ghostFrom);
+   /// This side receives ghosts: the local-ghost table, once.
+   void setGhostTo(bool ghostTo);
+   bool doesGhostFrom() const { return mGhostArray != nullptr; }
+   bool doesGhostTo() const { return mLocalGhosts != nullptr; }
+   bool isGhosting() const { return mGhosting; }
+   bool isScoping() const { return mScoping; }
+   U32 getGhostingSequence() const { return mGhostingSequence; }
+   S32 getGhostsActive() const { return mGhostsActive; }
+   /// The object whose camera query picks what is in scope each packet.
+   void setScopeObject(NetObject* object);
+   NetObject* getScopeObject() const;
+
+   void objectInScope(NetObject* object);
+   void objectLocalScopeAlways(NetObject* object);
+   void objectLocalClearAlways(NetObject* object);
+   void detachObject(GhostInfo* info);
+   /// ORs collapsed dirty bits into a slot's update mask.
+   void addGhostUpdate(GhostInfo* info, U32 mask);
+   /// A ghost deleted on this side leaves the local-ghost table.
+   void forgetLocalGhost(NetObject* ghost);
+   void freeGhostInfo(GhostInfo* info);
+   /// The object's ghost id on the peer once it is fully created there, else
+   /// -1; its net index on a connection that ghosts nothing.
+   S32 getGhostIndex(NetObject* object);
+   /// The local ghost of that id (receiving side), or null.
+   NetObject* resolveGhost(S32 id) const;
+   /// The object of slot record id (ghosting side), or null.
+   NetObject* resolveObjectFromGhostIndex(S32 id) const;
+   /// The records of the ghosting side, in array order.
+   GhostInfo* const* getGhostArray() const { return mGhostArray; }
+   GhostInfo* getGhostRecords() const { return mGhostRefs; }
+   S32 getGhostZeroUpdateIndex() const { return mGhostZeroUpdateIndex; }
+   S32 getGhostFreeIndex() const { return mGhostFreeIndex; }
+
+   void ghostWritePacket(BitStream* stream, PacketNotify* note);
+   void ghostReadPacket(BitStream* stream);
+   void ghostPacketReceived(PacketNotify* note);
+   void ghostPacketDropped(PacketNotify* note);
+   /// Every slot freed, every outstanding packet's ghosts taken as arrived.
+   void clearGhostInfo();
+   void ghostOnRemove();
+   void ghostWriteStartBlock(ResizeBitStream* stream);
+   bool ghostReadStartBlock(BitStream* stream);
+
+   //------------------------------------------------------------ ghost-always rounds (netGhostAlways.cpp)
+   /// Starts a round: the ghost-always objects go first, one event each.
+   void activateGhosting();
+   /// Ends ghosting; the peer deletes its ghosts.
+   void resetGhosting();
+   /// Queues a ghost-always object from the peer for registration in order.
+   void setGhostAlwaysObject(NetObject* object, U32 index);
+   void loadNextGhostAlwaysObject(bool hadNewFiles);
+   /// Entries waiting for registration (the end marker included).
+   U32 getGhostAlwaysQueueSize() const { return mGhostAlwaysSaveList.size(); }
+   /// Whether a queued entry already names that ghost id.
+   bool isGhostAlwaysQueued(U32 index) const;
+   /// A ghost-always object of the class id the stream names, checked
+   /// before it is constructed; null with the error set.
+   NetObject* readGhostAlwaysObject(BitStream* stream);
+
+   //------------------------------------------------------------ file downloads (netDownload.cpp)
+   /// Whether a file of that name may travel between peers: a relative name
+   /// without ".." or "\" of one of the data types the loaders read.
+   static bool isDownloadableFileName(const char* fileName);
+   /// Where a server reads the files it sends (the resource manager unless
+   /// set; null restores it).
+   static void setFileSource(NetFileSource* source);
+   static NetFileSource* getFileSource();
+   void sendNextFileDownloadRequest();
+   bool startSendingFile(const char* fileName);
+   void sendFileChunk();
+   void chunkReceived(const U8* data, U32 length);
+   /// Names still to fetch (client).
+   const Vector<char*>& getMissingFileList() const { return mMissingFileList; }
+   /// Takes over names to fetch and starts a segment (client).
+   void startFileDownload(Vector<char*>& names);
+   U32 getDownloadedFileCount() const { return mNumDownloadedFiles; }
+   bool isSendingFile() const { return mCurrentDownloadingFile != nullptr; }
+   U32 getCurrentFileSize() const { return mCurrentFileBufferSize; }
+   U32 getCurrentFileOffset() const { return mCurrentFileBufferOffset; }
+
    //------------------------------------------------------------ errors
    static char mErrorBuffer[ErrorBufferSize];
    static void setLastError(const char* format, ...);
@@ -248,7 +372,8 @@ public:
 protected:
    static NetConnection* mConnectionList;
    static NetConnection* mHashTable[HashTableSize];
-   static NetConnection* mServerConnection;
+   /// Clears itself when its connection goes.
+   static SimObjectPtr<NetConnection> mServerConnection;
    static NetConnection* mLocalClientConnection;
 
    NetConnection* mNextConnection;
@@ -323,6 +448,73 @@ protected:
    void readRawPacket(BitStream* stream);
 
    friend class NetConnectionDelayEvent;
+
+   // Ghost state.
+   GhostInfo** mGhostArray;   ///< [0, zero index) to update, [zero, free) idle, [free, 4096) free
+   S32 mGhostZeroUpdateIndex;
+   S32 mGhostFreeIndex;
+   GhostInfo* mGhostRefs;
+   GhostInfo** mGhostLookupTable;
+   NetObject** mLocalGhosts;
+   S32 mGhostsActive;
+   bool mGhosting;
+   bool mScoping;
+   U32 mGhostingSequence;
+   SimObjectPtr<NetObject> mScopeObject;
+   struct GhostSave
+   {
+      NetObject* ghost;   ///< null marks the end of a round
+      U32 index;
+   };
+   Vector<GhostSave> mGhostAlwaysSaveList;
+
+   void ghostPushNonZero(GhostInfo* info);
+   void ghostPushToZero(GhostInfo* info);
+   void ghostPushZeroToFree(GhostInfo* info);
+   void ghostPushFreeToZero(GhostInfo* info);
+   /// Releases every reference of a packet's ghost list.
+   static void freeGhostRefs(GhostRef** list);
+   /// The objects waiting in the ghost-always queue are deleted.
+   void clearGhostAlwaysQueue();
+   /// Creates the object of a class id read from the stream, checked to be
+   /// a NetObject before anything is constructed; null with the error set.
+   NetObject* readGhostObject(BitStream* stream);
+
+   // Download state.
+   Vector<char*> mMissingFileList;
+   Stream* mCurrentDownloadingFile;
+   U8* mCurrentFileBuffer;
+   U32 mCurrentFileBufferSize;
+   U32 mCurrentFileBufferOffset;
+   U32 mNumDownloadedFiles;
+   /// Whether the announced file has a buffer waiting for chunks.
+   bool mReceivingFile;
+   /// A request is out and not yet answered by message 4.
+   bool mDownloadRequestPending;
+   /// Changes to the missing-file list, and their count at the last request.
+   U32 mMissingFilesVersion;
+   U32 mRequestedFilesVersion;
+   char mLastFileErrorBuffer[ErrorBufferSize];
+
+   void dropFirstMissingFile();
+   /// Message 4: the server started none of the requested files.
+   void handleNextDownloadRequest();
+   /// Message 5: the server announces a file of that size.
+   void handleFileSizeMessage(U32 size);
+   /// The announced file is whole: saved, and the next request goes out.
+   void finishReceivedFile();
+   void clearDownloadState();
+   void closeSendingFile();
+};
+
+/// Where a server reads the files it sends to clients.
+class NetFileSource
+{
+public:
+   virtual ~NetFileSource() {}
+   /// An open stream of the file and its size, or null.
+   virtual Stream* openFile(const char* fileName, U32* size) = 0;
+   virtual void closeFile(Stream* stream) = 0;
 };
 
 /// Rate and statistics preferences ("pref::Net::..." and "Stats::...").

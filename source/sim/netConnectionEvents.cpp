@@ -106,21 +106,26 @@ U32 NetConnection::getWaitingEventCount() const
 void NetConnection::writePacket(BitStream* stream, PacketNotify* note)
 {
    eventWritePacket(stream, note);
+   ghostWritePacket(stream, note);
 }
 
 void NetConnection::readPacket(BitStream* stream)
 {
    eventReadPacket(stream);
+   if (!mErrorBuffer[0] && !stream->getError() && !isDeleted())
+      ghostReadPacket(stream);
 }
 
 void NetConnection::packetReceived(PacketNotify* note)
 {
    eventPacketReceived(note);
+   ghostPacketReceived(note);
 }
 
 void NetConnection::packetDropped(PacketNotify* note)
 {
    eventPacketDropped(note);
+   ghostPacketDropped(note);
 }
 
 //------------------------------------------------------------------ writing

@@ -1,4 +1,5 @@
 #include "sim/netInterface.h"
+#include "sim/netObject.h"
 
 #include "console/console.h"
 #include "console/simBase.h"
@@ -411,12 +412,13 @@ void sendChecks(NetInterface* netInterface, bool toServer)
 
 void NetInterface::processClient()
 {
-   // The dirty list of ghosted objects collapses here once ghosting exists.
+   NetObject::collapseDirtyList();
    sendChecks(this, true);
 }
 
 void NetInterface::processServer()
 {
+   NetObject::collapseDirtyList();
    sendChecks(this, false);
 }
 

@@ -1,0 +1,118 @@
+// Remote commands a peer writes by hand: counts and arguments the sender's
+// code never makes are refused as invalid packets, and a server drops the
+// client that sent them.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "console/console.h"
+#include "console/simObjectPtr.h"
+#include "console/simTestSupport.h"
+#include "core/bitStream.h"
+#include "game/gameConnection.h"
+#include "game/net/remoteCommand.h"
+#include "sim/netStringTable.h"
+
+namespace
+{
+/// Travels as a remote command with a body of the test's making.
+class RawRemoteCommand : public RemoteCommandEvent
+{
+public:
+   std::function<void(BitStream*)> body;
+   void pack(NetConnection*, BitStream* stream) override { body(stream); }
+};
+
+class RemoteCommandTest : public SimTest
+{
+protected:
+   GameConnection* client = nullptr;
+   GameConnection* server = nullptr;
+
+   void SetUp() override
+   {
+      SimTest::SetUp();
+      NetStringTable::create();
+      client = new GameConnection;
+      ASSERT_TRUE(client->registerObject());
+      Sim::getRootGroup()->addObject(client);
+      ASSERT_STREQ("", client->connectLocal());
+      server = dynamic_cast<GameConnection*>(client->getRemoteConnection());
+      ASSERT_NE(nullptr, server);
+   }
+
+   void pump(U32 rounds)
+   {
+      for (U32 i = 0; i < rounds && client && server; i++)
+      {
+         client->checkPacketSend(true);
+         if (NetConnection* remote = client->getRemoteConnection())
+            remote->checkPacketSend(true);
+      }
+   }
+};
+}
+
+TEST_F(RemoteCommandTest, HandWrittenCommandsTheSenderNeverMakesAreRefused)
+{
+   Con::evaluate("function serverCmdHello(%client) { echo(\"ran\"); }", false, nullptr);
+   struct Case
+   {
+      const char* name;
+      std::function<void(BitStream*)> body;
+   } cases[] = {
+      {"count 0", [](BitStream* s) { s->writeInt(0, 5); }},
+      {"count 21", [](BitStream* s) { s->writeInt(21, 5); }},
+      {"count 31", [](BitStream* s) { s->writeInt(31, 5); }},
+      {"a plain text posing as slot 99",
+       [](BitStream* s) {
+          s->writeInt(2, 5);
+          s->writeInt(2, 2);
+          s->writeInt(0, 5);
+          s->writeInt(1, 2);
+          s->writeString("\x01" "99");
+       }},
+      {"a name that is no tag",
+       [](BitStream* s) {
+          s->writeInt(1, 5);
+          s->writeInt(1, 2);
+          s->writeString("Hello");
+       }},
+   };
+   for (const Case& c : cases)
+   {
+      SimObjectPtr<GameConnection> serverSide(server);
+      ConsoleCapture capture;
+      RawRemoteCommand* event = new RawRemoteCommand;
+      event->body = c.body;
+      client->postNetEvent(event);
+      S32 serverId = (S32)server->getId();
+      pump(2);
+      EXPECT_TRUE(serverSide.isNull()) << c.name << ": the server drops the client";
+      EXPECT_TRUE(hasLine(capture, "Client " + std::to_string(serverId) + " packet error: Invalid packet.."))
+         << c.name;
+      EXPECT_FALSE(hasLine(capture, "ran")) << c.name;
+      // A new pair for the next case.
+      client->deleteObject();
+      client = new GameConnection;
+      ASSERT_TRUE(client->registerObject());
+      Sim::getRootGroup()->addObject(client);
+      ASSERT_STREQ("", client->connectLocal());
+      server = dynamic_cast<GameConnection*>(client->getRemoteConnection());
+   }
+}
+
+TEST_F(RemoteCommandTest, ArgumentsArriveAsTheyWereSent)
+{
+   Con::evaluate("function serverCmdArgs(%client, %a, %b, %c) "
+                 "{ $got = %client SPC \"[\" @ %a @ \"][\" @ %b @ \"][\" @ detag(%c) @ \"]\"; }",
+                 false, nullptr);
+   char name[16], text[16];
+   dSprintf(name, sizeof(name), "%c%u", StringTagPrefixByte, GameAddTaggedString("Args"));
+   dSprintf(text, sizeof(text), "%c%u", StringTagPrefixByte, GameAddTaggedString("say %1"));
+   const char* argv[] = {name, "", "-40000", text, "hi", "", ""};
+   RemoteCommandEvent::sendRemoteCommand(client, 7, argv);
+   pump(3);
+   EXPECT_EQ(std::to_string(server->getId()) + " [][-40000][say hi]", std::string(Con::getVariable("$got")));
+}
