@@ -71,10 +71,17 @@ k2dPhysics::~k2dPhysics()
 
 void k2dPhysics::initialise(SimObject* owner, const char* name)
 {
-   mOwner = owner;
    // Cross-cast once: the body asks its owner for flips while building shapes.
-   mOwnerShape = dynamic_cast<k2dPhysicsOwner*>(owner);
-   mName = StringTable->insert(name ? name : "");
+   initialiseOwned(owner, dynamic_cast<k2dPhysicsOwner*>(owner), name);
+}
+
+void k2dPhysics::initialiseOwned(SimObject* owner, k2dPhysicsOwner* ownerShape, const char* name)
+{
+   mOwner = owner;
+   mOwnerShape = ownerShape;
+   // A new body's name is already the empty one.
+   if ((name && *name) || *mName)
+      mName = StringTable->insert(name ? name : "");
    setPhysicsSuppress(false);
    setMaxLinearVelocity(10000.0f);
    setMaxAngularVelocity(10000.0f);

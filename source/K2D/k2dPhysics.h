@@ -88,6 +88,9 @@ public:
    /// velocities reset, friction 0.3, restitution 1, force scale 1, no
    /// damping, at (0, 0) unrotated, no constant force, the square polygon.
    void initialise(SimObject* owner, const char* name = nullptr);
+   /// The same for an owner that already has its shape interface at hand
+   /// (a scene object initialising its own bodies), without the cross-cast.
+   void initialiseOwned(SimObject* owner, k2dPhysicsOwner* ownerShape, const char* name = nullptr);
    bool isInitialised() const { return mInitialised; }
    SimObject* getOwner() const { return mOwner; }
    StringTableEntry getName() const { return mName; }

@@ -19,7 +19,7 @@ inline bool isFiniteRect(const RectF& r)
 
 k2dSceneContainer::k2dSceneContainer()
    : mSceneGraph(nullptr), mBinSize(16.0f), mBinCount(32), mTotalSize(512.0f), mBinReferenceBlockSize(1024),
-     mFreeBinReference(nullptr), mBins(nullptr), mSequenceKey(1), mBinSearches(0)
+     mFreeBinReference(nullptr), mBins(nullptr), mBinEntries(nullptr), mSequenceKey(1), mBinSearches(0)
 {
    mSceneWideBin = k2dBinReference();
    mUnbinnedMarker = k2dBinReference();
@@ -44,7 +44,9 @@ void k2dSceneContainer::initialise(k2dSceneGraphBase* sceneGraph, F32 binSize, U
 void k2dSceneContainer::createContainerBins()
 {
    delete[] mBins;
+   delete[] mBinEntries;
    mBins = new k2dBinReference[mBinCount * mBinCount]();
+   mBinEntries = new k2dBinEntries[mBinCount * mBinCount + 1];
    mSceneWideBin = k2dBinReference();
    mFreeBinReference = nullptr;
 }
@@ -59,6 +61,8 @@ void k2dSceneContainer::destroyContainerBins()
    mFreeBinReference = nullptr;
    delete[] mBins;
    mBins = nullptr;
+   delete[] mBinEntries;
+   mBinEntries = nullptr;
    mSceneWideBin = k2dBinReference();
    mUnbinnedObjects.clear();
 }
@@ -79,6 +83,45 @@ k2dBinReference* k2dSceneContainer::takeReference()
    k2dBinReference* reference = mFreeBinReference;
    mFreeBinReference = reference->mNextSceneObjectReference;
    return reference;
+}
+
+k2dBinReference* k2dSceneContainer::linkReference(k2dSceneObject* object, k2dBinReference* head, U32 bin)
+{
+   k2dBinReference* reference = takeReference();
+   reference->mSceneObject = object;
+   reference->mPreviousBinReference = head;
+   reference->mNextBinReference = head->mNextBinReference;
+   if (head->mNextBinReference)
+      head->mNextBinReference->mPreviousBinReference = reference;
+   head->mNextBinReference = reference;
+   reference->mNextSceneObjectReference = nullptr;
+
+   // The list's head is the array's back.
+   k2dBinEntries& entries = mBinEntries[bin];
+   reference->mBin = bin;
+   reference->mEntry = entries.size();
+   entries.mCollisionAreas.push_back(object->mCollisionArea);
+   entries.mWorldClipRectangles.push_back(object->mWorldClipRectangle);
+   entries.mObjects.push_back(object);
+   entries.mReferences.push_back(reference);
+   return reference;
+}
+
+void k2dSceneContainer::unlinkReference(k2dBinReference* reference)
+{
+   reference->mPreviousBinReference->mNextBinReference = reference->mNextBinReference;
+   if (reference->mNextBinReference)
+      reference->mNextBinReference->mPreviousBinReference = reference->mPreviousBinReference;
+
+   k2dBinEntries& entries = mBinEntries[reference->mBin];
+   const U32 index = reference->mEntry;
+   entries.mCollisionAreas.erase(index);
+   entries.mWorldClipRectangles.erase(index);
+   entries.mObjects.erase(index);
+   entries.mReferences.erase(index);
+   for (U32 i = index; i < entries.size(); ++i)
+      entries.mReferences[i]->mEntry = i;
+   freeReference(reference);
 }
 
 void k2dSceneContainer::freeReference(k2dBinReference* reference)
@@ -171,30 +214,15 @@ void k2dSceneContainer::addSceneObjectDirect(k2dSceneObject* object, U32 minX, U
       for (U32 y = minY; y <= maxY; ++y)
          for (U32 x = minX; x <= maxX; ++x)
          {
-            k2dBinReference* head = &mBins[(y % mBinCount) * mBinCount + (x % mBinCount)];
-            k2dBinReference* reference = takeReference();
-            reference->mSceneObject = object;
-            reference->mPreviousBinReference = head;
-            reference->mNextBinReference = head->mNextBinReference;
-            if (head->mNextBinReference)
-               head->mNextBinReference->mPreviousBinReference = reference;
-            head->mNextBinReference = reference;
-            reference->mNextSceneObjectReference = nullptr;
+            const U32 bin = (y % mBinCount) * mBinCount + (x % mBinCount);
+            k2dBinReference* reference = linkReference(object, &mBins[bin], bin);
             *chain = reference;
             chain = &reference->mNextSceneObjectReference;
          }
       return;
    }
 
-   k2dBinReference* reference = takeReference();
-   reference->mSceneObject = object;
-   reference->mPreviousBinReference = &mSceneWideBin;
-   reference->mNextBinReference = mSceneWideBin.mNextBinReference;
-   if (mSceneWideBin.mNextBinReference)
-      mSceneWideBin.mNextBinReference->mPreviousBinReference = reference;
-   mSceneWideBin.mNextBinReference = reference;
-   reference->mNextSceneObjectReference = nullptr;
-   object->mBinReferenceChain = reference;
+   object->mBinReferenceChain = linkReference(object, &mSceneWideBin, mBinCount * mBinCount);
 }
 
 void k2dSceneContainer::removeSceneObject(k2dSceneObject* object)
@@ -215,17 +243,30 @@ void k2dSceneContainer::removeSceneObject(k2dSceneObject* object)
    while (reference)
    {
       k2dBinReference* next = reference->mNextSceneObjectReference;
-      reference->mPreviousBinReference->mNextBinReference = reference->mNextBinReference;
-      if (reference->mNextBinReference)
-         reference->mNextBinReference->mPreviousBinReference = reference->mPreviousBinReference;
-      freeReference(reference);
+      unlinkReference(reference);
       reference = next;
    }
    object->mBinReferenceChain = nullptr;
 }
 
+void k2dSceneContainer::refreshSceneObjectAreas(k2dSceneObject* object)
+{
+   // The unbinned marker is shared and has no entry.
+   if (object->mUnbinned || !mBinEntries)
+      return;
+   for (const k2dBinReference* r = object->mBinReferenceChain; r; r = r->mNextSceneObjectReference)
+   {
+      k2dBinEntries& entries = mBinEntries[r->mBin];
+      entries.mCollisionAreas[r->mEntry] = object->mCollisionArea;
+      entries.mWorldClipRectangles[r->mEntry] = object->mWorldClipRectangle;
+   }
+}
+
 void k2dSceneContainer::checkSceneObjectBins(k2dSceneObject* object)
 {
+   // The copies follow the object also where its links stay as they are.
+   if (object->mBinReferenceChain)
+      refreshSceneObjectAreas(object);
    if (!object->isEnabled())
       return;
    if (!object->mBinReferenceChain)
@@ -284,16 +325,20 @@ U32 k2dSceneContainer::findPotentialCollisions(k2dSceneObject* object, F32 dt, F
 
    const U32 key = ++mSequenceKey;
    U32 reported = 0, visited = 0;
+   const U32 groups = object->mCollisionGroups, layers = object->mCollisionLayers;
+   const RectF sweep = area;
+   // The area comes first, from the entry's copy: an object outside it is
+   // reported by none of its entries whatever the other tests say, so
+   // testing it before the stamp reports the same objects in the same order
+   // without touching the objects that lie elsewhere.
+   auto inSweep = [&](const RectF& candidateArea) { return sweep.overlaps(candidateArea); };
    auto consider = [&](k2dSceneObject* candidate) {
       if (candidate == object || !candidate->isEnabled() || candidate->mDeleteRequested)
          return;
       if (candidate->mContainerSequenceKey == key)
          return;
       candidate->mContainerSequenceKey = key;
-      if (!(object->mCollisionGroups & candidate->mGraphGroupMask) ||
-          !(object->mCollisionLayers & candidate->mLayerMask))
-         return;
-      if (!area.overlaps(candidate->mCollisionArea))
+      if (!(groups & candidate->mGraphGroupMask) || !(layers & candidate->mLayerMask))
          return;
       ++reported;
       if (callback)
@@ -308,16 +353,10 @@ U32 k2dSceneContainer::findPotentialCollisions(k2dSceneObject* object, F32 dt, F
          for (U32 x = minX; x <= maxX; ++x)
          {
             ++visited;
-            for (k2dBinReference* r = mBins[(y % mBinCount) * mBinCount + (x % mBinCount)].mNextBinReference; r;
-                 r = r->mNextBinReference)
-               consider(r->mSceneObject);
+            forEachEntry((y % mBinCount) * mBinCount + (x % mBinCount), false, inSweep, consider);
          }
    }
-   for (k2dBinReference* r = mSceneWideBin.mNextBinReference; r; r = r->mNextBinReference)
-   {
-      ++visited;
-      consider(r->mSceneObject);
-   }
+   visited += forEachEntry(mBinCount * mBinCount, false, inSweep, consider);
    if (mSceneGraph)
       mSceneGraph->countBinCollisions(visited);
    return reported;
@@ -344,10 +383,10 @@ U32 k2dSceneContainer::findObjects(const RectF& rect, U32 layerMask, U32 groupMa
 {
    ++mSequenceKey;
    U32 reported = 0;
+   // The area first, from the entry's copy (see findPotentialCollisions).
+   auto inRect = [&](const RectF& area) { return rect.overlaps(area); };
    auto consider = [&](k2dSceneObject* object) {
       if (!passesSearch(object, layerMask, groupMask, showInvisible, pickingOnly, excluded))
-         return;
-      if (!rect.overlaps(useWorldClip ? object->mWorldClipRectangle : object->mCollisionArea))
          return;
       ++reported;
       if (callback)
@@ -362,16 +401,10 @@ U32 k2dSceneContainer::findObjects(const RectF& rect, U32 layerMask, U32 groupMa
          for (U32 x = minX; x <= maxX; ++x)
          {
             ++mBinSearches;
-            for (k2dBinReference* r = mBins[(y % mBinCount) * mBinCount + (x % mBinCount)].mNextBinReference; r;
-                 r = r->mNextBinReference)
-               consider(r->mSceneObject);
+            forEachEntry((y % mBinCount) * mBinCount + (x % mBinCount), useWorldClip, inRect, consider);
          }
    }
-   for (k2dBinReference* r = mSceneWideBin.mNextBinReference; r; r = r->mNextBinReference)
-   {
-      ++mBinSearches;
-      consider(r->mSceneObject);
-   }
+   mBinSearches += forEachEntry(mBinCount * mBinCount, useWorldClip, inRect, consider);
    for (U32 i = 0; i < mUnbinnedObjects.size(); ++i)
    {
       ++mBinSearches;
@@ -388,17 +421,11 @@ U32 k2dSceneContainer::findObjects(const RectF& rect, U32 layerMask, U32 groupMa
 //------------------------------------------------------------------ line picks
 
 bool k2dSceneContainer::pickLineObject(k2dSceneObject* object, const k2dVector& start, const k2dVector& end,
-                                       bool testArea, U32 layerMask, U32 groupMask, bool showInvisible,
-                                       FindCallback callback, void* data, const k2dSceneObject* excluded)
+                                       U32 layerMask, U32 groupMask, bool showInvisible, FindCallback callback,
+                                       void* data, const k2dSceneObject* excluded)
 {
    if (!passesSearch(object, layerMask, groupMask, showInvisible, true, excluded))
       return false;
-   if (testArea)
-   {
-      const RectF& a = object->mCollisionArea;
-      if (!k2dSceneObject::lineRectangleIntersect(start, end, a.point, a.point + a.extent, nullptr))
-         return false;
-   }
    k2dVector normal;
    F32 fraction;
    if (!object->getParentPhysics().castLine(start, end, normal, fraction))
@@ -413,11 +440,15 @@ void k2dSceneContainer::pickLineBin(U32 column, U32 row, const k2dVector& start,
                                     const k2dSceneObject* excluded, U32& reported)
 {
    ++mBinSearches;
-   for (k2dBinReference* r = mBins[(row % mBinCount) * mBinCount + (column % mBinCount)].mNextBinReference; r;
-        r = r->mNextBinReference)
-      if (pickLineObject(r->mSceneObject, start, end, true, layerMask, groupMask, showInvisible, callback, data,
-                         excluded))
+   // The segment must cross the collision area (the entry's copy, tested
+   // first as in findPotentialCollisions).
+   auto crossed = [&](const RectF& a) {
+      return k2dSceneObject::lineRectangleIntersect(start, end, a.point, a.point + a.extent, nullptr);
+   };
+   forEachEntry((row % mBinCount) * mBinCount + (column % mBinCount), false, crossed, [&](k2dSceneObject* object) {
+      if (pickLineObject(object, start, end, layerMask, groupMask, showInvisible, callback, data, excluded))
          ++reported;
+   });
 }
 
 bool k2dSceneContainer::pickLine(const k2dVector& start, const k2dVector& end, U32 layerMask, U32 groupMask,
@@ -426,13 +457,12 @@ bool k2dSceneContainer::pickLine(const k2dVector& start, const k2dVector& end, U
 {
    ++mSequenceKey;
    U32 reported = 0;
-   for (k2dBinReference* r = mSceneWideBin.mNextBinReference; r; r = r->mNextBinReference)
-   {
-      ++mBinSearches;
-      if (pickLineObject(r->mSceneObject, start, end, false, layerMask, groupMask, showInvisible, callback, data,
-                         excluded))
-         ++reported;
-   }
+   // Scene-wide objects only face the cast.
+   mBinSearches += forEachEntry(
+      mBinCount * mBinCount, false, [](const RectF&) { return true; }, [&](k2dSceneObject* object) {
+         if (pickLineObject(object, start, end, layerMask, groupMask, showInvisible, callback, data, excluded))
+            ++reported;
+      });
    if (!std::isfinite(start.x) || !std::isfinite(start.y) || !std::isfinite(end.x) || !std::isfinite(end.y))
       return reported > 0;
 
