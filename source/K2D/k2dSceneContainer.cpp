@@ -137,9 +137,23 @@ void k2dSceneContainer::freeReference(k2dBinReference* reference)
 F64 k2dSceneContainer::wrap(F64 value) const
 {
    const F64 period = mTotalSize;
-   F64 r = std::fmod(value, period);
-   if (r < 0.0)
-      r += period;
+   // The remainder within a period either side of the first needs no
+   // division: it is the value itself, or the value less the period (exact,
+   // the two lying within a factor of two), or the negative value plus the
+   // period, as the general case computes it.
+   F64 r;
+   if (value >= 0.0 && value < period)
+      r = value;
+   else if (value >= period && value < 2.0 * period)
+      r = value - period;
+   else if (value < 0.0 && value > -period)
+      r = value + period;
+   else
+   {
+      r = std::fmod(value, period);
+      if (r < 0.0)
+         r += period;
+   }
    if (r >= period)
       r = period - 0.01;
    return r;
@@ -211,14 +225,11 @@ void k2dSceneContainer::addSceneObjectDirect(k2dSceneObject* object, U32 minX, U
    if (maxX - minX + 1 < mBinCount || maxY - minY + 1 < mBinCount)
    {
       k2dBinReference** chain = &object->mBinReferenceChain;
-      for (U32 y = minY; y <= maxY; ++y)
-         for (U32 x = minX; x <= maxX; ++x)
-         {
-            const U32 bin = (y % mBinCount) * mBinCount + (x % mBinCount);
-            k2dBinReference* reference = linkReference(object, &mBins[bin], bin);
-            *chain = reference;
-            chain = &reference->mNextSceneObjectReference;
-         }
+      forEachBin(minX, minY, maxX, maxY, [&](U32 bin) {
+         k2dBinReference* reference = linkReference(object, &mBins[bin], bin);
+         *chain = reference;
+         chain = &reference->mNextSceneObjectReference;
+      });
       return;
    }
 
@@ -331,7 +342,7 @@ U32 k2dSceneContainer::findPotentialCollisions(k2dSceneObject* object, F32 dt, F
    // reported by none of its entries whatever the other tests say, so
    // testing it before the stamp reports the same objects in the same order
    // without touching the objects that lie elsewhere.
-   auto inSweep = [&](const RectF& candidateArea) { return sweep.overlaps(candidateArea); };
+   auto inSweep = [&](const RectF& candidateArea) { return overlapsArea(sweep, candidateArea); };
    auto consider = [&](k2dSceneObject* candidate) {
       if (candidate == object || !candidate->isEnabled() || candidate->mDeleteRequested)
          return;
@@ -349,12 +360,10 @@ U32 k2dSceneContainer::findPotentialCollisions(k2dSceneObject* object, F32 dt, F
    {
       U32 minX, minY, maxX, maxY;
       getBinRectangle(area, minX, minY, maxX, maxY);
-      for (U32 y = minY; y <= maxY; ++y)
-         for (U32 x = minX; x <= maxX; ++x)
-         {
-            ++visited;
-            forEachEntry((y % mBinCount) * mBinCount + (x % mBinCount), false, inSweep, consider);
-         }
+      forEachBin(minX, minY, maxX, maxY, [&](U32 bin) {
+         ++visited;
+         forEachEntry(bin, false, inSweep, consider);
+      });
    }
    visited += forEachEntry(mBinCount * mBinCount, false, inSweep, consider);
    if (mSceneGraph)
@@ -384,7 +393,7 @@ U32 k2dSceneContainer::findObjects(const RectF& rect, U32 layerMask, U32 groupMa
    ++mSequenceKey;
    U32 reported = 0;
    // The area first, from the entry's copy (see findPotentialCollisions).
-   auto inRect = [&](const RectF& area) { return rect.overlaps(area); };
+   auto inRect = [&](const RectF& area) { return overlapsArea(rect, area); };
    auto consider = [&](k2dSceneObject* object) {
       if (!passesSearch(object, layerMask, groupMask, showInvisible, pickingOnly, excluded))
          return;
@@ -397,12 +406,10 @@ U32 k2dSceneContainer::findObjects(const RectF& rect, U32 layerMask, U32 groupMa
    {
       U32 minX, minY, maxX, maxY;
       getBinRectangle(rect, minX, minY, maxX, maxY);
-      for (U32 y = minY; y <= maxY; ++y)
-         for (U32 x = minX; x <= maxX; ++x)
-         {
-            ++mBinSearches;
-            forEachEntry((y % mBinCount) * mBinCount + (x % mBinCount), useWorldClip, inRect, consider);
-         }
+      forEachBin(minX, minY, maxX, maxY, [&](U32 bin) {
+         ++mBinSearches;
+         forEachEntry(bin, useWorldClip, inRect, consider);
+      });
    }
    mBinSearches += forEachEntry(mBinCount * mBinCount, useWorldClip, inRect, consider);
    for (U32 i = 0; i < mUnbinnedObjects.size(); ++i)

@@ -106,6 +106,35 @@ public:
 
 private:
    F64 wrap(F64 value) const;
+   /// RectF::overlaps of the query against an area, computed without
+   /// branches (the same operations in the same order).
+   static bool overlapsArea(const RectF& query, const RectF& area)
+   {
+      const F32 left = getMax(query.point.x, area.point.x);
+      const F32 top = getMax(query.point.y, area.point.y);
+      const F32 right = getMin(query.point.x + query.extent.x, area.point.x + area.extent.x);
+      const F32 bottom = getMin(query.point.y + query.extent.y, area.point.y + area.extent.y);
+      return (right - left > 0.0f) & (bottom - top > 0.0f);
+   }
+   /// Calls f(bin index) for the bins of an unwrapped bin rectangle, rows
+   /// outer, columns inner.
+   template <typename F>
+   void forEachBin(U32 minX, U32 minY, U32 maxX, U32 maxY, F&& f) const
+   {
+      U32 row = minY % mBinCount;
+      for (U32 y = minY; y <= maxY; ++y)
+      {
+         U32 column = minX % mBinCount;
+         for (U32 x = minX; x <= maxX; ++x)
+         {
+            f(row * mBinCount + column);
+            if (++column == mBinCount)
+               column = 0;
+         }
+         if (++row == mBinCount)
+            row = 0;
+      }
+   }
    /// Calls f(object) for each entry of a bin, in list order, whose area
    /// copy (the world clip rectangle or the collision area) the test accepts;
    /// returns how many entries it visited. The entries are tested a batch at
@@ -122,17 +151,17 @@ private:
       U32 visited = 0;
       for (U32 i = entries.size(); i > 0;)
       {
+         // Without branches on the test: which entries pass is anyone's guess.
          U32 count = 0;
          for (; i > 0 && count < BatchSize; ++visited)
          {
             if (--i >= entries.size())
                continue;
-            if (accept(areas.address()[i]))
-            {
-               entries.mObjects.address()[i]->prefetchQueryFields();
-               batch[count++] = i;
-            }
+            batch[count] = i;
+            count += accept(areas.address()[i]) ? 1 : 0;
          }
+         for (U32 k = 0; k < count; ++k)
+            entries.mObjects.address()[batch[k]]->prefetchQueryFields();
          for (U32 k = 0; k < count; ++k)
             if (batch[k] < entries.size())
                f(entries.mObjects.address()[batch[k]]);
