@@ -19,7 +19,8 @@ inline bool isFiniteRect(const RectF& r)
 
 k2dSceneContainer::k2dSceneContainer()
    : mSceneGraph(nullptr), mBinSize(16.0f), mBinCount(32), mTotalSize(512.0f), mBinReferenceBlockSize(1024),
-     mFreeBinReference(nullptr), mBins(nullptr), mBinEntries(nullptr), mSequenceKey(1), mBinSearches(0)
+     mFreeBinReference(nullptr), mBins(nullptr), mBinEntries(nullptr), mSequenceKey(1), mBinSearches(0),
+     mBinSizeInverse(1.0 / 16.0)
 {
    mSceneWideBin = k2dBinReference();
    mUnbinnedMarker = k2dBinReference();
@@ -38,6 +39,9 @@ void k2dSceneContainer::initialise(k2dSceneGraphBase* sceneGraph, F32 binSize, U
    mBinCount = binCount;
    mBinReferenceBlockSize = 1024;
    mTotalSize = binSize * (F32)binCount;
+   // Dividing by a power of two is multiplying by its inverse, exactly.
+   int exponent;
+   mBinSizeInverse = std::frexp((F64)binSize, &exponent) == 0.5 ? 1.0 / (F64)binSize : 0.0;
    createContainerBins();
 }
 
@@ -170,7 +174,7 @@ void k2dSceneContainer::getBinRange(F32 min, F32 max, U32& first, U32& last) con
       return;
    }
    const F64 wMin = wrap(min);
-   first = (U32)(wMin / mBinSize);
+   first = (U32)binOf(wMin);
    if (first >= mBinCount)
       first = mBinCount - 1;
    // A span of at least the period covers the whole period.
@@ -180,7 +184,7 @@ void k2dSceneContainer::getBinRange(F32 min, F32 max, U32& first, U32& last) con
       return;
    }
    const F64 wMax = wrap(max);
-   last = (U32)(wMax / mBinSize);
+   last = (U32)binOf(wMax);
    if (last >= mBinCount)
       last = mBinCount - 1;
    if (min != max && wMin > wMax)

@@ -106,6 +106,8 @@ public:
 
 private:
    F64 wrap(F64 value) const;
+   /// A wrapped value divided by the bin size.
+   F64 binOf(F64 wrapped) const { return mBinSizeInverse != 0.0 ? wrapped * mBinSizeInverse : wrapped / mBinSize; }
    /// RectF::overlaps of the query against an area, computed without
    /// branches (the same operations in the same order).
    static bool overlapsArea(const RectF& query, const RectF& area)
@@ -199,6 +201,7 @@ private:
    k2dBinReference mUnbinnedMarker;
    U32 mSequenceKey;
    U32 mBinSearches;
+   F64 mBinSizeInverse;   ///< 1 / bin size when that is exact (a power of two), else 0
 };
 
 #endif

@@ -95,6 +95,32 @@ TEST_F(K2DSceneContainerTest, BinRanges)
    }
 }
 
+TEST_F(K2DSceneContainerTest, BinRangesOfOtherGrids)
+{
+   // Bins of 10 (no power of two) and of 0.25, and values a period or more
+   // from the first.
+   struct Row
+   {
+      F32 size;
+      U32 count;
+      F32 min, max;
+      U32 first, last;
+   } rows[] = {
+      {10, 8, 25, 25, 2, 2},     {10, 8, -1, -1, 7, 7},       {10, 8, 79.99f, 80, 7, 8},
+      {10, 8, 160, 171, 0, 1},   {10, 8, -85, -75, 7, 8},     {10, 8, 1e9f, 1e9f, 0, 0},
+      {0.25f, 8, 1.9f, 2.1f, 7, 8}, {0.25f, 8, -0.3f, -0.3f, 6, 6}, {0.25f, 8, 4.1f, 4.1f, 0, 0},
+   };
+   for (const Row& r : rows)
+   {
+      k2dSceneContainer c;
+      c.initialise(nullptr, r.size, r.count);
+      U32 first = 99, last = 99;
+      c.getBinRange(r.min, r.max, first, last);
+      EXPECT_EQ(first, r.first) << r.size << ": " << r.min << ".." << r.max;
+      EXPECT_EQ(last, r.last) << r.size << ": " << r.min << ".." << r.max;
+   }
+}
+
 TEST_F(K2DSceneContainerTest, LargeObjectsGoSceneWideOrAcrossTheirRows)
 {
    k2dSceneObject* huge = place(-300, -300, 600, 600);
