@@ -141,8 +141,9 @@ private:
    /// copy (the world clip rectangle or the collision area) the test accepts;
    /// returns how many entries it visited. The entries are tested a batch at
    /// a time and the objects of those accepted fetched together, then handed
-   /// on in order. Callbacks may change the bin: the walk goes by index and
-   /// reads the arrays afresh.
+   /// on in order. Callbacks collect; one that changes the container cannot
+   /// make the walk read outside the arrays (it goes by index and reads them
+   /// afresh), though what that query reports is then unspecified.
    template <typename Accept, typename F>
    U32 forEachEntry(U32 bin, bool worldClip, Accept&& accept, F&& f)
    {
