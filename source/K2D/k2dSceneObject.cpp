@@ -69,8 +69,8 @@ k2dSceneObject::k2dSceneObject()
      mAttachedGuiSizeControl(false), mDrawOrder(0), mWorldClipLeft(0.0f),
      mWorldClipRight(0.0f), mWorldClipTop(0.0f), mWorldClipBottom(0.0f), mMountMatrix(0.0f),
      mSceneGraphBase(nullptr), mSceneObjectGroup(nullptr), mBinReferenceChain(nullptr),
-     mIntegrated(false), mDeleteReady(true), mUpdateCallback(false), mLastSerialiseID(1),
-     mStreamHeaderID(k2dMakeStreamTag("2DSO"))
+     mIntegrated(false), mDeleteReady(true), mUpdateCallback(false), mWorldLimitWallsReady(false),
+     mLastSerialiseID(1), mStreamHeaderID(k2dMakeStreamTag("2DSO"))
 {
    mBinRectangle[0] = mBinRectangle[1] = mBinRectangle[2] = mBinRectangle[3] = 0;
    // Plain texts: interning them at start-up would fix the spelling of
@@ -85,17 +85,11 @@ k2dSceneObject::k2dSceneObject()
 
 void k2dSceneObject::initializePhysics()
 {
+   // The wall bodies are shaped on first use (readyWorldLimitWalls).
+   mWorldLimitWallsReady = false;
    for (U32 i = 0; i < 4; ++i)
    {
       k2dPhysics& wall = mWorldLimitPhysics[i];
-      // Initialising gives the body its four-edged primitive polygon.
-      wall.initialiseOwned(this, this);
-      wall.setDensity(0.0f);
-      wall.setDynamicFriction(0.0f);
-      wall.setSize(k2dVector(10000.0f, 10000.0f));
-      wall.setCollisionDetectionMode(k2dPhysics::POLYGON);
-      wall.setCollisionResponseMode(k2dPhysics::NO_RESPONSE);
-
       k2dPhysics::cCollisionStatus& status = mWorldLimitStatus[i];
       status = k2dPhysics::cCollisionStatus();
       status.mSrcPhysics = &mPhysics;

@@ -135,6 +135,9 @@ public:
    k2dPhysics mPhysics;
    k2dPhysics mWorldLimitPhysics[4];
    k2dPhysics::cCollisionStatus mWorldLimitStatus[4];
+   /// The walls are shaped when world limits first place or test them (most
+   /// objects never have any): readyWorldLimitWalls.
+   bool mWorldLimitWallsReady;
    const char* mWorldLimitSide[4];
    Vector<k2dPhysics*> mCollisionAreaPhysics;
    Vector<tDestroyNotification> mDestroyNotifyList;
@@ -328,6 +331,8 @@ public:
 
 private:
    void placeWorldLimitWalls();
+   /// Shapes the world-limit walls as construction would have, once.
+   void readyWorldLimitWalls();
    void setTimerPeriod(U32 periodMs);
    friend class k2dSceneObjectTimerEvent;
 };
