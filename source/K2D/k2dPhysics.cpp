@@ -45,7 +45,7 @@ const U32 k2dPhysics::StreamTag = k2dMakeStreamTag("2DPM");
 
 k2dPhysics::k2dPhysics()
    : mInitialised(false), mSpatialsDirty(true), mOwner(nullptr), mOwnerShape(nullptr),
-     mName(StringTable->insert("")), mCollisionPolyReach(0.0f), mCollisionMaxIterations(3), mCollisionDetectionMode(POLYGON),
+     mName(nullptr), mCollisionPolyReach(0.0f), mCollisionMaxIterations(3), mCollisionDetectionMode(POLYGON),
      mCollisionResponseMode(CLAMP), mCollisionCircleSuperscribed(true), mPhysicsSuppress(false),
      mSize(10.0f, 10.0f), mCollisionCircleScale(1.0f), mCollisionPolyScale(1.0f, 1.0f), mConstantForceActive(false),
      mGraviticConstantForce(false), mForwardMovementOnly(false), mRotation(0.0f), mAutoRotation(0.0f),
@@ -79,9 +79,7 @@ void k2dPhysics::initialiseOwned(SimObject* owner, k2dPhysicsOwner* ownerShape, 
 {
    mOwner = owner;
    mOwnerShape = ownerShape;
-   // A new body's name is already the empty one.
-   if ((name && *name) || *mName)
-      mName = StringTable->insert(name ? name : "");
+   mName = name && *name ? StringTable->insert(name) : nullptr;
    setPhysicsSuppress(false);
    setMaxLinearVelocity(10000.0f);
    setMaxAngularVelocity(10000.0f);

@@ -93,7 +93,7 @@ public:
    void initialiseOwned(SimObject* owner, k2dPhysicsOwner* ownerShape, const char* name = nullptr);
    bool isInitialised() const { return mInitialised; }
    SimObject* getOwner() const { return mOwner; }
-   StringTableEntry getName() const { return mName; }
+   StringTableEntry getName() const { return mName ? mName : StringTable->insert(""); }
 
    //------------------------------------------------------------ enumerations
    static eCollisionDetection getCollisionDetectionEnum(const char* label);
@@ -343,7 +343,7 @@ private:
    U8 mSpatialsDirty;
    SimObject* mOwner;
    k2dPhysicsOwner* mOwnerShape;   ///< the owner as a scene object, when it is one
-   StringTableEntry mName;
+   StringTableEntry mName;   ///< none for the empty name (most bodies have no other)
    Vector<k2dVector> mCollisionPolyBasis;
    Vector<k2dVector> mCollisionPolyLocal;
    F32 mCollisionPolyReach;
