@@ -8,8 +8,10 @@
 // polygons stop at 8 vertices, so the 64-vertex rows have no reference.
 //
 // One tick of 1,000 colliding bodies (boxes, 8-gons and circles, RIGID,
-// restitution 0.5, in a walled 100 x 100 area): a uniform grid gives the
-// candidates, every candidate is swept and the earliest collision solved.
+// restitution 0.5, in a walled 100 x 100 area): the scene container gives
+// the candidates (its bins as large as the grid cells a scene of bodies this
+// size would use), every candidate is swept and the earliest collision
+// solved.
 // The reference replays the same trajectories through Box2D's broad phase
 // (proxies moved, pairs updated, pairs kept while their boxes overlap) and
 // its collide and time-of-impact calls per pair. Times are per tick; the
@@ -20,9 +22,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "../tests/K2D/k2dCollisionTestDriver.h"
+#include "K2D/k2dSceneContainer.h"
+#include "K2D/k2dSceneObject.h"
 
 #ifdef KORVANE_HAVE_BOX2D
 #include <box2d/b2_broad_phase.h>
@@ -126,8 +131,8 @@ BENCHMARK(k2dNarrowPhase)->Apply(narrowArguments);
 const U32 TickBodies = 1000;
 const U32 TickCount = 300;
 const F32 Area = 100.0f;
-const F32 CellSize = 4.0f;
-const S32 GridCells = 32;   // covers -14 .. 114
+const F32 BinSize = 4.0f;
+const U32 BinCount = 32;   // a period of 128 covers the walled area
 
 /// The scene: four immovable walls, then the bodies.
 void buildTickScene(k2dCollisionDriver& driver)
@@ -179,87 +184,81 @@ void buildTickScene(k2dCollisionDriver& driver)
    driver.finish();
 }
 
-/// A uniform grid over the area, rebuilt at the start of each tick from the
-/// bodies' swept boxes.
-class UniformGrid
+/// The scene container as the broad phase: at the start of each tick every
+/// body's swept box becomes its proxy's collision area (relinked only when
+/// its bins change), and a body's candidates are the container's potential
+/// collisions of its proxy.
+class ContainerBroadPhase
 {
-   std::vector<std::vector<U32>> mCells;
-   std::vector<U32> mStamp;
-   std::vector<k2dVector> mLo, mHi;
-   U32 mCurrent = 0;
+   k2dSceneContainer mContainer;
+   // One scene object per body, in one array: a candidate's index is its
+   // place in it.
+   std::unique_ptr<k2dSceneObject[]> mProxies;
+   U32 mCount = 0;
+   std::vector<U32>* mOut = nullptr;
 
-   static S32 cellOf(F32 v)
+   static void found(k2dSceneObject* object, void* data)
    {
-      const F32 c = std::floor((v + 14.0f) / CellSize);
-      return c < 0.0f ? 0 : (c >= (F32)GridCells ? GridCells - 1 : (S32)c);
-   }
-   template <typename F>
-   static void forCells(const k2dVector& lo, const k2dVector& hi, F f)
-   {
-      const S32 x0 = cellOf(lo.x), x1 = cellOf(hi.x), y0 = cellOf(lo.y), y1 = cellOf(hi.y);
-      for (S32 y = y0; y <= y1; y++)
-         for (S32 x = x0; x <= x1; x++)
-            f(y * GridCells + x);
-   }
-   static void bounds(const k2dCollisionDriver& d, U32 i, F32 dt, k2dVector& lo, k2dVector& hi)
-   {
-      const k2dPhysics& b = *d.bodies[i];
-      const k2dVector p = b.getPosition();
-      const k2dVector m = b.getGrossLinearVelocity() * dt;
-      const F32 r = d.reach[i] + 0.1f;
-      lo.set(std::min(p.x, p.x + m.x) - r, std::min(p.y, p.y + m.y) - r);
-      hi.set(std::max(p.x, p.x + m.x) + r, std::max(p.y, p.y + m.y) + r);
+      ContainerBroadPhase* self = static_cast<ContainerBroadPhase*>(data);
+      self->mOut->push_back((U32)(object - self->mProxies.get()));
    }
 
 public:
-   UniformGrid() : mCells(GridCells * GridCells) {}
+   ContainerBroadPhase() { mContainer.initialise(nullptr, BinSize, BinCount); }
+   ~ContainerBroadPhase()
+   {
+      for (U32 i = 0; i < mCount; i++)
+         if (mProxies[i].mBinReferenceChain)
+            mContainer.removeSceneObject(&mProxies[i]);
+   }
 
    void build(const k2dCollisionDriver& d, F32 dt)
    {
-      for (auto& c : mCells)
-         c.clear();
-      mStamp.assign(d.bodies.size(), 0);
-      mLo.resize(d.bodies.size());
-      mHi.resize(d.bodies.size());
-      mCurrent = 0;
+      if (!mProxies)
+      {
+         mCount = (U32)d.bodies.size();
+         mProxies.reset(new k2dSceneObject[mCount]);
+         for (U32 i = 0; i < mCount; i++)
+            mProxies[i].mCollisionActiveSend = true;
+      }
       for (U32 i = 0; i < d.bodies.size(); i++)
       {
-         bounds(d, i, dt, mLo[i], mHi[i]);
-         forCells(mLo[i], mHi[i], [&](S32 c) { mCells[c].push_back(i); });
+         const k2dPhysics& b = *d.bodies[i];
+         const k2dVector p = b.getPosition();
+         const k2dVector m = b.getGrossLinearVelocity() * dt;
+         const F32 r = d.reach[i] + 0.1f;
+         const F32 x0 = std::min(p.x, p.x + m.x) - r, y0 = std::min(p.y, p.y + m.y) - r;
+         const F32 x1 = std::max(p.x, p.x + m.x) + r, y1 = std::max(p.y, p.y + m.y) + r;
+         k2dSceneObject* proxy = &mProxies[i];
+         proxy->mCollisionArea.set(x0, y0, x1 - x0, y1 - y0);
+         proxy->mWorldClipRectangle = proxy->mCollisionArea;
+         mContainer.checkSceneObjectBins(proxy);
       }
    }
-   /// The bodies whose swept boxes meet body i's (as a container query does).
-   void candidates(const k2dCollisionDriver& d, U32 i, F32 dt, std::vector<U32>& out)
+   /// The bodies whose swept boxes meet body i's.
+   void candidates(U32 i, std::vector<U32>& out)
    {
       out.clear();
-      mCurrent++;
-      k2dVector lo, hi;
-      bounds(d, i, dt, lo, hi);
-      forCells(lo, hi, [&](S32 c) {
-         for (U32 j : mCells[c])
-            if (j != i && mStamp[j] != mCurrent)
-            {
-               mStamp[j] = mCurrent;
-               if (mLo[j].x <= hi.x && mHi[j].x >= lo.x && mLo[j].y <= hi.y && mHi[j].y >= lo.y)
-                  out.push_back(j);
-            }
-      });
+      mOut = &out;
+      RectF area;
+      mContainer.findPotentialCollisions(&mProxies[i], 0.0f, &found, this, area);
    }
 };
 
 /// Runs the scene for the ticks; calls record(tick, driver) before each tick.
 template <typename Record>
-void runTickScene(k2dCollisionDriver& driver, UniformGrid& grid, std::vector<U32>& candidates, Record record)
+void runTickScene(k2dCollisionDriver& driver, ContainerBroadPhase& broadPhase, std::vector<U32>& candidates,
+                  Record record)
 {
    for (U32 t = 0; t < TickCount; t++)
    {
       record(t, driver);
-      grid.build(driver, Tick);
+      broadPhase.build(driver, Tick);
       for (U32 i = 0; i < driver.bodies.size(); i++)
       {
          if (driver.bodies[i]->getImmovable())
             continue;
-         grid.candidates(driver, i, Tick, candidates);
+         broadPhase.candidates(i, candidates);
          driver.stepBody(i, candidates.data(), (U32)candidates.size(), Tick, false);
       }
    }
@@ -276,11 +275,11 @@ void k2dTickThousandBodies(benchmark::State& state)
    {
       k2dCollisionDriver driver;
       buildTickScene(driver);
-      UniformGrid grid;
+      ContainerBroadPhase broadPhase;
       std::vector<U32> candidates;
       candidates.reserve(256);
       const auto start = std::chrono::steady_clock::now();
-      runTickScene(driver, grid, candidates, [](U32, const k2dCollisionDriver&) {});
+      runTickScene(driver, broadPhase, candidates, [](U32, const k2dCollisionDriver&) {});
       const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       state.SetIterationTime(seconds / TickCount);
       total += seconds;
@@ -425,9 +424,9 @@ void box2dTickThousandBodies(benchmark::State& state)
    Trajectory path;
    path.bodies = (U32)driver.bodies.size();
    {
-      UniformGrid grid;
+      ContainerBroadPhase broadPhase;
       std::vector<U32> candidates;
-      runTickScene(driver, grid, candidates, [&](U32, const k2dCollisionDriver& d) {
+      runTickScene(driver, broadPhase, candidates, [&](U32, const k2dCollisionDriver& d) {
          for (const auto& b : d.bodies)
          {
             path.position.push_back(b->getPosition());

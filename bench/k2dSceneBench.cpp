@@ -1,7 +1,10 @@
 // Scene objects and the scene container: a scene tick of 1,000 moving and
 // 5,000 static objects against Box2D stepping as many separated bodies; the
 // container's candidate and view queries over 10,000 static objects and 200
-// movers against b2DynamicTree::Query on the same boxes; and creating,
+// movers against b2DynamicTree::Query on the same boxes (the objects spread
+// over 1,000 x 1,000 units: in the default grid of 32 x 32 bins of 16 the
+// world wraps about twice each way, in one of 64 x 64 bins it does not);
+// and creating,
 // registering and deleting 10,000 scene objects against ScriptObjects.
 
 #include <benchmark/benchmark.h>
@@ -121,6 +124,7 @@ void k2dContainerQueries(benchmark::State& state)
    ensureSim();
    k2dTestScene* scene = new k2dTestScene;
    scene->registerObject();
+   scene->mContainer.initialise(scene, 16.0f, (U32)state.range(0));
    std::vector<k2dSceneObject*> objects;
    for (U32 i = 0; i < ContainerStatics + ContainerMovers; ++i)
    {
@@ -151,7 +155,7 @@ void k2dContainerQueries(benchmark::State& state)
       o->deleteObject();
    scene->deleteObject();
 }
-BENCHMARK(k2dContainerQueries)->Unit(benchmark::kMicrosecond);
+BENCHMARK(k2dContainerQueries)->ArgName("bins")->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond);
 
 #ifdef KORVANE_HAVE_BOX2D
 struct TreeCounter

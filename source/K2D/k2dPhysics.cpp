@@ -45,7 +45,7 @@ const U32 k2dPhysics::StreamTag = k2dMakeStreamTag("2DPM");
 
 k2dPhysics::k2dPhysics()
    : mInitialised(false), mSpatialsDirty(true), mOwner(nullptr), mOwnerShape(nullptr),
-     mName(StringTable->insert("")), mCollisionPolyReach(0.0f), mCollisionMaxIterations(3), mCollisionDetectionMode(POLYGON),
+     mName(nullptr), mCollisionPolyReach(0.0f), mCollisionMaxIterations(3), mCollisionDetectionMode(POLYGON),
      mCollisionResponseMode(CLAMP), mCollisionCircleSuperscribed(true), mPhysicsSuppress(false),
      mSize(10.0f, 10.0f), mCollisionCircleScale(1.0f), mCollisionPolyScale(1.0f, 1.0f), mConstantForceActive(false),
      mGraviticConstantForce(false), mForwardMovementOnly(false), mRotation(0.0f), mAutoRotation(0.0f),
@@ -71,10 +71,15 @@ k2dPhysics::~k2dPhysics()
 
 void k2dPhysics::initialise(SimObject* owner, const char* name)
 {
-   mOwner = owner;
    // Cross-cast once: the body asks its owner for flips while building shapes.
-   mOwnerShape = dynamic_cast<k2dPhysicsOwner*>(owner);
-   mName = StringTable->insert(name ? name : "");
+   initialiseOwned(owner, dynamic_cast<k2dPhysicsOwner*>(owner), name);
+}
+
+void k2dPhysics::initialiseOwned(SimObject* owner, k2dPhysicsOwner* ownerShape, const char* name)
+{
+   mOwner = owner;
+   mOwnerShape = ownerShape;
+   mName = name && *name ? StringTable->insert(name) : nullptr;
    setPhysicsSuppress(false);
    setMaxLinearVelocity(10000.0f);
    setMaxAngularVelocity(10000.0f);

@@ -88,9 +88,12 @@ public:
    /// velocities reset, friction 0.3, restitution 1, force scale 1, no
    /// damping, at (0, 0) unrotated, no constant force, the square polygon.
    void initialise(SimObject* owner, const char* name = nullptr);
+   /// The same for an owner that already has its shape interface at hand
+   /// (a scene object initialising its own bodies), without the cross-cast.
+   void initialiseOwned(SimObject* owner, k2dPhysicsOwner* ownerShape, const char* name = nullptr);
    bool isInitialised() const { return mInitialised; }
    SimObject* getOwner() const { return mOwner; }
-   StringTableEntry getName() const { return mName; }
+   StringTableEntry getName() const { return mName ? mName : StringTable->insert(""); }
 
    //------------------------------------------------------------ enumerations
    static eCollisionDetection getCollisionDetectionEnum(const char* label);
@@ -340,7 +343,7 @@ private:
    U8 mSpatialsDirty;
    SimObject* mOwner;
    k2dPhysicsOwner* mOwnerShape;   ///< the owner as a scene object, when it is one
-   StringTableEntry mName;
+   StringTableEntry mName;   ///< none for the empty name (most bodies have no other)
    Vector<k2dVector> mCollisionPolyBasis;
    Vector<k2dVector> mCollisionPolyLocal;
    F32 mCollisionPolyReach;

@@ -138,7 +138,7 @@ bool k2dPhysics::saveStream(Stream& stream, U32 serialiseId, U32 serialiseKey)
    for (U32 i = 0; i < count && ok; i++)
       ok = stream.write(mCollisionPolyBasis[i].x) && stream.write(mCollisionPolyBasis[i].y);
    if (ok)
-      stream.writeString(mName);
+      stream.writeString(getName());
    return ok && stream.getStatus() == Stream::Ok;
 }
 

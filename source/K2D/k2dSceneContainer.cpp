@@ -19,7 +19,8 @@ inline bool isFiniteRect(const RectF& r)
 
 k2dSceneContainer::k2dSceneContainer()
    : mSceneGraph(nullptr), mBinSize(16.0f), mBinCount(32), mTotalSize(512.0f), mBinReferenceBlockSize(1024),
-     mFreeBinReference(nullptr), mBins(nullptr), mSequenceKey(1), mBinSearches(0)
+     mFreeBinReference(nullptr), mBins(nullptr), mBinEntries(nullptr), mSequenceKey(1), mBinSearches(0),
+     mBinSizeInverse(1.0 / 16.0)
 {
    mSceneWideBin = k2dBinReference();
    mUnbinnedMarker = k2dBinReference();
@@ -38,13 +39,18 @@ void k2dSceneContainer::initialise(k2dSceneGraphBase* sceneGraph, F32 binSize, U
    mBinCount = binCount;
    mBinReferenceBlockSize = 1024;
    mTotalSize = binSize * (F32)binCount;
+   // Dividing by a power of two is multiplying by its inverse, exactly.
+   int exponent;
+   mBinSizeInverse = std::frexp((F64)binSize, &exponent) == 0.5 ? 1.0 / (F64)binSize : 0.0;
    createContainerBins();
 }
 
 void k2dSceneContainer::createContainerBins()
 {
    delete[] mBins;
+   delete[] mBinEntries;
    mBins = new k2dBinReference[mBinCount * mBinCount]();
+   mBinEntries = new k2dBinEntries[mBinCount * mBinCount + 1];
    mSceneWideBin = k2dBinReference();
    mFreeBinReference = nullptr;
 }
@@ -59,6 +65,8 @@ void k2dSceneContainer::destroyContainerBins()
    mFreeBinReference = nullptr;
    delete[] mBins;
    mBins = nullptr;
+   delete[] mBinEntries;
+   mBinEntries = nullptr;
    mSceneWideBin = k2dBinReference();
    mUnbinnedObjects.clear();
 }
@@ -81,6 +89,45 @@ k2dBinReference* k2dSceneContainer::takeReference()
    return reference;
 }
 
+k2dBinReference* k2dSceneContainer::linkReference(k2dSceneObject* object, k2dBinReference* head, U32 bin)
+{
+   k2dBinReference* reference = takeReference();
+   reference->mSceneObject = object;
+   reference->mPreviousBinReference = head;
+   reference->mNextBinReference = head->mNextBinReference;
+   if (head->mNextBinReference)
+      head->mNextBinReference->mPreviousBinReference = reference;
+   head->mNextBinReference = reference;
+   reference->mNextSceneObjectReference = nullptr;
+
+   // The list's head is the array's back.
+   k2dBinEntries& entries = mBinEntries[bin];
+   reference->mBin = bin;
+   reference->mEntry = entries.size();
+   entries.mCollisionAreas.push_back(object->mCollisionArea);
+   entries.mWorldClipRectangles.push_back(object->mWorldClipRectangle);
+   entries.mObjects.push_back(object);
+   entries.mReferences.push_back(reference);
+   return reference;
+}
+
+void k2dSceneContainer::unlinkReference(k2dBinReference* reference)
+{
+   reference->mPreviousBinReference->mNextBinReference = reference->mNextBinReference;
+   if (reference->mNextBinReference)
+      reference->mNextBinReference->mPreviousBinReference = reference->mPreviousBinReference;
+
+   k2dBinEntries& entries = mBinEntries[reference->mBin];
+   const U32 index = reference->mEntry;
+   entries.mCollisionAreas.erase(index);
+   entries.mWorldClipRectangles.erase(index);
+   entries.mObjects.erase(index);
+   entries.mReferences.erase(index);
+   for (U32 i = index; i < entries.size(); ++i)
+      entries.mReferences[i]->mEntry = i;
+   freeReference(reference);
+}
+
 void k2dSceneContainer::freeReference(k2dBinReference* reference)
 {
    reference->mSceneObject = nullptr;
@@ -94,9 +141,23 @@ void k2dSceneContainer::freeReference(k2dBinReference* reference)
 F64 k2dSceneContainer::wrap(F64 value) const
 {
    const F64 period = mTotalSize;
-   F64 r = std::fmod(value, period);
-   if (r < 0.0)
-      r += period;
+   // The remainder within a period either side of the first needs no
+   // division: it is the value itself, or the value less the period (exact,
+   // the two lying within a factor of two), or the negative value plus the
+   // period, as the general case computes it.
+   F64 r;
+   if (value >= 0.0 && value < period)
+      r = value;
+   else if (value >= period && value < 2.0 * period)
+      r = value - period;
+   else if (value < 0.0 && value > -period)
+      r = value + period;
+   else
+   {
+      r = std::fmod(value, period);
+      if (r < 0.0)
+         r += period;
+   }
    if (r >= period)
       r = period - 0.01;
    return r;
@@ -113,7 +174,7 @@ void k2dSceneContainer::getBinRange(F32 min, F32 max, U32& first, U32& last) con
       return;
    }
    const F64 wMin = wrap(min);
-   first = (U32)(wMin / mBinSize);
+   first = (U32)binOf(wMin);
    if (first >= mBinCount)
       first = mBinCount - 1;
    // A span of at least the period covers the whole period.
@@ -123,7 +184,7 @@ void k2dSceneContainer::getBinRange(F32 min, F32 max, U32& first, U32& last) con
       return;
    }
    const F64 wMax = wrap(max);
-   last = (U32)(wMax / mBinSize);
+   last = (U32)binOf(wMax);
    if (last >= mBinCount)
       last = mBinCount - 1;
    if (min != max && wMin > wMax)
@@ -168,33 +229,15 @@ void k2dSceneContainer::addSceneObjectDirect(k2dSceneObject* object, U32 minX, U
    if (maxX - minX + 1 < mBinCount || maxY - minY + 1 < mBinCount)
    {
       k2dBinReference** chain = &object->mBinReferenceChain;
-      for (U32 y = minY; y <= maxY; ++y)
-         for (U32 x = minX; x <= maxX; ++x)
-         {
-            k2dBinReference* head = &mBins[(y % mBinCount) * mBinCount + (x % mBinCount)];
-            k2dBinReference* reference = takeReference();
-            reference->mSceneObject = object;
-            reference->mPreviousBinReference = head;
-            reference->mNextBinReference = head->mNextBinReference;
-            if (head->mNextBinReference)
-               head->mNextBinReference->mPreviousBinReference = reference;
-            head->mNextBinReference = reference;
-            reference->mNextSceneObjectReference = nullptr;
-            *chain = reference;
-            chain = &reference->mNextSceneObjectReference;
-         }
+      forEachBin(minX, minY, maxX, maxY, [&](U32 bin) {
+         k2dBinReference* reference = linkReference(object, &mBins[bin], bin);
+         *chain = reference;
+         chain = &reference->mNextSceneObjectReference;
+      });
       return;
    }
 
-   k2dBinReference* reference = takeReference();
-   reference->mSceneObject = object;
-   reference->mPreviousBinReference = &mSceneWideBin;
-   reference->mNextBinReference = mSceneWideBin.mNextBinReference;
-   if (mSceneWideBin.mNextBinReference)
-      mSceneWideBin.mNextBinReference->mPreviousBinReference = reference;
-   mSceneWideBin.mNextBinReference = reference;
-   reference->mNextSceneObjectReference = nullptr;
-   object->mBinReferenceChain = reference;
+   object->mBinReferenceChain = linkReference(object, &mSceneWideBin, mBinCount * mBinCount);
 }
 
 void k2dSceneContainer::removeSceneObject(k2dSceneObject* object)
@@ -215,17 +258,30 @@ void k2dSceneContainer::removeSceneObject(k2dSceneObject* object)
    while (reference)
    {
       k2dBinReference* next = reference->mNextSceneObjectReference;
-      reference->mPreviousBinReference->mNextBinReference = reference->mNextBinReference;
-      if (reference->mNextBinReference)
-         reference->mNextBinReference->mPreviousBinReference = reference->mPreviousBinReference;
-      freeReference(reference);
+      unlinkReference(reference);
       reference = next;
    }
    object->mBinReferenceChain = nullptr;
 }
 
+void k2dSceneContainer::refreshSceneObjectAreas(k2dSceneObject* object)
+{
+   // The unbinned marker is shared and has no entry.
+   if (object->mUnbinned || !mBinEntries)
+      return;
+   for (const k2dBinReference* r = object->mBinReferenceChain; r; r = r->mNextSceneObjectReference)
+   {
+      k2dBinEntries& entries = mBinEntries[r->mBin];
+      entries.mCollisionAreas[r->mEntry] = object->mCollisionArea;
+      entries.mWorldClipRectangles[r->mEntry] = object->mWorldClipRectangle;
+   }
+}
+
 void k2dSceneContainer::checkSceneObjectBins(k2dSceneObject* object)
 {
+   // The copies follow the object also where its links stay as they are.
+   if (object->mBinReferenceChain)
+      refreshSceneObjectAreas(object);
    if (!object->isEnabled())
       return;
    if (!object->mBinReferenceChain)
@@ -284,16 +340,20 @@ U32 k2dSceneContainer::findPotentialCollisions(k2dSceneObject* object, F32 dt, F
 
    const U32 key = ++mSequenceKey;
    U32 reported = 0, visited = 0;
+   const U32 groups = object->mCollisionGroups, layers = object->mCollisionLayers;
+   const RectF sweep = area;
+   // The area comes first, from the entry's copy: an object outside it is
+   // reported by none of its entries whatever the other tests say, so
+   // testing it before the stamp reports the same objects in the same order
+   // without touching the objects that lie elsewhere.
+   auto inSweep = [&](const RectF& candidateArea) { return overlapsArea(sweep, candidateArea); };
    auto consider = [&](k2dSceneObject* candidate) {
       if (candidate == object || !candidate->isEnabled() || candidate->mDeleteRequested)
          return;
       if (candidate->mContainerSequenceKey == key)
          return;
       candidate->mContainerSequenceKey = key;
-      if (!(object->mCollisionGroups & candidate->mGraphGroupMask) ||
-          !(object->mCollisionLayers & candidate->mLayerMask))
-         return;
-      if (!area.overlaps(candidate->mCollisionArea))
+      if (!(groups & candidate->mGraphGroupMask) || !(layers & candidate->mLayerMask))
          return;
       ++reported;
       if (callback)
@@ -304,20 +364,12 @@ U32 k2dSceneContainer::findPotentialCollisions(k2dSceneObject* object, F32 dt, F
    {
       U32 minX, minY, maxX, maxY;
       getBinRectangle(area, minX, minY, maxX, maxY);
-      for (U32 y = minY; y <= maxY; ++y)
-         for (U32 x = minX; x <= maxX; ++x)
-         {
-            ++visited;
-            for (k2dBinReference* r = mBins[(y % mBinCount) * mBinCount + (x % mBinCount)].mNextBinReference; r;
-                 r = r->mNextBinReference)
-               consider(r->mSceneObject);
-         }
+      forEachBin(minX, minY, maxX, maxY, [&](U32 bin) {
+         ++visited;
+         forEachEntry(bin, false, inSweep, consider);
+      });
    }
-   for (k2dBinReference* r = mSceneWideBin.mNextBinReference; r; r = r->mNextBinReference)
-   {
-      ++visited;
-      consider(r->mSceneObject);
-   }
+   visited += forEachEntry(mBinCount * mBinCount, false, inSweep, consider);
    if (mSceneGraph)
       mSceneGraph->countBinCollisions(visited);
    return reported;
@@ -344,10 +396,10 @@ U32 k2dSceneContainer::findObjects(const RectF& rect, U32 layerMask, U32 groupMa
 {
    ++mSequenceKey;
    U32 reported = 0;
+   // The area first, from the entry's copy (see findPotentialCollisions).
+   auto inRect = [&](const RectF& area) { return overlapsArea(rect, area); };
    auto consider = [&](k2dSceneObject* object) {
       if (!passesSearch(object, layerMask, groupMask, showInvisible, pickingOnly, excluded))
-         return;
-      if (!rect.overlaps(useWorldClip ? object->mWorldClipRectangle : object->mCollisionArea))
          return;
       ++reported;
       if (callback)
@@ -358,20 +410,12 @@ U32 k2dSceneContainer::findObjects(const RectF& rect, U32 layerMask, U32 groupMa
    {
       U32 minX, minY, maxX, maxY;
       getBinRectangle(rect, minX, minY, maxX, maxY);
-      for (U32 y = minY; y <= maxY; ++y)
-         for (U32 x = minX; x <= maxX; ++x)
-         {
-            ++mBinSearches;
-            for (k2dBinReference* r = mBins[(y % mBinCount) * mBinCount + (x % mBinCount)].mNextBinReference; r;
-                 r = r->mNextBinReference)
-               consider(r->mSceneObject);
-         }
+      forEachBin(minX, minY, maxX, maxY, [&](U32 bin) {
+         ++mBinSearches;
+         forEachEntry(bin, useWorldClip, inRect, consider);
+      });
    }
-   for (k2dBinReference* r = mSceneWideBin.mNextBinReference; r; r = r->mNextBinReference)
-   {
-      ++mBinSearches;
-      consider(r->mSceneObject);
-   }
+   mBinSearches += forEachEntry(mBinCount * mBinCount, useWorldClip, inRect, consider);
    for (U32 i = 0; i < mUnbinnedObjects.size(); ++i)
    {
       ++mBinSearches;
@@ -388,17 +432,11 @@ U32 k2dSceneContainer::findObjects(const RectF& rect, U32 layerMask, U32 groupMa
 //------------------------------------------------------------------ line picks
 
 bool k2dSceneContainer::pickLineObject(k2dSceneObject* object, const k2dVector& start, const k2dVector& end,
-                                       bool testArea, U32 layerMask, U32 groupMask, bool showInvisible,
-                                       FindCallback callback, void* data, const k2dSceneObject* excluded)
+                                       U32 layerMask, U32 groupMask, bool showInvisible, FindCallback callback,
+                                       void* data, const k2dSceneObject* excluded)
 {
    if (!passesSearch(object, layerMask, groupMask, showInvisible, true, excluded))
       return false;
-   if (testArea)
-   {
-      const RectF& a = object->mCollisionArea;
-      if (!k2dSceneObject::lineRectangleIntersect(start, end, a.point, a.point + a.extent, nullptr))
-         return false;
-   }
    k2dVector normal;
    F32 fraction;
    if (!object->getParentPhysics().castLine(start, end, normal, fraction))
@@ -413,11 +451,15 @@ void k2dSceneContainer::pickLineBin(U32 column, U32 row, const k2dVector& start,
                                     const k2dSceneObject* excluded, U32& reported)
 {
    ++mBinSearches;
-   for (k2dBinReference* r = mBins[(row % mBinCount) * mBinCount + (column % mBinCount)].mNextBinReference; r;
-        r = r->mNextBinReference)
-      if (pickLineObject(r->mSceneObject, start, end, true, layerMask, groupMask, showInvisible, callback, data,
-                         excluded))
+   // The segment must cross the collision area (the entry's copy, tested
+   // first as in findPotentialCollisions).
+   auto crossed = [&](const RectF& a) {
+      return k2dSceneObject::lineRectangleIntersect(start, end, a.point, a.point + a.extent, nullptr);
+   };
+   forEachEntry((row % mBinCount) * mBinCount + (column % mBinCount), false, crossed, [&](k2dSceneObject* object) {
+      if (pickLineObject(object, start, end, layerMask, groupMask, showInvisible, callback, data, excluded))
          ++reported;
+   });
 }
 
 bool k2dSceneContainer::pickLine(const k2dVector& start, const k2dVector& end, U32 layerMask, U32 groupMask,
@@ -426,13 +468,12 @@ bool k2dSceneContainer::pickLine(const k2dVector& start, const k2dVector& end, U
 {
    ++mSequenceKey;
    U32 reported = 0;
-   for (k2dBinReference* r = mSceneWideBin.mNextBinReference; r; r = r->mNextBinReference)
-   {
-      ++mBinSearches;
-      if (pickLineObject(r->mSceneObject, start, end, false, layerMask, groupMask, showInvisible, callback, data,
-                         excluded))
-         ++reported;
-   }
+   // Scene-wide objects only face the cast.
+   mBinSearches += forEachEntry(
+      mBinCount * mBinCount, false, [](const RectF&) { return true; }, [&](k2dSceneObject* object) {
+         if (pickLineObject(object, start, end, layerMask, groupMask, showInvisible, callback, data, excluded))
+            ++reported;
+      });
    if (!std::isfinite(start.x) || !std::isfinite(start.y) || !std::isfinite(end.x) || !std::isfinite(end.y))
       return reported > 0;
 

@@ -53,23 +53,24 @@ const char* k2dSceneObject::getWorldLimitDescription(eWorldLimit mode)
 
 k2dSceneObject::k2dSceneObject()
    : mIsChild(false), mPickingAllowed(true), mCollisionSendAllowed(true), mCollisionReceiveAllowed(true),
-     mUnbinned(false), mDebugMask(0), mSerialiseKey(0), mDeleteRequested(false), mPeriodicTimerID(0),
+     mUnbinned(false), mDebugMask(0), mSerialiseKey(0), mDeleteRequested(false), mVisible(true),
+     mLayerMask(1), mGraphGroupMask(1), mContainerSequenceKey(0), mPeriodicTimerID(0),
      mProcessNext(this), mProcessPrevious(this), mCameraMountWindow(nullptr), mMountedTo(nullptr),
      mMountOffset(0.0f, 0.0f), mMountToID(0), mMountForce(0.0f), mMountTrackRotation(true), mMountPreRotation(0.0f),
-     mMountOwned(true), mMountInheritAttributes(true), mAttachedPath(nullptr), mIsTrigger(false), mVisible(true),
-     mPaused(false), mMountRotation(0.0f), mFlipX(false), mFlipY(false), mSortPoint(0.0f, 0.0f), mLayer(0),
-     mGraphGroup(0), mLifetime(0.0f), mLifetimeActive(false), mWorldLimitMode(WORLD_LIMIT_OFF),
+     mMountOwned(true), mMountInheritAttributes(true), mAttachedPath(nullptr), mIsTrigger(false), mPaused(false),
+     mMountRotation(0.0f), mFlipX(false), mFlipY(false), mSortPoint(0.0f, 0.0f), mLayer(0), mGraphGroup(0),
+     mLifetime(0.0f), mLifetimeActive(false), mWorldLimitMode(WORLD_LIMIT_OFF),
      mWorldLimitMin(0.0f, 0.0f), mWorldLimitMax(0.0f, 0.0f), mWorldLimitCallback(false), mAutoMountRotation(0.0f),
      mAutoMountRotationActive(false), mUsesPhysics(false), mCollisionActiveSend(false),
      mCollisionActiveReceive(false), mCollisionPhysicsSend(true), mCollisionPhysicsReceive(true),
      mCollisionLayers(0xFFFFFFFFu), mCollisionGroups(0xFFFFFFFFu), mCollisionCallback(false),
      mCollisionSuppress(false), mBlending(true), mSrcBlendFactor(0x0302), mDstBlendFactor(0x0303),
      mBlendColour(1.0f, 1.0f, 1.0f, 1.0f), mUseMouseEvents(false), mMouseLocked(false),
-     mAttachedGuiSizeControl(false), mDrawOrder(0), mLayerMask(1), mGraphGroupMask(1), mWorldClipLeft(0.0f),
+     mAttachedGuiSizeControl(false), mDrawOrder(0), mWorldClipLeft(0.0f),
      mWorldClipRight(0.0f), mWorldClipTop(0.0f), mWorldClipBottom(0.0f), mMountMatrix(0.0f),
-     mSceneGraphBase(nullptr), mSceneObjectGroup(nullptr), mBinReferenceChain(nullptr), mContainerSequenceKey(0),
-     mIntegrated(false), mDeleteReady(true), mUpdateCallback(false), mLastSerialiseID(1),
-     mStreamHeaderID(k2dMakeStreamTag("2DSO")), mSceneDeletionHolds(0)
+     mSceneGraphBase(nullptr), mSceneObjectGroup(nullptr), mBinReferenceChain(nullptr),
+     mIntegrated(false), mDeleteReady(true), mUpdateCallback(false), mWorldLimitWallsReady(false),
+     mLastSerialiseID(1), mStreamHeaderID(k2dMakeStreamTag("2DSO")), mSceneDeletionHolds(0)
 {
    mBinRectangle[0] = mBinRectangle[1] = mBinRectangle[2] = mBinRectangle[3] = 0;
    // Plain texts: interning them at start-up would fix the spelling of
@@ -78,23 +79,17 @@ k2dSceneObject::k2dSceneObject()
    mWorldLimitSide[1] = "right";
    mWorldLimitSide[2] = "top";
    mWorldLimitSide[3] = "bottom";
-   mPhysics.initialise(this);
+   mPhysics.initialiseOwned(this, this);
    initializePhysics();
 }
 
 void k2dSceneObject::initializePhysics()
 {
+   // The wall bodies are shaped on first use (readyWorldLimitWalls).
+   mWorldLimitWallsReady = false;
    for (U32 i = 0; i < 4; ++i)
    {
       k2dPhysics& wall = mWorldLimitPhysics[i];
-      wall.initialise(this);
-      wall.setDensity(0.0f);
-      wall.setDynamicFriction(0.0f);
-      wall.setCollisionPolyPrimitive(4);
-      wall.setSize(k2dVector(10000.0f, 10000.0f));
-      wall.setCollisionDetectionMode(k2dPhysics::POLYGON);
-      wall.setCollisionResponseMode(k2dPhysics::NO_RESPONSE);
-
       k2dPhysics::cCollisionStatus& status = mWorldLimitStatus[i];
       status = k2dPhysics::cCollisionStatus();
       status.mSrcPhysics = &mPhysics;

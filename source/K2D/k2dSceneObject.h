@@ -69,6 +69,11 @@ public:
    U32 mDebugMask;
    U32 mSerialiseKey;
    bool mDeleteRequested;
+   // Read by every container query that reports the object: kept on the
+   // cache line of the flags above.
+   bool mVisible;
+   U32 mLayerMask, mGraphGroupMask;
+   U32 mContainerSequenceKey;
    U32 mPeriodicTimerID;
    k2dSceneObject* mProcessNext;
    k2dSceneObject* mProcessPrevious;
@@ -84,7 +89,6 @@ public:
    Vector<tMountNode> mMountNodes;
    SimObject* mAttachedPath;
    bool mIsTrigger;
-   bool mVisible;
    bool mPaused;
    F32 mMountRotation;
    bool mFlipX, mFlipY;
@@ -113,7 +117,6 @@ public:
    SimObjectPtr<SimObject> mAttachedGuiWindow;
    bool mAttachedGuiSizeControl;
    S32 mDrawOrder;
-   U32 mLayerMask, mGraphGroupMask;
    k2dVector mLocalClipCorners[4];
    k2dVector mWorldClipCorners[4];
    RectF mLocalClipBox;
@@ -125,7 +128,6 @@ public:
    k2dSceneGraphBase* mSceneGraphBase;   ///< the same scene as its interface, valid while mSceneGraph is set
    SimObject* mSceneObjectGroup;
    k2dBinReference* mBinReferenceChain;
-   U32 mContainerSequenceKey;
    U32 mBinRectangle[4];   ///< minimum column, minimum row, maximum column, maximum row
    bool mIntegrated;
    bool mDeleteReady;
@@ -133,6 +135,9 @@ public:
    k2dPhysics mPhysics;
    k2dPhysics mWorldLimitPhysics[4];
    k2dPhysics::cCollisionStatus mWorldLimitStatus[4];
+   /// The walls are shaped when world limits first place or test them (most
+   /// objects never have any): readyWorldLimitWalls.
+   bool mWorldLimitWallsReady;
    const char* mWorldLimitSide[4];
    Vector<k2dPhysics*> mCollisionAreaPhysics;
    Vector<tDestroyNotification> mDestroyNotifyList;
@@ -180,6 +185,12 @@ public:
    //------------------------------------------------------------ simple state
    void setVisible(bool flag) { mVisible = flag; }
    bool getVisible() const { return mVisible; }
+   /// Fetches the object's fields every container query reads into the cache.
+   void prefetchQueryFields() const
+   {
+      __builtin_prefetch(&mEnabled);
+      __builtin_prefetch(&mDeleteRequested);
+   }
    void setPaused(bool flag) { mPaused = flag; }
    void setLayer(U32 layer);
    void setGraphGroup(U32 group);
@@ -383,6 +394,8 @@ private:
    U32 mSceneDeletionHolds;
 
    void placeWorldLimitWalls();
+   /// Shapes the world-limit walls as construction would have, once.
+   void readyWorldLimitWalls();
    void setTimerPeriod(U32 periodMs);
    friend class k2dSceneObjectTimerEvent;
 };

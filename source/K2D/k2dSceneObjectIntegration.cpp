@@ -220,8 +220,28 @@ void k2dSceneObject::setDefaultWorldLimit()
    placeWorldLimitWalls();
 }
 
+void k2dSceneObject::readyWorldLimitWalls()
+{
+   if (mWorldLimitWallsReady)
+      return;
+   mWorldLimitWallsReady = true;
+   for (U32 i = 0; i < 4; ++i)
+   {
+      k2dPhysics& wall = mWorldLimitPhysics[i];
+      // Shaped unflipped, as at construction, whatever the object's flips are
+      // by now: initialising gives the body its four-edged primitive polygon.
+      wall.initialiseOwned(this, nullptr);
+      wall.setDensity(0.0f);
+      wall.setDynamicFriction(0.0f);
+      wall.setSize(k2dVector(10000.0f, 10000.0f));
+      wall.setCollisionDetectionMode(k2dPhysics::POLYGON);
+      wall.setCollisionResponseMode(k2dPhysics::NO_RESPONSE);
+   }
+}
+
 void k2dSceneObject::placeWorldLimitWalls()
 {
+   readyWorldLimitWalls();
    const F32 h = 5000.0f;
    const F32 midX = (mWorldLimitMin.x + mWorldLimitMax.x) * 0.5f;
    const F32 midY = (mWorldLimitMin.y + mWorldLimitMax.y) * 0.5f;
@@ -243,6 +263,7 @@ void k2dSceneObject::updateWorldLimit(F32 elapsedTime)
 {
    if (mWorldLimitMode == WORLD_LIMIT_OFF)
       return;
+   readyWorldLimitWalls();
    const bool crossed[4] = {mWorldClipLeft < mWorldLimitMin.x, mWorldClipRight > mWorldLimitMax.x,
                             mWorldClipTop < mWorldLimitMin.y, mWorldClipBottom > mWorldLimitMax.y};
    bool collided = false;

@@ -116,6 +116,11 @@ void k2dSceneObject::updateWorldClip(const k2dVector& position)
    mWorldClipTop = top;
    mWorldClipBottom = bottom;
    mWorldClipRectangle.set(left, top, right - left, bottom - top);
+   // The container's entries keep a copy of the rectangle.
+   if (mBinReferenceChain)
+      if (k2dSceneGraphBase* scene = getSceneGraph())
+         if (k2dSceneContainer* container = scene->getSceneContainer())
+            container->refreshSceneObjectAreas(this);
 }
 
 //------------------------------------------------------------------ checked physical setters

@@ -95,6 +95,32 @@ TEST_F(K2DSceneContainerTest, BinRanges)
    }
 }
 
+TEST_F(K2DSceneContainerTest, BinRangesOfOtherGrids)
+{
+   // Bins of 10 (no power of two) and of 0.25, and values a period or more
+   // from the first.
+   struct Row
+   {
+      F32 size;
+      U32 count;
+      F32 min, max;
+      U32 first, last;
+   } rows[] = {
+      {10, 8, 25, 25, 2, 2},     {10, 8, -1, -1, 7, 7},       {10, 8, 79.99f, 80, 7, 8},
+      {10, 8, 160, 171, 0, 1},   {10, 8, -85, -75, 7, 8},     {10, 8, 1e9f, 1e9f, 0, 0},
+      {0.25f, 8, 1.9f, 2.1f, 7, 8}, {0.25f, 8, -0.3f, -0.3f, 6, 6}, {0.25f, 8, 4.1f, 4.1f, 0, 0},
+   };
+   for (const Row& r : rows)
+   {
+      k2dSceneContainer c;
+      c.initialise(nullptr, r.size, r.count);
+      U32 first = 99, last = 99;
+      c.getBinRange(r.min, r.max, first, last);
+      EXPECT_EQ(first, r.first) << r.size << ": " << r.min << ".." << r.max;
+      EXPECT_EQ(last, r.last) << r.size << ": " << r.min << ".." << r.max;
+   }
+}
+
 TEST_F(K2DSceneContainerTest, LargeObjectsGoSceneWideOrAcrossTheirRows)
 {
    k2dSceneObject* huge = place(-300, -300, 600, 600);
@@ -249,6 +275,136 @@ TEST_F(K2DSceneContainerTest, QueriesMatchBruteForceOnRandomScenes)
       EXPECT_EQ(got, want) << l[0].x << "," << l[0].y << " -> " << l[1].x << "," << l[1].y;
    }
    EXPECT_EQ(mContainer->getBlockCount(), blocks);
+}
+
+/// The order the container reports in, from its bin lists and live
+/// objects: the bins of the rectangle's bin range rows outer, each list from
+/// its head, then the scene-wide list; each object at its first appearance.
+List referenceOrder(const k2dSceneContainer& c, const RectF& rect, bool useWorldClip)
+{
+   List out;
+   auto visit = [&](const k2dBinReference* head) {
+      for (const k2dBinReference* r = head->mNextBinReference; r; r = r->mNextBinReference)
+      {
+         k2dSceneObject* o = r->mSceneObject;
+         if (!Model::passes(o) || std::find(out.begin(), out.end(), o) != out.end())
+            continue;
+         if (rect.overlaps(useWorldClip ? o->mWorldClipRectangle : o->mCollisionArea))
+            out.push_back(o);
+      }
+   };
+   U32 minX, minY, maxX, maxY;
+   c.getBinRectangle(rect, minX, minY, maxX, maxY);
+   for (U32 y = minY; y <= maxY; ++y)
+      for (U32 x = minX; x <= maxX; ++x)
+         visit(c.getBinHead(x, y));
+   visit(c.getSceneWideHead());
+   return out;
+}
+
+TEST_F(K2DSceneContainerTest, ObjectsMovingAcrossTheSeamStayFoundInListOrder)
+{
+   std::mt19937 rng(77);
+   std::uniform_real_distribution<F32> pos(-600.0f, 600.0f), size(0.5f, 40.0f), step(-60.0f, 60.0f);
+   List all;
+   for (U32 i = 0; i < 150; ++i)
+   {
+      k2dSceneObject* o = place(pos(rng), pos(rng), size(rng), size(rng));
+      o->mUsesPhysics = true;
+      all.push_back(o);
+   }
+   // Some sit on the seam of the period, some are larger than the period
+   // one way or both.
+   all.push_back(place(505, 505, 14, 14));
+   all.push_back(place(-6, -3, 9, 9));
+   all.push_back(place(-300, 20, 700, 8));
+   all.push_back(place(-400, -400, 900, 900));
+   for (k2dSceneObject* o : all)
+      o->mUsesPhysics = true;
+
+   for (U32 round = 0; round < 12; ++round)
+   {
+      // Move a third of them (across bins and the seam), turn some, hide
+      // or disable a few, and let the render pose trail behind.
+      for (U32 i = round % 3; i < all.size(); i += 3)
+      {
+         k2dSceneObject* o = all[i];
+         k2dPhysics& body = o->getParentPhysics();
+         body.resetTickPosition();
+         body.updateTickPosition(body.getPosition() + k2dVector(step(rng), step(rng)));
+         if (i % 5 == 0)
+            o->setRotation(step(rng));
+         o->updateSpatialConfig(true);
+         o->interpolateTick(0.5f);
+      }
+      all[(round * 7) % all.size()]->setEnabled(round % 2 == 0);
+      all[(round * 11) % all.size()]->setVisible(false);
+
+      for (U32 q = 0; q < 25; ++q)
+      {
+         const bool wide = q % 5 == 0;
+         const RectF rect(pos(rng), pos(rng), wide ? 600.0f : size(rng) * 4.0f, wide ? 90.0f : size(rng) * 4.0f);
+         for (bool useWorldClip : {false, true})
+         {
+            const List got = find(rect, useWorldClip);
+            EXPECT_EQ(got, referenceOrder(*mContainer, rect, useWorldClip)) << round << "/" << q;
+            // And what a brute-force test over all objects finds (objects
+            // are linked by their collision areas; a render pose may lie
+            // outside them).
+            if (useWorldClip)
+               continue;
+            List want;
+            for (k2dSceneObject* o : all)
+               if (Model::passes(o) && rect.overlaps(o->mCollisionArea))
+                  want.push_back(o);
+            List sorted = got;
+            std::sort(sorted.begin(), sorted.end());
+            std::sort(want.begin(), want.end());
+            ASSERT_EQ(sorted, want) << round << "/" << q;
+         }
+      }
+
+      // Collision candidates of every sender, against the same rules.
+      for (U32 i = 0; i < all.size(); i += 9)
+      {
+         k2dSceneObject* sender = all[i];
+         sender->mCollisionActiveSend = true;
+         sender->setLinearVelocity(k2dVector(step(rng), step(rng)));
+         List got;
+         RectF area;
+         mContainer->findPotentialCollisions(sender, 0.25f, &collect, &got, area);
+         sender->mCollisionActiveSend = false;
+         if (!sender->isEnabled())
+         {
+            EXPECT_TRUE(got.empty());
+            continue;
+         }
+         List want;
+         for (k2dSceneObject* o : all)
+            if (o != sender && o->isEnabled() && !o->mDeleteRequested && area.overlaps(o->mCollisionArea))
+               want.push_back(o);
+         std::sort(got.begin(), got.end());
+         std::sort(want.begin(), want.end());
+         ASSERT_EQ(got, want) << round << "/" << i;
+      }
+   }
+}
+
+TEST_F(K2DSceneContainerTest, TheViewFindsTheRenderPoseBetweenTicks)
+{
+   k2dSceneObject* o = place(8, 0, 4, 4);
+   o->mUsesPhysics = true;
+   o->getParentPhysics().resetTickPosition();
+   o->getParentPhysics().updateTickPosition(k2dVector(12, 2));
+   o->updateSpatialConfig(true);
+   EXPECT_EQ(find(RectF(13.5f, 0, 0.25f, 4), true), List{o});
+   // Halfway between the ticks the box spans 9..13; the collision area
+   // stays at 10..14.
+   o->interpolateTick(0.5f);
+   ASSERT_FLOAT_EQ(o->mWorldClipRectangle.point.x, 9.0f);
+   EXPECT_EQ(find(RectF(9.25f, 0, 0.25f, 4), true), List{o});
+   EXPECT_EQ(find(RectF(13.5f, 0, 0.25f, 4), true), List{});
+   EXPECT_EQ(find(RectF(13.5f, 0, 0.25f, 4), false), List{o});
 }
 
 TEST_F(K2DSceneContainerTest, UnbinnedObjectsFoundByAreaSearchesOnly)

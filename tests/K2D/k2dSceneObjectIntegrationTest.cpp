@@ -91,6 +91,40 @@ TEST_F(K2DSceneObjectIntegrationTest, WorldLimitChecks)
    EXPECT_FLOAT_EQ(o->mWorldLimitPhysics[3].getPosition().x, 50.0f);
 }
 
+TEST_F(K2DSceneObjectIntegrationTest, WallsAreTheConstructionWallsWhateverTheFlips)
+{
+   // The walls are shaped when first placed: an object flipped before that
+   // gets the same square walls as one never flipped.
+   k2dSceneObject* plain = makeRegistered<SO>();
+   k2dSceneObject* flipped = makeRegistered<SO>();
+   flipped->setFlip(true, false);
+   plain->setWorldLimit(SO::WORLD_LIMIT_BOUNCE, k2dVector(0, 0), k2dVector(100, 50), false);
+   flipped->setWorldLimit(SO::WORLD_LIMIT_BOUNCE, k2dVector(0, 0), k2dVector(100, 50), false);
+   for (U32 i = 0; i < 4; ++i)
+   {
+      const k2dPhysics& a = plain->mWorldLimitPhysics[i];
+      const k2dPhysics& b = flipped->mWorldLimitPhysics[i];
+      EXPECT_EQ(a.getOwner(), plain);
+      EXPECT_EQ(b.getOwner(), flipped);
+      EXPECT_FLOAT_EQ(a.getSize().x, 10000.0f);
+      EXPECT_FLOAT_EQ(a.getMass(), 0.0f);
+      EXPECT_FLOAT_EQ(a.getDynamicFriction(), 0.0f);
+      EXPECT_EQ(a.getCollisionDetectionMode(), k2dPhysics::POLYGON);
+      EXPECT_EQ(a.getCollisionResponseMode(), k2dPhysics::NO_RESPONSE);
+      ASSERT_EQ(a.getCollisionPolyLocal().size(), 4u);
+      ASSERT_EQ(b.getCollisionPolyLocal().size(), 4u);
+      for (U32 v = 0; v < 4; ++v)
+      {
+         EXPECT_EQ(a.getCollisionPolyLocal()[v].x, b.getCollisionPolyLocal()[v].x);
+         EXPECT_EQ(a.getCollisionPolyLocal()[v].y, b.getCollisionPolyLocal()[v].y);
+      }
+      EXPECT_EQ(a.getCollisionPolyLocal()[0].x, -5000.0f);
+      EXPECT_EQ(a.getCollisionPolyLocal()[0].y, -5000.0f);
+      EXPECT_EQ(a.getPosition().x, b.getPosition().x);
+      EXPECT_EQ(a.getPosition().y, b.getPosition().y);
+   }
+}
+
 TEST_F(K2DSceneObjectIntegrationTest, NullLimitCallsBackForEachEdgeCrossed)
 {
    Con::evaluate("function Lim::onWorldLimit(%this, %mode, %side) { $log = $log @ %mode @ \"/\" @ %side @ \" \"; }");
