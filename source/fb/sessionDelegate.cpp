@@ -126,8 +126,9 @@ void SessionDelegate::requestDidLoad(const char* method, const SocialResult& res
       return;
    }
    const SocialParams& user = result.records[0];
-   const char* key = _session ? _session->getSessionKey() : "";
-   mCallbacks->SessionUser(orEmpty(key), field(user, "name"), field(user, "pic_small_with_logo"),
+   // A copy: the callback's script may log out, clearing the session's key.
+   const std::string key = orEmpty(_session ? _session->getSessionKey() : nullptr);
+   mCallbacks->SessionUser(key.c_str(), field(user, "name"), field(user, "pic_small_with_logo"),
                            field(user, "pic_big_with_logo"), field(user, "pic_square_with_logo"),
                            field(user, "pic_with_logo"));
    mCallbacks->RequestDidLoad(method);

@@ -79,7 +79,9 @@ void LinuxSocialSession::login()
       mSessionKey = newSessionKey();
       mUserId = mProfile.user;
       mConnected = true;
-      mDelegate->sessionDidLogin(mSessionKey.c_str(), mUserId);
+      // A copy: scripts the delegate calls may log out, clearing the key.
+      const std::string key = mSessionKey;
+      mDelegate->sessionDidLogin(key.c_str(), mUserId);
    });
 }
 
