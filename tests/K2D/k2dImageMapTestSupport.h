@@ -35,7 +35,7 @@ inline k2dImageMapDatablock* declare(const char* name, const std::string& fields
 /// 16 x 16 cells of distinct flat colours.
 inline ColorI cellColor(U32 x, U32 y)
 {
-   return ColorI((U8)(40 + (x / 16) * 50), (U8)(30 + (y / 16) * 90), (U8)((x + y) % 7 * 30), 255);
+   return ColorI((U8)(40 + (x / 16) * 50), (U8)(30 + (y / 16) * 90), (U8)((x / 16 + y / 16) % 4 * 60), 255);
 }
 }
 
