@@ -272,6 +272,32 @@ TEST_F(ImageMapTextureTest, FlushRecompilesLockedMapsAndKeepsUnlockedFrames)
    EXPECT_TRUE(rectIs(RectI(0, 0, 64, 64), cellColor(16, 16)));
 }
 
+TEST_F(ImageMapTextureTest, ZombieDropsCompiledDataAndKeepsUsersAndValidity)
+{
+   Map* locked = cellMap("zLocked");
+   Map* idle = cellMap("zIdle", "preload = 0;");
+   k2dImageMapSmartPtr user(locked);
+   ASSERT_EQ(locked->getLockCount(), 2);
+   TextureManager::makeZombie();
+   for (Map* map : {locked, idle})
+   {
+      EXPECT_TRUE(map->getIsValid());
+      EXPECT_EQ(map->getImageMapFrameCount(), 0u);
+      EXPECT_EQ(map->getImageMapTexturePageCount(), 0u);
+      EXPECT_FALSE(map->getTexturesLoaded());
+      EXPECT_EQ(map->getImageMapFrame(0), nullptr);
+   }
+   EXPECT_EQ(locked->getLockCount(), 2);
+   glBindTexture(GL_TEXTURE_2D, 1);
+   locked->bindImageMapFrame(0);
+   EXPECT_EQ(boundTexture(), 0);
+   TextureManager::resurrect();
+   EXPECT_TRUE(locked->getTexturesLoaded());
+   EXPECT_EQ(locked->getImageMapFrameCount(), 8u);
+   EXPECT_EQ(idle->getImageMapFrameCount(), 8u);
+   EXPECT_FALSE(idle->getTexturesLoaded());
+}
+
 TEST_F(ImageMapTextureTest, LinkMapFollowsItsLinkedMapsTextures)
 {
    Map* a = cellMap("linkA", "preload = 0; allowUnload = 1; cellCountY = 1;");
