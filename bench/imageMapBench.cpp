@@ -78,8 +78,10 @@ BENCHMARK(BM_ImageMapPacking)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMi
 Map* boundMap()
 {
    static Map* map = nullptr;
-   if (map)
+   static bool tried = false;
+   if (tried)
       return map;
+   tried = true;
    if (!BenchGL::headlessView())
       return nullptr;
    ensureSim();
@@ -88,10 +90,14 @@ Map* boundMap()
    if (!dir)
       return nullptr;
    const std::string root = dir;
+   const std::string savedCwd = Platform::getCurrentDirectory();
    Platform::setCurrentDirectory(root.c_str());
-   ResManager::create();
+   if (!ResourceManager)
+      ResManager::create();
    ResourceManager->registerExtension(".png", constructBitmapPNG);
-   TextureManager::create();
+   if (!TextureManager::smTextureManagerActive)
+      TextureManager::create();
+   Platform::createPath((root + "/img/cells.png").c_str());
    GBitmap image(512, 512, false, GBitmap::RGB);
    for (U32 i = 0; i < image.getByteSize(); i++)
       image.getWritableBits()[i] = (U8)(i * 7);
@@ -104,13 +110,15 @@ Map* boundMap()
    entry->mFlags = ResourceObject::LooseFile;
    entry->setDiskSpelling((root + "/img").c_str(), "cells.png");
    Con::setIntVariable("$pref::K2D::imageMapFixedMaxTextureSize", 256);
-   map = new Map;
-   map->mSrcBitmapName = StringTable->insert("img/cells.png");
-   map->mImageMode = Map::T2D_IMAGEMODE_CELL;
-   map->mCellWidth = map->mCellHeight = 30;
-   map->mCellStrideX = map->mCellStrideY = 32;
-   if (!map->registerObject() || !map->getTexturesLoaded())
-      return nullptr;
+   Map* made = new Map;
+   made->mSrcBitmapName = StringTable->insert("img/cells.png");
+   made->mImageMode = Map::T2D_IMAGEMODE_CELL;
+   made->mCellWidth = made->mCellHeight = 30;
+   made->mCellStrideX = made->mCellStrideY = 32;
+   if (made->registerObject() && made->getTexturesLoaded())
+      map = made;
+   Con::setIntVariable("$pref::K2D::imageMapFixedMaxTextureSize", 0);
+   Platform::setCurrentDirectory(savedCwd.c_str());
    return map;
 }
 
