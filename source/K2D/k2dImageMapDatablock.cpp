@@ -516,7 +516,8 @@ bool k2dImageMapDatablock::calculateCellImageMap()
    auto countOf = [](S32 given, S32 size, S32 offset, S32 stride) -> S32 {
       if (given != -1)
          return given;
-      return stride > 0 ? (size - offset) / stride : offset / -stride + 1;
+      const S64 count = stride > 0 ? (S64)(size - offset) / stride : (S64)offset / -(S64)stride + 1;
+      return (S32)count;
    };
    const S32 countX = countOf(mCellCountX, width, offsetX, strideX);
    const S32 countY = countOf(mCellCountY, height, offsetY, strideY);

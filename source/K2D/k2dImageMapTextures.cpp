@@ -102,8 +102,20 @@ bool k2dImageMapDatablock::loadTextures()
       mTexturesLoaded = true;
       return true;
    }
-   if (mTexturePages.empty() || !loadSrcBitmap())
+   if (mTexturePages.empty())
       return false;
+   const U32 compiledWidth = mSrcBitmapWidth, compiledHeight = mSrcBitmapHeight;
+   if (!loadSrcBitmap())
+      return false;
+   if (mSrcBitmapWidth != compiledWidth || mSrcBitmapHeight != compiledHeight)
+   {
+      // The file changed since the frames were cut: its pixels no longer
+      // match them, and copying could read past the image.
+      mSrcBitmapWidth = compiledWidth;
+      mSrcBitmapHeight = compiledHeight;
+      freeSrcBitmap();
+      return false;
+   }
 
    GBitmap* source = mpSrcBitmap;
    const bool compressed = GBitmap::isPVRTCFormat(source->getFormat());

@@ -175,6 +175,20 @@ TEST_F(ImageMapTextureTest, LocksLoadAndUnloadTextures)
    EXPECT_TRUE(preloaded->getTexturesLoaded());
 }
 
+TEST_F(ImageMapTextureTest, SourceChangedSinceCompilingLoadsNoTextures)
+{
+   env.addFile("img/swap.png", TextureTests::pngOf(64, 32, cellColor));
+   Map* map = declare("swapped", "imageName = \"img/swap\"; imageMode = CELL; cellWidth = 16; cellHeight = 16; "
+                                 "preload = 0;");
+   ASSERT_TRUE(map && map->getIsValid());
+   // A smaller file now: the frames would reach past it.
+   env.addFile("img/swap.png", TextureTests::pngOf(8, 8, cellColor));
+   EXPECT_FALSE(map->lockImageMap());
+   EXPECT_FALSE(map->getTexturesLoaded());
+   EXPECT_EQ(map->getSrcBitmapWidth(), 64u);
+   map->unlockImageMap();
+}
+
 TEST_F(ImageMapTextureTest, SmartPointerLocksOnceAndIsClearedOnDelete)
 {
    Map* map = cellMap("held", "preload = 0;");
