@@ -85,13 +85,16 @@ public:
       U32 mLinkPage;
    };
 
-   /// A node of the guillotine partition tree used for packing.
+   /// A node of the guillotine partition tree used for packing. The
+   /// largest free width and height found in its subtree let an insertion
+   /// skip subtrees that cannot hold the frame.
    struct cFramePartition
    {
       U32 mIndex;
       bool mOccupied;
       U32 mX, mY, mWidth, mHeight;
       S32 mFirstChild, mSecondChild;
+      U32 mMaxFreeWidth, mMaxFreeHeight;
    };
 
    /// Error codes of a compilation (shared by all maps).

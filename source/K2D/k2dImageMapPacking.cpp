@@ -250,11 +250,21 @@ void k2dImageMapDatablock::clearPartitions()
    smNextFreePartition = 0;
 }
 
+namespace
+{
+void initPartition(k2dImageMapDatablock::cFramePartition& node, U32 index, U32 x, U32 y, U32 width, U32 height)
+{
+   node = {index, false, x, y, width, height, -1, -1, width, height};
+}
+}
+
 void k2dImageMapDatablock::resetPartitionTree(U32 x, U32 y, U32 width, U32 height)
 {
-   clearPartitions();
-   cFramePartition* root = new cFramePartition{0, false, x, y, width, height, -1, -1};
-   smPartitionPool.push_back(root);
+   // Every node of the last tree is free again; the pool keeps them for the
+   // next trial instead of allocating anew.
+   if (smPartitionPool.empty())
+      smPartitionPool.push_back(new cFramePartition);
+   initPartition(*smPartitionPool[0], 0, x, y, width, height);
    smNextFreePartition = 1;
 }
 
@@ -263,56 +273,67 @@ U32 k2dImageMapDatablock::createPartition()
    if (smNextFreePartition >= smPartitionPool.size())
    {
       // Nodes are made in pairs: every split needs two.
-      for (U32 i = 0; i < 2; i++)
-         smPartitionPool.push_back(new cFramePartition{smNextFreePartition + i, false, 0, 0, 0, 0, -1, -1});
+      smPartitionPool.push_back(new cFramePartition);
+      smPartitionPool.push_back(new cFramePartition);
    }
-   return smNextFreePartition++;
+   const U32 index = smNextFreePartition++;
+   initPartition(*smPartitionPool[index], index, 0, 0, 0, 0);
+   return index;
 }
 
 S32 k2dImageMapDatablock::insertPartition(U32 nodeIndex, U32 width, U32 height)
 {
-   for (;;)
+   cFramePartition* node = smPartitionPool[nodeIndex];
+   // No free leaf below is that wide and that high: the frame cannot fit.
+   if (width > node->mMaxFreeWidth || height > node->mMaxFreeHeight)
+      return -1;
+
+   S32 found;
+   if (node->mFirstChild != -1 || node->mSecondChild != -1)
    {
-      cFramePartition* node = smPartitionPool[nodeIndex];
-      if (node->mFirstChild != -1 || node->mSecondChild != -1)
-      {
-         if (node->mFirstChild != -1)
-         {
-            const S32 found = insertPartition((U32)node->mFirstChild, width, height);
-            if (found != -1)
-               return found;
-         }
-         if (node->mSecondChild == -1)
-            return -1;
-         nodeIndex = (U32)node->mSecondChild;
-         continue;
-      }
+      found = node->mFirstChild != -1 ? insertPartition((U32)node->mFirstChild, width, height) : -1;
+      if (found == -1 && node->mSecondChild != -1)
+         found = insertPartition((U32)node->mSecondChild, width, height);
+   }
+   else
+   {
       if (node->mOccupied || node->mWidth < width || node->mHeight < height)
          return -1;
       if (node->mWidth == width && node->mHeight == height)
       {
          node->mOccupied = true;
+         node->mMaxFreeWidth = node->mMaxFreeHeight = 0;
          return (S32)node->mIndex;
       }
 
       const U32 first = createPartition();
       const U32 second = createPartition();
-      cFramePartition* a = smPartitionPool[first];
-      cFramePartition* b = smPartitionPool[second];
       const U32 dw = node->mWidth - width;
       const U32 dh = node->mHeight - height;
       if (dw > dh)
       {
-         *a = {first, false, node->mX, node->mY, width, node->mHeight, -1, -1};
-         *b = {second, false, node->mX + width, node->mY, dw, node->mHeight, -1, -1};
+         initPartition(*smPartitionPool[first], first, node->mX, node->mY, width, node->mHeight);
+         initPartition(*smPartitionPool[second], second, node->mX + width, node->mY, dw, node->mHeight);
       }
       else
       {
-         *a = {first, false, node->mX, node->mY, node->mWidth, height, -1, -1};
-         *b = {second, false, node->mX, node->mY + height, node->mWidth, dh, -1, -1};
+         initPartition(*smPartitionPool[first], first, node->mX, node->mY, node->mWidth, height);
+         initPartition(*smPartitionPool[second], second, node->mX, node->mY + height, node->mWidth, dh);
       }
       node->mFirstChild = (S32)first;
       node->mSecondChild = (S32)second;
-      nodeIndex = first;
+      found = insertPartition(first, width, height);
    }
+
+   // The free space below changed only where the frame went.
+   U32 maxWidth = 0, maxHeight = 0;
+   for (S32 child : {node->mFirstChild, node->mSecondChild})
+      if (child != -1)
+      {
+         maxWidth = std::max(maxWidth, smPartitionPool[(U32)child]->mMaxFreeWidth);
+         maxHeight = std::max(maxHeight, smPartitionPool[(U32)child]->mMaxFreeHeight);
+      }
+   node->mMaxFreeWidth = maxWidth;
+   node->mMaxFreeHeight = maxHeight;
+   return found;
 }

@@ -203,10 +203,20 @@ TEST_F(ImageMapPackingTest, PartitionTreeExactFitsAndPairedNodes)
    EXPECT_EQ(b, 2);
    EXPECT_EQ(Map::smPartitionPool.size(), 3u);
    EXPECT_EQ(Map::insertRootPartition(32, 32), -1);
-   // A reset frees every node.
+   // A reset frees every node for the next tree, which takes them again
+   // as they were never used.
    Map::resetPartitionTree(0, 0, 8, 8);
-   EXPECT_EQ(Map::smPartitionPool.size(), 1u);
    EXPECT_EQ(Map::smNextFreePartition, 1u);
+   EXPECT_EQ(Map::getPartition(0)->mFirstChild, -1);
+   EXPECT_EQ(Map::insertRootPartition(4, 8), 1);
+   EXPECT_EQ(Map::smPartitionPool.size(), 3u);
+   EXPECT_FALSE(Map::getPartition(2)->mOccupied);
+   EXPECT_EQ(Map::getPartition(2)->mX, 4u);
+   EXPECT_EQ(Map::insertRootPartition(4, 8), 2);
+   // Nothing fits in a full tree.
+   EXPECT_EQ(Map::insertRootPartition(1, 1), -1);
+   Map::clearPartitions();
+   EXPECT_TRUE(Map::smPartitionPool.empty());
 }
 
 /// Packs a random frame set and checks the invariants every packing keeps.
@@ -221,7 +231,7 @@ TEST_F(ImageMapPackingTest, RandomFrameSetsKeepEveryInvariant)
       std::vector<Size> sizes;
       const U32 minSide = filterPad ? 3 : 1;
       for (U32 i = 0; i < count; i++)
-         sizes.push_back({minSide + rng() % (m / 2), minSide + rng() % (m / 2)});
+         sizes.push_back({minSide + (U32)(rng() % (m / 2)), minSide + (U32)(rng() % (m / 2))});
 
       std::vector<Map::cFrameOut> first;
       std::vector<Map::cTexturePage> firstPages;
