@@ -233,43 +233,29 @@ Map* boundMap()
    if (tried)
       return map;
    tried = true;
-   if (!BenchGL::headlessView())
+   const std::string& root = benchRoot();
+   if (root.empty())
       return nullptr;
-   ensureSim();
-   char pattern[] = "/tmp/korvane-bench-imagemap.XXXXXX";
-   const char* dir = mkdtemp(pattern);
-   if (!dir)
-      return nullptr;
-   const std::string root = dir;
-   const std::string savedCwd = Platform::getCurrentDirectory();
-   Platform::setCurrentDirectory(root.c_str());
-   if (!ResourceManager)
-      ResManager::create();
-   ResourceManager->registerExtension(".png", constructBitmapPNG);
-   if (!TextureManager::smTextureManagerActive)
-      TextureManager::create();
-   Platform::createPath((root + "/img/cells.png").c_str());
+   const std::string file = root + "/img/cells.png";
+   Platform::createPath(file.c_str());
    GBitmap image(512, 512, false, GBitmap::RGB);
    for (U32 i = 0; i < image.getByteSize(); i++)
       image.getWritableBits()[i] = (U8)(i * 7);
    {
       FileStream stream;
-      if (!stream.open((root + "/img/cells.png").c_str(), FileStream::Write) || !image.writePNG(stream))
+      if (!stream.open(file.c_str(), FileStream::Write) || !image.writePNG(stream))
          return nullptr;
    }
-   ResourceObject* entry = ResourceManager->createResource((root + "/img").c_str(), "cells.png");
-   entry->mFlags = ResourceObject::LooseFile;
-   entry->setDiskSpelling((root + "/img").c_str(), "cells.png");
+   fileResource(root, "cells.png");
    Con::setIntVariable("$pref::K2D::imageMapFixedMaxTextureSize", 256);
    Map* made = new Map;
-   made->mSrcBitmapName = StringTable->insert("img/cells.png");
+   made->mSrcBitmapName = StringTable->insert(file.c_str());
    made->mImageMode = Map::T2D_IMAGEMODE_CELL;
    made->mCellWidth = made->mCellHeight = 30;
    made->mCellStrideX = made->mCellStrideY = 32;
    if (made->registerObject() && made->getTexturesLoaded())
       map = made;
    Con::setIntVariable("$pref::K2D::imageMapFixedMaxTextureSize", 0);
-   Platform::setCurrentDirectory(savedCwd.c_str());
    return map;
 }
 
