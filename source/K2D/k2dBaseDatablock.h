@@ -31,6 +31,10 @@ public:
 
    /// The set of every registered 2D datablock (lives for the whole run).
    static SimSet* get2DDatablockSet();
+
+protected:
+   /// Derived datablocks whose contents can fail to build report it here.
+   void setIsValid(bool valid) { mValid = valid; }
 };
 
 /// True when the datablock is present and registered.
