@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/buttons/guiButtonTestKit.h"
+#include "platformLinux/consoleCapture.h"
 
 using namespace ButtonTests;
 
@@ -282,4 +283,23 @@ TEST_F(PushButtonTest, TheCaptionKeepsItsCaseWhateverWasInternedBefore)
    GuiButtonBaseCtrl* base = make<GuiButtonBaseCtrl>();
    EXPECT_STREQ("Button", base->getText());
    EXPECT_TRUE(base->isActive());
+}
+
+TEST_F(PushButtonTest, ProfileSoundsWithoutTheSoundLayerPlayNothingAndSayNothing)
+{
+   eval("datablock AudioDescription(ClickDesc) { volume = 1; isLooping = false; };"
+        "datablock AudioProfile(ClickSound) { description = ClickDesc; filename = \"click.wav\"; };"
+        "new GuiControlProfile(SoundProfile) { modal = true; soundButtonDown = ClickSound; soundButtonOver = ClickSound; };");
+   GuiControlProfile* p = dynamic_cast<GuiControlProfile*>(Sim::findObject("SoundProfile"));
+   ASSERT_NE(nullptr, p);
+   ASSERT_NE(nullptr, p->mSoundButtonDown);
+   button(p, RectI(100, 100, 140, 30));
+   show();
+   FileTests::ConsoleCapture capture;
+   CanvasKit::postMouseMove(150, 110);
+   CanvasKit::postTouch(1, 150, 110);
+   CanvasKit::postTouch(2, 150, 110);
+   CanvasKit::postKey(1, 10, 0, ' ');
+   EXPECT_EQ("click B;", clicks());
+   EXPECT_TRUE(capture.lines().empty()) << capture.lines()[0];
 }

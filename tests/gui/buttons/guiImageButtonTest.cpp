@@ -186,6 +186,12 @@ TEST_F(ImageButtonTest, TheIconButtonPlacesIconAndCaption)
    eval("I.iconLocation = \"Right\"; I.sizeIconToButton = false;");
    frame();
    EXPECT_EQ(16 * 16, count(RectI(240 - 4 - 16, 130 - 4 - 16, 16, 16), kIcon));
+
+   // A 0 × 0 icon button takes the icon's size and 4 more each way.
+   b->setDataField(StringTable->insert("MinExtent"), nullptr, "0 0");
+   b->resize(b->getPosition(), Point2I(0, 0));
+   b->inspectPostApply();
+   EXPECT_EQ(Point2I(20, 20), b->getExtent());
 }
 
 TEST_F(ImageButtonTest, TheIconButtonCentresItsCaptionBesideTheIcon)
@@ -311,6 +317,13 @@ TEST_F(ImageButtonTest, ToolboxSiblingsActAsARadioGroup)
    CanvasKit::postMouseMove(110, 110);
    frame();
    EXPECT_EQ(kHover, pixel(102, 102)) << "hover image under the pointer";
+
+   // A 0 × 0 toolbox button takes its normal image's size (the minimum
+   // extent set aside).
+   tools[0]->setDataField(StringTable->insert("MinExtent"), nullptr, "0 0");
+   tools[0]->resize(tools[0]->getPosition(), Point2I(0, 0));
+   tools[0]->inspectPostApply();
+   EXPECT_EQ(Point2I(8, 8), tools[0]->getExtent());
 }
 
 TEST_F(ImageButtonTest, ToolboxWithoutANormalImageShowsItsCaptionAndNoChildren)
