@@ -1,6 +1,6 @@
 // The example's screen: one canvas with a full-window content, a label that
-// follows a count of presses, and a framed button whose accelerator (the
-// space bar) runs its onAction and bumps the count.
+// follows a count of presses, and a push button that a tap or its
+// accelerator (the space bar) clicks, bumping the count.
 
 // The OpenGL display device is chosen only when the preference allows it.
 $pref::Video::allowOpenGL = true;
@@ -33,13 +33,11 @@ new GuiControlProfile(ExampleButtonProfile : GuiDefaultProfile)
    border = 5;
    fillColor = "64 128 64 255";
    borderColor = "200 255 200 255";
-   modal = true;
-};
-
-new GuiControlProfile(ExampleCaptionProfile : GuiDefaultProfile)
-{
-   fontColor = "255 255 255 255";
+   fillColorHL = "96 176 96 255";
+   borderColorHL = "255 255 255 255";
+   fontColorHL = "255 255 255 255";
    justify = "center";
+   modal = true;
 };
 
 // The one canvas. The pointer is a finger here, so the cursor (which
@@ -68,30 +66,23 @@ new GuiControl(ExampleScreen)
       Variable = "$Example::pressText";
    };
 
-   new GuiControl(ExampleButton)
+   new GuiButtonCtrl(ExampleButton)
    {
       profile = ExampleButtonProfile;
       position = "140 260";
       extent = "200 60";
       Accelerator = "space";
-
-      new GuiTextCtrl()
-      {
-         profile = ExampleCaptionProfile;
-         position = "0 0";
-         extent = "200 60";
-         text = "Press space";
-      };
+      text = "Tap or press space";
    };
 };
 
-function ExampleButton::onAction(%this)
+// A tap clicks on the touch-down; the space bar clicks when released.
+function ExampleButton::onClick(%this)
 {
    $Example::presses++;
    $Example::pressText = "Presses:" SPC $Example::presses;
    echo("Button pressed (" @ $Example::presses @ ").");
 }
 
-ExampleButton.setActive(true);
 Canvas.setContent(ExampleScreen);
 echo("The canvas shows" SPC Canvas.getContent().getName() @ ".");
