@@ -21,7 +21,9 @@ enum : U32
 };
 }
 
-ConsoleFunctionGroupBegin(Net, "Functions for use with the network; tagged strings and remote commands.");
+const char gNetFunctionGroupUsage[] = "Functions for use with the network; tagged strings and remote commands.";
+
+ConsoleFunctionGroupBegin(Net, gNetFunctionGroupUsage);
 
 ConsoleFunction(addTaggedString, const char*, 2, 2,
                 "( string ) Use the addTaggedString function to tag a new string and add it to the NetStringTable.\n"

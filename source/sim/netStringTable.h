@@ -83,6 +83,10 @@ private:
 
 extern NetStringTable* gNetStringTable;
 
+/// The description of the script function group "Net": the tagged-string
+/// functions and the remote commands, which live in different files.
+extern const char gNetFunctionGroupUsage[];
+
 /// One engine reference on a tagged string of the global table. Id 0 holds
 /// nothing; assigning releases the old id and takes the new one.
 class NetStringHandle

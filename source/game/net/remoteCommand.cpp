@@ -4,6 +4,7 @@
 #include "core/bitStream.h"
 #include "sim/connectionStringTable.h"
 #include "sim/netConnection.h"
+#include "sim/netStringTable.h"
 
 IMPLEMENT_CO_NETEVENT_V1(RemoteCommandEvent);
 
@@ -141,6 +142,10 @@ void RemoteCommandEvent::sendRemoteCommand(NetConnection* connection, S32 argc, 
    connection->postNetEvent(new RemoteCommandEvent(argc, argv, connection));
 }
 
+// The remote commands belong to the "Net" group with the tagged-string
+// functions.
+ConsoleFunctionGroupBegin(Net, gNetFunctionGroupUsage);
+
 ConsoleFunction(commandToServer, void, 2, 21,
                 "( func [ , arg1, ... , argn ] ) Use the commandToServer function to issue a remote procedure call the "
                 "server.\nAll arguments may be in tagged or non-tagged format. See 'Remote Procedure Call Samples' "
@@ -166,3 +171,5 @@ ConsoleFunction(commandToClient, void, 3, 22,
       return;
    RemoteCommandEvent::sendRemoteCommand(connection, argc - 2, argv + 2);
 }
+
+ConsoleFunctionGroupEnd(Net);

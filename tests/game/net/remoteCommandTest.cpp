@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "console/console.h"
+#include "console/consoleInternal.h"
 #include "console/simObjectPtr.h"
 #include "console/simTestSupport.h"
 #include "core/bitStream.h"
@@ -115,4 +116,25 @@ TEST_F(RemoteCommandTest, ArgumentsArriveAsTheyWereSent)
    RemoteCommandEvent::sendRemoteCommand(client, 7, argv);
    pump(3);
    EXPECT_EQ(std::to_string(server->getId()) + " [][-40000][say hi]", std::string(Con::getVariable("$got")));
+}
+
+// The remote commands are listed in the "Net" group, whose other members (the
+// tagged-string functions) are declared elsewhere: each sits between a group
+// marker named "Net" and the marker that closes it.
+TEST(RemoteCommandGroup, BothCommandsSitInsideTheNetGroup)
+{
+   for (const char* name : {"commandToServer", "commandToClient"})
+   {
+      const char* openGroup = nullptr;
+      bool found = false;
+      for (Namespace::Entry* e = Namespace::global()->mEntryList; e && !found; e = e->mNext)
+      {
+         if (e->mType == Namespace::Entry::GroupMarker)
+            openGroup = openGroup ? nullptr : e->cb.mGroupName;
+         else if (e->mFunctionName == StringTable->insert(name))
+            found = true;
+      }
+      ASSERT_TRUE(found) << name;
+      EXPECT_STREQ("Net", openGroup) << name;
+   }
 }
