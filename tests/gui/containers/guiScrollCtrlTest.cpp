@@ -179,6 +179,14 @@ TEST_F(ScrollCtrlTest, AHeldArrowRepeatsAfterHalfASecondThenEveryTwentyMilliseco
    const S32 held = s->getScrollPosition().y;
    CanvasKit::runFrames(10, 30);
    EXPECT_EQ(held, s->getScrollPosition().y);
+
+   // So does the first move of a finger, even on the arrow.
+   CanvasKit::postTouch(1, 200, 200);
+   EXPECT_EQ(held + 30, s->getScrollPosition().y);
+   CanvasKit::postTouch(3, 201, 200);
+   CanvasKit::runFrames(60, 10);
+   EXPECT_EQ(held + 30, s->getScrollPosition().y);
+   CanvasKit::postTouch(2, 201, 200);
 }
 
 TEST_F(ScrollCtrlTest, PagesRepeatEveryTwoHundredMillisecondsAndPauseOffTheArea)
