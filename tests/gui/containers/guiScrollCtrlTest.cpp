@@ -410,3 +410,39 @@ TEST_F(ScrollCtrlTest, AProfileShortOfPiecesWakesAndDrawsNoBars)
    for (S32 i = 0; i < 5; i++)
       EXPECT_EQ(0, CanvasKit::countPixels(RectI(0, 0, 480, 480), pieceColor(i))) << i;
 }
+
+TEST_F(ScrollCtrlTest, AHorizontalThumbDragsAlongXAndShowsItsPressedPieces)
+{
+   GuiScrollCtrl* s = scroll(barProfile("Bars"), Point2I(3000, 100), "dynamic", "alwaysOff");
+   ASSERT_EQ(RectI(17, 182, 166, 16), s->getHTrackRect());
+   s->scrollTo(0, 0);
+   CanvasKit::postMouseMove(10 + 22, 10 + 190);
+   CanvasKit::postPointerButton(256, true);
+   CanvasKit::postMouseMove(10 + 22 + 67, 10 + 190);
+   EXPECT_EQ(Point2I((3000 - 198) * 67 / (166 - 32), 0), s->getScrollPosition());
+   ASSERT_EQ(17 + 67, s->getHThumbPos());
+   CanvasKit::runFrames(1, 10);
+   const S32 y = 10 + 182;
+   EXPECT_EQ(256, CanvasKit::countPixels(RectI(10 + 84, y, 16, 16), pieceColor(25)));
+   EXPECT_EQ(256, CanvasKit::countPixels(RectI(10 + 100, y, 16, 16), pieceColor(31)));
+   EXPECT_EQ(pieceColor(33), CanvasKit::readPixel(10 + 83, y + 8));
+
+   CanvasKit::postPointerButton(256, false);
+   CanvasKit::runFrames(1, 10);
+   EXPECT_EQ(256, CanvasKit::countPixels(RectI(10 + 84, y, 16, 16), pieceColor(24)));
+   EXPECT_EQ(256, CanvasKit::countPixels(RectI(10 + 100, y, 16, 16), pieceColor(30)));
+}
+
+TEST_F(ScrollCtrlTest, SleepReleasesTheTextureAndWakeTakesItAgain)
+{
+   GuiControlProfile* bars = barProfile("Bars");
+   GuiScrollCtrl* s = scroll(bars, Point2I(100, 3000), "alwaysOff", "dynamic");
+   const S32 users = bars->getRefCount();
+   root->removeObject(s);
+   EXPECT_FALSE(s->isAwake());
+   EXPECT_EQ(users - 1, bars->getRefCount());
+   root->addObject(s);
+   ASSERT_TRUE(s->isAwake());
+   CanvasKit::runFrames(1, 10);
+   EXPECT_EQ(pieceColor(0), CanvasKit::readPixel(10 + 190, 10 + 8));
+}
