@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "console/consoleTypes.h"
+#include "gui/core/guiCanvas.h"
 #include "math/mathTypes.h"
 #include "platform/platformProcess.h"
 
@@ -399,6 +400,14 @@ void GuiScrollCtrl::onPreRender()
    Parent::onPreRender();
    if (!mDepressed || mHitRegion > DownPage)
       return;
+   // A press that ended on another control (a finger lifted or moved off
+   // the bar) stops the repeat as a release here would.
+   GuiCanvas* root = getRoot();
+   if (root && !root->mouseButtonDown())
+   {
+      onMouseUp(GuiEvent());
+      return;
+   }
    const U32 delay = mHitRegion <= RightArrow ? kArrowRepeat : kPageRepeat;
    const U32 now = Platform::getVirtualMilliseconds();
    const S32 since = (S32)(now - mLastUpdated);

@@ -187,6 +187,17 @@ TEST_F(ScrollCtrlTest, AHeldArrowRepeatsAfterHalfASecondThenEveryTwentyMilliseco
    CanvasKit::runFrames(60, 10);
    EXPECT_EQ(held + 30, s->getScrollPosition().y);
    CanvasKit::postTouch(2, 201, 200);
+
+   // And a finger lifted off the control, where another control gets the lift.
+   GuiControlProfile* modal = make<GuiControlProfile>("Modal");
+   modal->mModal = true;
+   root->mProfile = modal;
+   CanvasKit::postTouch(1, 200, 200);
+   CanvasKit::postTouch(2, 400, 400);
+   const S32 lifted = s->getScrollPosition().y;
+   CanvasKit::runFrames(60, 10);
+   EXPECT_EQ(lifted, s->getScrollPosition().y);
+   EXPECT_FALSE(s->isMouseLocked());
 }
 
 TEST_F(ScrollCtrlTest, PagesRepeatEveryTwoHundredMillisecondsAndPauseOffTheArea)
