@@ -7,6 +7,7 @@
 // and creating,
 // registering and deleting 10,000 scene objects against ScriptObjects.
 
+#include "benchSim.h"
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -29,17 +30,6 @@ const F32 Tick = 0.032f;
 const U32 Movers = 1000;
 const U32 Statics = 5000;
 
-void ensureSim()
-{
-   static bool up = false;
-   if (up)
-      return;
-   up = true;
-   if (!Con::isActive())
-      Con::init();
-   Sim::init();
-}
-
 k2dVector spread(U32 i, F32 spacing)
 {
    return k2dVector((F32)(i % 100) * spacing, (F32)(i / 100) * spacing);
@@ -47,7 +37,7 @@ k2dVector spread(U32 i, F32 spacing)
 
 void k2dSceneTick(benchmark::State& state)
 {
-   ensureSim();
+   ensureBenchSim();
    k2dTestScene* scene = new k2dTestScene;
    scene->registerObject();
    for (U32 i = 0; i < Movers + Statics; ++i)
@@ -121,7 +111,7 @@ void countCallback(k2dSceneObject*, void* data)
 
 void k2dContainerQueries(benchmark::State& state)
 {
-   ensureSim();
+   ensureBenchSim();
    k2dTestScene* scene = new k2dTestScene;
    scene->registerObject();
    scene->mContainer.initialise(scene, 16.0f, (U32)state.range(0));
@@ -205,7 +195,7 @@ const U32 Creations = 10000;
 template <class T>
 void createRegisterDelete(benchmark::State& state)
 {
-   ensureSim();
+   ensureBenchSim();
    std::vector<T*> objects(Creations);
    for (auto _ : state)
    {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "scriptFileNames.h"
+
 #include <algorithm>
 #include <dirent.h>
 #include <string>
@@ -33,19 +35,7 @@ std::string scriptDirectory()
 
 std::vector<std::string> scriptNames()
 {
-   std::vector<std::string> names;
-   if (DIR* dir = opendir(scriptDirectory().c_str()))
-   {
-      while (dirent* entry = readdir(dir))
-      {
-         std::string name = entry->d_name;
-         if (name.size() > 3 && name.compare(name.size() - 3, 3, ".cs") == 0)
-            names.push_back(name.substr(0, name.size() - 3));
-      }
-      closedir(dir);
-   }
-   std::sort(names.begin(), names.end());
-   return names;
+   return scriptFileNames(scriptDirectory());
 }
 
 std::string trimEnd(std::string text)

@@ -176,6 +176,9 @@ protected:
    /// pointer (found first).
    template <typename Handler>
    void deliver(const GuiEvent& event, Handler handler);
+   /// As `deliver`, for moves: a locked control is told of entering or leaving first.
+   template <typename Handler>
+   void deliverMove(const GuiEvent& event, Handler handler);
    /// The top-most active (or modal) hit of the children at the point,
    /// tried from the last child; the mouse-locked control hears
    /// onMouseLeave for every child tried when tellLocked is set.

@@ -341,6 +341,21 @@ void GuiCanvas::deliver(const GuiEvent& event, Handler handler)
       handler(ctrl);
 }
 
+template <typename Handler>
+void GuiCanvas::deliverMove(const GuiEvent& event, Handler handler)
+{
+   // A locked control first learns whether the pointer entered or left it,
+   // which may release the lock.
+   if (mMouseCapturedControl)
+   {
+      checkLockMouseMove(event);
+      if (GuiControl* still = mMouseCapturedControl)
+         handler(still);
+      return;
+   }
+   deliver(event, handler);
+}
+
 void GuiCanvas::rootMouseUp(const GuiEvent& event)
 {
    mMouseButtonDown = false;
@@ -378,60 +393,24 @@ void GuiCanvas::rootMiddleMouseUp(const GuiEvent& event)
 
 void GuiCanvas::rootMouseMove(const GuiEvent& event)
 {
-   if (mMouseCapturedControl)
-   {
-      checkLockMouseMove(event);
-      if (GuiControl* still = mMouseCapturedControl)
-         still->onMouseMove(event);
-      return;
-   }
-   findMouseControl(event);
-   if (GuiControl* ctrl = mMouseControl)
-      ctrl->onMouseMove(event);
+   deliverMove(event, [&](GuiControl* c) { c->onMouseMove(event); });
 }
 
 void GuiCanvas::rootMouseDragged(const GuiEvent& event)
 {
-   if (mMouseCapturedControl)
-   {
-      checkLockMouseMove(event);
-      if (GuiControl* still = mMouseCapturedControl)
-         still->onMouseDragged(event);
-      return;
-   }
-   findMouseControl(event);
-   if (GuiControl* ctrl = mMouseControl)
-      ctrl->onMouseDragged(event);
+   deliverMove(event, [&](GuiControl* c) { c->onMouseDragged(event); });
 }
 
 void GuiCanvas::rootRightMouseDragged(const GuiEvent& event)
 {
    mPrevMouseTime = Platform::getVirtualMilliseconds();
-   if (mMouseCapturedControl)
-   {
-      checkLockMouseMove(event);
-      if (GuiControl* still = mMouseCapturedControl)
-         still->onRightMouseDragged(event);
-      return;
-   }
-   findMouseControl(event);
-   if (GuiControl* ctrl = mMouseControl)
-      ctrl->onRightMouseDragged(event);
+   deliverMove(event, [&](GuiControl* c) { c->onRightMouseDragged(event); });
 }
 
 void GuiCanvas::rootMiddleMouseDragged(const GuiEvent& event)
 {
    mPrevMouseTime = Platform::getVirtualMilliseconds();
-   if (mMouseCapturedControl)
-   {
-      checkLockMouseMove(event);
-      if (GuiControl* still = mMouseCapturedControl)
-         still->onMiddleMouseDragged(event);
-      return;
-   }
-   findMouseControl(event);
-   if (GuiControl* ctrl = mMouseControl)
-      ctrl->onMiddleMouseDragged(event);
+   deliverMove(event, [&](GuiControl* c) { c->onMiddleMouseDragged(event); });
 }
 
 void GuiCanvas::rootMouseWheelUp(const GuiEvent& event)

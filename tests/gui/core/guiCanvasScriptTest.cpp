@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "scriptFileNames.h"
+
 #include <algorithm>
 #include <dirent.h>
 #include <fstream>
@@ -26,19 +28,7 @@ std::string guiScriptDirectory()
 
 std::vector<std::string> guiScriptNames()
 {
-   std::vector<std::string> names;
-   if (DIR* dir = opendir(guiScriptDirectory().c_str()))
-   {
-      while (dirent* entry = readdir(dir))
-      {
-         std::string name = entry->d_name;
-         if (name.size() > 3 && name.compare(name.size() - 3, 3, ".cs") == 0)
-            names.push_back(name.substr(0, name.size() - 3));
-      }
-      closedir(dir);
-   }
-   std::sort(names.begin(), names.end());
-   return names;
+   return scriptFileNames(guiScriptDirectory());
 }
 
 std::string readText(const std::string& path)
