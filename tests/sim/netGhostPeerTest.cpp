@@ -20,6 +20,7 @@
 #include "console/consoleTestUtil.h"
 #include "core/resManager.h"
 #include "game/demoGame.h"
+#include "netPeerPass.h"
 #include "game/net/simpleNetObject.h"
 #include "netGhostTestSupport.h"
 #include "platform/platformFileIO.h"
@@ -30,6 +31,7 @@
 extern char** environ;
 
 using namespace NetTest;
+using namespace NetPeerPass;
 using ConsoleTest::ConsoleCapture;
 
 namespace
@@ -37,29 +39,6 @@ namespace
 const char* const sPeerFileName = "art/peer.png";
 const char* const sPeerFileText = "the bytes of a file only the server has";
 
-U16 openEnginePort()
-{
-   for (int attempt = 0; attempt < 100; attempt++)
-   {
-      U16 candidate = (U16)(20000 + (std::rand() ^ (getpid() * 7)) % 40000);
-      if (Net::openPort(candidate))
-         return candidate;
-   }
-   return 0;
-}
-
-void pass(DemoGame& game, U32& last)
-{
-   U32 now = Platform::getRealMilliseconds();
-   Platform::advanceTime(now - last);
-   last = now;
-   Net::process();
-   game.processEvents();
-   GNet->processServer();
-   GNet->processClient();
-   GNet->checkTimeouts();
-   Platform::sleep(1);
-}
 
 /// A scratch working directory that is also the writeable path.
 class NetGhostPeer : public ::testing::Test
@@ -106,7 +85,7 @@ TEST_F(NetGhostPeer, ServerMode)
 
    DemoGame game;
    GNet->setAllowsConnections(true);
-   U16 port = openEnginePort();
+   U16 port = openEnginePort(7);
    ASSERT_NE(0, port);
 
    SimpleNetObject* simple = new SimpleNetObject;
@@ -188,7 +167,7 @@ TEST_F(NetGhostPeer, TwoProcessesGhostAndDownload)
    FileNeedingObject::sRegistered.clear();
    ConsoleCapture capture;
    DemoGame game;
-   U16 port = openEnginePort();
+   U16 port = openEnginePort(7);
    ASSERT_NE(0, port);
    GhostTestConnection* connection = makeGrouped<GhostTestConnection>();
    NetAddress server = loopback(serverPort);

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "game/demoGame.h"
+#include "netPeerPass.h"
 #include "netTestSupport.h"
 #include "platform/platformTime.h"
 #include "platformLinux/platformState.h"
@@ -25,34 +26,10 @@
 extern char** environ;
 
 using namespace NetTest;
+using namespace NetPeerPass;
 
 namespace
 {
-/// Opens the engine's UDP port somewhere on 127.0.0.1.
-U16 openEnginePort()
-{
-   for (int attempt = 0; attempt < 100; attempt++)
-   {
-      U16 candidate = (U16)(20000 + (std::rand() ^ getpid()) % 40000);
-      if (Net::openPort(candidate))
-         return candidate;
-   }
-   return 0;
-}
-
-/// One main-loop pass of the network on the real clock.
-void pass(DemoGame& game, U32& last)
-{
-   U32 now = Platform::getRealMilliseconds();
-   Platform::advanceTime(now - last);
-   last = now;
-   Net::process();
-   game.processEvents();
-   GNet->processServer();
-   GNet->processClient();
-   GNet->checkTimeouts();
-   Platform::sleep(1);
-}
 
 class NetPeer : public ::testing::Test
 {
