@@ -18,21 +18,6 @@ using namespace ProgramTests;
 
 namespace
 {
-int freeUdpPort()
-{
-   int sock = socket(AF_INET, SOCK_DGRAM, 0);
-   sockaddr_in address = {};
-   address.sin_family = AF_INET;
-   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-   socklen_t length = sizeof(address);
-   int port = 0;
-   if (bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-       getsockname(sock, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-      port = ntohs(address.sin_port);
-   close(sock);
-   return port;
-}
-
 bool hasOutLine(const ProgramResult& result, const std::string& line)
 {
    for (const std::string& l : result.outLines())

@@ -21,22 +21,6 @@ using namespace ProgramTests;
 
 namespace
 {
-/// A UDP port on 127.0.0.1 that was free a moment ago.
-int freeUdpPort()
-{
-   int sock = socket(AF_INET, SOCK_DGRAM, 0);
-   sockaddr_in address = {};
-   address.sin_family = AF_INET;
-   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-   socklen_t length = sizeof(address);
-   int port = 0;
-   if (bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-       getsockname(sock, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-      port = ntohs(address.sin_port);
-   close(sock);
-   return port;
-}
-
 std::vector<std::string> linesWith(const ProgramResult& result, const std::vector<std::string>& prefixes)
 {
    std::vector<std::string> out;

@@ -6,9 +6,12 @@
 // and a few environment variables of the test's choosing.
 
 #include <cstdlib>
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,6 +47,22 @@ struct ProgramResult
       return lines;
    }
 };
+
+/// A UDP port on 127.0.0.1 that was free a moment ago.
+inline int freeUdpPort()
+{
+   int sock = socket(AF_INET, SOCK_DGRAM, 0);
+   sockaddr_in address = {};
+   address.sin_family = AF_INET;
+   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+   socklen_t length = sizeof(address);
+   int port = 0;
+   if (bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+       getsockname(sock, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+      port = ntohs(address.sin_port);
+   close(sock);
+   return port;
+}
 
 /// Runs the program with the arguments (the program name is added) and the
 /// extra NAME=VALUE environment entries. Standard input gets `input` and is
