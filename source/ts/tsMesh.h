@@ -137,6 +137,9 @@ public:
    /// value (saved first) and puts them back.
    void saveMergeVerts();
    void restoreMergeVerts();
+   /// Whether the merge vertices can be saved and blended; `first` is the
+   /// index of the first of them in a frame.
+   bool mergeRange(S32& first) const;
    void saveMergeNormals(Point3F* normals);
    void restoreMergeNormals(Point3F* normals);
 

@@ -238,13 +238,22 @@ void TSMesh::resetDetailMapMaterials()
 
 //---------------------------------------------------------------- merge vertices
 
+bool TSMesh::mergeRange(S32& first) const
+{
+   // The merged vertices are the last of each frame, and their saved copies
+   // must fit the shared save buffer.
+   const S32 count = mergeIndices.count;
+   if (!count || mergeBufferStart < 0 || (U32)(mergeBufferStart + count) > smSaveVerts.size())
+      return false;
+   first = vertsPerFrame - count;
+   return first >= 0 && vertsPerFrame <= verts.count;
+}
+
 void TSMesh::saveMergeVerts()
 {
    const S32 count = mergeIndices.count;
-   if (!count || mergeBufferStart < 0 || (U32)(mergeBufferStart + count) > smSaveVerts.size())
-      return;
-   const S32 d = vertsPerFrame - count;
-   if (d < 0 || vertsPerFrame > verts.count)
+   S32 d;
+   if (!mergeRange(d))
       return;
    const bool hasTVerts = tverts.count >= vertsPerFrame;
    for (S32 j = 0; j < count; j++)
@@ -275,10 +284,8 @@ void TSMesh::saveMergeVerts()
 void TSMesh::restoreMergeVerts()
 {
    const S32 count = mergeIndices.count;
-   if (!count || mergeBufferStart < 0 || (U32)(mergeBufferStart + count) > smSaveVerts.size())
-      return;
-   const S32 d = vertsPerFrame - count;
-   if (d < 0 || vertsPerFrame > verts.count)
+   S32 d;
+   if (!mergeRange(d))
       return;
    const bool hasTVerts = tverts.count >= vertsPerFrame;
    for (S32 j = 0; j < count; j++)

@@ -179,6 +179,10 @@ protected:
    /// As `deliver`, for moves: a locked control is told of entering or leaving first.
    template <typename Handler>
    void deliverMove(const GuiEvent& event, Handler handler);
+   /// As `deliver`, for a button going up or down: its state and the time of the
+   /// last press or release are kept first.
+   template <typename Handler>
+   void deliverButton(bool& buttonDown, bool down, const GuiEvent& event, Handler handler);
    /// The top-most active (or modal) hit of the children at the point,
    /// tried from the last child; the mouse-locked control hears
    /// onMouseLeave for every child tried when tellLocked is set.

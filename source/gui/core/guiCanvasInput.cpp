@@ -342,6 +342,14 @@ void GuiCanvas::deliver(const GuiEvent& event, Handler handler)
 }
 
 template <typename Handler>
+void GuiCanvas::deliverButton(bool& buttonDown, bool down, const GuiEvent& event, Handler handler)
+{
+   buttonDown = down;
+   mPrevMouseTime = Platform::getVirtualMilliseconds();
+   deliver(event, handler);
+}
+
+template <typename Handler>
 void GuiCanvas::deliverMove(const GuiEvent& event, Handler handler)
 {
    // A locked control first learns whether the pointer entered or left it,
@@ -358,37 +366,27 @@ void GuiCanvas::deliverMove(const GuiEvent& event, Handler handler)
 
 void GuiCanvas::rootMouseUp(const GuiEvent& event)
 {
-   mMouseButtonDown = false;
-   mPrevMouseTime = Platform::getVirtualMilliseconds();
-   deliver(event, [&](GuiControl* c) { c->onMouseUp(event); });
+   deliverButton(mMouseButtonDown, false, event, [&](GuiControl* c) { c->onMouseUp(event); });
 }
 
 void GuiCanvas::rootRightMouseDown(const GuiEvent& event)
 {
-   mMouseRightButtonDown = true;
-   mPrevMouseTime = Platform::getVirtualMilliseconds();
-   deliver(event, [&](GuiControl* c) { c->onRightMouseDown(event); });
+   deliverButton(mMouseRightButtonDown, true, event, [&](GuiControl* c) { c->onRightMouseDown(event); });
 }
 
 void GuiCanvas::rootRightMouseUp(const GuiEvent& event)
 {
-   mMouseRightButtonDown = false;
-   mPrevMouseTime = Platform::getVirtualMilliseconds();
-   deliver(event, [&](GuiControl* c) { c->onRightMouseUp(event); });
+   deliverButton(mMouseRightButtonDown, false, event, [&](GuiControl* c) { c->onRightMouseUp(event); });
 }
 
 void GuiCanvas::rootMiddleMouseDown(const GuiEvent& event)
 {
-   mMouseMiddleButtonDown = true;
-   mPrevMouseTime = Platform::getVirtualMilliseconds();
-   deliver(event, [&](GuiControl* c) { c->onMiddleMouseDown(event); });
+   deliverButton(mMouseMiddleButtonDown, true, event, [&](GuiControl* c) { c->onMiddleMouseDown(event); });
 }
 
 void GuiCanvas::rootMiddleMouseUp(const GuiEvent& event)
 {
-   mMouseMiddleButtonDown = false;
-   mPrevMouseTime = Platform::getVirtualMilliseconds();
-   deliver(event, [&](GuiControl* c) { c->onMiddleMouseUp(event); });
+   deliverButton(mMouseMiddleButtonDown, false, event, [&](GuiControl* c) { c->onMiddleMouseUp(event); });
 }
 
 void GuiCanvas::rootMouseMove(const GuiEvent& event)
