@@ -2,36 +2,14 @@
 // history, the view calculation with zoom and limits, conversions, the
 // mount on a scene object, shakes, and the window's life.
 
-#include "K2D/k2dSceneGraphTestSupport.h"
-#include "K2D/k2dSceneWindow.h"
-#include "dgl/fontTestSupport.h"
-#include "dgl/textureTestSupport.h"
+#include "K2D/k2dSceneWindowTestSupport.h"
 #include "platformLinux/consoleCapture.h"
 
 namespace
 {
-class K2DCameraTest : public K2DSceneGraphFixture
+class K2DCameraTest : public K2DWindowFixture
 {
 protected:
-   TextureTests::TextureEnvironment mEnv;
-   SimObjectPtr<k2dSceneWindow> mWindow;
-
-   void SetUp() override
-   {
-      FontTests::useTestFontConfig();
-      mEnv.setUp();
-      K2DSceneGraphFixture::SetUp();
-      Con::setVariable("$GUI::fontCacheDirectory", mEnv.root.c_str());
-      mWindow = makeRegistered<k2dSceneWindow>("CamWindow");
-      ASSERT_TRUE(mWindow);
-      mWindow->resize(Point2I(0, 0), Point2I(480, 320));
-   }
-   void TearDown() override
-   {
-      K2DSceneGraphFixture::TearDown();
-      mEnv.tearDown();
-   }
-
    const RectF& current() { return mWindow->mCameraCurrent.mSourceArea; }
    const RectF& shown()
    {
@@ -255,7 +233,7 @@ TEST_F(K2DCameraTest, ShakesRunDownAndZeroStops)
 
 TEST_F(K2DCameraTest, ResizeTellsTheScript)
 {
-   Con::evaluate("function CamWindow::onExtentChange(%this, %area) { $extent = %area; }");
+   Con::evaluate("function TestWindow::onExtentChange(%this, %area) { $extent = %area; }");
    mWindow->resize(Point2I(10, 20), Point2I(300, 200));
    EXPECT_STREQ("10 20 300 200", Con::getVariable("$extent"));
 }

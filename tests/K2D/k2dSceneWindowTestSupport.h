@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "../console/simTestSupport.h"
+#include "K2D/k2dSceneGraphTestSupport.h"
 #include "K2D/k2dSceneGraph.h"
 #include "K2D/k2dSceneWindow.h"
 #include "K2D/k2dUtility.h"
@@ -104,6 +105,30 @@ protected:
    {
       clear(background);
       (window ? window : mWindow.getObject())->onRender(Point2I(0, 0), RectI(0, 0, width(), height()));
+   }
+};
+
+/// A scene and a registered 480 x 320 window ("TestWindow") without drawing.
+class K2DWindowFixture : public K2DSceneGraphFixture
+{
+protected:
+   TextureTests::TextureEnvironment mEnv;
+   SimObjectPtr<k2dSceneWindow> mWindow;
+
+   void SetUp() override
+   {
+      FontTests::useTestFontConfig();
+      mEnv.setUp();
+      K2DSceneGraphFixture::SetUp();
+      Con::setVariable("$GUI::fontCacheDirectory", mEnv.root.c_str());
+      mWindow = makeRegistered<k2dSceneWindow>("TestWindow");
+      ASSERT_TRUE(mWindow);
+      mWindow->resize(Point2I(0, 0), Point2I(480, 320));
+   }
+   void TearDown() override
+   {
+      K2DSceneGraphFixture::TearDown();
+      mEnv.tearDown();
    }
 };
 
