@@ -195,3 +195,85 @@ TEST_F(K2DSceneDrawTest, ShakeMovesTheProjectionByAtMostHalfTheMagnitude)
    draw();
    EXPECT_TRUE(frame() == frames[2]);
 }
+
+//------------------------------------------------------------------ debug overlays
+
+namespace
+{
+const ColorI kTeal(0, 128, 128, 255);
+const ColorI kWhite(255, 255, 255, 255);
+const ColorF kDarkBlue(0.0f, 0.0f, 0.2f, 1.0f);
+
+} // namespace
+
+class K2DOverlayTest : public K2DDrawTest
+{
+protected:
+   S32 near(S32 x, S32 y, const ColorI& colour) { return countMatching(RectI(x - 2, y - 2, 5, 5), colour); }
+};
+
+TEST_F(K2DOverlayTest, ClipBoxOfTheObjectsOwnMaskInASceneOfMaskZero)
+{
+   k2dTestQuad* q = quad(100.0f, 100.0f, 40.0f, 40.0f, kDarkBlue);
+   q->mDebugMask = 0x02;
+   mScene->mDebugMask = 0;
+   draw();
+   EXPECT_GT(near(120, 100, kTeal), 0);
+   EXPECT_GT(near(120, 139, kTeal), 0);
+   EXPECT_GT(near(100, 120, kTeal), 0);
+   EXPECT_GT(near(139, 120, kTeal), 0);
+   // Nothing of it inside.
+   EXPECT_TRUE(rectIs(RectI(105, 105, 30, 30), ColorI(0, 0, 51, 255)));
+
+   // A scene mask of the banner bit alone draws no overlay.
+   q->mDebugMask = 0;
+   mScene->mDebugMask = 0x01;
+   q->setPosition(k2dVector(120.0f, 220.0f));
+   q->updateSpatialConfig(true);
+   draw();
+   EXPECT_EQ(0, countMatching(RectI(0, 180, width(), 140), kTeal));
+}
+
+TEST_F(K2DOverlayTest, WorldLimitBoxAndMountLines)
+{
+   k2dTestQuad* q = quad(200.0f, 200.0f, 10.0f, 10.0f, kDarkBlue);
+   q->setWorldLimit(k2dSceneObject::WORLD_LIMIT_CLAMP, k2dVector(50.0f, 60.0f), k2dVector(150.0f, 160.0f), false);
+   mScene->mDebugMask = 0x10;
+   draw();
+   EXPECT_GT(near(100, 60, kWhite), 0);
+   EXPECT_GT(near(50, 110, kWhite), 0);
+   EXPECT_GT(near(150, 110, kWhite), 0);
+   EXPECT_GT(near(100, 160, kWhite), 0);
+
+   // A child mounted with a soft pull, away from its link point: a red line
+   // from it to the point.
+   k2dTestQuad* parent = quad(295.0f, 45.0f, 10.0f, 10.0f, kDarkBlue);
+   k2dTestQuad* child = quad(395.0f, 45.0f, 10.0f, 10.0f, kDarkBlue);
+   child->mount(parent, k2dVector(0.0f, 0.0f), 1.0f, false, false, false, false);
+   mScene->mDebugMask = 0x08;
+   draw();
+   EXPECT_GT(countMatching(RectI(320, 45, 60, 10), kRedI), 20);
+   EXPECT_EQ(0, countMatching(RectI(0, 100, width(), 220), kRedI));
+}
+
+TEST_F(K2DOverlayTest, TheBannerCoversTenFontRowsAndHoldsItsText)
+{
+   mScene->mDebugMask = 0x01;
+   Con::setVariable("fps::real", "50");
+   draw();
+   ASSERT_FALSE(mWindow->mDebugFont.isNull());
+   const S32 h = (S32)mWindow->mDebugFont->getHeight();
+   ASSERT_GT(h, 0);
+   // Half blue blended over black (the alpha channel blends too).
+   const ColorI banner(0, 0, 128, 191);
+   // The text starts 8 pixels in: the left margin is banner all the way down.
+   EXPECT_TRUE(rectIs(RectI(0, 0, 8, 10 * h), banner, 1));
+   EXPECT_TRUE(rectIs(RectI(width() - 4, 0, 4, 2 * h), banner, 1));
+   // Row 9's text reaches 8 pixels below the banner; then nothing.
+   EXPECT_TRUE(rectIs(RectI(0, 10 * h + 9, width(), 4), kBlack));
+   EXPECT_TRUE(rectIs(RectI(300, 10 * h, width() - 300, 8), kBlack));
+   // Rows 0 and 1 are empty; rows 2 to 9 hold text.
+   EXPECT_TRUE(rectIs(RectI(8, 8, 200, 2 * h - 8), banner, 1));
+   for (S32 row = 2; row <= 9; ++row)
+      EXPECT_TRUE(somethingIn(RectI(8, 8 + row * h, 300, h), banner, 1)) << "row " << row;
+}
