@@ -136,6 +136,8 @@ public:
    void setDebugBanner(const char* fontName, U32 fontSize, const ColorF& textColour, const ColorF& bannerColour);
    void setDefaultFont();
    void renderDebugBanner(const RectI& updateRect);
+   /// Formats banner row 2..9 into the banner's line buffer (other rows are empty).
+   const char* formatDebugBannerRow(S32 row);
    void setDontRenderObject(k2dSceneObject* object) { mDontRenderObject = object; }
 
    //------------------------------------------------------------ pointer input

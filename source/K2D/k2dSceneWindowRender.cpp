@@ -134,42 +134,64 @@ void k2dSceneWindow::renderDebugBanner(const RectI& updateRect)
    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
    glDisable(GL_BLEND);
 
+   dglSetBitmapModulation(mDebugTextColour);
+   for (S32 row = 2; row <= 9; ++row)
+      dglDrawText(font, Point2I(updateRect.point.x + 8, updateRect.point.y + 8 + row * h), formatDebugBannerRow(row));
+   dglClearBitmapModulation();
+}
+
+const char* k2dSceneWindow::formatDebugBannerRow(S32 row)
+{
+   mDebugText[0] = '\0';
+   k2dSceneGraph* scene = mSceneGraph;
+   if (!scene)
+      return mDebugText;
    const k2dSceneGraph::CDebugStats& s = scene->getDebugStats();
    const RectF& area = mCameraCurrent.mSourceArea;
-   const F32 fps = Con::getFloatVariable("fps::real", 0.0f);
-   dglSetBitmapModulation(mDebugTextColour);
-   auto row = [&](S32 index) {
-      dglDrawText(font, Point2I(updateRect.point.x + 8, updateRect.point.y + 8 + index * h), mDebugText);
-   };
-   dSprintf(mDebugText, sizeof(mDebugText), "TotalObj : %7.1d /", (S32)scene->getProcessObjectCount());
-   row(2);
-   dSprintf(mDebugText, sizeof(mDebugText),
-            "SceneTime: %7.1f / ActualFPS: %7.1f /    MinFPS: %7.1f  /    MaxFPS: %7.1f / DeltaFPS: %7.1f /",
-            scene->getSceneTime(), fps, scene->mMinFPS, scene->mMaxFPS, scene->mMaxFPS - scene->mMinFPS);
-   row(3);
-   dSprintf(mDebugText, sizeof(mDebugText),
-            "X-Pos    : %7.1f / Y-Pos    : %7.1f / X-Width  : %7.1f  / Y-Height : %7.1f / Zoom    : %7.1f /",
-            area.point.x + area.extent.x * 0.5f, area.point.y + area.extent.y * 0.5f, area.extent.x, area.extent.y,
-            mCameraCurrent.mCameraZoom);
-   row(4);
-   dSprintf(mDebugText, sizeof(mDebugText), "X-Min    : %7.1f / Y-Min    : %7.1f / X-Max    : %7.1f  / Y-Max    : %7.1f /",
-            area.point.x, area.point.y, area.point.x + area.extent.x, area.point.y + area.extent.y);
-   row(5);
-   dSprintf(mDebugText, sizeof(mDebugText),
-            "BinReloc : %7.1d / MaxReloc : %7.1d / BinCollis: %7.1d  / MaxCollis: %7.1d / BinSearch: %7.1d",
-            (S32)s.objectBinRelocations, (S32)scene->getMaxBinRelocations(), (S32)s.objectBinCollisions,
-            (S32)scene->getMaxBinCollisions(), (S32)s.objectBinSearches);
-   row(6);
-   dSprintf(mDebugText, sizeof(mDebugText), "PotCol   : %7.1d / ActCol   : %7.1d / ColHit   : %7.1f%% / Contacts : %7.1d /",
-            (S32)s.objectsPotentialCollisions, (S32)s.objectsActualCollisions, s.objectsHitPercCollisions,
-            (S32)s.objectContacts);
-   row(7);
-   dSprintf(mDebugText, sizeof(mDebugText), "PotRender: %7.1d / ActRender: %7.1d / RenderHit: %7.1f%% / SortedObj: %7.1d /",
-            (S32)s.objectsPotentialRender, (S32)s.objectsActualRender, s.objectsHitPercRender,
-            (S32)s.objectsSorted);
-   row(8);
-   dSprintf(mDebugText, sizeof(mDebugText), "ParFree  : %7.1d / ParUsed  : %7.1d /", (S32)s.particlesFree,
-            (S32)s.particlesUsed);
-   row(9);
-   dglClearBitmapModulation();
+   char* text = mDebugText;
+   const U32 size = sizeof(mDebugText);
+   switch (row)
+   {
+   case 2:
+      dSprintf(text, size, "TotalObj : %7.1d /", (S32)scene->getProcessObjectCount());
+      break;
+   case 3:
+      dSprintf(text, size,
+               "SceneTime: %7.1f / ActualFPS: %7.1f /    MinFPS: %7.1f  /    MaxFPS: %7.1f / DeltaFPS: %7.1f /",
+               scene->getSceneTime(), Con::getFloatVariable("fps::real", 0.0f), scene->mMinFPS, scene->mMaxFPS,
+               scene->mMaxFPS - scene->mMinFPS);
+      break;
+   case 4:
+      dSprintf(text, size,
+               "X-Pos    : %7.1f / Y-Pos    : %7.1f / X-Width  : %7.1f  / Y-Height : %7.1f / Zoom    : %7.1f /",
+               area.point.x + area.extent.x * 0.5f, area.point.y + area.extent.y * 0.5f, area.extent.x, area.extent.y,
+               mCameraCurrent.mCameraZoom);
+      break;
+   case 5:
+      dSprintf(text, size, "X-Min    : %7.1f / Y-Min    : %7.1f / X-Max    : %7.1f  / Y-Max    : %7.1f /",
+               area.point.x, area.point.y, area.point.x + area.extent.x, area.point.y + area.extent.y);
+      break;
+   case 6:
+      dSprintf(text, size,
+               "BinReloc : %7.1d / MaxReloc : %7.1d / BinCollis: %7.1d  / MaxCollis: %7.1d / BinSearch: %7.1d",
+               (S32)s.objectBinRelocations, (S32)scene->getMaxBinRelocations(), (S32)s.objectBinCollisions,
+               (S32)scene->getMaxBinCollisions(), (S32)s.objectBinSearches);
+      break;
+   case 7:
+      dSprintf(text, size, "PotCol   : %7.1d / ActCol   : %7.1d / ColHit   : %7.1f%% / Contacts : %7.1d /",
+               (S32)s.objectsPotentialCollisions, (S32)s.objectsActualCollisions, s.objectsHitPercCollisions,
+               (S32)s.objectContacts);
+      break;
+   case 8:
+      dSprintf(text, size, "PotRender: %7.1d / ActRender: %7.1d / RenderHit: %7.1f%% / SortedObj: %7.1d /",
+               (S32)s.objectsPotentialRender, (S32)s.objectsActualRender, s.objectsHitPercRender,
+               (S32)s.objectsSorted);
+      break;
+   case 9:
+      dSprintf(text, size, "ParFree  : %7.1d / ParUsed  : %7.1d /", (S32)s.particlesFree, (S32)s.particlesUsed);
+      break;
+   default:
+      break;
+   }
+   return mDebugText;
 }
