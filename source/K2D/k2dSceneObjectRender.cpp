@@ -135,6 +135,22 @@ void k2dSceneObject::renderObject(const RectF&, const RectF&)
       drawLine(centre - k2dVector(mark, mark), centre + k2dVector(mark, mark));
       drawLine(centre + k2dVector(-mark, mark), centre + k2dVector(mark, -mark));
    }
+   if ((mask & 0x20) && (mCollisionActiveSend || mCollisionActiveReceive) && !mCollisionSuppress)
+   {
+      lineColour(0, 255, 0);
+      mPhysics.renderCollisionBounds();
+   }
+   if (mask & 0x40)
+   {
+      mPhysics.setCollisionHistoryActive(true);
+      mPhysics.renderCollisionHistory();
+   }
+   else if (mPhysics.getCollisionHistoryActive())
+   {
+      // Off again: the history stops and is emptied.
+      mPhysics.setCollisionHistoryActive(false);
+      mPhysics.getCollisionHistory().clear();
+   }
    if (mask & 0x04)
    {
       lineColour(255, 255, 0);

@@ -277,3 +277,38 @@ TEST_F(K2DOverlayTest, TheBannerCoversTenFontRowsAndHoldsItsText)
    for (S32 row = 2; row <= 9; ++row)
       EXPECT_TRUE(somethingIn(RectI(8, 8 + row * h, 300, h), banner, 1)) << "row " << row;
 }
+
+TEST_F(K2DOverlayTest, CollisionPolygonAndContactHistory)
+{
+   // A 40 x 40 box polygon: green edges, yellow squares at the corners.
+   k2dTestQuad* q = quad(100.0f, 100.0f, 40.0f, 40.0f, kDarkBlue);
+   q->setCollisionActive(true, true);
+   q->setCollisionDetection(k2dPhysics::POLYGON);
+   q->mDebugMask = 0x20;
+   draw();
+   EXPECT_GT(near(120, 100, kGreenI), 0);
+   EXPECT_GT(near(100, 120, kGreenI), 0);
+   EXPECT_EQ(0, countMatching(RectI(110, 110, 20, 20), kGreenI));
+   // The 0.8 squares light at most a pixel or so each; edges stay green.
+   EXPECT_EQ(0, countMatching(RectI(0, 0, width(), 90), kGreenI));
+
+   // One recorded contact: a green arrow 5 long from (200, 200) along +x.
+   q->mDebugMask = 0x40;
+   draw();
+   EXPECT_TRUE(q->getParentPhysics().getCollisionHistoryActive());
+   k2dPhysics::cCollisionStatus record;
+   record.mContactCount = 1;
+   record.mSrcContacts[0] = k2dVector(200.5f, 200.5f);
+   record.mDstContacts[0] = k2dVector(300.5f, 200.5f);
+   record.mCollisionNormal = k2dVector(1.0f, 0.0f);
+   q->getParentPhysics().getCollisionHistory().push_back(record);
+   draw();
+   EXPECT_GT(countMatching(RectI(201, 198, 5, 5), kGreenI), 2);
+   EXPECT_GT(countMatching(RectI(297, 197, 7, 7), kGreenI), 2);
+
+   // The overlay off (another one still on): the history stops and is emptied.
+   q->mDebugMask = 0x02;
+   draw();
+   EXPECT_FALSE(q->getParentPhysics().getCollisionHistoryActive());
+   EXPECT_TRUE(q->getParentPhysics().getCollisionHistory().empty());
+}
