@@ -323,6 +323,12 @@ public:
    k2dPhysicsOwner* getOwnerShape() const { return mOwnerShape; }
 
    Vector<cCollisionStatus>& getCollisionHistory() { return mCollisionHistory; }
+   //------------------------------------------------------------ debug drawing (world coordinates, GL lines)
+   /// The shape of the detection mode in the current colour.
+   void renderCollisionBounds() const;
+   void renderCollisionPoly() const;
+   void renderCollisionCircle() const;
+   void renderCollisionHistory() const;
    bool getCollisionHistoryActive() const { return mCollisionHistoryActive; }
    void setCollisionHistoryActive(bool flag) { mCollisionHistoryActive = flag; }
 

@@ -2,6 +2,7 @@
 // and leaving, the process list, script-text saves and scene windows.
 
 #include "K2D/k2dSceneGraph.h"
+#include "K2D/k2dSceneWindow.h"
 
 #include <cmath>
 
@@ -237,8 +238,8 @@ void k2dSceneGraph::removeFromScene(k2dSceneObject* object)
    }
 
    object->processDestroyNotifications();
-   // A scene window whose camera follows the object lets go here once scene
-   // windows exist.
+   // A scene window whose camera follows the object lets go.
+   object->dismountCamera();
    removeFromProcessList(object);
    if (object->mBinReferenceChain)
       mContainer.removeSceneObject(object);
@@ -452,7 +453,13 @@ void k2dSceneGraph::detachSceneWindow(SimObject* window)
 
 void k2dSceneGraph::detachAllSceneWindows()
 {
-   // Each window lets go of its scene itself once scene windows exist.
+   // Each window lets go of its scene (and leaves the set) itself.
    while (!mSceneWindows.empty())
-      mSceneWindows.removeObject(mSceneWindows.last());
+   {
+      SimObject* window = mSceneWindows.last();
+      if (k2dSceneWindow* sceneWindow = dynamic_cast<k2dSceneWindow*>(window))
+         sceneWindow->resetSceneGraph();
+      if (mSceneWindows.isMember(window))
+         mSceneWindows.removeObject(window);
+   }
 }

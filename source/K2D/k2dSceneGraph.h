@@ -150,6 +150,47 @@ public:
    /// Draw-order comparison of two scene-object pointers (lower keys first).
    static S32 drawOrderSort(const void* a, const void* b);
 
+   //------------------------------------------------------------ drawing
+   enum eDrawOrderCommand : S32
+   {
+      DRAWORDER_FRONT = 0,
+      DRAWORDER_BACK = 1,
+      DRAWORDER_FORWARD = 2,
+      DRAWORDER_BACKWARD = 3,
+      DRAWORDER_INVALID = 4
+   };
+   U32 getDebugMask() const override { return mDebugMask; }
+   /// Draws the objects in the view, layer 31 (back) to layer 0 (front).
+   void renderView(const RectF& view, U32 layerMask, U32 groupMask, CDebugStats& stats);
+   /// Reorders an object among the objects of its layer.
+   bool setLayerDrawOrder(k2dSceneObject* object, S32 command);
+   /// Reorders an object across layers.
+   bool setSceneDrawOrder(k2dSceneObject* object, S32 command);
+   /// "FRONT", "BACK", "FORWARD", "BACKWARD" (any case), else DRAWORDER_INVALID.
+   static S32 getDrawOrderCommand(const char* text);
+   static S32 layeredRenderSort(const void* a, const void* b);
+   static S32 layeredXSortPointSort(const void* a, const void* b);
+   static S32 layeredYSortPointSort(const void* a, const void* b);
+   static S32 layeredNegXSortPointSort(const void* a, const void* b);
+   static S32 layeredNegYSortPointSort(const void* a, const void* b);
+   //------------------------------------------------------------ picking
+   /// Picks fill mPickList, front-most layer first; each returns its length.
+   U32 pickPoint(const k2dVector& point, U32 groupMask, U32 layerMask, bool showInvisible,
+                 const k2dSceneObject* excluded, bool boundingBox);
+   U32 pickLine(const k2dVector& start, const k2dVector& end, U32 groupMask, U32 layerMask, bool showInvisible,
+                const k2dSceneObject* excluded);
+   U32 pickRect(const k2dVector& cornerA, const k2dVector& cornerB, U32 groupMask, U32 layerMask,
+                bool showInvisible, const k2dSceneObject* excluded, bool boundingBox);
+   U32 pickRadius(const k2dVector& centre, F32 radius, U32 groupMask, U32 layerMask, bool showInvisible,
+                  const k2dSceneObject* excluded);
+   void clearPickList();
+   const Vector<k2dSceneObject*>& getPickList() const { return mPickList; }
+   /// Descending draw-order keys (front-most first).
+   static S32 layeredPickListSort(const void* a, const void* b);
+
+   SimObject* getCurrentRenderWindow() const { return mCurrentRenderWindow; }
+   void setCurrentRenderWindow(SimObject* window) { mCurrentRenderWindow = window; }
+
 private:
    enum ePass
    {

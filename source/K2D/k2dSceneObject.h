@@ -380,6 +380,28 @@ public:
    void setBlendColour(const ColorF& colour) { mBlendColour = colour; }
    void setBlendColourString(const char* text);
 
+   //------------------------------------------------------------ drawing
+   void setBlendAlpha(F32 alpha) { mBlendColour.alpha = alpha; }
+   /// The script form: argc counts the method name and the object.
+   void setBlendColourString(S32 argc, const char** argv);
+   /// Applies the object's blend state to GL before it draws.
+   void setBlendOptions();
+   /// Blending off and the colour opaque white.
+   static void resetBlendOptions();
+   /// clip = view intersected with the world clip rectangle; true when that
+   /// has an area.
+   bool getIsInViewport(const RectF& view, RectF& clip) const;
+   /// Draws the object in world coordinates; the base draws the debug
+   /// overlays of the scene's and the object's debug masks.
+   virtual void renderObject(const RectF& view, const RectF& clip);
+
+   //------------------------------------------------------------ camera mount
+   /// The scene window whose camera follows the object.
+   void addCameraMountReference(SimObject* window) { mCameraMountWindow = window; }
+   void removeCameraMountReference() { mCameraMountWindow = nullptr; }
+   /// Lets a following camera go (the object leaves its scene).
+   void dismountCamera();
+
    //------------------------------------------------------------ configuration
    void setConfigDatablock(const char* name);
    k2dSceneObjectDatablock* getConfigDatablock() const;

@@ -2,6 +2,7 @@
 // and world limits.
 
 #include "K2D/k2dSceneObject.h"
+#include "K2D/k2dSceneWindow.h"
 
 #include "console/simObjectPtr.h"
 
@@ -78,7 +79,9 @@ void k2dSceneObject::integrateObject(F32, F32 elapsedTime)
 
    // The attached GUI control is placed here once scene windows exist.
    updateSpatialConfig(true);
-   // A camera mounted on the object follows here once scene windows exist.
+   // A camera mounted on the object follows it.
+   if (k2dSceneWindow* window = dynamic_cast<k2dSceneWindow*>(mCameraMountWindow))
+      window->calculateCameraMount(elapsedTime);
 }
 
 void k2dSceneObject::postIntegrate(F32, F32)
@@ -99,6 +102,8 @@ void k2dSceneObject::postIntegrate(F32, F32)
 
 void k2dSceneObject::interpolateTick(F32 timeDelta)
 {
+   if (k2dSceneWindow* window = dynamic_cast<k2dSceneWindow*>(mCameraMountWindow))
+      window->interpolateCameraMount(timeDelta);
    if (!mUsesPhysics)
       return;
    mPhysics.interpolateTickPosition(timeDelta);
