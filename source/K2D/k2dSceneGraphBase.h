@@ -58,6 +58,8 @@ public:
    /// Container counters (debug statistics).
    virtual void countBinRelocation() { ++getDebugStats().objectBinRelocations; }
    virtual void countBinCollisions(U32 count) { getDebugStats().objectBinCollisions += count; }
+   /// A new serialise id: every save, copy and clone takes one.
+   virtual U32 getNextSerialiseID() = 0;
    /// Appends every object of the scene in tick order; returns how many.
    virtual U32 getSceneObjectList(Vector<k2dSceneObject*>& objects) = 0;
 
