@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "../console/consoleTestUtil.h"
@@ -14,6 +16,7 @@
 #include "K2D/k2dTrigger.h"
 #include "core/memStream.h"
 #include "core/resManager.h"
+#include "platform/platformFileIO.h"
 #include "k2dSceneGraphTestSupport.h"
 #include "k2dStreamTestSupport.h"
 
@@ -233,4 +236,55 @@ TEST_F(K2DSceneFile, AConfigDatablockSetsTheContainerOfANewScene)
    EXPECT_EQ(16.0f, plain->mContainer.getBinSize());
    EXPECT_EQ(32u, plain->mContainer.getBinCount());
 }
+}
+
+namespace
+{
+void writeSeed(const std::string& path, const std::string& prefix, const std::vector<U8>& bytes)
+{
+   std::ofstream file(path, std::ios::binary);
+   file << prefix;
+   file.write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
+}
+}
+
+// Writes the seed corpora of the scene-object and scene-file fuzz targets
+// when KORVANE_WRITE_FUZZ_SEEDS names the corpus directory; skipped
+// otherwise.
+TEST_F(K2DSceneFile, WritesTheFuzzSeeds)
+{
+   const char* root = std::getenv("KORVANE_WRITE_FUZZ_SEEDS");
+   if (!root || !*root)
+      GTEST_SKIP() << "set KORVANE_WRITE_FUZZ_SEEDS to the fuzz corpus directory";
+   const std::string objects = std::string(root) + "/sceneObjectStream/";
+   const std::string scenes = std::string(root) + "/sceneFile/";
+   ASSERT_TRUE(Platform::createPath((objects + "x").c_str()));
+   ASSERT_TRUE(Platform::createPath((scenes + "x").c_str()));
+
+   k2dMemoryStream empty;
+   ASSERT_TRUE(mScene->saveStream(empty, 50, 1));
+   writeSeed(scenes + "emptyScene.2dsg", "", empty.getBytes());
+
+   k2dSceneObject* parent = addBox(k2dVector(1.0f, 2.0f), k2dVector(4.0f, 4.0f));
+   k2dSceneObject* child = addBox(k2dVector(5.0f, 2.0f), k2dVector(1.0f, 1.0f));
+   ASSERT_GE(child->mount(parent, k2dVector(0.5f, 0.0f), 0.0f, true, false, false, false), 0);
+   k2dTrigger* trigger = addObject<k2dTrigger>();
+   // The fuzz target offers one earlier object, with key 1.
+   parent->mSerialiseKey = 1;
+   const std::pair<const char*, std::pair<char, k2dSceneObject*>> seeds[] = {
+      {"object.2dso", {0, parent}},
+      {"mounted.2dso", {0, child}},
+      {"trigger.2dso", {1, trigger}},
+      {"tileMap.2dso", {2, mScene->getGlobalTileMap()}},
+   };
+   U32 id = 60;
+   for (const auto& seed : seeds)
+   {
+      k2dMemoryStream stream;
+      ASSERT_TRUE(seed.second.second->saveStream(stream, id++, 2));
+      writeSeed(objects + seed.first, std::string(1, seed.second.first), stream.getBytes());
+   }
+   k2dMemoryStream full;
+   ASSERT_TRUE(mScene->saveStream(full, id, 1));
+   writeSeed(scenes + "mountedAndTrigger.2dsg", "", full.getBytes());
 }
