@@ -149,6 +149,12 @@ TEST_F(K2DTrigger, MethodsFieldsAndDefaults)
    EXPECT_FALSE(mTrigger->getLeaveCallback());
    EXPECT_STREQ("0", mTrigger->getDataField(StringTable->insert("LeaveCallback"), nullptr));
 
+   // The console refuses a setter with two arguments and a getter with one.
+   mTrigger->setEnterCallback(true);
+   eval(id + ".setEnterCallback(0, 1);");
+   EXPECT_TRUE(mTrigger->getEnterCallback());
+   EXPECT_EQ("", eval("return " + id + ".getEnterCallback(1);"));
+
    Namespace* ns = Namespace::find(StringTable->insert("k2dTrigger"));
    for (const char* name : {"setEnterCallback", "setStayCallback", "setLeaveCallback"})
    {
