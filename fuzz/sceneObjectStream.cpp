@@ -17,8 +17,6 @@
 
 namespace
 {
-SimObjectPtr<k2dSceneGraph> gScene;
-
 k2dSceneObject* make(U8 kind)
 {
    switch (kind % 3)
@@ -36,8 +34,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
    Con::init();
    Sim::init();
    std::atexit([] {
-      if (gScene)
-         gScene->deleteObject();
       Sim::shutdown();
       Con::shutdown();
    });
@@ -48,46 +44,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
    if (size < 1 || size > 1 << 16)
       return 0;
-   if (!gScene)
+   // A scene of its own for every input, gone before the next one.
+   k2dSceneGraph* scene = new k2dSceneGraph;
+   if (!scene->registerObject())
    {
-      k2dSceneGraph* scene = new k2dSceneGraph;
-      if (!scene->registerObject())
-      {
-         delete scene;
-         return 0;
-      }
-      gScene = scene;
+      delete scene;
+      return 0;
    }
+   SimObjectPtr<k2dSceneGraph> scenePtr(scene);
    k2dSceneObject* parent = new k2dSceneObject;
    k2dSceneObject* object = make(data[0]);
    if (!parent->registerObject() || !object->registerObject())
       std::abort();
-   gScene->addToScene(parent, false);
-   gScene->addToScene(object, false);
+   scenePtr->addToScene(parent, false);
+   scenePtr->addToScene(object, false);
    parent->mSerialiseKey = 1;
 
    std::vector<U8> bytes(data + 1, data + size);
    MemStream stream((U32)bytes.size(), bytes.empty() ? nullptr : bytes.data(), true, false);
    k2dSceneObject::tSerialiseList objects;
    objects.push_back(parent);
-   if (object->loadStream(stream, gScene, objects, false))
+   if (object->loadStream(stream, scenePtr, objects, false))
    {
       // What was read must survive a round trip through the writer.
       k2dMemoryStream out;
-      if (!object->saveStream(out, gScene->getNextSerialiseID(), 2))
+      if (!object->saveStream(out, scenePtr->getNextSerialiseID(), 2))
          std::abort();
       out.rewind();
       k2dSceneObject* again = make(data[0]);
       if (!again->registerObject())
          std::abort();
-      gScene->addToScene(again, false);
-      if (!again->loadStream(out, gScene, objects, false))
+      scenePtr->addToScene(again, false);
+      if (!again->loadStream(out, scenePtr, objects, false))
          std::abort();
-      gScene->processTick();
-      again->deleteObject();
+      // A tick may delete any of them (lifetimes, world limits): deleting
+      // the scene takes whatever is left.
+      scenePtr->processTick();
    }
-   object->deleteObject();
-   parent->deleteObject();
-   gScene->processDeleteRequests(true);
+   if (scenePtr)
+      scenePtr->deleteObject();
    return 0;
 }
