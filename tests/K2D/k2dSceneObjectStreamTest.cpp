@@ -285,3 +285,20 @@ TEST_F(K2DSceneObjectStream, KeepDrawOrderReadsButDoesNotApply)
    EXPECT_EQ(7u, object->getLayer());
 }
 }
+
+namespace
+{
+TEST_F(K2DSceneObjectStream, KeysAreFoundOnlyAmongLiveObjects)
+{
+   k2dSceneObject* first = fresh();
+   k2dSceneObject* second = fresh();
+   first->mSerialiseKey = 4;
+   second->mSerialiseKey = 4;
+   k2dSceneObject::tSerialiseList list = {first, second};
+   EXPECT_EQ(first, k2dSceneObject::findSerialiseKey(4, list));
+   // A script deleted the first meanwhile: the list lets go of it.
+   first->deleteObject();
+   EXPECT_EQ(second, k2dSceneObject::findSerialiseKey(4, list));
+   EXPECT_EQ(nullptr, k2dSceneObject::findSerialiseKey(5, list));
+}
+}
