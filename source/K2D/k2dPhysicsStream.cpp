@@ -18,45 +18,7 @@ const k2dStreamFrame gFrame("k2dPhysics", k2dPhysics::StreamTag, CurrentVersion,
 /// Bytes of one basis vertex in the stream.
 const U32 StreamVertexSize = 8;
 
-/// Reads values in order and remembers whether any read failed, so a reader
-/// can read a whole block and test once.
-class StreamReader
-{
-   Stream& mStream;
-   bool mOk;
-
-public:
-   explicit StreamReader(Stream& stream) : mStream(stream), mOk(true) {}
-   bool ok() const { return mOk; }
-
-   template <class T> void operator()(T& value)
-   {
-      if (mOk && !mStream.read(&value))
-         mOk = false;
-   }
-   void operator()(k2dVector& v)
-   {
-      (*this)(v.x);
-      (*this)(v.y);
-   }
-   /// A short string (length byte and bytes) into a 256-byte buffer; a cut
-   /// string fails the read.
-   void string(char* buffer)
-   {
-      buffer[0] = 0;
-      U8 length = 0;
-      (*this)(length);
-      if (!mOk)
-         return;
-      if (length && (!mStream.read(length, buffer) || mStream.isShortRead()))
-      {
-         mOk = false;
-         buffer[0] = 0;
-         return;
-      }
-      buffer[length] = 0;
-   }
-};
+typedef k2dStreamReader StreamReader;
 }
 
 /// Everything a "2DPM" block holds, read before any of it is applied.

@@ -140,12 +140,17 @@ void k2dSceneGraph::onRemove()
    mProcessHead = nullptr;
 }
 
+bool k2dSceneGraph::getBinsValid(F32 binSize, U32 binCount)
+{
+   return binCount >= 1 && binCount <= 1024 && std::isfinite(binSize) && binSize > 0.0f &&
+          std::isfinite(binSize * (F32)binCount);
+}
+
 void k2dSceneGraph::initialise(F32 binSize, U32 binCount, bool useLayerSorting, bool lastInFrontSorting)
 {
    // A count of 0 would give the container no period, a huge one a huge
    // grid; a size that is not finite and positive no usable bins.
-   if (binCount < 1 || binCount > 1024 || !std::isfinite(binSize) || !(binSize > 0.0f) ||
-       !std::isfinite(binSize * (F32)binCount))
+   if (!getBinsValid(binSize, binCount))
    {
       Con::warnf("k2dSceneGraph::initialise() - Invalid container bins (size %f, count %u); bin counts are 1 to "
                  "1024 and sizes above 0. The container is unchanged.",

@@ -88,6 +88,8 @@ public:
    /// is not finite and above 0 is refused with a warning.
    void initialise(F32 binSize, U32 binCount, bool useLayerSorting, bool lastInFrontSorting);
    void defaultInitialise() { initialise(16.0f, 32, true, true); }
+   /// The bounds initialise accepts.
+   static bool getBinsValid(F32 binSize, U32 binCount);
    /// Finishes a scene made by executing its script text: resolves mounts.
    void performPostInit();
 
@@ -129,7 +131,15 @@ public:
    bool getUseLayerSorting() const { return mUseLayerSorting; }
    bool getLastInFrontSorting() const { return mLastInFrontSorting; }
    void setLoadingScene(bool flag) { mLoadingScene = flag; }
-   U32 getNextSerialiseID() { return ++mSerialiseID; }
+   U32 getNextSerialiseID() override { return ++mSerialiseID; }
+
+   //------------------------------------------------------------ scene files (k2dSceneFile.cpp)
+   bool saveScene(const char* fileName);
+   bool loadScene(const char* fileName);
+   /// The "2DSG" stream: the graph's settings, then every object that is
+   /// not a child as its class name and its object stream.
+   virtual bool saveStream(Stream& stream, U32 serialiseId, U32 serialiseKey);
+   virtual bool loadStream(Stream& stream, k2dSceneObject::tSerialiseList& objects);
 
    //------------------------------------------------------------ scene windows
    void attachSceneWindow(SimObject* window);
@@ -214,6 +224,10 @@ private:
    /// false from the release when the scene went (or is going).
    void holdScene();
    bool releaseScene();
+
+   /// loadStream's work; `changed` tells whether the scene was touched
+   /// (a refusal before that leaves the scene as it was).
+   bool readSceneStream(Stream& stream, k2dSceneObject::tSerialiseList& objects, bool& changed);
 
    Vector<k2dSceneObject*> mPassSnapshot;
    U32 mSceneHolds;

@@ -60,6 +60,9 @@ public:
    virtual void countBinCollisions(U32 count) { getDebugStats().objectBinCollisions += count; }
    /// The scene's own debug overlay bits (objects draw the union with theirs).
    virtual U32 getDebugMask() const { return 0; }
+
+   /// A new serialise id: every save, copy and clone takes one.
+   virtual U32 getNextSerialiseID() = 0;
    /// Appends every object of the scene in tick order; returns how many.
    virtual U32 getSceneObjectList(Vector<k2dSceneObject*>& objects) = 0;
 

@@ -17,6 +17,8 @@
 #include "core/color.h"
 #include "math/mRect.h"
 
+#include <vector>
+
 class k2dSceneObjectDatablock;
 class k2dSceneContainer;
 struct k2dBinReference;
@@ -401,6 +403,31 @@ public:
    void removeCameraMountReference() { mCameraMountWindow = nullptr; }
    /// Lets a following camera go (the object leaves its scene).
    void dismountCamera();
+
+   //------------------------------------------------------------ streams and copies
+   /// The objects already read in one load (a mounted object's parent is
+   /// found among them by its key). Held weakly: scripts run while loading.
+   typedef std::vector<SimObjectPtr<k2dSceneObject>> tSerialiseList;
+
+   /// Writes the "2DSO" block (key first); an object already written with
+   /// this serialise id writes nothing and succeeds.
+   virtual bool saveStream(Stream& stream, U32 serialiseId, U32 serialiseKey);
+   /// Reads a block written by saveStream. With keepDrawOrder the stream's
+   /// draw order is read but not applied.
+   virtual bool loadStream(Stream& stream, k2dSceneGraphBase* scene, tSerialiseList& objects, bool keepDrawOrder);
+   /// The first live object of the list with that serialise key, or none.
+   static k2dSceneObject* findSerialiseKey(U32 key, const tSerialiseList& objects);
+   /// Makes this object a copy of the source (same class, in a scene)
+   /// through a stream; with copyFields the fields follow.
+   virtual bool copy(k2dSceneObject* source, bool copyFields);
+   /// A new registered object of this class made through a stream.
+   bool clone(k2dSceneObject*& out, bool copyFields);
+   /// A new registered object of this class made by copying fields,
+   /// behaviours included; none on failure.
+   k2dSceneObject* clone();
+   void copyTo(SimObject* destination) override;
+   bool saveCopy(const char* fileName);
+   bool loadCopy(const char* fileName);
 
    //------------------------------------------------------------ configuration
    void setConfigDatablock(const char* name);

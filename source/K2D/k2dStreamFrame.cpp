@@ -4,10 +4,12 @@
 
 bool k2dStreamFrame::beginSave(Stream& stream, U32& lastSerialiseId, U32 serialiseId, bool& skip) const
 {
-   skip = serialiseId == lastSerialiseId;
-   if (skip)
-      return true;
-   lastSerialiseId = serialiseId;
+   skip = !claimSerialiseId(lastSerialiseId, serialiseId);
+   return skip || writeHeader(stream);
+}
+
+bool k2dStreamFrame::writeHeader(Stream& stream) const
+{
    if (!stream.write(mTag) || !stream.write(mCurrentVersion))
    {
       Con::warnf("%s::saveStream() - Couldn't Save Stream Header/Version!", mClassName);

@@ -6,6 +6,7 @@
 // but marked deprecated), the warnings named after the class, and the rule
 // that an object already written for a serialise id is not written again.
 
+#include "K2D/k2dVector.h"
 #include "core/stream.h"
 #include "platform/types.h"
 
@@ -31,6 +32,21 @@ public:
    {
    }
 
+   /// The serialise-id rule every streaming scene class follows: each class
+   /// level remembers the id it last wrote with. False (nothing to write,
+   /// neither this level nor its base) when the id is the remembered one;
+   /// otherwise the id is remembered and true is returned.
+   static bool claimSerialiseId(U32& lastSerialiseId, U32 serialiseId)
+   {
+      if (serialiseId == lastSerialiseId)
+         return false;
+      lastSerialiseId = serialiseId;
+      return true;
+   }
+
+   /// Writes the tag and the current version; false after the header warning.
+   bool writeHeader(Stream& stream) const;
+
    /// Starts a save. When serialiseId equals lastSerialiseId the object has
    /// already been written for this save: nothing is written and `skip` is
    /// set. Otherwise lastSerialiseId takes the id and the tag and current
@@ -54,6 +70,46 @@ private:
    S32 mCurrentVersion;
    const Version* mVersions;
    U32 mVersionCount;
+};
+
+/// Reads values in order and remembers whether any read failed, so a reader
+/// can read a whole block and test once.
+class k2dStreamReader
+{
+   Stream& mStream;
+   bool mOk;
+
+public:
+   explicit k2dStreamReader(Stream& stream) : mStream(stream), mOk(true) {}
+   bool ok() const { return mOk; }
+
+   template <class T> void operator()(T& value)
+   {
+      if (mOk && !mStream.read(&value))
+         mOk = false;
+   }
+   void operator()(k2dVector& v)
+   {
+      (*this)(v.x);
+      (*this)(v.y);
+   }
+   /// A short string (length byte and bytes) into a 256-byte buffer; a cut
+   /// string fails the read.
+   void string(char* buffer)
+   {
+      buffer[0] = 0;
+      U8 length = 0;
+      (*this)(length);
+      if (!mOk)
+         return;
+      if (length && (!mStream.read(length, buffer) || mStream.isShortRead()))
+      {
+         mOk = false;
+         buffer[0] = 0;
+         return;
+      }
+      buffer[length] = 0;
+   }
 };
 
 #endif

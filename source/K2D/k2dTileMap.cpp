@@ -4,7 +4,7 @@
 
 IMPLEMENT_CONOBJECT(k2dTileMap);
 
-k2dTileMap::k2dTileMap()
+k2dTileMap::k2dTileMap() : mTileMapSerialiseID(1)
 {
    mPickingAllowed = false;
    mCollisionSendAllowed = false;

@@ -16,6 +16,13 @@ public:
    DECLARE_CONOBJECT(k2dTileMap);
 
    void integrateObject(F32 sceneTime, F32 elapsedTime) override;
+
+   /// The scene-object block, then "2DTM": version and a layer count of 0.
+   bool saveStream(Stream& stream, U32 serialiseId, U32 serialiseKey) override;
+   bool loadStream(Stream& stream, k2dSceneGraphBase* scene, tSerialiseList& objects, bool keepDrawOrder) override;
+
+private:
+   U32 mTileMapSerialiseID;
 };
 
 #endif

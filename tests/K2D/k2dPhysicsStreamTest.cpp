@@ -12,6 +12,7 @@
 #include "console/builtinTestUtil.h"
 #include "core/memStream.h"
 #include "k2dPhysicsTestSupport.h"
+#include "k2dStreamTestSupport.h"
 
 namespace
 {
@@ -32,34 +33,6 @@ bool load(k2dPhysics& body, const std::string& bytes)
    MemStream stream((U32)copy.size(), copy.data(), true, false);
    return body.loadStream(stream, nullptr, nullptr, false);
 }
-
-/// Little-endian builder for hand-made fixtures.
-struct Bytes
-{
-   std::string data;
-   Bytes& u32(U32 v)
-   {
-      data.append(reinterpret_cast<const char*>(&v), 4);
-      return *this;
-   }
-   Bytes& s32(S32 v) { return u32((U32)v); }
-   Bytes& f32(F32 v)
-   {
-      data.append(reinterpret_cast<const char*>(&v), 4);
-      return *this;
-   }
-   Bytes& b(bool v)
-   {
-      data.push_back(v ? 1 : 0);
-      return *this;
-   }
-   Bytes& text(const char* s)
-   {
-      data.push_back((char)strlen(s));
-      data.append(s);
-      return *this;
-   }
-};
 
 /// A body with every streamed item away from its default.
 void makeBusyBody(k2dPhysics& body)
@@ -153,16 +126,16 @@ TEST(K2DPhysicsStream, AFullStreamFailsTheHeader)
 /// The common head of versions 2 and 3: count, polygon scale, constant
 /// force, force scale, gravitic, suppress, position, size, rotation, auto
 /// rotation.
-Bytes oldHead(U32 version)
+k2dBytes oldHead(U32 version)
 {
-   Bytes b;
+   k2dBytes b;
    b.data = "2DPM";
    b.u32(version).u32(3).f32(1.0f).f32(2.0f).f32(0.0f).f32(5.0f).f32(1.0f).b(false).b(false);
    b.f32(7.0f).f32(8.0f).f32(20.0f).f32(10.0f).f32(45.0f).f32(0.0f);
    return b;
 }
 
-Bytes oldTail(Bytes b, F32 angular, bool withResponse)
+k2dBytes oldTail(k2dBytes b, F32 angular, bool withResponse)
 {
    b.f32(0.1f).f32(0.5f).f32(99.0f);                  // friction, restitution, ignored
    b.f32(3.0f).f32(4.0f).f32(angular);                // gross velocity
@@ -176,14 +149,14 @@ Bytes oldTail(Bytes b, F32 angular, bool withResponse)
 TEST(K2DPhysicsStream, OlderVersionsLoad)
 {
    // Version 2: no mass block, no response, degrees per second.
-   Bytes v2 = oldTail(oldHead(2).f32(0.05f), 90.0f, false);
+   k2dBytes v2 = oldTail(oldHead(2).f32(0.05f), 90.0f, false);
    // Version 3: auto mass/inertia, mass, inertia before the density;
    // radians per second.
-   Bytes v3 = oldTail(oldHead(3).b(false).f32(4.0f).f32(6.0f).f32(0.05f), 3.14159f, true);
+   k2dBytes v3 = oldTail(oldHead(3).b(false).f32(4.0f).f32(6.0f).f32(0.05f), 3.14159f, true);
    // Version 4: circle scales (the larger applies), targets, no immovable
    // flag, an ignored F32 after the restitution, iterations, detection and
    // the superscribed flag.
-   Bytes v4;
+   k2dBytes v4;
    v4.data = "2DPM";
    v4.u32(4).u32(3).f32(1.0f).f32(1.0f).f32(0.5f).f32(2.0f);      // polygon scale, circle scales
    v4.f32(0.0f).f32(0.0f).f32(1.0f).b(false).b(false);             // constant force, scale, flags

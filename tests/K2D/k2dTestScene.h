@@ -21,6 +21,7 @@ public:
    std::vector<k2dSceneObject*> mMouseLocked;
    k2dVector mConstantForce;
    bool mGravitic = false;
+   U32 mSerialiseID = 2;
    U32 mBinRelocations = 0;
    U32 mBinCollisions = 0;
    CDebugStats mDebugStats;
@@ -43,6 +44,7 @@ public:
    }
 
    SimObject* getSceneObject() override { return this; }
+   U32 getNextSerialiseID() override { return ++mSerialiseID; }
 
    void addToScene(k2dSceneObject* object, bool callback) override
    {

@@ -1,0 +1,240 @@
+// Scene files: the graph's "2DSG" stream (its settings, then every object
+// that is not a child as class name and object stream, in process-list
+// order) and the file operations around it. A save replaces the file whole
+// or not at all. A load checks the whole header before it touches the
+// scene; once the scene is rebuilt, a failed load leaves it empty.
+
+#include "K2D/k2dSceneGraph.h"
+
+#include "K2D/k2dStreamFrame.h"
+#include "console/console.h"
+#include "core/atomicFileWriter.h"
+#include "core/resManager.h"
+
+namespace
+{
+const S32 CurrentVersion = 3;
+const k2dStreamFrame::Version gVersions[] = {{2, false}, {3, false}};
+const k2dStreamFrame gFrame("k2dSceneGraph", k2dMakeStreamTag("2DSG"), CurrentVersion, gVersions,
+                            sizeof(gVersions) / sizeof(gVersions[0]));
+
+/// The settings at the head of a scene stream.
+struct SceneHeader
+{
+   F32 binSize = 0.0f;
+   U32 binCount = 0;
+   bool useLayerSorting = true, lastInFrontSorting = true;
+   S32 drawOrderCounter = 0;
+   F32 sceneTime = 0.0f;
+   bool pause = false;
+   k2dVector force;
+   bool gravitic = false;
+};
+
+/// A scene-object class of that name, or null.
+AbstractClassRep* findSceneObjectClass(const char* name)
+{
+   AbstractClassRep* rep = AbstractClassRep::findClassRep(name);
+   return rep && rep->isClass(k2dSceneObject::getStaticClassRep()) ? rep : nullptr;
+}
+}
+
+bool k2dSceneGraph::saveScene(const char* fileName)
+{
+   char buffer[1024];
+   const char* name = Con::expandToolScriptFilename(buffer, sizeof(buffer), fileName) ? buffer : fileName;
+   AtomicFileWriter writer;
+   if (!writer.open(name))
+   {
+      Con::warnf("k2dSceneGraph::saveScene() - Could not open File '%s' for Scene-Save.", name);
+      return false;
+   }
+   processDeleteRequests(true);
+   if (!saveStream(writer, getNextSerialiseID(), 1) || !writer.commit())
+   {
+      Con::warnf("k2dSceneGraph::saveScene() - Could not write SceneGraph contents to file '%s' for Scene-Save.",
+                 name);
+      return false;
+   }
+   return true;
+}
+
+bool k2dSceneGraph::saveStream(Stream& stream, U32 serialiseId, U32 serialiseKey)
+{
+   bool skip;
+   if (!gFrame.beginSave(stream, mLastSerialiseID, serialiseId, skip))
+      return false;
+   if (skip)
+      return true;
+
+   bool ok = stream.write(mContainer.getBinSize()) && stream.write(mContainer.getBinCount());
+   ok = ok && stream.write(mUseLayerSorting) && stream.write(mLastInFrontSorting);
+   ok = ok && stream.write(mDrawOrderCounter) && stream.write(mSceneTime) && stream.write(mScenePause);
+   ok = ok && stream.write(mConstantForce.x) && stream.write(mConstantForce.y) && stream.write(mConstantForceGravitic);
+   if (!ok)
+      return false;
+
+   Vector<k2dSceneObject*> objects;
+   getSceneObjectList(objects);
+   U32 count = 0;
+   for (k2dSceneObject* object : objects)
+      count += object->getIsChild() ? 0 : 1;
+   if (!stream.write(count))
+      return false;
+
+   U32 key = serialiseKey;
+   for (k2dSceneObject* object : objects)
+   {
+      if (object->getIsChild())
+         continue;
+      stream.writeString(object->getClassName());
+      if (!object->saveStream(stream, serialiseId, key++) || stream.getStatus() != Stream::Ok)
+      {
+         Con::warnf("k2dSceneGraph::saveScene() - Could not Write Object Class '%s'(%d) to File for Scene-Save.",
+                    object->getClassName(), (S32)object->getId());
+         return false;
+      }
+   }
+   return true;
+}
+
+bool k2dSceneGraph::loadScene(const char* fileName)
+{
+   setLoadingScene(true);
+   char buffer[1024];
+   const char* name = Con::expandScriptFilename(buffer, sizeof(buffer), fileName) ? buffer : fileName;
+   Stream* stream = ResourceManager ? ResourceManager->openStream(name) : nullptr;
+   if (!stream)
+   {
+      Con::warnf("k2dSceneGraph::loadScene() - Could not Open File '%s' for Scene-Load.", name);
+      setLoadingScene(false);
+      return false;
+   }
+   // Scripts run while objects join and load: the scene may go meanwhile.
+   SimObjectPtr<k2dSceneGraph> alive(this);
+   k2dSceneObject::tSerialiseList objects;
+   bool changed = false;
+   const bool loaded = readSceneStream(*stream, objects, changed);
+   ResourceManager->closeStream(stream);
+   if (!alive)
+      return false;
+   if (!loaded)
+   {
+      Con::warnf("k2dSceneGraph::loadScene() - Could not read SceneGraph contents from file '%s' for Scene-Load.",
+                 name);
+      if (changed)
+         clearScene(true);
+   }
+   setLoadingScene(false);
+   return loaded;
+}
+
+bool k2dSceneGraph::loadStream(Stream& stream, k2dSceneObject::tSerialiseList& objects)
+{
+   bool changed = false;
+   return readSceneStream(stream, objects, changed);
+}
+
+bool k2dSceneGraph::readSceneStream(Stream& stream, k2dSceneObject::tSerialiseList& objects, bool& changed)
+{
+   changed = false;
+   S32 version;
+   if (!gFrame.beginLoad(stream, version))
+      return false;
+   SceneHeader h;
+   k2dStreamReader read(stream);
+   read(h.binSize);
+   read(h.binCount);
+   read(h.useLayerSorting);
+   read(h.lastInFrontSorting);
+   read(h.drawOrderCounter);
+   read(h.sceneTime);
+   read(h.pause);
+   read(h.force);
+   read(h.gravitic);
+   if (version == 2)
+   {
+      F32 skippedF;
+      U32 skippedU;
+      read(skippedF);
+      read(skippedF);
+      read(skippedU);
+   }
+   if (!read.ok())
+      return gFrame.reportShortRead();
+   if (!getBinsValid(h.binSize, h.binCount))
+   {
+      Con::warnf("k2dSceneGraph::loadStream() - Invalid container bins (size %f, count %u)!", h.binSize, h.binCount);
+      return false;
+   }
+
+   changed = true;
+   SimObjectPtr<k2dSceneGraph> alive(this);
+   // Objects joining during the load keep the draw-order keys their streams
+   // give them, and the counter continues from the stored value.
+   struct LoadingFlag
+   {
+      SimObjectPtr<k2dSceneGraph>& scene;
+      bool previous;
+      ~LoadingFlag()
+      {
+         if (scene)
+            scene->setLoadingScene(previous);
+      }
+   } loading{alive, mLoadingScene};
+   setLoadingScene(true);
+   mDrawOrderCounter = h.drawOrderCounter;
+   mSceneTime = h.sceneTime;
+   initialise(h.binSize, h.binCount, h.useLayerSorting, h.lastInFrontSorting);
+   if (!alive)
+      return false;
+   setScenePause(h.pause);
+   setConstantForce(h.force, h.gravitic);
+
+   U32 count;
+   if (!stream.read(&count))
+      return gFrame.reportShortRead();
+   // The count is outside data: objects are made one at a time as their
+   // streams are read, never reserved for up front.
+   for (U32 i = 0; i < count; ++i)
+   {
+      char className[256];
+      read.string(className);
+      if (!read.ok())
+         return gFrame.reportShortRead();
+      AbstractClassRep* rep = findSceneObjectClass(className);
+      ConsoleObject* made = rep ? AbstractClassRep::create(rep->getClassName()) : nullptr;
+      k2dSceneObject* object = dynamic_cast<k2dSceneObject*>(made);
+      if (!object)
+      {
+         delete made;
+         Con::warnf("k2dSceneGraph::loadScene() - Could not create Classname '%s' for Scene-Load.", className);
+         clearScene(true);
+         return false;
+      }
+      if (!object->registerObject())
+      {
+         Con::warnf("k2dSceneGraph::loadScene() - Could not register object-class '%s' for Scene Load.", className);
+         delete object;
+         clearScene(true);
+         return false;
+      }
+      SimObjectPtr<k2dSceneObject> guard(object);
+      addToScene(object, true);
+      if (!alive)
+         return false;
+      objects.push_back(guard);
+      if (!guard || !guard->loadStream(stream, this, objects, false))
+      {
+         Con::warnf("k2dSceneGraph::loadScene() - Could not read object-class '%s' for Scene-Load.", className);
+         if (guard)
+            guard->deleteObject();
+         if (alive)
+            clearScene(true);
+         return false;
+      }
+      if (!alive)
+         return false;
+   }
+   return true;
+}

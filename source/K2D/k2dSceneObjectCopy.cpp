@@ -1,0 +1,320 @@
+// Copies of scene objects: through the object stream (copy, clone and copy
+// files) and by copying fields (copyTo and the clone that brings
+// behaviours). Copies are never mounted; they keep the place they were
+// loaded at.
+
+#include "K2D/k2dSceneObject.h"
+
+#include "K2D/k2dMemoryStream.h"
+#include "K2D/k2dSceneObjectDatablock.h"
+#include "component/behaviorTemplate.h"
+#include "console/console.h"
+#include "core/atomicFileWriter.h"
+#include "core/resManager.h"
+
+namespace
+{
+/// A script file name expanded (tool form when asked) into buffer; the name
+/// as given when the expansion fails.
+const char* expandName(char* buffer, U32 size, const char* name, bool toolScript)
+{
+   const bool expanded = toolScript ? Con::expandToolScriptFilename(buffer, size, name)
+                                    : Con::expandScriptFilename(buffer, size, name);
+   return expanded ? buffer : name;
+}
+
+/// Writes source under a new id of the scene and reads it back into target.
+/// 1 when the save failed, 2 when the load failed, 0 on success.
+S32 streamCopy(k2dSceneObject* source, k2dSceneObject* target, k2dSceneGraphBase* scene)
+{
+   k2dMemoryStream stream;
+   if (!source->saveStream(stream, scene->getNextSerialiseID(), 1))
+      return 1;
+   stream.rewind();
+   k2dSceneObject::tSerialiseList none;
+   return target->loadStream(stream, scene, none, true) ? 0 : 2;
+}
+
+/// A new, unregistered object of the class, or null when the class cannot
+/// make one or makes no scene object.
+k2dSceneObject* createSceneObject(const char* className)
+{
+   ConsoleObject* made = AbstractClassRep::create(className);
+   k2dSceneObject* object = dynamic_cast<k2dSceneObject*>(made);
+   if (!object)
+      delete made;
+   return object;
+}
+}
+
+bool k2dSceneObject::copy(k2dSceneObject* source, bool copyFields)
+{
+   if (!source)
+      return false;
+   if (source->getClassName() != getClassName())
+   {
+      Con::warnf("k2dSceneObject::copy() - Cannot Copy; Objects are not the same type! (%s)->(%s)",
+                 source->getClassName(), getClassName());
+      return false;
+   }
+   k2dSceneGraphBase* scene = source->getSceneGraph();
+   if (!scene)
+   {
+      Con::warnf("k2dSceneObject::copy() - Cannot Copy Source Object (%d); not in a scene!", (S32)source->getId());
+      return false;
+   }
+   if (getSceneGraph() != scene)
+   {
+      if (k2dSceneGraphBase* current = getSceneGraph())
+         current->removeFromScene(this);
+      scene->addToScene(this, true);
+   }
+   switch (streamCopy(source, this, scene))
+   {
+   case 1:
+      Con::warnf("k2dSceneObject::copy() - Error saving Copy-stream!");
+      return false;
+   case 2:
+      Con::warnf("k2dSceneObject::copy() - Error loading Copy-stream!");
+      return false;
+   default:
+      break;
+   }
+   if (copyFields)
+      assignFieldsFrom(source);
+   return true;
+}
+
+bool k2dSceneObject::clone(k2dSceneObject*& out, bool copyFields)
+{
+   out = nullptr;
+   k2dSceneGraphBase* scene = getSceneGraph();
+   if (!scene)
+   {
+      Con::warnf("k2dSceneObject::clone() - Cannot Clone Object (%d); not in a scene!", (S32)getId());
+      return false;
+   }
+   k2dSceneObject* object = createSceneObject(getClassName());
+   if (!object)
+   {
+      Con::warnf("k2dSceneGraph::clone() - Could not create Classname '%s'.", getClassName());
+      return false;
+   }
+   object->setModStaticFields(true);
+   object->setModDynamicFields(true);
+   // Registered before it joins the scene, so the scene takes a whole
+   // object and its scripts can reach it.
+   if (!object->registerObject())
+   {
+      Con::warnf("k2dSceneGraph::clone() - Could not register object '%s'", getClassName());
+      delete object;
+      return false;
+   }
+   SimObjectPtr<k2dSceneObject> made(object);
+   if (!object->getSceneGraph())
+      scene->addToScene(object, true);
+   const S32 failure = made ? streamCopy(this, object, scene) : 2;
+   if (failure)
+   {
+      if (made)
+         made->deleteObject();
+      Con::warnf(failure == 1 ? "k2dSceneObject::clone() - Error saving Clone-stream!"
+                              : "k2dSceneObject::clone() - Error loading Clone-stream!");
+      return false;
+   }
+   if (copyFields)
+      object->assignFieldsFrom(this);
+   out = object;
+   return true;
+}
+
+k2dSceneObject* k2dSceneObject::clone()
+{
+   k2dSceneObject* object = createSceneObject(getClassName());
+   if (!object)
+   {
+      Con::errorf("k2dSceneObject::cloneWithBehaviors - Unable to create cloned object.");
+      return nullptr;
+   }
+   object->setModStaticFields(true);
+   object->setModDynamicFields(true);
+   object->assignFieldsFrom(this);
+   if (!object->registerObject())
+   {
+      Con::warnf("k2dSceneObject::cloneWithBehaviors() - Unable to register cloned object.");
+      delete object;
+      return nullptr;
+   }
+   copyTo(object);
+   return object;
+}
+
+void k2dSceneObject::copyTo(SimObject* destination)
+{
+   Parent::copyTo(destination);
+   k2dSceneObject* object = dynamic_cast<k2dSceneObject*>(destination);
+   if (!object || object == this)
+      return;
+
+   if (k2dSceneObjectDatablock* config = mConfigDataBlock)
+   {
+      if (k2dSceneObjectDatablock* previous = object->mConfigDataBlock)
+         previous->removeSceneObjectReference(object);
+      object->mConfigDataBlock = config;
+      config->addSceneObjectReference(object);
+   }
+
+   object->mUseMouseEvents = mUseMouseEvents;
+   object->mPaused = mPaused;
+   object->mVisible = mVisible;
+   object->mLifetime = mLifetime;
+
+   object->setPosition(mPhysics.getPosition());
+   object->setSize(mPhysics.getSize());
+   object->setRotation(mPhysics.getRotation());
+   object->setAutoRotation(mPhysics.getAutoRotation());
+   object->setFlip(mFlipX, mFlipY);
+
+   object->mSortPoint = mSortPoint;
+   object->mLayer = mLayer;
+   object->mLayerMask = mLayerMask;
+   object->mGraphGroup = mGraphGroup;
+   object->mGraphGroupMask = mGraphGroupMask;
+   object->mMountRotation = mMountRotation;
+   object->mAutoMountRotation = mAutoMountRotation;
+
+   object->setWorldLimit(mWorldLimitMode, mWorldLimitMin, mWorldLimitMax, mWorldLimitCallback);
+
+   // Member copies: what the setters would derive (the active flags of the
+   // constant force and the damping) stays as the destination had it.
+   object->mCollisionActiveSend = mCollisionActiveSend;
+   object->mCollisionActiveReceive = mCollisionActiveReceive;
+   object->mCollisionPhysicsSend = mCollisionPhysicsSend;
+   object->mCollisionPhysicsReceive = mCollisionPhysicsReceive;
+   object->mCollisionGroups = mCollisionGroups;
+   object->mCollisionLayers = mCollisionLayers;
+   object->mCollisionCallback = mCollisionCallback;
+   k2dPhysics& to = object->mPhysics;
+   const k2dPhysics& from = mPhysics;
+   to.mCollisionPolyScale = from.mCollisionPolyScale;
+   to.mCollisionCircleScale = from.mCollisionCircleScale;
+   to.mCollisionMaxIterations = from.mCollisionMaxIterations;
+   to.mCollisionDetectionMode = from.mCollisionDetectionMode;
+   to.mCollisionResponseMode = from.mCollisionResponseMode;
+   to.mCollisionCircleSuperscribed = from.mCollisionCircleSuperscribed;
+   object->mBlending = mBlending;
+   object->mSrcBlendFactor = mSrcBlendFactor;
+   object->mDstBlendFactor = mDstBlendFactor;
+   object->mBlendColour = mBlendColour;
+   object->mUsesPhysics = mUsesPhysics;
+   to.mConstantForce = from.mConstantForce;
+   to.mGraviticConstantForce = from.mGraviticConstantForce;
+   to.mForceScale = from.mForceScale;
+   to.mImmovable = from.mImmovable;
+   to.mForwardMovementOnly = from.mForwardMovementOnly;
+   to.mAutoMassInertia = from.mAutoMassInertia;
+   to.mMass = from.mMass;
+   to.mInertialMoment = from.mInertialMoment;
+   to.mDensity = from.mDensity;
+   to.mDynamicFriction = from.mDynamicFriction;
+   to.mRestitution = from.mRestitution;
+   to.mDamping = from.mDamping;
+   to.mGrossLinearVelocity = from.mGrossLinearVelocity;
+   to.mGrossAngularVelocity = from.mGrossAngularVelocity;
+   to.mMinLinearVelocity = from.mMinLinearVelocity;
+   to.mMaxLinearVelocity = from.mMaxLinearVelocity;
+   to.mMinAngularVelocity = from.mMinAngularVelocity;
+   to.mMaxAngularVelocity = from.mMaxAngularVelocity;
+
+   for (const tMountNode& node : mMountNodes)
+      object->addLinkPoint(node.mLocalMountPosition);
+
+   object->mMountOffset = mMountOffset;
+   object->mMountForce = mMountForce;
+   object->mMountTrackRotation = mMountTrackRotation;
+   object->mMountOwned = mMountOwned;
+   object->mMountInheritAttributes = mMountInheritAttributes;
+
+   if (k2dSceneGraphBase* current = object->getSceneGraph())
+      current->removeFromScene(object);
+   object->assignDynamicFieldsFrom(this);
+   for (S32 index = 0; index < getBehaviorCount(); ++index)
+   {
+      BehaviorInstance* behavior = getBehavior(index);
+      BehaviorTemplate* behaviorTemplate = behavior ? behavior->getTemplate() : nullptr;
+      if (!behaviorTemplate)
+         continue;
+      BehaviorInstance* instance = behaviorTemplate->createInstance();
+      if (!instance)
+         continue;
+      instance->assignDynamicFieldsFrom(behavior);
+      if (!object->addBehavior(instance))
+         instance->deleteObject();
+   }
+
+   object->setSceneGraph(nullptr);
+   // The polygon is copied first: the calls below may run script.
+   const Vector<k2dVector> polygon = mPhysics.mCollisionPolyBasis;
+   SimObjectPtr<k2dSceneObject> guard(object);
+   k2dSceneGraphBase* scene = getSceneGraph();
+   if (scene)
+      scene->addToScene(object, false);
+   if (!guard)
+      return;
+   object->updateSpatialConfig(true);
+   object->setCollisionPolyCustom(polygon.size(), polygon.address());
+   Con::executef(object, 1, "onAdd");
+   if (scene && guard && scene == object->getSceneGraph())
+      Con::executef(object, 2, "onAddToScene", scene->getSceneObject()->getIdString());
+}
+
+bool k2dSceneObject::saveCopy(const char* fileName)
+{
+   k2dSceneGraphBase* scene = getSceneGraph();
+   if (!scene)
+   {
+      Con::warnf("k2dSceneObject::saveCopy() - Cannot Save a Copy; not in a scene!");
+      return false;
+   }
+   char buffer[1024];
+   const char* name = expandName(buffer, sizeof(buffer), fileName, true);
+   AtomicFileWriter writer;
+   if (!writer.open(name))
+   {
+      Con::warnf("k2dSceneObject::saveCopy() - Could not open File '%s' for Copy.", name);
+      return false;
+   }
+   if (!saveStream(writer, scene->getNextSerialiseID(), 1) || !writer.commit())
+   {
+      Con::warnf("k2dSceneObject::saveCopy() - Error Saving Copy!");
+      return false;
+   }
+   return true;
+}
+
+bool k2dSceneObject::loadCopy(const char* fileName)
+{
+   k2dSceneGraphBase* scene = getSceneGraph();
+   if (!scene)
+   {
+      Con::warnf("k2dSceneObject::loadCopy() - Cannot Load a copy; not in a scene!");
+      return false;
+   }
+   char buffer[1024];
+   const char* name = expandName(buffer, sizeof(buffer), fileName, false);
+   Stream* stream = ResourceManager ? ResourceManager->openStream(name) : nullptr;
+   if (!stream)
+   {
+      Con::warnf("k2dSceneObject::loadCopy() - Could not Open File '%s' for Copy.", name);
+      return false;
+   }
+   tSerialiseList none;
+   const bool loaded = loadStream(*stream, scene, none, true);
+   ResourceManager->closeStream(stream);
+   if (!loaded)
+   {
+      Con::warnf("k2dSceneObject::loadCopy() - Error Loading Copy!");
+      return false;
+   }
+   return true;
+}
