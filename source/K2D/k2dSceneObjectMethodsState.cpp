@@ -1,5 +1,6 @@
-// The scene object's script interface for its state and placement: enabling,
-// visibility, pause, layer and graph group, position, rotation, flips, sort
+// The scene object's script interface for its state and placement: scene
+// membership, enabling, visibility, pause, mouse use, the update callback,
+// the timer and lifetime, safe deletion, layer and graph group, position, rotation, flips, sort
 // point, size, automatic rotation, world limits and the point queries.
 //
 // Methods that move, turn, flip or resize the object refresh its spatial
@@ -7,6 +8,7 @@
 // setArea, setSizeX and setSizeY deliberately do not.
 
 #include "K2D/k2dArguments.h"
+#include "K2D/k2dSceneGraph.h"
 #include "K2D/k2dSceneObject.h"
 #include "K2D/k2dStringElements.h"
 #include "console/console.h"
@@ -41,6 +43,41 @@ bool readLastPoint(S32 argc, const char** argv, k2dVector& point)
 }
 
 //------------------------------------------------------------------ state
+
+ConsoleMethod(k2dSceneObject, addToScene, void, 3, 3,
+              "(k2dSceneGraph scenegraph) Adds the object to a scene.\n"
+              "@param scenegraph The scene graph (name, id or path).\n"
+              "@return No return value.")
+{
+   k2dSceneGraph* scene = dynamic_cast<k2dSceneGraph*>(Sim::findObject(argv[2]));
+   if (!scene)
+   {
+      Con::warnf("k2dSceneObject::addToScene() - Couldn't find/Invalid object '%s'.", argv[2]);
+      return;
+   }
+   scene->addToScene(object, true);
+}
+
+ConsoleMethod(k2dSceneObject, removeFromScene, void, 2, 2,
+              "() Takes the object out of its scene.\n"
+              "@return No return value.")
+{
+   k2dSceneGraphBase* scene = object->getSceneGraph();
+   if (!scene)
+   {
+      Con::warnf("k2dSceneObject::removeFromScene() - Object is not in Scene! (%d)", object->getId());
+      return;
+   }
+   scene->removeFromScene(object);
+}
+
+ConsoleMethod(k2dSceneObject, getSceneGraph, S32, 2, 2,
+              "() The scene the object is in.\n"
+              "@return The scene graph's id, or 0 when in none.")
+{
+   SimObject* scene = object->mSceneGraph;
+   return scene ? (S32)scene->getId() : 0;
+}
 
 ConsoleMethod(k2dSceneObject, setEnabled, void, 3, 3,
               "(bool status) Enables or disables the object.\n"
@@ -81,6 +118,94 @@ ConsoleMethod(k2dSceneObject, getPaused, bool, 2, 2,
    return object->mPaused;
 }
 
+ConsoleMethod(k2dSceneObject, setMouseLocked, void, 3, 3,
+              "(bool status) Locks the mouse to the object: it receives every mouse event of its scene.\n"
+              "@param status Whether the object holds the mouse.\n"
+              "@return No return value.")
+{
+   object->setMouseLocked(dAtob(argv[2]));
+}
+
+ConsoleMethod(k2dSceneObject, getMouseLocked, bool, 2, 2,
+              "() Whether the object holds the mouse.\n"
+              "@return The mouse-lock flag.")
+{
+   return object->mMouseLocked;
+}
+
+ConsoleMethod(k2dSceneObject, getIsChild, bool, 2, 2,
+              "() Whether the object belongs to another (such as a particle of an effect).\n"
+              "@return The child flag.")
+{
+   return object->getIsChild();
+}
+
+ConsoleMethod(k2dSceneObject, setUseMouseEvents, void, 3, 3,
+              "(bool mouseStatus) Lets the object receive mouse events from its scene windows.\n"
+              "@param mouseStatus Whether mouse events reach the object.\n"
+              "@return No return value.")
+{
+   object->mUseMouseEvents = dAtob(argv[2]);
+}
+
+ConsoleMethod(k2dSceneObject, getUseMouseEvents, bool, 2, 2,
+              "() Whether the object receives mouse events.\n"
+              "@return The mouse-events flag.")
+{
+   return object->mUseMouseEvents;
+}
+
+ConsoleMethod(k2dSceneObject, enableUpdateCallback, void, 2, 2,
+              "() Calls the object's \"onUpdate\" after each of its integrations.\n"
+              "@return No return value.")
+{
+   object->mUpdateCallback = true;
+}
+
+ConsoleMethod(k2dSceneObject, disableUpdateCallback, void, 2, 2,
+              "() Stops the object's \"onUpdate\" calls.\n"
+              "@return No return value.")
+{
+   object->mUpdateCallback = false;
+}
+
+ConsoleMethod(k2dSceneObject, setTimerOn, void, 3, 3,
+              "(float timePeriod) Calls the object's \"onTimer\" every period, replacing any running timer.\n"
+              "@param timePeriod The period in milliseconds.\n"
+              "@return No return value.")
+{
+   object->setTimerOn(dAtof(argv[2]));
+}
+
+ConsoleMethod(k2dSceneObject, setTimerOff, void, 2, 2,
+              "() Stops the object's timer.\n"
+              "@return No return value.")
+{
+   object->setTimerOff();
+}
+
+ConsoleMethod(k2dSceneObject, setLifetime, void, 3, 3,
+              "(float lifetime) Deletes the object after a time.\n"
+              "@param lifetime Seconds left to live; 0 or less lets it live on.\n"
+              "@return No return value.")
+{
+   object->setLifetime(dAtof(argv[2]));
+}
+
+ConsoleMethod(k2dSceneObject, getLifetime, F32, 2, 2,
+              "() The time the object has left.\n"
+              "@return Seconds, 0 when it lives on.")
+{
+   return object->getLifetime();
+}
+
+ConsoleMethod(k2dSceneObject, safeDelete, void, 2, 2,
+              "() Deletes the object where it is safe: at the next scene tick, or at once outside a scene.\n"
+              "@return No return value.")
+{
+   object->safeDelete();
+}
+
 ConsoleMethod(k2dSceneObject, setLayer, void, 3, 3,
               "(integer layer) Moves the object to a scene layer.\n"
               "@param layer The layer, 0 to 31.\n"
@@ -109,6 +234,13 @@ ConsoleMethod(k2dSceneObject, getGraphGroup, S32, 2, 2,
               "@return The group, 0 to 31.")
 {
    return (S32)object->getGraphGroup();
+}
+
+ConsoleMethod(k2dSceneObject, getAttachedToPath, S32, 2, 2,
+              "() The path the object follows.\n"
+              "@return The path's id, or 0 when it follows none.")
+{
+   return object->mAttachedPath ? (S32)object->mAttachedPath->getId() : 0;
 }
 
 //------------------------------------------------------------------ area

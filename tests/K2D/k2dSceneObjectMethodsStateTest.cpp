@@ -47,15 +47,31 @@ struct MethodRow
 };
 
 const MethodRow gMethods[] = {
+   {"addToScene", 3, 3, None, "(k2dSceneGraph scenegraph)"},
+   {"removeFromScene", 2, 2, None, "()"},
+   {"getSceneGraph", 2, 2, Int, "()"},
    {"setEnabled", 3, 3, None, "(bool status)"},
    {"setVisible", 3, 3, None, "(bool status)"},
    {"getVisible", 2, 2, Bool, "()"},
    {"setPaused", 3, 3, None, "(bool status)"},
    {"getPaused", 2, 2, Bool, "()"},
+   {"setMouseLocked", 3, 3, None, "(bool status)"},
+   {"getMouseLocked", 2, 2, Bool, "()"},
+   {"getIsChild", 2, 2, Bool, "()"},
+   {"setUseMouseEvents", 3, 3, None, "(bool mouseStatus)"},
+   {"getUseMouseEvents", 2, 2, Bool, "()"},
+   {"enableUpdateCallback", 2, 2, None, "()"},
+   {"disableUpdateCallback", 2, 2, None, "()"},
+   {"setTimerOn", 3, 3, None, "(float timePeriod)"},
+   {"setTimerOff", 2, 2, None, "()"},
+   {"setLifetime", 3, 3, None, "(float lifetime)"},
+   {"getLifetime", 2, 2, Float, "()"},
+   {"safeDelete", 2, 2, None, "()"},
    {"setLayer", 3, 3, None, "(integer layer)"},
    {"getLayer", 2, 2, Int, "()"},
    {"setGraphGroup", 3, 3, None, "(integer group)"},
    {"getGraphGroup", 2, 2, Int, "()"},
+   {"getAttachedToPath", 2, 2, Int, "()"},
    {"setArea", 3, 6, None, "(float x1, float y1, float x2, float y2)"},
    {"getArea", 2, 2, Text, "()"},
    {"getAreaMin", 2, 2, Text, "()"},
@@ -107,7 +123,9 @@ std::string snapshot(const k2dSceneObject* o)
 {
    const k2dPhysics& p = o->getParentPhysics();
    char buffer[512];
-   dSprintf(buffer, sizeof(buffer), "%g %g %g %g %g %d %d %g %g %d %d %d %d %d %g %s %g %g %g %g", p.getPosition().x,
+   dSprintf(buffer, sizeof(buffer), "%d %d %d %u %g %d | %g %g %g %g %g %d %d %g %g %d %d %d %d %d %g %s %g %g %g %g",
+            o->mMouseLocked, o->mUseMouseEvents, o->mUpdateCallback, o->getPeriodicTimerID(), o->getLifetime(),
+            o->getSceneGraph() != nullptr, p.getPosition().x,
             p.getPosition().y, p.getRotation(), p.getSize().x, p.getSize().y, o->getFlipX(), o->getFlipY(),
             o->mSortPoint.x, o->mSortPoint.y, o->getVisible(), o->mPaused, (S32)o->getLayer(),
             (S32)o->getGraphGroup(), o->isEnabled(), p.getAutoRotation(), o->getWorldLimit(),
@@ -229,5 +247,51 @@ TEST_F(K2DSceneObjectStateMethodsTest, RefreshingMethodsLeaveTheAreaCurrent)
       object->deleteObject();
    }
    scene->deleteObject();
+}
+
+TEST_F(K2DSceneObjectStateMethodsTest, ScriptTimerFiresOncePerPeriodAndStops)
+{
+   Con::setVariable("$stateTimerCount", "0");
+   Con::evaluate("function StateTimer::onTimer(%this) { $stateTimerCount++; }"
+                 "$stateTimer = new k2dSceneObject() { class = \"StateTimer\"; };"
+                 "$stateTimer.setTimerOn(100); $stateTimer.setTimerOn(100);");
+   k2dSceneObject* o = dynamic_cast<k2dSceneObject*>(Sim::findObject(Con::getVariable("$stateTimer")));
+   ASSERT_NE(o, nullptr);
+   Sim::advanceTime(350);
+   EXPECT_STREQ("3", Con::getVariable("$stateTimerCount"));
+   Con::evaluate("$stateTimer.setTimerOff();");
+   Sim::advanceTime(500);
+   EXPECT_STREQ("3", Con::getVariable("$stateTimerCount"));
+
+   // Periods no clock can keep: never more than one firing per millisecond.
+   for (const char* period : {"0", "-5", "nan", "1e12"})
+   {
+      Con::setVariable("$stateTimerCount", "0");
+      Con::evaluate((std::string("$stateTimer.setTimerOn(\"") + period + "\");").c_str());
+      Sim::advanceTime(20);
+      EXPECT_LE(dAtoi(Con::getVariable("$stateTimerCount")), 20) << period;
+      Con::evaluate("$stateTimer.setTimerOff();");
+   }
+
+   // A deleted object's timer never fires.
+   Con::setVariable("$stateTimerCount", "0");
+   Con::evaluate("$stateTimer.setTimerOn(10); $stateTimer.delete();");
+   Sim::advanceTime(100);
+   EXPECT_STREQ("0", Con::getVariable("$stateTimerCount"));
+}
+
+TEST_F(K2DSceneObjectStateMethodsTest, SceneMembershipRefusalsNameTheObject)
+{
+   k2dSceneObject* object = makeRegistered<k2dSceneObject>();
+   ASSERT_NE(object, nullptr);
+   char id[16];
+   dSprintf(id, sizeof(id), "%d", object->getId());
+   ConsoleCapture capture;
+   call(object, {"removeFromScene"});
+   call(object, {"addToScene", id});
+   EXPECT_TRUE(hasLine(capture, std::string("k2dSceneObject::removeFromScene() - Object is not in Scene! (") + id + ")"));
+   EXPECT_TRUE(hasLine(capture, std::string("k2dSceneObject::addToScene() - Couldn't find/Invalid object '") + id + "'."));
+   EXPECT_STREQ("0", call(object, {"getSceneGraph"}));
+   object->deleteObject();
 }
 }

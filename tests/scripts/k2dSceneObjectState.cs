@@ -144,3 +144,29 @@ echo("refused [" @ $obj.getLocalPoint("5") @ "] [" @ $obj.getWorldPoint("1 0", 2
 $obj.getWorldPoint();
 
 $scene.delete();
+
+// Scene membership.
+$scene = new k2dSceneGraph();
+$loose = new k2dSceneObject();
+echo("scene" SPC $loose.getSceneGraph());
+$loose.addToScene("NoSuchScene");
+$loose.addToScene($scene);
+echo("in scene" SPC ($loose.getSceneGraph() == $scene.getId()) SPC $scene.getCount());
+$loose.removeFromScene();
+echo("scene" SPC $loose.getSceneGraph() SPC $scene.getCount());
+
+// Flags, lifetime and the path.
+$loose.setUseMouseEvents(true);
+$loose.enableUpdateCallback();
+echo("mouse" SPC $loose.getUseMouseEvents() SPC "locked" SPC $loose.getMouseLocked() SPC "child" SPC $loose.getIsChild() SPC "path" SPC $loose.getAttachedToPath());
+$loose.disableUpdateCallback();
+$loose.setLifetime(2.5);
+echo("lifetime" SPC $loose.getLifetime());
+$loose.setLifetime(-1);
+echo("lifetime" SPC $loose.getLifetime());
+
+// Outside a scene, safeDelete deletes at once.
+$id = $loose.getId();
+$loose.safeDelete();
+echo("deleted" SPC !isObject($id));
+$scene.delete();
