@@ -322,7 +322,9 @@ void k2dSceneObject::setTimerOn(F32 periodMs)
 void k2dSceneObject::setTimerPeriod(U32 periodMs)
 {
    const U32 now = Sim::getCurrentTime();
-   const U32 due = (0xFFFFFFFFu - now < periodMs) ? 0xFFFFFFFFu : now + periodMs;
+   // Past the end of the clock the firing waits at its last time (the very
+   // last value would mean "now" to the queue).
+   const U32 due = (Sim::LatestEventTime - now < periodMs) ? Sim::LatestEventTime : now + periodMs;
    mPeriodicTimerID = Sim::postEvent(this, new k2dSceneObjectTimerEvent(periodMs), due);
 }
 
