@@ -8,6 +8,16 @@
 IMPLEMENT_CONOBJECT(GuiControlArrayControl);
 IMPLEMENT_CONOBJECT(GuiDynamicCtrlArrayControl);
 
+namespace
+{
+/// Cell arithmetic on sizes from script, held to the S32 range.
+S32 cellCoord(S64 step, S64 index)
+{
+   const S64 v = step * index;
+   return (S32)(v > S32_MAX ? S32_MAX : (v < S32_MIN ? S32_MIN : v));
+}
+}
+
 //---------------------------------------------------------------- fixed columns
 
 GuiControlArrayControl::GuiControlArrayControl() : mCols(0), mRowSize(30), mRowSpacing(2), mColSpacing(0)
@@ -55,12 +65,12 @@ void GuiControlArrayControl::resize(const Point2I& newPosition, const Point2I& n
       colX[i] = x;
       if (mColumnSizes[i] == -1)
       {
-         colW[i] = width - x;
+         colW[i] = cellCoord((S64)width - x, 1);
          ended = true;
          continue;
       }
       colW[i] = mColumnSizes[i];
-      x += mColumnSizes[i] + mColSpacing;
+      x = cellCoord((S64)x + mColumnSizes[i] + mColSpacing, 1);
    }
 
    for (U32 k = 0; k < size(); k++)
@@ -70,7 +80,7 @@ void GuiControlArrayControl::resize(const Point2I& newPosition, const Point2I& n
          continue;
       const S32 col = (S32)(k % (U32)mCols);
       const S32 row = (S32)(k / (U32)mCols);
-      ctrl->resize(Point2I(colX[col], (mRowSize + mRowSpacing) * row), Point2I(colW[col], mRowSize));
+      ctrl->resize(Point2I(colX[col], cellCoord((S64)mRowSize + mRowSpacing, row)), Point2I(colW[col], mRowSize));
    }
 }
 
@@ -122,12 +132,12 @@ void GuiDynamicCtrlArrayControl::updateChildControls()
          continue;
       const S32 row = n / mCols;
       const S32 col = n % mCols;
-      ctrl->resize(Point2I((mColSize + mColSpacing) * col, (mRowSize + mRowSpacing) * row),
+      ctrl->resize(Point2I(cellCoord((S64)mColSize + mColSpacing, col), cellCoord((S64)mRowSize + mRowSpacing, row)),
                    Point2I(mColSize, mRowSize));
       lastRow = row;
       n++;
    }
-   mBounds.extent.y = (lastRow + 1) * (mRowSize + mRowSpacing);
+   mBounds.extent.y = cellCoord((S64)mRowSize + mRowSpacing, (S64)lastRow + 1);
 
    mResizing = false;
 }

@@ -86,4 +86,28 @@ TEST_F(ControlArrayTest, FixedGridWaitsForAResizeAndStaysInItsList)
       EXPECT_EQ(c[i]->getExtent(), Point2I(0, 30)) << i;
    }
 }
+
+TEST_F(ControlArrayTest, HugeSizesFromScriptStayInRange)
+{
+   // Cell places beyond the 32-bit range are held at its end, not wrapped.
+   auto* fixed = grid<GuiControlArrayControl>(
+      "Grid.colCount = 2; Grid.colSizes = \"2000000000 5\"; Grid.colSpacing = 2000000000;"
+      "Grid.rowSize = 2000000000; Grid.rowSpacing = 2000000000;");
+   GridProbeCtrl* c[3];
+   for (auto& p : c)
+   {
+      p = probe();
+      fixed->addObject(p);
+   }
+   fixed->resize(Point2I(0, 0), Point2I(100, 100));
+   EXPECT_EQ(c[1]->getPosition(), Point2I(S32_MAX, 0));
+   EXPECT_EQ(c[2]->getPosition(), Point2I(0, S32_MAX));
+
+   auto* flow = make<GuiDynamicCtrlArrayControl>("Flow");
+   eval("Flow.colSize = 1; Flow.rowSize = 2000000000; Flow.rowSpacing = 2000000000;");
+   flow->resize(Point2I(0, 0), Point2I(1, 10));
+   flow->addObject(probe());
+   flow->addObject(probe());
+   EXPECT_EQ(flow->getExtent().y, S32_MAX);
+}
 }
