@@ -161,13 +161,7 @@ void GuiDynamicCtrlArrayControl::resize(const Point2I& newPosition, const Point2
       Parent::resize(newPosition, newExtent);
       return;
    }
-   setUpdate();
-   Point2I extent = newExtent;
-   extent.setMax(mMinExtent);
-   mBounds.set(newPosition, extent);
-   if (GuiControl* parent = getParent())
-      parent->childResized(this);
-   setUpdate();
+   resizeOwnBounds(newPosition, newExtent);
    updateChildControls();
 }
 

@@ -166,13 +166,7 @@ void GuiStackControl::removeObject(SimObject* obj)
 void GuiStackControl::resize(const Point2I& newPosition, const Point2I& newExtent)
 {
    // Only the restack moves the children: they hear no parentResized.
-   setUpdate();
-   Point2I extent = newExtent;
-   extent.setMax(mMinExtent);
-   mBounds.set(newPosition, extent);
-   if (GuiControl* parent = getParent())
-      parent->childResized(this);
-   setUpdate();
+   resizeOwnBounds(newPosition, newExtent);
    updatePanes();
 }
 

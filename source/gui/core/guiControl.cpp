@@ -361,6 +361,17 @@ void GuiControl::resize(const Point2I& newPosition, const Point2I& newExtent)
    setUpdate();
 }
 
+void GuiControl::resizeOwnBounds(const Point2I& newPosition, const Point2I& newExtent)
+{
+   setUpdate();
+   Point2I extent = newExtent;
+   extent.setMax(mMinExtent);
+   mBounds.set(newPosition, extent);
+   if (GuiControl* parent = getParent())
+      parent->childResized(this);
+   setUpdate();
+}
+
 void GuiControl::setPosition(const Point2I& newPosition)
 {
    resize(newPosition, mBounds.extent);

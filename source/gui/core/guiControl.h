@@ -91,6 +91,10 @@ public:
    virtual void getScrollLineSizes(U32* rowHeight, U32* columnWidth);
    virtual void getCursor(GuiCursor*& cursor, bool& showCursor, const GuiEvent& lastGuiEvent);
    virtual void resize(const Point2I& newPosition, const Point2I& newExtent);
+   /// Moves and sizes the control (never below its minimum extent) and tells
+   /// its parent, but not its children: for containers that place their
+   /// children themselves afterwards.
+   void resizeOwnBounds(const Point2I& newPosition, const Point2I& newExtent);
    virtual void setPosition(const Point2I& newPosition);
    virtual void setExtent(const Point2I& newExtent);
    virtual void setBounds(const RectI& newBounds);
