@@ -15,11 +15,6 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
 export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
-# Tests run many at once: llvmpipe draws on the test's own thread rather than
-# starting a pool of rasteriser threads in every test process.
-export LP_NUM_THREADS="${LP_NUM_THREADS:-0}"
-# Nor does Mesa keep a shader cache (a writer thread, and files in $HOME).
-export MESA_SHADER_CACHE_DISABLE="${MESA_SHADER_CACHE_DISABLE:-true}"
 # Short fuzz runs (libFuzzer needs clang) on the checked-in seed corpora.
 # They build the engine a second time, so they run only when asked:
 #   KORVANE_FUZZ_RUNS=1 scripts/test.sh
