@@ -28,7 +28,6 @@
 #include "platformLinux/platformState.h"
 #include "platformLinux/testTempDir.h"
 
-extern char** environ;
 
 using namespace NetTest;
 using namespace NetPeerPass;
@@ -137,30 +136,11 @@ TEST_F(NetGhostPeer, TwoProcessesGhostAndDownload)
       out << sPeerFileText;
    }
    std::string portFile = serverDir / "port";
-   std::string filter = "--gtest_filter=NetGhostPeer.ServerMode";
-   std::string portEnv = "KORVANE_GHOST_PEER_FILE=" + portFile;
-   std::string dirEnv = "KORVANE_GHOST_PEER_DIR=" + std::string(serverDir.path());
-   std::vector<char*> envp;
-   for (char** e = environ; *e; e++)
-      envp.push_back(*e);
-   envp.push_back(const_cast<char*>(portEnv.c_str()));
-   envp.push_back(const_cast<char*>(dirEnv.c_str()));
-   envp.push_back(nullptr);
-   char self[] = "/proc/self/exe";
-   char* argv[] = {self, const_cast<char*>(filter.c_str()), nullptr};
-   pid_t child = 0;
-   ASSERT_EQ(0, posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv, envp.data()));
+   pid_t child = spawnPeer("NetGhostPeer.ServerMode", {"KORVANE_GHOST_PEER_FILE=" + portFile,
+                                                       "KORVANE_GHOST_PEER_DIR=" + std::string(serverDir.path())});
+   ASSERT_NE(0, child);
 
-   U16 serverPort = 0;
-   for (int i = 0; i < 2000 && !serverPort; i++)
-   {
-      std::ifstream file(portFile);
-      int value = 0;
-      if (file >> value)
-         serverPort = (U16)value;
-      else
-         Platform::sleep(5);
-   }
+   U16 serverPort = waitForPeerPort(portFile);
    ASSERT_NE(0, serverPort);
 
    workIn(clientDir.path());

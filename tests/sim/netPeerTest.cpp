@@ -23,7 +23,6 @@
 #include "platformLinux/platformState.h"
 #include "platformLinux/testTempDir.h"
 
-extern char** environ;
 
 using namespace NetTest;
 using namespace NetPeerPass;
@@ -85,28 +84,10 @@ TEST_F(NetPeer, TwoProcessesHandshakeExchangeAndDisconnect)
 {
    FileTests::TestTempDir dir;
    std::string portFile = dir / "port";
-   std::string filter = "--gtest_filter=NetPeer.ServerMode";
-   std::string env = "KORVANE_NET_PEER_FILE=" + portFile;
-   std::vector<char*> envp;
-   for (char** e = environ; *e; e++)
-      envp.push_back(*e);
-   envp.push_back(const_cast<char*>(env.c_str()));
-   envp.push_back(nullptr);
-   char self[] = "/proc/self/exe";
-   char* argv[] = {self, const_cast<char*>(filter.c_str()), nullptr};
-   pid_t child = 0;
-   ASSERT_EQ(0, posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv, envp.data()));
+   pid_t child = spawnPeer("NetPeer.ServerMode", {"KORVANE_NET_PEER_FILE=" + portFile});
+   ASSERT_NE(0, child);
 
-   U16 serverPort = 0;
-   for (int i = 0; i < 2000 && !serverPort; i++)
-   {
-      std::ifstream file(portFile);
-      int value = 0;
-      if (file >> value)
-         serverPort = (U16)value;
-      else
-         Platform::sleep(5);
-   }
+   U16 serverPort = waitForPeerPort(portFile);
    ASSERT_NE(0, serverPort);
 
    DemoGame game;
