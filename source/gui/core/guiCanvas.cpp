@@ -250,11 +250,13 @@ void GuiCanvas::addUpdateRegion(Point2I pos, Point2I ext)
       mCurUpdateRect.set(pos, ext);
       return;
    }
-   const S32 left = getMin(mCurUpdateRect.point.x, pos.x);
-   const S32 top = getMin(mCurUpdateRect.point.y, pos.y);
-   const S32 right = getMax(mCurUpdateRect.point.x + mCurUpdateRect.extent.x, pos.x + ext.x);
-   const S32 bottom = getMax(mCurUpdateRect.point.y + mCurUpdateRect.extent.y, pos.y + ext.y);
-   mCurUpdateRect.set(left, top, right - left, bottom - top);
+   // Controls placed far off by script must not overflow the union.
+   auto clamp = [](S64 v) { return (S32)(v > S32_MAX ? S32_MAX : (v < S32_MIN ? S32_MIN : v)); };
+   const S64 left = getMin(mCurUpdateRect.point.x, pos.x);
+   const S64 top = getMin(mCurUpdateRect.point.y, pos.y);
+   const S64 right = getMax((S64)mCurUpdateRect.point.x + mCurUpdateRect.extent.x, (S64)pos.x + ext.x);
+   const S64 bottom = getMax((S64)mCurUpdateRect.point.y + mCurUpdateRect.extent.y, (S64)pos.y + ext.y);
+   mCurUpdateRect.set((S32)left, (S32)top, clamp(right - left), clamp(bottom - top));
 }
 
 void GuiCanvas::resetUpdateRegions()
