@@ -25,6 +25,7 @@ protected:
    GuiFrameSetCtrl* set = nullptr;
    CursorManager* ownManager = nullptr;
    CursorManager::ShapeSink oldSink = nullptr;
+   bool sinkReplaced = false;
 
    void SetUp() override
    {
@@ -49,7 +50,8 @@ protected:
          Input::smCursorManager = nullptr;
          delete ownManager;
       }
-      CursorManager::smShapeSink = oldSink;
+      if (sinkReplaced)
+         CursorManager::smShapeSink = oldSink;
       GuiControl::smCursorChanged = -1;
       CanvasTest::TearDown();
    }
@@ -85,6 +87,7 @@ protected:
    CursorManager* cursors()
    {
       oldSink = CursorManager::smShapeSink;
+      sinkReplaced = true;
       CursorManager::smShapeSink = &recordShape;
       if (!Input::getCursorManager())
       {
