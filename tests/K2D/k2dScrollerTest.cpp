@@ -239,4 +239,25 @@ TEST_F(K2DScrollerTest, DrawsRepeatedStripesShiftedByTheOffsetAndClampsAfterward
    EXPECT_TRUE(rectIs(RectI(1, 1, 62, 62), kRed));
    EXPECT_TRUE(rectIs(RectI(65, 1, 62, 62), kBlue));
 }
+TEST_F(K2DScrollerTest, StillScrollersDrawClampedAndScrollingOnesRepeated)
+{
+   // Stretched four times under linear filtering, the first column samples
+   // between the image's first and last texels: pure red when clamped, mixed
+   // with the blue of the far edge when repeated.
+   ASSERT_TRUE(declare("smoothHalves", "imageName = \"img/halves.png\"; imageMode = FULL; filterMode = SMOOTH;"));
+   k2dScroller* s = scroller(0, 0, 256, 64);
+   s->mBlending = false;
+   ASSERT_TRUE(s->setImageMap("smoothHalves"));
+   draw();
+   EXPECT_TRUE(rectIs(RectI(0, 0, 1, 64), kRed));
+   s->setScroll(1.0f, 0.0f);
+   draw();
+   const ColorI edge = pixel(0, 32);
+   EXPECT_GT(edge.blue, 0);
+   EXPECT_LT(edge.red, 255);
+   // A scroll along y alone repeats only y: the first column stays red.
+   s->setScroll(0.0f, 1.0f);
+   draw();
+   EXPECT_TRUE(rectIs(RectI(0, 0, 1, 64), kRed));
+}
 } // namespace
