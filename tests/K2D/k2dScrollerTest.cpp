@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "../console/consoleTestUtil.h"
 #include "K2D/k2dMemoryStream.h"
@@ -259,5 +260,32 @@ TEST_F(K2DScrollerTest, StillScrollersDrawClampedAndScrollingOnesRepeated)
    s->setScroll(0.0f, 1.0f);
    draw();
    EXPECT_TRUE(rectIs(RectI(0, 0, 1, 64), kRed));
+}
+TEST_F(K2DScrollerTest, ContentFieldsComeAheadOfTheSceneObjectsInOrder)
+{
+   const struct
+   {
+      const char* className;
+      std::vector<std::string> fields;
+   } cases[] = {
+      {"k2dScroller",
+       {"imageMap", "repeatX", "repeatY", "scrollX", "scrollY", "scrollPositionX", "scrollPositionY"}},
+      {"k2dStaticSprite", {"imageMap", "frame"}},
+      {"k2dAnimatedSprite", {"animationName"}},
+   };
+   for (const auto& c : cases)
+   {
+      AbstractClassRep* rep = AbstractClassRep::findClassRep(c.className);
+      ASSERT_NE(nullptr, rep) << c.className;
+      const AbstractClassRep::FieldList& list = rep->getFieldList();
+      ASSERT_GT(list.size(), c.fields.size()) << c.className;
+      for (size_t i = 0; i < c.fields.size(); i++)
+         EXPECT_STREQ(c.fields[i].c_str(), list[(U32)i].pFieldname) << c.className << " " << i;
+      // The scene object's own fields follow.
+      bool hasPosition = false;
+      for (const AbstractClassRep::Field& field : list)
+         hasPosition = hasPosition || dStricmp(field.pFieldname, "Position") == 0;
+      EXPECT_TRUE(hasPosition) << c.className;
+   }
 }
 } // namespace
