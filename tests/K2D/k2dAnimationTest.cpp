@@ -272,6 +272,12 @@ TEST_F(K2DAnimationTest, ZeroTimeAndShrunkenFrameListsStayInBounds)
    EXPECT_EQ(9u, controller.mCurrentImageMapFrame);
    Con::evaluate("lastFrames.animationFrames = \"7\"; lastFrames.calculateAnimation();");
    ASSERT_EQ(1u, last->getAnimationFrames().size());
+   Con::evaluate("lastFrames.calculateAnimation(1);");
+   bool usage = false;
+   for (const std::string& line : consoleLines())
+      usage = usage || line.find("usage: () Calculates the animation based on the number of frames and the "
+                                 "timesteps.@return No return value.") != std::string::npos;
+   EXPECT_TRUE(usage);
    EXPECT_FALSE(controller.updateAnimation(0.0f));
    EXPECT_TRUE(warned("k2dAnimationController::updateAnimation() - Invalid Frame#2 Selected for Animation "
                       "(lastFrames)"));
