@@ -17,6 +17,7 @@
 
 #include "K2D/k2dImageMapDatablock.h"
 #include "benchGLView.h"
+#include "imageMapBenchSupport.h"
 #include "console/simBase.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
@@ -29,18 +30,6 @@
 namespace
 {
 typedef k2dImageMapDatablock Map;
-
-void ensureSim()
-{
-   static bool done = false;
-   if (done)
-      return;
-   done = true;
-   if (!Con::isActive())
-      Con::init();
-   Con::addConsumer(BenchGL::dropLine);
-   Sim::init();
-}
 
 std::vector<Map::cFrameIn> randomFrames(U32 count)
 {
@@ -60,7 +49,7 @@ std::vector<Map::cFrameIn> randomFrames(U32 count)
 
 void BM_ImageMapPacking(benchmark::State& state)
 {
-   ensureSim();
+   ensureBenchSim();
    const std::vector<Map::cFrameIn> frames = randomFrames((U32)state.range(0));
    Map map;
    map.setMaxTextureSize(1024);
@@ -78,38 +67,6 @@ void BM_ImageMapPacking(benchmark::State& state)
 }
 BENCHMARK(BM_ImageMapPacking)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
-/// The temporary resource root with the loaders and the texture manager,
-/// on the headless view; empty when there is no view.
-const std::string& benchRoot()
-{
-   static std::string root;
-   static bool tried = false;
-   if (tried)
-      return root;
-   tried = true;
-   if (!BenchGL::headlessView())
-      return root;
-   ensureSim();
-   char pattern[] = "/tmp/korvane-bench-imagemap.XXXXXX";
-   if (const char* dir = mkdtemp(pattern))
-      root = dir;
-   if (!ResourceManager)
-      ResManager::create();
-   ResourceManager->registerExtension(".png", constructBitmapPNG);
-   ResourceManager->registerExtension(".dbm", constructBitmapDBM);
-   if (!TextureManager::smTextureManagerActive)
-      TextureManager::create();
-   return root;
-}
-
-/// Files a file written under the root with the resource manager.
-void fileResource(const std::string& root, const char* name)
-{
-   ResourceObject* entry = ResourceManager->createResource((root + "/img").c_str(), name);
-   entry->mFlags = ResourceObject::LooseFile;
-   entry->setDiskSpelling((root + "/img").c_str(), name);
-}
-
 /// A map of 256 KEY frames of seeded random sizes (4-64 pixels) from an RGB
 /// ".dbm" source, unlocked, releasing its textures at its last unlock.
 Map* uploadMap()
@@ -119,7 +76,7 @@ Map* uploadMap()
    if (tried)
       return map;
    tried = true;
-   const std::string& root = benchRoot();
+   const std::string& root = ImageMapBench::root();
    if (root.empty())
       return nullptr;
    // Bands of random height; in each, runs of random width split by one
@@ -166,7 +123,7 @@ Map* uploadMap()
    for (U32 i = 0; i < GBitmap::c_maxMipLevels; i++)
       stream.write(i == 0 ? 0u : 0xFFFFFFFFu);
    stream.close();
-   fileResource(root, "frames.dbm");
+   ImageMapBench::fileResource(root, "frames.dbm");
 
    Map* made = new Map;
    made->mSrcBitmapName = StringTable->insert((root + "/img/frames.dbm").c_str());
@@ -233,20 +190,12 @@ Map* boundMap()
    if (tried)
       return map;
    tried = true;
-   const std::string& root = benchRoot();
-   if (root.empty())
-      return nullptr;
-   const std::string file = root + "/img/cells.png";
-   Platform::createPath(file.c_str());
    GBitmap image(512, 512, false, GBitmap::RGB);
    for (U32 i = 0; i < image.getByteSize(); i++)
       image.getWritableBits()[i] = (U8)(i * 7);
-   {
-      FileStream stream;
-      if (!stream.open(file.c_str(), FileStream::Write) || !image.writePNG(stream))
-         return nullptr;
-   }
-   fileResource(root, "cells.png");
+   const std::string file = ImageMapBench::writeImage(image, "cells.png");
+   if (file.empty())
+      return nullptr;
    Con::setIntVariable("$pref::K2D::imageMapFixedMaxTextureSize", 256);
    Map* made = new Map;
    made->mSrcBitmapName = StringTable->insert(file.c_str());

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "K2D/k2dBaseDatablock.h"
+#include "K2D/k2dVector.h"
 #include "core/tVector.h"
 #include "dgl/gTexManager.h"
 
@@ -314,6 +315,11 @@ public:
    operator k2dImageMapDatablock*() const { return getPointer(); }
    bool isNull() const { return mpImageMap == nullptr; }
 };
+
+/// Draws one triangle strip over the four corners of an oriented rectangle
+/// (in order around it) with the frame's texel rectangle, from the vertex
+/// and texture-coordinate arrays; the texture is bound by the caller.
+void k2dDrawFrameStrip(const k2dVector corners[4], const k2dImageMapDatablock::cFrameTexelArea& area);
 
 /// Names of the capture modes and of the filter modes.
 extern const EnumTable imageModeLookup;

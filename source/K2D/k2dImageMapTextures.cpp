@@ -278,6 +278,20 @@ void k2dImageMapDatablock::bindImageMapFrame(U32 frame) const
    glBindTexture(GL_TEXTURE_2D, record ? getPageGLName(record->mTexturePage) : 0);
 }
 
+void k2dDrawFrameStrip(const k2dVector corners[4], const k2dImageMapDatablock::cFrameTexelArea& t)
+{
+   const k2dVector* c = corners;
+   const GLfloat vertices[8] = {c[0].x, c[0].y, c[1].x, c[1].y, c[3].x, c[3].y, c[2].x, c[2].y};
+   const GLfloat texels[8] = {t.mX1, t.mY1, t.mX2, t.mY1, t.mX1, t.mY2, t.mX2, t.mY2};
+   glDisableClientState(GL_COLOR_ARRAY);
+   glDisableClientState(GL_POINT_SIZE_ARRAY_OES);
+   glEnableClientState(GL_VERTEX_ARRAY);
+   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+   glVertexPointer(2, GL_FLOAT, 0, vertices);
+   glTexCoordPointer(2, GL_FLOAT, 0, texels);
+   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
 void k2dImageMapDatablock::setTextureFilter(S32 mode)
 {
    const GLint filter = mode == T2D_FILTER_NONE ? GL_NEAREST : GL_LINEAR;
