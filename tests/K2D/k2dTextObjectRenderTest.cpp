@@ -199,3 +199,26 @@ TEST_F(K2DTextDrawTest, DejaVuGlyphsInkTheirBoxesAndStayInsideTheObject)
                     (80 * 20 - countMatching(RectI(110, 90, 80, 20), kBlack)));
    EXPECT_TRUE(somethingIn(RectI(110, 90, 80, 20), kBlack));
 }
+
+TEST_F(K2DTextBoxDrawTest, TheCursorBarStandsFromHalfTheDescentToTheBaseline)
+{
+   // Ten pixels a unit. Box 40 x 12 at (24, 16): left edge 4, top 10;
+   // 'a' from 4 to 14, 'b' from 14 to 24, glyph rows 10 to 20.
+   mWindow->setCurrentCameraArea(RectF(0.0f, 0.0f, 48.0f, 32.0f));
+   k2dTextObject* t = text("ab", 24.0f, 16.0f, 40.0f);
+   t->mShowCursor = true;
+   t->mCursorColor = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
+   t->setCursorPosition(1);
+   draw();
+   // The bar: x 14 -/+ 0.25, from 10 + 0.5 x descent 2 = 11 down by the
+   // baseline 10 to 21.
+   EXPECT_TRUE(rectIs(RectI(138, 111, 4, 98), kWhite));
+   EXPECT_TRUE(rectIs(RectI(120, 150, 16, 10), kRed));
+   EXPECT_TRUE(rectIs(RectI(144, 150, 16, 10), kRed));
+   EXPECT_TRUE(rectIs(RectI(138, 101, 4, 8), kRed));
+   EXPECT_TRUE(rectIs(RectI(138, 211, 4, 8), kBlack));
+   // Hidden, the glyphs meet there.
+   t->mShowCursor = false;
+   draw();
+   EXPECT_TRUE(rectIs(RectI(138, 111, 4, 88), kRed));
+}
