@@ -8,6 +8,7 @@
 
 #include "K2D/k2dTextObject.h"
 
+
 namespace
 {
 inline F32 advanceOf(GFont* font, UTF16 c)
@@ -92,77 +93,133 @@ void k2dTextObject::calculateCharacterBounds()
    }
 
    const UTF16* text = mText.getPtr();
+   const F32 space = advanceOf(font, ' ');
+   // Advances in font pixels as GFont::getStrNWidth counts them (a tab
+   // three spaces, summed in U32), ASCII from a table of our own.
+   U32 ascii[128];
+   for (UTF16 c = 0; c < 128; ++c)
+      ascii[c] = font->isValidChar(c) ? (U32)font->getCharInfo(c).xIncrement : 0;
+   ascii['\t'] = 3 * (U32)font->getCharInfo(' ').xIncrement;
+   auto advanceAt = [&](U32 index) -> U32 {
+      const UTF16 c = text[index];
+      if (c < 128)
+         return ascii[c];
+      return font->isValidChar(c) ? (U32)font->getCharInfo(c).xIncrement : 0;
+   };
+   // The whole text's advances, measured once, the first time a wrap test
+   // needs all of the rest.
+   U32 total = 0;
+   bool haveTotal = false;
+
    CharBounds* boxes = mCharacterBounds.address();
    const k2dVector ratio = getSizeRatio(font);
    const k2dVector& half = mPhysics.getHalfSize();
    const F32 pitch = mLineHeight + ratio.y * mLineSpacing;
-   const F32 space = advanceOf(font, ' ');
-   F32 penX = -half.x, penY = -half.y;
+   // Locals: the boxes written below could alias the members' floats.
+   const F32 lineHeight = mLineHeight;
+   const F32 spacing = mCharacterSpacing * ratio.x;
+   const bool wrap = mWordWrap;
+   // The pen on a line is its left edge plus the advances since the line
+   // began plus the character spacing of each character but tabs: kept as
+   // a sum and a count, so no float is carried from character to character.
+   U32 before = 0;     // advances of the characters before i
+   U32 lineBase = 0;   // advances before the line's first character
+   U32 spaced = 0;
    U32 lineStart = 0;
+   F32 penY = -half.y;
    bool firstWord = true;
+   const F32 left = -half.x, scale = ratio.x;
 
    for (U32 i = 0; i < n; ++i)
    {
       const UTF16 c = text[i];
+      const U32 advanceUnits = c < 128 ? ascii[c] : advanceAt(i);
+      const F32 penX = left + (F32)(S32)(before - lineBase) * scale + (F32)spaced * spacing;
       CharBounds& box = boxes[i];
-      box.x = penX;
-      box.y = penY;
-      box.width = 0.0f;
-      box.height = mLineHeight;
+      if (c > ' ' && !(wrap && firstWord))
+      {
+         // The common case: a character that neither wraps nor breaks.
+         box = CharBounds{penX, penY, (F32)(S32)advanceUnits * ratio.x, lineHeight};
+         before += advanceUnits;
+         ++spaced;
+         continue;
+      }
+      box = CharBounds{penX, penY, 0.0f, lineHeight};
       if (isWhiteSpace(c))
          firstWord = false;
 
+      bool breaks = false;
       if (c == '\t')
-      {
          box.width = 3.0f * space * ratio.x;
-         penX += box.width;
-      }
       else if (c == '\n')
       {
          alignText(lineStart, i, half.x);
-         lineStart = i + 1;
-         penY += pitch;
-         penX = -half.x;
-         firstWord = true;
+         breaks = true;
       }
       else
       {
-         const F32 advance = advanceOf(font, c);
+         const F32 advance = (F32)(S32)advanceUnits;
          box.width = advance * ratio.x;
-         if (mWordWrap && c == ' ')
+         if (wrap && c == ' ')
          {
-            const F32 rest = getNextWrapWidth(font, text + i + 1);
-            if (penX + (rest + space) * ratio.x > half.x)
+            // getNextWrapWidth over the rest: the next word without its
+            // last character, or everything when white space follows.
+            const U32 rest = i + 1;
+            U32 width = 0;
+            if (text[rest] != '\n')
             {
-               // The space ends the line.
-               alignText(lineStart, i, half.x);
-               lineStart = i + 1;
-               penY += pitch;
-               penX = -half.x;
-               firstWord = true;
+               U32 end = rest;
+               while (!isWhiteSpace(text[end]))
+                  ++end;
+               if (end == rest)
+               {
+                  if (!haveTotal)
+                  {
+                     total = before;
+                     for (U32 k = i; k < n; ++k)
+                        total += advanceAt(k);
+                     haveTotal = true;
+                  }
+                  width = total - before - advanceUnits;
+               }
+               else
+               {
+                  for (U32 k = rest; k + 1 < end; ++k)
+                     width += advanceAt(k);
+               }
             }
-            else
-               penX += (advance + mCharacterSpacing) * ratio.x;
+            // The space ends the line.
+            breaks = penX + ((F32)(S32)width + space) * ratio.x > half.x;
+            if (breaks)
+               alignText(lineStart, i, half.x);
          }
-         else if (mWordWrap && firstWord && i + 1 < n && !isWhiteSpace(text[i + 1]) &&
-                  penX + advance * ratio.x + advanceOf(font, text[i + 1]) * ratio.x > half.x)
+         else if (wrap && firstWord && i + 1 < n && !isWhiteSpace(text[i + 1]) &&
+                  penX + advance * ratio.x + (F32)(S32)advanceAt(i + 1) * ratio.x > half.x)
          {
-            // A first word wider than the line breaks between characters.
+            // A first word wider than the line breaks between characters
+            // (and the rest of it may break again).
+            breaks = true;
             alignText(lineStart, i + 1, half.x);
-            lineStart = i + 1;
-            penY += pitch;
-            penX = -half.x;
          }
-         else
-            penX += (advance + mCharacterSpacing) * ratio.x;
       }
+      before += advanceUnits;
+      if (breaks)
+      {
+         lineStart = i + 1;
+         lineBase = before;
+         spaced = 0;
+         penY += pitch;
+         firstWord = true;
+      }
+      else if (c != '\t')
+         ++spaced;
    }
 
    CharBounds& last = boxes[n];
-   last.x = penX;
+   last.x = left + (F32)(S32)(before - lineBase) * scale + (F32)spaced * spacing;
    last.y = penY;
    last.width = 0.0f;
-   last.height = mLineHeight;
+   last.height = lineHeight;
    alignText(lineStart, n + 1, half.x);
    mBoundsDirty = false;
 }
@@ -229,6 +286,8 @@ void k2dTextObject::alignText(U32 first, U32 end, F32 halfWidth)
    default:
       return;
    }
+   if (offset == 0.0f)
+      return;
    // The box of the character that ended the line moves with it.
    const U32 last = getMin(end, mCharacterBounds.size() - 1);
    for (U32 j = first; j <= last; ++j)

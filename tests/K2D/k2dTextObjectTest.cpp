@@ -105,6 +105,14 @@ TEST_F(K2DTextObjectTest, WrapBreaksAtSpacesByTheNextWordWithoutItsLastLetter)
    EXPECT_FLOAT_EQ(0.0f, t->mCharacterBounds[9].x);
    EXPECT_FLOAT_EQ(0.0f, t->mCharacterBounds[9].y);
    EXPECT_EQ(11u, t->mCharacterBounds.size());
+
+   // The wrap width of a rest: its first word without the last letter, all
+   // of it when it starts with white space, nothing after a newline.
+   GFont* font = t->mFonts[0].font.getObject();
+   const UTF16 word[] = {'c', 'd', ' ', 'e', 0}, spaced[] = {' ', 'c', 'd', '\t', 'e', 0}, line[] = {'\n', 'a', 0};
+   EXPECT_FLOAT_EQ(10.0f, t->getNextWrapWidth(font, word));
+   EXPECT_FLOAT_EQ(5.0f + 20.0f + 15.0f + 10.0f, t->getNextWrapWidth(font, spaced));
+   EXPECT_FLOAT_EQ(0.0f, t->getNextWrapWidth(font, line));
 }
 
 TEST_F(K2DTextObjectTest, JustifySpreadsOnlyLinesEndedByAWrap)
