@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "../console/consoleTestUtil.h"
+#include "K2D/k2dMemoryStream.h"
 #include "K2D/k2dSceneWindowTestSupport.h"
+#include "core/memStream.h"
 #include "K2D/k2dTextObject.h"
 #include "k2dTextTestSupport.h"
 
@@ -474,7 +476,7 @@ TEST_F(K2DTextObjectTest, CopiesAndClonesCarryTheTextState)
    cloned->deleteObject();
 }
 
-TEST_F(K2DTextObjectTest, CopyFilesBringBackTheSceneObjectStateOnly)
+TEST_F(K2DTextObjectTest, CopyAndSceneFilesBringBackTheSceneObjectStateOnly)
 {
    k2dTextObject* source = make(60.0f, 24.0f);
    source->setText("lost");
@@ -489,6 +491,30 @@ TEST_F(K2DTextObjectTest, CopyFilesBringBackTheSceneObjectStateOnly)
    EXPECT_STREQ("", loaded->getText().getPtr8());
    EXPECT_TRUE(loaded->mFonts.empty());
    EXPECT_EQ(nullptr, loaded->getFontName());
+
+   // A saved scene likewise.
+   k2dMemoryStream stream;
+   ASSERT_TRUE(mScene->saveStream(stream, mScene->getNextSerialiseID(), 1));
+   std::string bytes(stream.getBytes().begin(), stream.getBytes().end());
+   k2dSceneGraph* other = makeRegistered<k2dSceneGraph>();
+   MemStream in((U32)bytes.size(), bytes.data(), true, false);
+   k2dSceneObject::tSerialiseList objects;
+   ASSERT_TRUE(other->loadStream(in, objects));
+   Vector<k2dSceneObject*> list;
+   other->getSceneObjectList(list);
+   U32 texts = 0;
+   for (k2dSceneObject* object : list)
+   {
+      k2dTextObject* text = dynamic_cast<k2dTextObject*>(object);
+      if (!text)
+         continue;
+      ++texts;
+      EXPECT_STREQ("", text->getText().getPtr8());
+      EXPECT_TRUE(text->mFonts.empty());
+      EXPECT_FLOAT_EQ(12.0f, text->mLineHeight);
+   }
+   EXPECT_EQ(2u, texts);
+   other->deleteObject();
 }
 
 TEST_F(K2DTextObjectTest, FieldsAndMethodsAreRegisteredAsScriptsSeeThem)
