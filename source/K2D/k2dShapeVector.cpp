@@ -77,7 +77,7 @@ bool readColour(const char* text, ColorF& colour)
 
 k2dShapeVector::k2dShapeVector()
    : mLineColour(1.0f, 1.0f, 1.0f, 1.0f), mFillColour(0.5f, 0.5f, 0.5f, 1.0f), mFillMode(false),
-     mPolygonScale(1.0f, 1.0f), mShapeSerialiseID(0), mShapeStreamHeaderID(k2dMakeStreamTag("2DSV"))
+     mPolygonScale(1.0f, 1.0f), mShapeSerialiseID(1), mShapeStreamHeaderID(k2dMakeStreamTag("2DSV"))
 {
 }
 

@@ -33,7 +33,7 @@ public:
    k2dVector mPolygonScale;
    Vector<k2dVector> mPolygonBasisList;
    Vector<k2dVector> mPolygonLocalList;
-   U32 mShapeSerialiseID;
+   U32 mShapeSerialiseID;   ///< the id of the last save, as the scene object keeps its own
    U32 mShapeStreamHeaderID;
    /// Storage the PolyList field is declared over; always empty (its
    /// setter builds the basis, its getter reads the basis).

@@ -117,6 +117,8 @@ k2dTextObject::~k2dTextObject() = default;
 void k2dTextObject::initPersistFields()
 {
    Parent::initPersistFields();
+   // The text and the face are read through their getters: both fields are
+   // declared over the face name, which neither getter reads.
    addProtectedField("text", TypeString, Offset(mFontName, k2dTextObject), &setTextField, &getTextField,
                      "The text that is displayed by the object.");
    addProtectedField("font", TypeString, Offset(mFontName, k2dTextObject), &setFontField, &getFontField,

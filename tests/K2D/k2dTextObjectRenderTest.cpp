@@ -222,3 +222,26 @@ TEST_F(K2DTextBoxDrawTest, TheCursorBarStandsFromHalfTheDescentToTheBaseline)
    draw();
    EXPECT_TRUE(rectIs(RectI(138, 111, 4, 88), kRed));
 }
+
+TEST_F(K2DTextDrawTest, DejaVuSizesThroughTheScriptInterface)
+{
+   k2dTextObject* t = makeRegistered<k2dTextObject>();
+   mScene->addToScene(t, false);
+   t->setDataField(StringTable->insert("font"), nullptr, "DejaVu Sans");
+   t->setDataField(StringTable->insert("fontSizes"), nullptr, "10 20 30");
+   EXPECT_STREQ("10 20 30", t->getDataField(StringTable->insert("fontSizes"), nullptr));
+   EXPECT_STREQ("0", Con::executef(t, 2, "addFontSize", "20"));
+   Con::executef(t, 2, "removeFontSize", "10");
+   EXPECT_STREQ("30 20", t->getDataField(StringTable->insert("fontSizes"), nullptr));
+   EXPECT_STREQ("1", Con::executef(t, 4, "addAutoFontSize", "320", "10", "1.5"));
+   EXPECT_STREQ("30 20 48", t->getDataField(StringTable->insert("fontSizes"), nullptr));
+   // Each size is its own font, its printable ASCII already on its sheets.
+   for (const k2dTextObject::Font& font : t->mFonts)
+   {
+      ASSERT_NE(nullptr, font.font.getObject());
+      EXPECT_EQ((U32)font.size, font.font->getSize());
+      EXPECT_TRUE(font.font->isMapped('A'));
+      EXPECT_TRUE(font.font->isMapped('~'));
+   }
+   EXPECT_GT(t->mFonts[0].font->getHeight(), t->mFonts[1].font->getHeight());
+}
