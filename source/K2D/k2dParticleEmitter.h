@@ -200,6 +200,20 @@ public:
    /// when any hit.
    bool checkParticleCollisions(k2dSceneObject* effect, F32 elapsedTime);
 
+   //------------------------------------------------------------ stream "2DPE" and copies
+   /// The stream versions read (version 3 is written; 1 is deprecated).
+   static const k2dStreamFrame::Version serialEntryTable_k2dParticleEmitter[3];
+   /// Writes the graphs, the settings and the live particles (newest
+   /// first); nothing, and true, when this serialise id already wrote it.
+   bool saveStream(Stream& stream, U32 serialiseId, U32 serialiseKey);
+   /// Reads a "2DPE" block over the emitter: the particles are freed, then
+   /// the graphs, the settings and the saved particles come back in their
+   /// saved order. A block cut short leaves what was reached.
+   bool loadStream(Stream& stream, SimObject* sceneGraph, void* objectList, bool flag);
+   /// The destination takes the settings and the graphs (not the name, the
+   /// visible and paused flags or the particles).
+   void copyTo(SimObject* destination) override;
+
    //------------------------------------------------------------ drawing
    /// Slides every live particle between its tick-end (0) and tick-start
    /// (1) position.
@@ -210,6 +224,9 @@ public:
    static bool smBatchParticles;
 
 private:
+   bool loadBody(Stream& stream, S32 version);
+   /// Moves a live particle to the oldest end of the active list.
+   void linkAsOldest(tParticleNode* particle);
    void buildRenderVertices(tParticleNode* particle, const k2dVector& position) const;
    k2dVector placeParticle(k2dSceneObject* effect);
 

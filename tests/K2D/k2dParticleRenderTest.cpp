@@ -219,6 +219,8 @@ TEST_F(K2DParticleRenderTest, BatchedDrawingMatchesOneStripPerParticle)
       mEmitter->integrateObject(0.0f, 0.05f, mStats);
    ASSERT_GE(mEmitter->getActiveParticleCount(), 300u);
    mEmitter->interpolateTick(0.3f);
+   // Interpolating and drawing draw no random numbers.
+   const S32 seed = gK2DRandomGenerator.getSeed();
 
    for (bool firstInFront : {false, true})
    {
@@ -233,4 +235,5 @@ TEST_F(K2DParticleRenderTest, BatchedDrawingMatchesOneStripPerParticle)
       EXPECT_TRUE(stripState == enabledState());
       EXPECT_TRUE(somethingIn(RectI(100, 90, 200, 120), ColorI(0, 0, 0)));
    }
+   EXPECT_EQ(seed, gK2DRandomGenerator.getSeed());
 }
