@@ -96,6 +96,13 @@ public:
    /// The parent while it lives, else null.
    k2dParticleEmitterParent* getParent() const { return mParentObject.isNull() ? nullptr : mpParentEffect; }
    k2dSceneObject* getParentObject() const { return mParentObject; }
+   /// Takes a parent without resetting anything (an emitter moving between
+   /// effects keeps its settings); null leaves it without one.
+   void setParent(k2dParticleEmitterParent* parent)
+   {
+      mpParentEffect = parent;
+      mParentObject = parent ? parent->getEmitterParentObject() : nullptr;
+   }
    bool getInitialised() const { return !mGraphSelectionList.empty(); }
 
    //------------------------------------------------------------ graphs
