@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "K2D/k2dSceneGraph.h"
+#include "K2D/k2dSceneWindow.h"
 #include "console/console.h"
 #include "core/stringTable.h"
 
@@ -43,6 +45,7 @@ k2dParticleEffect::k2dParticleEffect()
    : mEffectPlaying(false), mEffectAge(0.0f), mEffectTime(0.0f), mInitialised(false), mWaitingForParticles(false),
      mKillPending(false), mUseEffectCollisions(false), mEmitterNameCounter(1),
      mDisableParticleInterpolation(Con::getBoolVariable("$pref::K2D::disableParticleInterpolation")),
+     mCulledWhilePlaying(false),
      mpCurrentGraph(nullptr), mCurrentGraphName(StringTable->insert("")), mEffectLifeMode(INFINITE)
 {
    // Particles reach anywhere: the effect is never binned by its own area.
@@ -299,12 +302,63 @@ void k2dParticleEffect::safeDelete()
 //----------------------------------------------------------------------------
 // Ticks
 
+bool k2dParticleEffect::getIsInView() const
+{
+   k2dSceneGraphBase* base = getSceneGraph();
+   k2dSceneGraph* scene = base ? dynamic_cast<k2dSceneGraph*>(base->getSceneObject()) : nullptr;
+   if (!scene)
+      return true;
+   const RectF& area = mWorldClipRectangle;
+   bool anyWindow = false;
+   for (SimObject* object : scene->mSceneWindows)
+   {
+      k2dSceneWindow* window = dynamic_cast<k2dSceneWindow*>(object);
+      if (!window)
+         continue;
+      anyWindow = true;
+      // The camera's view now (zoom and view limits applied).
+      k2dSceneWindow::tCameraView camera = window->mCameraCurrent;
+      window->calculateCameraView(camera);
+      const RectF& view = camera.mDestinationArea;
+      const bool apart = area.point.x > view.point.x + view.extent.x || view.point.x > area.point.x + area.extent.x ||
+                         area.point.y > view.point.y + view.extent.y || view.point.y > area.point.y + area.extent.y;
+      if (!apart)
+         return true;
+   }
+   return !anyWindow;
+}
+
+void k2dParticleEffect::cullOutOfView()
+{
+   if (getIsInView())
+   {
+      if (mCulledWhilePlaying)
+      {
+         mCulledWhilePlaying = false;
+         if (!mEmitters.empty())
+            playEffect(false);
+      }
+      return;
+   }
+   if (!mEffectPlaying)
+      return;
+   // A stop that was waiting for its particles completes, kill and all, and
+   // is not played again on return.
+   const bool waiting = mWaitingForParticles;
+   mCulledWhilePlaying = !waiting;
+   stopEffect(false, waiting && mKillPending);
+}
+
 void k2dParticleEffect::integrateObject(F32 sceneTime, F32 elapsedTime)
 {
    const bool held = getSceneDeletionHeld();
    SimObjectPtr<k2dParticleEffect> alive(held ? nullptr : this);
    auto gone = [&]() { return held ? isDeleted() : (!alive || alive->isDeleted()); };
 
+   // "onStopEffect" may delete the effect.
+   cullOutOfView();
+   if (gone())
+      return;
    Parent::integrateObject(sceneTime, elapsedTime);
    if (gone() || !mEffectPlaying)
       return;

@@ -96,8 +96,15 @@ public:
    void interpolateTick(F32 timeDelta) override;
    void renderObject(const RectF& view, const RectF& clip) override;
    void readFieldsPostLoad() override;
+   /// Whether a camera of a window attached to the effect's scene sees the
+   /// effect's area (touching edges count); true when no window is attached.
+   bool getIsInView() const;
+   bool getCulledWhilePlaying() const { return mCulledWhilePlaying; }
 
 private:
+   /// Stops an effect that left every camera's view (its stop callback may
+   /// delete it), and plays one that came back.
+   void cullOutOfView();
    bool fastForward(const char* method, const char* timeName, F32 time, F32 step, U32 limit, bool limited,
                     U32& peakCount, F32& peakTime);
    /// "onStopEffect" when the effect's namespace has it; false when the
@@ -114,6 +121,7 @@ private:
    bool mUseEffectCollisions;
    S32 mEmitterNameCounter;
    bool mDisableParticleInterpolation;
+   bool mCulledWhilePlaying;
    k2dGraphField* mpCurrentGraph;
    StringTableEntry mCurrentGraphName;
    k2dParticleEffectGraphs mGraphs;
