@@ -46,7 +46,8 @@ k2dParticleEffect::k2dParticleEffect()
      mKillPending(false), mUseEffectCollisions(false), mEmitterNameCounter(1),
      mDisableParticleInterpolation(Con::getBoolVariable("$pref::K2D::disableParticleInterpolation")),
      mCulledWhilePlaying(false),
-     mpCurrentGraph(nullptr), mCurrentGraphName(StringTable->insert("")), mEffectLifeMode(INFINITE)
+     mpCurrentGraph(nullptr), mCurrentGraphName(StringTable->insert("")), mEffectLifeMode(INFINITE),
+     mEffectLastSerialiseID(0)
 {
    // Particles reach anywhere: the effect is never binned by its own area.
    mUnbinned = true;

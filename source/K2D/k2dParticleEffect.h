@@ -96,6 +96,19 @@ public:
    void interpolateTick(F32 timeDelta) override;
    void renderObject(const RectF& view, const RectF& clip) override;
    void readFieldsPostLoad() override;
+
+   //------------------------------------------------------------ stream "2DPF" and copies
+   /// The stream versions read (version 2 is written).
+   static const k2dStreamFrame::Version serialEntryTable_k2dParticleEffect[2];
+   /// The scene object's block, then the graphs, the live emitters' blocks
+   /// and the play state; nothing, and true, when this id already wrote it.
+   bool saveStream(Stream& stream, U32 serialiseId, U32 serialiseKey) override;
+   /// Reads a block over the effect: its emitters are replaced by the
+   /// stream's, and a saved playing effect plays on with its particles.
+   bool loadStream(Stream& stream, k2dSceneGraphBase* scene, tSerialiseList& objects, bool keepDrawOrder) override;
+   /// The destination's emitters are replaced by copies of these.
+   void copyTo(SimObject* destination) override;
+
    /// Whether a camera of a window attached to the effect's scene sees the
    /// effect's area (touching edges count); true when no window is attached.
    bool getIsInView() const;
@@ -126,6 +139,7 @@ private:
    StringTableEntry mCurrentGraphName;
    k2dParticleEffectGraphs mGraphs;
    S32 mEffectLifeMode;
+   U32 mEffectLastSerialiseID;
 };
 
 extern const EnumTable effectLifeLookup;

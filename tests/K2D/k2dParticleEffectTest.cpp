@@ -2,8 +2,13 @@
 // emitter, playing and stopping, the life modes, deferred deletion, the
 // fast-forward searches and the script methods' registration.
 
+#include <algorithm>
+#include <cstring>
+
+#include "K2D/k2dMemoryStream.h"
 #include "K2D/k2dParticleEffect.h"
 #include "K2D/k2dSceneGraphTestSupport.h"
+#include "core/memStream.h"
 
 namespace
 {
@@ -353,4 +358,71 @@ TEST_F(K2DParticleEffectTest, MethodsAreRegisteredWithTheirLimitsAndUsage)
        "individual particles are)."},
    };
    expectRegistrations(ns, rows);
+}
+
+TEST_F(K2DParticleEffectTest, StreamsRoundTripAPlayingEffectByteForByte)
+{
+   k2dParticleEmitter* first = emitter(40.0f, 3.0f);
+   k2dParticleEmitter* second = emitter(25.0f, 3.0f);
+   second->setEmitterType(k2dParticleEmitter::AREA);
+   second->setAttachPositionToEmitter(true);
+   mEffect->setEffectLifeMode(k2dParticleEffect::STOP, 50.0f);
+   mEffect->selectGraph("sizex_scale");
+   mEffect->getEffectGraphs().mSizeXScale.mBase.addDataKey(10.0f, 3.0f);
+   ASSERT_TRUE(mEffect->playEffect(true));
+   run(0.5f);
+   ASSERT_GT(live(), 10u);
+
+   k2dMemoryStream saved;
+   ASSERT_TRUE(mEffect->saveStream(saved, mScene->getNextSerialiseID(), 1));
+   saved.rewind();
+   k2dParticleEffect* other = addBox<k2dParticleEffect>(k2dVector(0.0f, 0.0f), k2dVector(4.0f, 4.0f));
+   k2dSceneObject::tSerialiseList objects;
+   ASSERT_TRUE(other->loadStream(saved, mScene, objects, false));
+   k2dMemoryStream again;
+   ASSERT_TRUE(other->saveStream(again, mScene->getNextSerialiseID(), 1));
+   EXPECT_EQ(saved.getBytes(), again.getBytes());
+
+   EXPECT_TRUE(other->getIsEffectPlaying());
+   EXPECT_EQ(live(), live(other));
+   EXPECT_EQ(2u, other->getEmitterCount());
+   EXPECT_STREQ(first->getEmitterName(), other->getLiveEmitter(0)->getEmitterName());
+   EXPECT_EQ(other->findGraphSelection("sizex_scale"), other->getSelectedGraph());
+   // It plays on from where it was.
+   const U32 before = live(other);
+   tick();
+   EXPECT_GE(live(other), before);
+
+   // A copy plays from the start with the source's emitters once.
+   k2dParticleEffect* copy = addBox<k2dParticleEffect>(k2dVector(0.0f, 0.0f), k2dVector(4.0f, 4.0f));
+   copy->addEmitter(nullptr);
+   mEffect->copyTo(copy);
+   EXPECT_EQ(2u, copy->getEmitterCount());
+   EXPECT_TRUE(copy->getIsEffectPlaying());
+   EXPECT_EQ(k2dParticleEmitter::AREA, copy->getLiveEmitter(1)->getEmitterTypeValue());
+   EXPECT_EQ(0u, live(copy));
+   EXPECT_EQ(k2dParticleEffect::STOP, copy->getEffectLifeMode());
+   EXPECT_EQ(2u, copy->getEffectGraphs().mSizeXScale.mBase.getDataKeyCount());
+}
+
+TEST_F(K2DParticleEffectTest, ADamagedEmitterEndsTheLoad)
+{
+   emitter(10.0f);
+   emitter(10.0f);
+   k2dMemoryStream saved;
+   ASSERT_TRUE(mEffect->saveStream(saved, mScene->getNextSerialiseID(), 1));
+   std::vector<U8> bytes = saved.getBytes();
+   // The emitter count, found after the collision flag: made huge.
+   const std::string tag = "2DPE";
+   const auto firstEmitter = std::search(bytes.begin(), bytes.end(), tag.begin(), tag.end());
+   ASSERT_NE(bytes.end(), firstEmitter);
+   const size_t countAt = (size_t)(firstEmitter - bytes.begin()) - 4;
+   const S32 huge = 100000000;
+   std::memcpy(&bytes[countAt], &huge, 4);
+   MemStream stream((U32)bytes.size(), bytes.data(), true, false);
+   k2dParticleEffect* other = addBox<k2dParticleEffect>(k2dVector(0.0f, 0.0f), k2dVector(4.0f, 4.0f));
+   k2dSceneObject::tSerialiseList objects;
+   ConsoleCapture capture;
+   EXPECT_FALSE(other->loadStream(stream, mScene, objects, true));
+   EXPECT_LE(other->getEmitterCount(), 3u);
 }
