@@ -42,7 +42,7 @@ const char* k2dParticleEffect::getEffectLifeModeDescription(S32 mode)
 }
 
 k2dParticleEffect::k2dParticleEffect()
-   : mEffectPlaying(false), mEffectAge(0.0f), mEffectTime(0.0f), mInitialised(false), mWaitingForParticles(false),
+   : mEffectFile(StringTable->insert("")), mEffectPlaying(false), mEffectAge(0.0f), mEffectTime(0.0f), mInitialised(false), mWaitingForParticles(false),
      mKillPending(false), mUseEffectCollisions(false), mEmitterNameCounter(1),
      mDisableParticleInterpolation(Con::getBoolVariable("$pref::K2D::disableParticleInterpolation")),
      mCulledWhilePlaying(false),

@@ -34,6 +34,13 @@ public:
    k2dParticleEffect();
    ~k2dParticleEffect() override;
    DECLARE_CONOBJECT(k2dParticleEffect);
+   /// "effectFile", "useEffectCollisions", "effectMode" and "effectTime",
+   /// then the scene object's fields.
+   static void initPersistFields();
+   /// The "effectFile" setter: in a scene (or in the scene being built from
+   /// script, which the effect joins) the file is loaded and false keeps
+   /// the field's text from being stored; elsewhere true stores it.
+   bool setEffectFile(const char* fileName);
 
    void onRemove() override;
 
@@ -106,6 +113,11 @@ public:
    /// Reads a block over the effect: its emitters are replaced by the
    /// stream's, and a saved playing effect plays on with its particles.
    bool loadStream(Stream& stream, k2dSceneGraphBase* scene, tSerialiseList& objects, bool keepDrawOrder) override;
+   /// An effect file: one block as saveStream writes it, of the stopped
+   /// effect. The old file stays in place when a save fails.
+   bool saveEffect(const char* fileName);
+   bool loadEffect(const char* fileName);
+   StringTableEntry getEffectFile() const { return mEffectFile; }
    /// The destination's emitters are replaced by copies of these.
    void copyTo(SimObject* destination) override;
 
@@ -124,6 +136,7 @@ private:
    /// callback deleted the effect.
    bool callStopEffect();
 
+   StringTableEntry mEffectFile;
    Vector<tEmitterHandle> mEmitters;
    bool mEffectPlaying;
    F32 mEffectAge;

@@ -217,6 +217,11 @@ public:
    /// the graphs, the settings and the saved particles come back in their
    /// saved order. A block cut short leaves what was reached.
    bool loadStream(Stream& stream, SimObject* sceneGraph, void* objectList, bool flag);
+   /// An emitter file: one "2DPE" block. Saving stops the parent effect
+   /// first, so the file holds no particles; the old file stays in place
+   /// when a save fails.
+   bool saveEmitter(const char* fileName);
+   bool loadEmitter(const char* fileName);
    /// The destination takes the settings and the graphs (not the name, the
    /// visible and paused flags or the particles).
    void copyTo(SimObject* destination) override;

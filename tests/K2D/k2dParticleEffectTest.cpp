@@ -356,8 +356,19 @@ TEST_F(K2DParticleEffectTest, MethodsAreRegisteredWithTheirLimitsAndUsage)
       {"getEffectCollisionStatus", 2, 2,
        "() \n @return Returns the effect collision status (true if effect processes collisions, or false if "
        "individual particles are)."},
+      {"loadEffect", 3, 3,
+       "(effectFile$) Loads a Particle Effect.\n@param effectFile File name from which to load desired effect\n@return "
+       "Returns true on success."},
+      {"saveEffect", 3, 3,
+       "(effectFile$) Saves a Particle Effect to file.\n@param effectFile The name of the file to save the effect "
+       "to.\n@return Returns true on success and false otherwise."},
    };
    expectRegistrations(ns, rows);
+   const RegistrationRow emitterFiles[] = {
+      {"loadEmitter", 3, 3, "(emitterFile$) - Loads a Particle Emitter."},
+      {"saveEmitter", 3, 3, "(emitterFile$) - Save a Particle Emitter."},
+   };
+   expectRegistrations(Namespace::find(StringTable->insert("k2dParticleEmitter")), emitterFiles);
 }
 
 TEST_F(K2DParticleEffectTest, StreamsRoundTripAPlayingEffectByteForByte)
