@@ -1,0 +1,444 @@
+// The emitter's particles: the pool of 16-particle blocks with its free list
+// and circular active list (newest right after the sentinel), emission from
+// the quantity graphs, the making of one particle from the graphs, its
+// integration each tick, and its collisions with the scene.
+
+#include "K2D/k2dParticleEmitter.h"
+
+#include <cmath>
+
+#include "K2D/k2dParticleEffectGraphs.h"
+#include "K2D/k2dSceneGraph.h"
+#include "K2D/k2dUtility.h"
+#include "math/mMathFn.h"
+
+namespace
+{
+/// A uniform value between a and b; no draw when they are equal.
+inline F32 uniformBetween(F32 a, F32 b)
+{
+   if (a == b)
+      return a;
+   const F32 lo = getMin(a, b), hi = getMax(a, b);
+   return lo + (hi - lo) * gK2DRandomGenerator.randF();
+}
+
+/// The product as an unsigned count, saturated (never an undefined cast).
+inline U32 saturatedCount(F32 value)
+{
+   const F64 count = std::floor((F64)value);
+   if (!(count > 0.0))
+      return 0;
+   return count >= 4294967295.0 ? 0xFFFFFFFFu : (U32)count;
+}
+
+inline F32 wrapDegrees(F64 degrees)
+{
+   return (F32)std::fmod(degrees, 360.0);
+}
+} // namespace
+
+U32 k2dParticleEmitter::smMaxActiveParticles = 1000000;
+
+//----------------------------------------------------------------------------
+// Pool
+
+void k2dParticleEmitter::createParticlePoolBlock()
+{
+   tParticleNode* block = new tParticleNode[ParticlePoolBlockSize];
+   dMemset(block, 0, sizeof(tParticleNode) * ParticlePoolBlockSize);
+   mParticlePool.push_back(block);
+   // Linked in array order in front of the free list.
+   for (U32 i = 0; i < ParticlePoolBlockSize; ++i)
+      block[i].mNextNode = i + 1 < ParticlePoolBlockSize ? &block[i + 1] : mpFreeParticleNodes;
+   mpFreeParticleNodes = &block[0];
+}
+
+k2dParticleEmitter::tParticleNode* k2dParticleEmitter::createParticle()
+{
+   if (!mpFreeParticleNodes)
+      createParticlePoolBlock();
+   tParticleNode* node = mpFreeParticleNodes;
+   mpFreeParticleNodes = node->mNextNode;
+
+   node->mPreviousNode = &mParticleNodeHead;
+   node->mNextNode = mParticleNodeHead.mNextNode;
+   mParticleNodeHead.mNextNode->mPreviousNode = node;
+   mParticleNodeHead.mNextNode = node;
+   ++mActiveParticleCount;
+
+   configureParticle(node);
+   return node;
+}
+
+void k2dParticleEmitter::freeParticle(tParticleNode* particle)
+{
+   particle->mPreviousNode->mNextNode = particle->mNextNode;
+   particle->mNextNode->mPreviousNode = particle->mPreviousNode;
+   particle->mPreviousNode = nullptr;
+   particle->mNextNode = mpFreeParticleNodes;
+   mpFreeParticleNodes = particle;
+   --mActiveParticleCount;
+}
+
+void k2dParticleEmitter::freeAllParticles()
+{
+   while (mParticleNodeHead.mNextNode != &mParticleNodeHead)
+      freeParticle(mParticleNodeHead.mNextNode);
+}
+
+void k2dParticleEmitter::destroyParticlePool()
+{
+   freeAllParticles();
+   for (tParticleNode* block : mParticlePool)
+      delete[] block;
+   mParticlePool.clear();
+   mpFreeParticleNodes = nullptr;
+}
+
+void k2dParticleEmitter::playEmitter(bool resetParticles)
+{
+   mTimeSinceLastGeneration = 0.0f;
+   if (resetParticles)
+      freeAllParticles();
+   mPauseEmitter = false;
+}
+
+void k2dParticleEmitter::pauseEmitter()
+{
+   mPauseEmitter = true;
+   if (mSingleParticle)
+      freeAllParticles();
+}
+
+void k2dParticleEmitter::stopEmitter()
+{
+   freeAllParticles();
+}
+
+//----------------------------------------------------------------------------
+// Emission
+
+void k2dParticleEmitter::integrateObject(F32 /*sceneTime*/, F32 elapsedTime, CDebugStats& stats)
+{
+   k2dParticleEmitterParent* parent = getParent();
+   if (!parent)
+      return;
+
+   // Existing particles, newest to oldest.
+   tParticleNode* node = mParticleNodeHead.mNextNode;
+   while (node != &mParticleNodeHead)
+   {
+      tParticleNode* next = node->mNextNode;
+      node->mAge += elapsedTime;
+      const bool dead = mSingleParticle ? node->mLifetime == 0.0f
+                                        : (node->mAge > node->mLifetime || node->mLifetime == 0.0f);
+      if (dead)
+         freeParticle(node);
+      else
+         integrateParticle(node, node->mAge / node->mLifetime, elapsedTime);
+      node = next;
+   }
+
+   if (!mPauseEmitter)
+   {
+      if (mSingleParticle)
+      {
+         if (mActiveParticleCount == 0)
+            createParticle();
+      }
+      else
+      {
+         const F32 age = parent->getEffectAge();
+         mTimeSinceLastGeneration += elapsedTime;
+         const F32 base = mQuantity.mBase.getGraphValue(age);
+         const F32 half = mQuantity.mVariation.getGraphValue(age) * 0.5f;
+         const F32 effectScale = parent->getEffectGraphs().mQuantityScale.mBase.getGraphValue(age);
+         const F32 rate = mClampF((base + uniformBetween(-half, half)) * (effectScale * mQuantityScale),
+                                  mQuantity.mBase.getMinValue(), mQuantity.mBase.getMaxValue());
+         U32 count = saturatedCount(rate * mTimeSinceLastGeneration);
+         if (count > 0)
+         {
+            mTimeSinceLastGeneration -= (F32)count / rate;
+            if (mTimeSinceLastGeneration < 0.0f || mFabs(mTimeSinceLastGeneration) < 0.0001f)
+               mTimeSinceLastGeneration = 0.0f;
+            const U32 room = smMaxActiveParticles - getMin(mActiveParticleCount, smMaxActiveParticles);
+            if (count > room)
+               count = room;
+            for (U32 i = 0; i < count; ++i)
+               createParticle();
+         }
+      }
+   }
+
+   stats.particlesFree += ParticlePoolBlockSize * mParticlePool.size();
+   stats.particlesUsed += mActiveParticleCount;
+}
+
+//----------------------------------------------------------------------------
+// One particle
+
+k2dVector k2dParticleEmitter::placeParticle(k2dSceneObject* effect)
+{
+   const k2dVector& effectPosition = effect->getParentPhysics().getPosition();
+   // Outside the type table: placed as a point.
+   if (mSingleParticle || mEmitterType < LINEX || mEmitterType > AREA)
+      return mAttachPositionToEmitter ? k2dVector(0.0f, 0.0f) : effectPosition;
+
+   const k2dVector* corners = effect->getLocalClipCorners();
+   k2dVector local;
+   switch (mEmitterType)
+   {
+      case LINEX:
+         local.x = uniformBetween(corners[0].x, corners[1].x);
+         local.y = (corners[0].y + corners[3].y) * 0.5f;
+         break;
+      case LINEY:
+         local.x = (corners[0].x + corners[1].x) * 0.5f;
+         local.y = uniformBetween(corners[0].y, corners[3].y);
+         break;
+      default:
+         local.x = uniformBetween(corners[0].x, corners[1].x);
+         local.y = uniformBetween(corners[0].y, corners[3].y);
+         break;
+   }
+   const k2dMatrix& rotation = (mAttachPositionToEmitter && mAttachRotationToEmitter)
+                                  ? k2dMatrix::getIdentity()
+                                  : effect->getParentPhysics().getRotationMatrix();
+   const k2dVector translation = mAttachPositionToEmitter ? k2dVector(0.0f, 0.0f) : effectPosition;
+   k2dVector out;
+   k2dSceneObject::transformPoint2D(rotation, local, translation, out);
+   return out;
+}
+
+void k2dParticleEmitter::configureParticle(tParticleNode* particle)
+{
+   k2dParticleEmitterParent* parent = getParent();
+   if (!parent)
+      return;
+   k2dSceneObject* effect = mParentObject;
+   k2dParticleEffectGraphs& effectGraphs = parent->getEffectGraphs();
+   const F32 age = parent->getEffectAge();
+
+   particle->mCollided = false;
+   particle->mAge = 0.0f;
+   particle->mPosition = placeParticle(effect);
+
+   particle->mLifetime = k2dGraphField::calcGraphBVE(mParticleLife.mBase, mParticleLife.mVariation,
+                                                     effectGraphs.mParticleLifeScale.mBase, age);
+   particle->mSize.x = k2dGraphField::calcGraphBVE(mSizeX.mBase, mSizeX.mVariation, effectGraphs.mSizeXScale.mBase, age);
+   particle->mSize.y = mFixedAspect ? particle->mSize.x
+                                    : k2dGraphField::calcGraphBVE(mSizeY.mBase, mSizeY.mVariation,
+                                                                  effectGraphs.mSizeYScale.mBase, age);
+   particle->mRenderSize.set(-1.0f, -1.0f);
+   if (!mSingleParticle)
+      particle->mSpeed = k2dGraphField::calcGraphBVE(mSpeed.mBase, mSpeed.mVariation, effectGraphs.mSpeedScale.mBase, age);
+   particle->mSpin = k2dGraphField::calcGraphBVE(mSpin.mBase, mSpin.mVariation, effectGraphs.mSpinScale.mBase, age);
+   particle->mFixedForce = k2dGraphField::calcGraphBVE(mFixedForce.mBase, mFixedForce.mVariation,
+                                                       effectGraphs.mFixedForceScale.mBase, age);
+
+   F32 emissionAngle = 0.0f;
+   if (!mSingleParticle)
+   {
+      particle->mRandomMotion = k2dGraphField::calcGraphBVE(mRandomMotion.mBase, mRandomMotion.mVariation,
+                                                            effectGraphs.mRandomMotionScale.mBase, age);
+      const k2dGraphField_BV& force = mUseEffectEmission ? effectGraphs.mEmissionForce : mEmissionForce;
+      const k2dGraphField_BV& angle = mUseEffectEmission ? effectGraphs.mEmissionAngle : mEmissionAngle;
+      const k2dGraphField_BV& arc = mUseEffectEmission ? effectGraphs.mEmissionArc : mEmissionArc;
+      const F32 emissionForce = k2dGraphField::calcGraphBV(force.mBase, force.mVariation, age);
+      F32 theta = k2dGraphField::calcGraphBV(angle.mBase, angle.mVariation, age);
+      const F32 halfArc = k2dGraphField::calcGraphBV(arc.mBase, arc.mVariation, age) * 0.5f;
+      if (mLinkEmissionRotation)
+         theta += effect->getParentPhysics().getRotation();
+      emissionAngle = wrapDegrees((F64)(theta - halfArc + 2.0f * halfArc * gK2DRandomGenerator.randF()));
+      const F32 radians = mDegToRad(emissionAngle);
+      particle->mVelocity.set(emissionForce * mSin(radians), -emissionForce * mCos(radians));
+   }
+   else
+   {
+      particle->mVelocity.set(0.0f, 0.0f);
+      particle->mSpeed = 0.0f;
+      particle->mRandomMotion = 0.0f;
+   }
+
+   // Outside the orientation table: oriented as FIXED.
+   switch (mParticleOrientationMode)
+   {
+      case ALIGNED:
+         particle->mRotation = wrapDegrees((F64)(emissionAngle - mAlignAngleOffset));
+         break;
+      case RANDOM:
+         particle->mRotation = wrapDegrees(
+            (F64)(mRandomAngleOffset - mRandomArc * 0.5f + mRandomArc * gK2DRandomGenerator.randF()));
+         break;
+      default:
+         particle->mRotation = wrapDegrees((F64)mFixedAngleOffset);
+         break;
+   }
+
+   const k2dGraphField& visibility = mVisibility.mBase;
+   particle->mColour.set(mClampF(mColourRed.mBase.getGraphValue(0.0f), mColourRed.mBase.getMinValue(),
+                                 mColourRed.mBase.getMaxValue()),
+                         mClampF(mColourGreen.mBase.getGraphValue(0.0f), mColourGreen.mBase.getMinValue(),
+                                 mColourGreen.mBase.getMaxValue()),
+                         mClampF(mColourBlue.mBase.getGraphValue(0.0f), mColourBlue.mBase.getMinValue(),
+                                 mColourBlue.mBase.getMaxValue()),
+                         mClampF(visibility.getGraphValue(0.0f) *
+                                    effectGraphs.mVisibilityScale.mBase.getGraphValue(0.0f),
+                                 visibility.getMinValue(), visibility.getMaxValue()));
+
+   particle->mLastRenderSize.set(-1.0f, -1.0f);
+   particle->mPreTickPosition = particle->mPostTickPosition = particle->mRenderTickPosition = particle->mPosition;
+   integrateParticle(particle, 0.0f, 0.0f);
+}
+
+void k2dParticleEmitter::integrateParticle(tParticleNode* particle, F32 t, F32 elapsedTime)
+{
+   k2dParticleEmitterParent* parent = getParent();
+   if (!parent)
+      return;
+
+   particle->mPreTickPosition = particle->mRenderTickPosition = particle->mPostTickPosition;
+
+   particle->mRenderSize.x = mClampF(particle->mSize.x * mSizeX.mLife.getGraphValue(t), mSizeX.mBase.getMinValue(),
+                                     mSizeX.mBase.getMaxValue());
+   particle->mRenderSize.y = mFixedAspect ? particle->mRenderSize.x
+                                          : mClampF(particle->mSize.y * mSizeY.mLife.getGraphValue(t),
+                                                    mSizeY.mBase.getMinValue(), mSizeY.mBase.getMaxValue());
+   particle->mRenderSpeed = mClampF(particle->mSpeed * mSpeed.mLife.getGraphValue(t), mSpeed.mBase.getMinValue(),
+                                    mSpeed.mBase.getMaxValue());
+   const bool keepAligned = mParticleOrientationMode == ALIGNED && mAlignKeepAligned;
+   if (!keepAligned)
+      particle->mRenderSpin = particle->mSpin * mSpin.mLife.getGraphValue(t);
+   particle->mRenderFixedForce = mClampF(particle->mFixedForce * mFixedForce.mLife.getGraphValue(t),
+                                         mFixedForce.mBase.getMinValue(), mFixedForce.mBase.getMaxValue());
+   particle->mRenderRandomMotion =
+      mClampF(particle->mRandomMotion * mRandomMotion.mLife.getGraphValue(t), mRandomMotion.mBase.getMinValue(),
+              mRandomMotion.mBase.getMaxValue());
+
+   const k2dGraphField& visibility = mVisibility.mBase;
+   particle->mColour.set(
+      mClampF(mColourRed.mBase.getGraphValue(t), mColourRed.mBase.getMinValue(), mColourRed.mBase.getMaxValue()),
+      mClampF(mColourGreen.mBase.getGraphValue(t), mColourGreen.mBase.getMinValue(),
+              mColourGreen.mBase.getMaxValue()),
+      mClampF(mColourBlue.mBase.getGraphValue(t), mColourBlue.mBase.getMinValue(), mColourBlue.mBase.getMaxValue()),
+      mClampF(visibility.getGraphValue(t) * parent->getEffectGraphs().mVisibilityScale.mBase.getGraphValue(t),
+              visibility.getMinValue(), visibility.getMaxValue()));
+
+   if (!mSingleParticle)
+   {
+      const F32 motion = particle->mRenderRandomMotion;
+      if (mFabs(motion) >= 0.0001f)
+      {
+         const F32 r1 = gK2DRandomGenerator.randF();
+         const F32 r2 = gK2DRandomGenerator.randF();
+         particle->mVelocity.x += elapsedTime * (-motion * 0.5f + motion * r1);
+         particle->mVelocity.y += elapsedTime * (-motion * 0.5f + motion * r2);
+      }
+      const F32 force = particle->mRenderFixedForce;
+      if (mFabs(force) >= 0.0001f)
+         particle->mVelocity += mFixedForceDirection * (elapsedTime * force);
+      if (!particle->mCollided)
+         particle->mPosition += particle->mVelocity * (elapsedTime * particle->mRenderSpeed);
+   }
+
+   bool rebuild;
+   if (keepAligned)
+   {
+      F32 a = mRadToDeg(mAtan(particle->mVelocity.x, -particle->mVelocity.y));
+      if (a < 0.0f)
+         a += 360.0f;
+      particle->mRotation = -a - mAlignAngleOffset;
+      rebuild = true;
+   }
+   else if (mFabs(particle->mRenderSpin) >= 0.0001f)
+   {
+      particle->mRotation = wrapDegrees((F64)(particle->mRotation + elapsedTime * particle->mRenderSpin));
+      rebuild = true;
+   }
+   else
+      rebuild = particle->mRenderSize != particle->mLastRenderSize;
+   particle->mLastRenderSize = particle->mRenderSize;
+
+   if (rebuild)
+   {
+      const F32 r = mDegToRad(particle->mRotation);
+      const F32 c = mCos(r), s = mSin(r);
+      const k2dVector& size = particle->mRenderSize;
+      particle->mRenderMatrix = k2dMatrix(size.x * c, size.y * s, -size.x * s, size.y * c);
+   }
+   buildRenderVertices(particle, particle->mPosition);
+   particle->mPostTickPosition = particle->mPosition;
+}
+
+void k2dParticleEmitter::buildRenderVertices(tParticleNode* particle, const k2dVector& position) const
+{
+   const k2dMatrix& m = particle->mRenderMatrix;
+   for (U32 i = 0; i < 4; ++i)
+   {
+      const k2dVector& c = mQuadCorners[i];
+      particle->mRenderVertices[i].set(position.x + c.x * m.m00 + c.y * m.m01,
+                                       position.y + c.x * m.m10 + c.y * m.m11);
+   }
+}
+
+//----------------------------------------------------------------------------
+// Collisions
+
+bool k2dParticleEmitter::checkParticleCollisions(k2dSceneObject* effect, F32 elapsedTime)
+{
+   if (!getParent() || !effect)
+      return false;
+   k2dSceneGraphBase* sceneBase = effect->getSceneGraph();
+   k2dSceneGraph* scene = sceneBase ? dynamic_cast<k2dSceneGraph*>(sceneBase->getSceneObject()) : nullptr;
+   if (!scene)
+      return false;
+
+   const k2dPhysics& effectPhysics = effect->getParentPhysics();
+   const k2dPhysics::eCollisionResponse response = effectPhysics.getCollisionResponseMode();
+   const F32 restitution = effectPhysics.getRestitution();
+   bool hit = false;
+
+   tParticleNode* node = mParticleNodeHead.mNextNode;
+   while (node != &mParticleNodeHead)
+   {
+      tParticleNode* next = node->mNextNode;
+      node->mCollided = false;
+      const k2dVector start = node->mPosition;
+      const k2dVector end = start + node->mVelocity * (elapsedTime * node->mRenderSpeed);
+      k2dVector normal;
+      F32 fraction = 0.0f;
+      if (scene->pickLine(start, end, effect->mCollisionGroups, effect->mCollisionLayers, false, effect) > 0 &&
+          scene->getPickList()[0]->getParentPhysics().castLine(start, end, normal, fraction))
+      {
+         node->mPosition += (end - start) * fraction;
+         const F32 d = normal.x * node->mVelocity.x + normal.y * node->mVelocity.y;
+         bool freed = false;
+         switch (response)
+         {
+            case k2dPhysics::BOUNCE:
+               if (mFabs(d) >= 0.0001f)
+                  node->mVelocity -= normal * (restitution * 2.0f * d);
+               break;
+            case k2dPhysics::CLAMP:
+               if (mFabs(d) >= 0.0001f)
+                  node->mVelocity -= normal * d;
+               break;
+            case k2dPhysics::STICKY:
+               node->mVelocity.set(0.0f, 0.0f);
+               break;
+            case k2dPhysics::KILL:
+               freeParticle(node);
+               freed = true;
+               break;
+            default:
+               break;
+         }
+         if (!freed)
+            node->mCollided = true;
+         hit = true;
+      }
+      node = next;
+   }
+   return hit;
+}

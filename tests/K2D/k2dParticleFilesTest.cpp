@@ -1,0 +1,166 @@
+// Emitter and effect files, and the effect's persistent fields: a saved
+// file holds the stopped effect (or emitter) with no particles and loads
+// back the same; failed saves keep the old file; "effectFile" loads in a
+// scene and is plain text outside one.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../console/consoleTestUtil.h"
+#include "K2D/k2dParticleEffect.h"
+#include "core/resManager.h"
+#include "k2dSceneGraphTestSupport.h"
+
+using ConsoleTest::TempDir;
+
+namespace
+{
+class K2DParticleFilesTest : public K2DSceneGraphFixture
+{
+protected:
+   TempDir mDir;
+   bool mOwnsResources = false;
+   k2dParticleEffect* mEffect = nullptr;
+
+   void SetUp() override
+   {
+      K2DSceneGraphFixture::SetUp();
+      if (!ResourceManager)
+      {
+         ResManager::create();
+         mOwnsResources = true;
+      }
+      ResourceManager->setWriteablePath(mDir.path.c_str());
+      gK2DRandomGenerator.setSeed(8);
+      Con::setIntVariable("$saved", 0);
+      mEffect = addBox<k2dParticleEffect>(k2dVector(20.0f, 20.0f), k2dVector(8.0f, 8.0f), "fx");
+   }
+   void TearDown() override
+   {
+      K2DSceneGraphFixture::TearDown();
+      if (mOwnsResources)
+         ResManager::destroy();
+   }
+
+   k2dParticleEmitter* emitter(k2dParticleEffect* effect)
+   {
+      k2dParticleEmitter* e = effect->addEmitter(nullptr);
+      e->mQuantity.mBase.setDataKeyValue(0, 50.0f);
+      return e;
+   }
+};
+} // namespace
+
+TEST_F(K2DParticleFilesTest, EffectFilesHoldTheStoppedEffectAndLoadBack)
+{
+   Con::evaluate("function fx::onEffectSaved(%this) { $saved++; }");
+   k2dParticleEmitter* a = emitter(mEffect);
+   emitter(mEffect)->setEmitterType(k2dParticleEmitter::LINEX);
+   mEffect->setEffectLifeMode(k2dParticleEffect::CYCLE, 4.0f);
+   ASSERT_TRUE(mEffect->playEffect(true));
+   tick(5);
+   const std::string name = mDir.file("data/fx.eff");
+   ASSERT_TRUE(mEffect->saveEffect(name.c_str()));
+   EXPECT_EQ(1, Con::getIntVariable("$saved"));
+   EXPECT_FALSE(mEffect->getIsEffectPlaying());
+   EXPECT_EQ(0u, a->getActiveParticleCount());
+   const std::string file = ConsoleTest::readFile(name);
+   ASSERT_FALSE(file.empty());
+
+   // The same effect loading it and saving again writes the same bytes.
+   ASSERT_TRUE(mEffect->loadEffect(name.c_str()));
+   EXPECT_STREQ(name.c_str(), mEffect->getEffectFile());
+   ASSERT_TRUE(mEffect->saveEffect(name.c_str()));
+   EXPECT_TRUE(file == ConsoleTest::readFile(name));
+
+   // Another effect gets the emitters, settings and life mode, stopped.
+   k2dParticleEffect* other = addBox<k2dParticleEffect>(k2dVector(0.0f, 0.0f), k2dVector(4.0f, 4.0f));
+   ASSERT_TRUE(other->loadEffect(name.c_str()));
+   ASSERT_EQ(2u, other->getEmitterCount());
+   EXPECT_STREQ("Emitter_1", other->getLiveEmitter(0)->getEmitterName());
+   EXPECT_EQ(k2dParticleEmitter::LINEX, other->getLiveEmitter(1)->getEmitterTypeValue());
+   EXPECT_EQ(k2dParticleEffect::CYCLE, other->getEffectLifeMode());
+   EXPECT_EQ(4.0f, other->getEffectTime());
+   EXPECT_FALSE(other->getIsEffectPlaying());
+
+   ConsoleCapture capture;
+   EXPECT_FALSE(mEffect->saveEffect("fx.eff"));
+
+   char expanded[1024];
+   ASSERT_TRUE(Con::expandToolScriptFilename(expanded, sizeof(expanded), "fx.eff"));
+   EXPECT_TRUE(hasLine(capture, std::string("k2dParticleEffect::saveEffect() - Could not open File '") + expanded +
+                                   "' for Effect Save."));
+   EXPECT_FALSE(mEffect->loadEffect(mDir.file("missing.eff").c_str()));
+   EXPECT_TRUE(hasLine(capture, "k2dParticleEffect::loadEffect() - Could not Open File '" + mDir.file("missing.eff") +
+                                   "' for Effect Load."));
+   mScene->removeFromScene(other);
+   EXPECT_FALSE(other->saveEffect(name.c_str()));
+   EXPECT_TRUE(hasLine(capture, "k2dParticleEffect::saveEffect() - Cannot Save-Effect; not in a scene!"));
+   EXPECT_TRUE(file == ConsoleTest::readFile(name));
+
+   // Nameless emitters load named by their index.
+   mEffect->getLiveEmitter(0)->setEmitterName("");
+   mEffect->getLiveEmitter(1)->setEmitterName("");
+   ASSERT_TRUE(mEffect->saveEffect(name.c_str()));
+   ASSERT_TRUE(mEffect->loadEffect(name.c_str()));
+   EXPECT_STREQ("Emitter_0", mEffect->getLiveEmitter(0)->getEmitterName());
+   EXPECT_STREQ("Emitter_1", mEffect->getLiveEmitter(1)->getEmitterName());
+}
+
+TEST_F(K2DParticleFilesTest, EmitterFilesHoldOneBlockWithoutParticles)
+{
+   k2dParticleEmitter* e = emitter(mEffect);
+   ASSERT_TRUE(mEffect->playEffect(true));
+   tick(5);
+   ASSERT_GT(e->getActiveParticleCount(), 0u);
+   const std::string name = mDir.file("data/spark.emt");
+   ASSERT_TRUE(e->saveEmitter(name.c_str()));
+   EXPECT_FALSE(mEffect->getIsEffectPlaying());
+   const std::string file = ConsoleTest::readFile(name);
+   ASSERT_GT(file.size(), 4u);
+   EXPECT_EQ("2DPE", file.substr(0, 4));
+   EXPECT_EQ(std::string(4, '\0'), file.substr(file.size() - 4));
+
+   k2dParticleEmitter* other = emitter(mEffect);
+   ASSERT_TRUE(other->loadEmitter(name.c_str()));
+   EXPECT_STREQ(e->getEmitterName(), other->getEmitterName());
+   // A new serialise id each time: the second save writes again.
+   ASSERT_TRUE(e->saveEmitter(name.c_str()));
+   EXPECT_TRUE(file == ConsoleTest::readFile(name));
+
+   ConsoleCapture capture;
+   k2dParticleEmitter loose;
+   EXPECT_FALSE(loose.saveEmitter(name.c_str()));
+   EXPECT_TRUE(hasLine(capture, "k2dParticleEmitter::saveEmitter() - The emitter is not part of a Scene!"));
+   EXPECT_FALSE(loose.loadEmitter(name.c_str()));
+   EXPECT_TRUE(hasLine(capture, "k2dParticleEmitter::loadEmitter() - The emitter is not part of a Scene!"));
+}
+
+TEST_F(K2DParticleFilesTest, PersistentFieldsStoreTheirCheckedValues)
+{
+   Con::evaluate("fx.effectTime = -5; fx.effectMode = \"bogus\"; fx.useEffectCollisions = 1;");
+   EXPECT_EQ("0", std::string(Con::evaluate("return fx.effectTime;")));
+   EXPECT_EQ("INFINITE", std::string(Con::evaluate("return fx.effectMode;")));
+   EXPECT_TRUE(mEffect->getUseEffectCollisions());
+   Con::evaluate("fx.effectMode = \"kill\"; fx.effectTime = 3;");
+   EXPECT_EQ(k2dParticleEffect::KILL, mEffect->getEffectLifeMode());
+   EXPECT_EQ(3.0f, mEffect->getEffectTime());
+
+   // Outside any scene (none is the default for new objects) the file name
+   // is plain text.
+   k2dResetSceneGraphGlobals();
+   const std::string text =
+      Con::evaluate("$fxe = new k2dParticleEffect() { effectFile = \"data/none.eff\"; }; $fxr = $fxe.effectFile; "
+                    "$fxe.delete(); return $fxr;");
+   EXPECT_NE(std::string::npos, text.find("none.eff"));
+
+   // In a scene the file loads at once.
+   emitter(mEffect);
+   const std::string name = mDir.file("data/fx.eff");
+   ASSERT_TRUE(mEffect->saveEffect(name.c_str()));
+   k2dParticleEffect* other = addBox<k2dParticleEffect>(k2dVector(0.0f, 0.0f), k2dVector(4.0f, 4.0f), "other");
+   Con::evaluatef("other.effectFile = \"%s\";", name.c_str());
+   EXPECT_EQ(1u, other->getEmitterCount());
+   EXPECT_STREQ(name.c_str(), other->getEffectFile());
+}
