@@ -1,27 +1,137 @@
 #ifndef _KORVANE_K2DTILEMAP_H_
 #define _KORVANE_K2DTILEMAP_H_
 
-// The scene's global tile map, for now without layers: every scene graph
-// makes one when it is registered. It is never picked and takes part in no
-// collision, and hides itself at every tick.
+// The scene's tile map: every scene graph makes one when it is registered.
+// It owns the scene's tile layers (child objects of the scene, kept in an
+// ordered list) and the tile nodes their cells share: one static node per
+// (image map, frame), and one active node per cell holding an active tile.
+// The map is never drawn, picked or collided with; each tick it hides
+// itself and advances the active tiles.
 
+#include "K2D/k2dImageMapDatablock.h"
 #include "K2D/k2dSceneObject.h"
+#include "console/simObjectPtr.h"
+
+#include <unordered_map>
+#include <vector>
+
+class k2dTileLayer;
+class k2dActiveTile;
 
 class k2dTileMap : public k2dSceneObject
 {
    typedef k2dSceneObject Parent;
 
 public:
+   enum eTileNodeType : U32
+   {
+      STATIC_TILE = 0,
+      ANIMATION_TILE = 1,
+      ACTIVE_TILE = 2
+   };
+
+   /// A node shared by the cells that show the same thing.
+   class cRootTileNode
+   {
+   public:
+      U32 mNodeType;
+      U32 mReferenceCount;   ///< the cells using the node
+      U32 mNodeIndex;        ///< position in the map's node list
+
+      explicit cRootTileNode(U32 type) : mNodeType(type), mReferenceCount(0), mNodeIndex(0) {}
+      virtual ~cRootTileNode() {}
+   };
+
+   /// One frame of one image map; holding it keeps the image map locked.
+   class cStaticTileNode : public cRootTileNode
+   {
+   public:
+      k2dImageMapSmartPtr mImageMap;
+      U32 mFrame;
+      U64 mKey;   ///< its key in the map's static-node index
+
+      cStaticTileNode() : cRootTileNode(STATIC_TILE), mFrame(0), mKey(0) {}
+   };
+
+   /// The node of one active tile (owned by the node).
+   class cActiveTileNode : public cRootTileNode
+   {
+   public:
+      SimObjectPtr<k2dActiveTile> mActiveTile;
+
+      cActiveTileNode() : cRootTileNode(ACTIVE_TILE) {}
+   };
+
    k2dTileMap();
+   ~k2dTileMap() override;
    DECLARE_CONOBJECT(k2dTileMap);
 
+   void onRemove() override;
+   void onDeleteNotify(SimObject* object) override;
    void integrateObject(F32 sceneTime, F32 elapsedTime) override;
 
-   /// The scene-object block, then "2DTM": version and a layer count of 0.
+   /// The scene-object block, then "2DTM": version and the layer count.
    bool saveStream(Stream& stream, U32 serialiseId, U32 serialiseKey) override;
    bool loadStream(Stream& stream, k2dSceneGraphBase* scene, tSerialiseList& objects, bool keepDrawOrder) override;
 
+   //------------------------------------------------------------ layers
+   /// A new layer of the map in its scene: its id, or 0 with a warning.
+   S32 createTileLayer(U32 countX, U32 countY, F32 sizeX, F32 sizeY);
+   void addTileLayer(k2dTileLayer* layer);
+   /// Lets a listed layer go (its tiles cleared); the last layer takes its
+   /// place in the list. The layer stays in the scene.
+   void removeTileLayer(k2dTileLayer* layer);
+   void deleteTileLayer(U32 index);
+   void deleteTileLayerId(U32 id);
+   void deleteAllTileLayers();
+   /// The id of the layer at that index, or -1 with a warning.
+   S32 getTileLayer(U32 index) const;
+   U32 getTileLayerCount() const { return mTileLayers.size(); }
+   k2dTileLayer* getTileLayerObject(U32 index) const { return index < mTileLayers.size() ? mTileLayers[index] : nullptr; }
+   k2dTileLayer* findTileLayer(U32 id) const;
+   S32 findTileLayerIndex(const k2dTileLayer* layer) const;
+   /// Every layer takes the map's position, size and rotation.
+   void setAllLayersToParent();
+
+   //------------------------------------------------------------ nodes
+   cStaticTileNode* findStaticTileNode(const k2dImageMapDatablock* imageMap, U32 frame) const;
+   /// A new static node for (image map, frame), count 0, indexed and listed.
+   cStaticTileNode* createStaticTileNode(k2dImageMapDatablock* imageMap, U32 frame);
+   /// A new registered active tile of that class (a k2dActiveTile class)
+   /// with its node (count 0), or none with a warning.
+   cActiveTileNode* createActiveTileNode(const char* className, const char* datablockName);
+   /// Releases one use of a node; the last use deletes it.
+   void deleteTileNode(cRootTileNode* node);
+   S32 findRootTileNodeIndex(const cRootTileNode* node) const;
+   S32 findActiveTileIndex(const k2dActiveTile* tile) const;
+
+   U32 getTileNodeCount() const { return mTileNodes.size(); }
+   cRootTileNode* getTileNode(U32 index) const { return mTileNodes[index]; }
+   U32 getActiveTileCount() const { return mActiveTiles.size(); }
+   k2dActiveTile* getActiveTile(U32 index) const { return mActiveTiles[index]; }
+
+   //------------------------------------------------------------ layer owners
+   /// Kept by k2dTileLayer::setOwner: every layer naming this map as owner,
+   /// listed or not.
+   void attachOwnedLayer(k2dTileLayer* layer) { mOwnedLayers.push_back(layer); }
+   void detachOwnedLayer(k2dTileLayer* layer);
+
 private:
+   static U64 staticNodeKey(const k2dImageMapDatablock* imageMap, U32 frame);
+   void appendNode(cRootTileNode* node);
+   void eraseNode(cRootTileNode* node);
+   void eraseActiveTile(k2dActiveTile* tile);
+   /// Takes the layer out of the list, keeping the order of the others.
+   void eraseLayerOrdered(k2dTileLayer* layer);
+   /// Every layer that still names this map lets its tiles go and forgets it.
+   void releaseOwnedLayers();
+
+   Vector<k2dTileLayer*> mTileLayers;
+   Vector<cRootTileNode*> mTileNodes;
+   Vector<k2dActiveTile*> mActiveTiles;
+   std::unordered_map<U64, cStaticTileNode*> mStaticNodeIndex;
+   std::vector<k2dTileLayer*> mOwnedLayers;
+   std::vector<SimObjectPtr<k2dActiveTile>> mTickScratch;
    U32 mTileMapSerialiseID;
 };
 

@@ -1,5 +1,6 @@
 // The tile map's block: the scene-object block, then "2DTM", version 2 and
-// the layer count. Maps have no layers yet, so the count is always 0 and a
+// the layer count. Layers have no stream of their own yet (they are child
+// objects, left out of scene files), so the count written is always 0 and a
 // stream holding layers is refused.
 
 #include "K2D/k2dTileMap.h"

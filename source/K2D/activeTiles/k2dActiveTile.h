@@ -1,0 +1,56 @@
+#ifndef _KORVANE_K2DACTIVETILE_H_
+#define _KORVANE_K2DACTIVETILE_H_
+
+// Active tiles: small objects that live in one cell of a tile layer and
+// behave and draw by their own code. The tile map makes one by class name
+// for a cell, ticks it with the scene and deletes it when the cell lets it
+// go. The base does nothing in any of its hooks.
+
+#include "K2D/k2dBaseDatablock.h"
+#include "K2D/k2dSceneObject.h"
+#include "console/simObjectPtr.h"
+#include "math/mRect.h"
+
+class Stream;
+
+/// The datablock class active tiles refer to (no fields of its own).
+class k2dActiveTileDatablock : public k2dBaseDatablock
+{
+   typedef k2dBaseDatablock Parent;
+
+public:
+   DECLARE_CONOBJECT(k2dActiveTileDatablock);
+};
+
+class k2dActiveTile : public SimObject
+{
+   typedef SimObject Parent;
+
+public:
+   SimObjectPtr<k2dActiveTileDatablock> mConfigDataBlock;
+   U32 mActiveTileSerialiseID;
+   U32 mActiveTileStreamTag;
+   /// Position in the owning tile map's active-tile list (kept by the map).
+   U32 mTileListIndex;
+
+   k2dActiveTile();
+   DECLARE_CONOBJECT(k2dActiveTile);
+
+   /// Refuses to register with a datablock that is set but not valid.
+   bool onAdd() override;
+
+   void setDatablock(k2dActiveTileDatablock* datablock) { mConfigDataBlock = datablock; }
+   k2dActiveTileDatablock* getDatablock() const { return mConfigDataBlock; }
+
+   /// Back to the tile's starting state (set, layer reset).
+   virtual void resetTile() {}
+   /// One scene tick.
+   virtual void integrateObject(F32, F32) {}
+   /// Draws the tile into its cell; quad holds the cell's world corners
+   /// top-left, top-right, bottom-right, bottom-left.
+   virtual void renderObject(const RectF&, const RectF&, const k2dVector*) {}
+   virtual bool loadStream(Stream&, k2dSceneGraphBase*, k2dSceneObject::tSerialiseList&, bool) { return true; }
+   virtual bool saveStream(Stream&, U32, U32) { return true; }
+};
+
+#endif

@@ -1,0 +1,502 @@
+// Tile layers: the grid, its cells and their tiles.
+
+#include "K2D/k2dTileLayer.h"
+
+#include <vector>
+
+#include "K2D/activeTiles/k2dActiveTile.h"
+#include "K2D/k2dStreamFrame.h"
+#include "console/console.h"
+
+IMPLEMENT_CONOBJECT(k2dTileLayer);
+
+namespace
+{
+StringTableEntry emptyText()
+{
+   return StringTable->insert("");
+}
+}
+
+k2dTileLayer::tTileObject::tTileObject() : mScript(emptyText()), mCustomData(emptyText()) {}
+
+struct k2dTileLayer::tKeptSettings
+{
+   bool mHadTile = false;
+   bool mFlipX = false, mFlipY = false;
+   bool mCollisionActive = false;
+   std::vector<k2dVector> mPolygon;   ///< kept only when collision is active and a body exists
+   StringTableEntry mScript = nullptr;
+   StringTableEntry mCustomData = nullptr;
+};
+
+k2dTileLayer::k2dTileLayer()
+   : mLayerFile(emptyText()), mTileCountX(0), mTileCountY(0), mTileSizeX(0.0f), mTileSizeY(0.0f),
+     mWrapX(false), mWrapY(false), mPanPosition(0.0f, 0.0f), mAutoPan(0.0f, 0.0f), mPreTickScroll(0.0f, 0.0f),
+     mPostTickScroll(0.0f, 0.0f), mRenderScroll(0.0f, 0.0f), mGridActive(false), mScriptIconActive(false),
+     mCustomIconActive(false), mCursorIconActive(false), mCursorBlinkTime(0.25f), mCursorBlinkTimer(0.0f),
+     mCursorShown(true), mCursorX(0), mCursorY(0), mTileLayerSerialiseID(1),
+     mTileLayerStreamTag(k2dMakeStreamTag("2DTL")), mpOwner(nullptr)
+{
+   mCollisionSendAllowed = false;
+}
+
+k2dTileLayer::~k2dTileLayer()
+{
+   deleteLayer();
+   mCollisionDebugList.clear();
+   mTileIcons = nullptr;
+   setOwner(nullptr);
+}
+
+bool k2dTileLayer::onAdd()
+{
+   if (!Parent::onAdd())
+      return false;
+   resetTickScrollPositions();
+   return true;
+}
+
+void k2dTileLayer::onRemove()
+{
+   clearLayer();
+   Parent::onRemove();
+}
+
+void k2dTileLayer::setOwner(k2dTileMap* map)
+{
+   if (map == mpOwner)
+      return;
+   if (mpOwner)
+      mpOwner->detachOwnedLayer(this);
+   mpOwner = map;
+   if (map)
+      map->attachOwnedLayer(this);
+}
+
+//------------------------------------------------------------------ grid
+
+bool k2dTileLayer::createLayer(U32 countX, U32 countY, F32 sizeX, F32 sizeY)
+{
+   if (countX == 0 || countY == 0)
+   {
+      Con::warnf("k2dTileMap::createTileLayer() - Invalid Tile Count [%d/%d]", (S32)countX, (S32)countY);
+      return false;
+   }
+   if (!getTileCountValid(countX, countY))
+   {
+      Con::warnf("k2dTileLayer::createLayer() - Too many tiles [%d/%d]; a layer holds at most 16777216!",
+                 (S32)countX, (S32)countY);
+      return false;
+   }
+   if (!(sizeX > 0.0f) || !(sizeY > 0.0f))
+   {
+      Con::warnf("k2dTileMap::createTileLayer() - Invalid Tile Size [%f/%f]", sizeX, sizeY);
+      return false;
+   }
+   // A grid that already exists lets its tiles go first.
+   deleteLayer();
+   mTileCountX = countX;
+   mTileCountY = countY;
+   mTileSizeX = sizeX;
+   mTileSizeY = sizeY;
+   mGrid.reset(new tTileObject*[U64(countX) * countY]());
+   return true;
+}
+
+void k2dTileLayer::resizeLayer(U32 countX, U32 countY)
+{
+   if (countX == 0 || countY == 0)
+   {
+      Con::warnf("k2dTileLayer::resizeLayer() - There must be at least a single tile in each axis!");
+      return;
+   }
+   if (!getTileCountValid(countX, countY))
+   {
+      Con::warnf("k2dTileLayer::resizeLayer() - Too many tiles [%d/%d]; a layer holds at most 16777216!",
+                 (S32)countX, (S32)countY);
+      return;
+   }
+   if (!mGrid || (countX == mTileCountX && countY == mTileCountY))
+      return;
+
+   std::unique_ptr<tTileObject*[]> grid(new tTileObject*[U64(countX) * countY]());
+   const U32 keepX = getMin(countX, mTileCountX);
+   const U32 keepY = getMin(countY, mTileCountY);
+   for (U32 y = 0; y < keepY; ++y)
+      for (U32 x = 0; x < keepX; ++x)
+      {
+         grid[x + y * countX] = cell(x, y);
+         cell(x, y) = nullptr;
+      }
+
+   // The cells left behind: first the ends of every old row, then the
+   // remaining starts of the rows past the new height.
+   for (U32 y = 0; y < mTileCountY; ++y)
+      for (U32 x = countX; x < mTileCountX; ++x)
+         releaseTile(cell(x, y));
+   for (U32 y = countY; y < mTileCountY; ++y)
+      for (U32 x = 0; x < keepX; ++x)
+         releaseTile(cell(x, y));
+
+   mGrid = std::move(grid);
+   mTileCountX = countX;
+   mTileCountY = countY;
+}
+
+void k2dTileLayer::clearLayer()
+{
+   if (!mGrid)
+      return;
+   for (U32 y = 0; y < mTileCountY; ++y)
+      for (U32 x = 0; x < mTileCountX; ++x)
+         clearTile(x, y);
+}
+
+void k2dTileLayer::deleteLayer()
+{
+   if (!mGrid)
+      return;
+   clearLayer();
+   mGrid.reset();
+}
+
+void k2dTileLayer::resetLayer()
+{
+   if (!mGrid)
+      return;
+   for (U32 y = 0; y < mTileCountY; ++y)
+      for (U32 x = 0; x < mTileCountX; ++x)
+      {
+         // A tile's reset may run script that changes the grid: look the
+         // cell up afresh each time.
+         if (!mGrid || x >= mTileCountX || y >= mTileCountY)
+            return;
+         tTileObject* tile = cell(x, y);
+         if (!tile)
+            continue;
+         tile->mScriptActioned = false;
+         if (tile->mpNode->mNodeType == k2dTileMap::ACTIVE_TILE)
+         {
+            if (k2dActiveTile* active = static_cast<k2dTileMap::cActiveTileNode*>(tile->mpNode)->mActiveTile)
+               active->resetTile();
+         }
+      }
+}
+
+//------------------------------------------------------------------ cells
+
+bool k2dTileLayer::getTileObject(U32 x, U32 y, tTileObject*& tile) const
+{
+   if (!mGrid || x >= mTileCountX || y >= mTileCountY)
+      return false;
+   tile = cell(x, y);
+   return true;
+}
+
+void k2dTileLayer::releaseTile(tTileObject* tile)
+{
+   if (!tile)
+      return;
+   k2dTileMap::cRootTileNode* node = tile->mpNode;
+   tile->mpNode = nullptr;
+   delete tile;
+   if (mpOwner)
+      mpOwner->deleteTileNode(node);
+}
+
+void k2dTileLayer::clearTile(U32 x, U32 y)
+{
+   tTileObject* tile;
+   if (!getTileObject(x, y, tile) || !tile)
+      return;
+   cell(x, y) = nullptr;
+   releaseTile(tile);
+}
+
+void k2dTileLayer::createTileObject(U32 x, U32 y, k2dTileMap::cRootTileNode* node)
+{
+   clearTile(x, y);
+   tTileObject* tile = new tTileObject;
+   tile->mpNode = node;
+   cell(x, y) = tile;
+}
+
+k2dPhysics* k2dTileLayer::readyTileBody(U32 x, U32 y, tTileObject* tile)
+{
+   if (!tile->mpBody)
+   {
+      char name[32];
+      dSprintf(name, sizeof(name), "%d %d", (S32)x, (S32)y);
+      k2dPhysics* body = new k2dPhysics;
+      tile->mpBody.reset(body);
+      body->initialiseOwned(this, this, name);
+      body->setAutoMassInertia(false);
+      body->setImmovable(true);
+      body->setSize(k2dVector(mTileSizeX, mTileSizeY));
+      body->setCollisionPolyPrimitive(4);
+      body->setCollisionDetectionMode(k2dPhysics::POLYGON);
+   }
+   return tile->mpBody.get();
+}
+
+k2dPhysics* k2dTileLayer::getTileBody(U32 x, U32 y)
+{
+   tTileObject* tile;
+   if (!getTileObject(x, y, tile) || !tile)
+      return nullptr;
+   return readyTileBody(x, y, tile);
+}
+
+bool k2dTileLayer::beginSetTile(U32 x, U32 y, const char* method, tKeptSettings& kept)
+{
+   tTileObject* tile;
+   if (!getTileObject(x, y, tile))
+   {
+      Con::warnf("k2dTileLayer::%s() - Invalid Tile Position! (%d, %d)", method, (S32)x, (S32)y);
+      return false;
+   }
+   if (!mpOwner)
+   {
+      Con::warnf("k2dTileLayer::%s() - The layer belongs to no Tile Map!", method);
+      return false;
+   }
+   if (tile)
+   {
+      kept.mHadTile = true;
+      kept.mFlipX = tile->mFlipX;
+      kept.mFlipY = tile->mFlipY;
+      kept.mCollisionActive = tile->mCollisionActive;
+      kept.mScript = tile->mScript;
+      kept.mCustomData = tile->mCustomData;
+      // A tile without a body still has the square a new body gets.
+      if (tile->mCollisionActive && tile->mpBody)
+      {
+         const Vector<k2dVector>& basis = tile->mpBody->getCollisionPolyBasis();
+         kept.mPolygon.assign(basis.begin(), basis.end());
+      }
+      clearTile(x, y);
+   }
+   return true;
+}
+
+void k2dTileLayer::restoreSettings(U32 x, U32 y, const tKeptSettings& kept)
+{
+   if (!kept.mHadTile)
+      return;
+   setTileFlip(x, y, kept.mFlipX, kept.mFlipY);
+   setTileCollisionActive(x, y, kept.mCollisionActive);
+   setTileScript(x, y, kept.mScript);
+   setTileCustomData(x, y, kept.mCustomData);
+   if (kept.mCollisionActive && !kept.mPolygon.empty())
+      setTileCollisionPolyCustom(x, y, (U32)kept.mPolygon.size(), kept.mPolygon.data());
+}
+
+bool k2dTileLayer::setStaticTile(U32 x, U32 y, const char* imageMapName, U32 frame)
+{
+   tKeptSettings kept;
+   if (!beginSetTile(x, y, "setStaticTile", kept))
+      return false;
+
+   k2dImageMapDatablock* imageMap = dynamic_cast<k2dImageMapDatablock*>(Sim::findObject(imageMapName));
+   if (!k2dCheckDatablock(imageMap))
+   {
+      Con::warnf("k2dTileLayer::setStaticTile() - k2dImageMapDatablock Datablock is invalid! (%s)", imageMapName);
+      return false;
+   }
+   if (frame >= imageMap->getImageMapFrameCount())
+   {
+      Con::warnf("k2dTileLayer::setStaticTile() - Invalid Frame selected for k2dImageMapDatablock Datablock! (%s, %d)",
+                 imageMapName, (S32)frame);
+      return false;
+   }
+
+   k2dTileMap::cStaticTileNode* node = mpOwner->findStaticTileNode(imageMap, frame);
+   if (!node)
+      node = mpOwner->createStaticTileNode(imageMap, frame);
+   node->mReferenceCount++;
+   createTileObject(x, y, node);
+   restoreSettings(x, y, kept);
+   return true;
+}
+
+bool k2dTileLayer::setAnimatedTile(U32 x, U32 y, const char* animationName, bool)
+{
+   tKeptSettings kept;
+   if (!beginSetTile(x, y, "setAnimatedTile", kept))
+      return false;
+   Con::warnf("k2dTileLayer::setAnimatedTile() - Invalid k2dAnimationDatablock datablock (%s)", animationName);
+   return false;
+}
+
+S32 k2dTileLayer::setActiveTile(U32 x, U32 y, const char* className, const char* datablockName)
+{
+   tKeptSettings kept;
+   if (!beginSetTile(x, y, "setActiveTile", kept))
+      return 0;
+
+   SimObjectPtr<k2dTileLayer> alive(this);
+   SimObjectPtr<k2dTileMap> owner(mpOwner);
+   k2dTileMap::cActiveTileNode* node = owner->createActiveTileNode(className, datablockName);
+   if (!node)
+   {
+      Con::warnf("k2dTileLayer::setActiveTile() - Couldn't find create ActiveTile!");
+      return 0;
+   }
+   node->mReferenceCount++;
+   // The tile's reset runs its own code: the layer or its grid may be gone.
+   tTileObject* tile;
+   if (!alive || !owner || mpOwner != owner || !getTileObject(x, y, tile))
+   {
+      if (owner)
+         owner->deleteTileNode(node);
+      return 0;
+   }
+   createTileObject(x, y, node);
+   restoreSettings(x, y, kept);
+   k2dActiveTile* active = node->mActiveTile;
+   return active ? (S32)active->getId() : 0;
+}
+
+k2dTileLayer::tTileObject* k2dTileLayer::getTileForSetter(U32 x, U32 y, const char* method) const
+{
+   tTileObject* tile;
+   if (!getTileObject(x, y, tile))
+   {
+      Con::warnf("k2dTileLayer::%s() - Invalid Tile Position! (%d, %d)", method, (S32)x, (S32)y);
+      return nullptr;
+   }
+   if (!tile)
+      Con::warnf("k2dTileLayer::%s() - Empty Tile Position! (%d, %d)", method, (S32)x, (S32)y);
+   return tile;
+}
+
+bool k2dTileLayer::setTileFlip(U32 x, U32 y, bool flipX, bool flipY)
+{
+   tTileObject* tile = getTileForSetter(x, y, "setTileFlip");
+   if (!tile)
+      return false;
+   tile->mFlipX = flipX;
+   tile->mFlipY = flipY;
+   return true;
+}
+
+bool k2dTileLayer::getTileFlip(U32 x, U32 y, bool& flipX, bool& flipY) const
+{
+   tTileObject* tile;
+   if (!getTileObject(x, y, tile) || !tile)
+      return false;
+   flipX = tile->mFlipX;
+   flipY = tile->mFlipY;
+   return true;
+}
+
+bool k2dTileLayer::setTileScript(U32 x, U32 y, const char* script)
+{
+   tTileObject* tile = getTileForSetter(x, y, "setTileScript");
+   if (!tile)
+      return false;
+   tile->mScript = StringTable->insert(script ? script : "", true);
+   tile->mScriptActioned = false;
+   return true;
+}
+
+bool k2dTileLayer::setTileCustomData(U32 x, U32 y, const char* data)
+{
+   tTileObject* tile = getTileForSetter(x, y, "setTileCustomData");
+   if (!tile)
+      return false;
+   tile->mCustomData = StringTable->insert(data ? data : "", true);
+   return true;
+}
+
+StringTableEntry k2dTileLayer::getTileScript(U32 x, U32 y) const
+{
+   tTileObject* tile;
+   if (!getTileObject(x, y, tile) || !tile || !*tile->mScript)
+      return nullptr;
+   return tile->mScript;
+}
+
+StringTableEntry k2dTileLayer::getTileCustomData(U32 x, U32 y) const
+{
+   tTileObject* tile;
+   if (!getTileObject(x, y, tile) || !tile || !*tile->mCustomData)
+      return nullptr;
+   return tile->mCustomData;
+}
+
+bool k2dTileLayer::getTileScriptActioned(U32 x, U32 y) const
+{
+   tTileObject* tile;
+   if (!getTileObject(x, y, tile) || !tile || !*tile->mScript)
+      return false;
+   return tile->mScriptActioned;
+}
+
+const char* k2dTileLayer::getTileType(U32 x, U32 y) const
+{
+   tTileObject* tile;
+   if (!getTileObject(x, y, tile) || !tile)
+      return "";
+   char* buffer = Con::getReturnBuffer(256);
+   buffer[0] = 0;
+   if (tile->mpNode->mNodeType == k2dTileMap::STATIC_TILE)
+   {
+      const k2dTileMap::cStaticTileNode* node = static_cast<const k2dTileMap::cStaticTileNode*>(tile->mpNode);
+      const k2dImageMapDatablock* imageMap = node->mImageMap;
+      const char* name = imageMap && imageMap->getName() ? imageMap->getName() : "";
+      dSprintf(buffer, 256, "static %s %d", name, (S32)node->mFrame);
+   }
+   else if (tile->mpNode->mNodeType == k2dTileMap::ACTIVE_TILE)
+   {
+      const k2dActiveTile* active = static_cast<const k2dTileMap::cActiveTileNode*>(tile->mpNode)->mActiveTile;
+      dSprintf(buffer, 256, "active %s", active ? active->getClassName() : "");
+   }
+   return buffer;
+}
+
+//------------------------------------------------------------------ tile collision
+
+bool k2dTileLayer::setTileCollisionActive(U32 x, U32 y, bool flag)
+{
+   tTileObject* tile = getTileForSetter(x, y, "setTileCollisionActive");
+   if (!tile)
+      return false;
+   tile->mCollisionActive = flag;
+   return true;
+}
+
+bool k2dTileLayer::setTileCollisionPolyCustom(U32 x, U32 y, U32 count, const k2dVector* points)
+{
+   tTileObject* tile = getTileForSetter(x, y, "setTileCollisionPolyCustom");
+   if (!tile)
+      return false;
+   for (U32 i = 0; i < count; ++i)
+   {
+      const k2dVector& p = points[i];
+      if (!(p.x >= -1.0f && p.x <= 1.0f && p.y >= -1.0f && p.y <= 1.0f))
+      {
+         Con::warnf("k2dTileLayer::setTileCollisionPolyCustom() - Invalid Polygon Coordinate range; Must be -1 to +1! "
+                    "'(%f,%f)'",
+                    p.x, p.y);
+         return false;
+      }
+   }
+   readyTileBody(x, y, tile)->setCollisionPolyCustom(count, points);
+   return true;
+}
+
+void k2dTileLayer::updateTileSizes()
+{
+   if (!mGrid)
+      return;
+   const k2dVector size(mTileSizeX, mTileSizeY);
+   const U64 count = U64(mTileCountX) * mTileCountY;
+   for (U64 i = 0; i < count; ++i)
+   {
+      tTileObject* tile = mGrid[i];
+      if (tile && tile->mpBody)
+         tile->mpBody->setSize(size);
+   }
+}

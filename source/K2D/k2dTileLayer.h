@@ -1,0 +1,173 @@
+#ifndef _KORVANE_K2DTILELAYER_H_
+#define _KORVANE_K2DTILELAYER_H_
+
+// A tile layer: a scene object showing a grid of cells inside its own
+// rectangle. A cell is empty or holds one tile, whose graphic comes from a
+// node of the layer's owning tile map (a static image-map frame or an active
+// tile), with flips, a collision body, a script that fires when the tile is
+// first drawn, and free custom data. The grid scrolls by a pan position
+// (moved each tick by the auto pan, interpolated for drawing) and may wrap
+// along either axis; editing overlays (grid lines, icons, a blinking
+// cursor) are switched here.
+
+#include "K2D/k2dImageMapDatablock.h"
+#include "K2D/k2dSceneObject.h"
+#include "K2D/k2dTileMap.h"
+
+#include <memory>
+
+class k2dTileLayer : public k2dSceneObject
+{
+   typedef k2dSceneObject Parent;
+
+public:
+   /// The most cells a layer may hold (4096 x 4096).
+   static const U64 MaxTileCount = 16777216;
+
+   /// One cell's tile (owned by its cell).
+   struct tTileObject
+   {
+      U32 mBodyStamp = 0;
+      k2dTileMap::cRootTileNode* mpNode = nullptr;
+      /// Made when first needed; until then the tile behaves as if it had the
+      /// body a new tile gets.
+      std::unique_ptr<k2dPhysics> mpBody;
+      bool mCollisionActive = false;
+      bool mFlipX = false;
+      bool mFlipY = false;
+      bool mScriptActioned = false;
+      StringTableEntry mScript;
+      StringTableEntry mCustomData;
+
+      tTileObject();
+   };
+
+   //------------------------------------------------------------ data model
+   StringTableEntry mLayerFile;
+   U32 mTileCountX, mTileCountY;
+   F32 mTileSizeX, mTileSizeY;
+   std::unique_ptr<tTileObject*[]> mGrid;
+   bool mWrapX, mWrapY;
+   k2dVector mPanPosition;
+   k2dVector mAutoPan;
+   k2dVector mPreTickScroll, mPostTickScroll, mRenderScroll;
+   bool mGridActive, mScriptIconActive, mCustomIconActive, mCursorIconActive;
+   F32 mCursorBlinkTime;
+   F32 mCursorBlinkTimer;
+   bool mCursorShown;
+   U32 mCursorX, mCursorY;
+   k2dImageMapSmartPtr mTileIcons;
+   Vector<k2dPhysics*> mCollisionDebugList;
+   U32 mTileLayerSerialiseID;
+   U32 mTileLayerStreamTag;
+
+   k2dTileLayer();
+   ~k2dTileLayer() override;
+   DECLARE_CONOBJECT(k2dTileLayer);
+
+   bool onAdd() override;
+   void onRemove() override;
+   /// A layer is never flipped as a whole.
+   void setFlip(bool, bool) override {}
+   void setFlipX(bool) override {}
+   void setFlipY(bool) override {}
+
+   //------------------------------------------------------------ owner
+   k2dTileMap* getOwner() const { return mpOwner; }
+   /// Names the map whose nodes the cells use (the map learns of it).
+   void setOwner(k2dTileMap* map);
+
+   //------------------------------------------------------------ grid
+   /// True when cell counts fit a layer (both above 0, at most MaxTileCount
+   /// cells in all).
+   static bool getTileCountValid(U32 countX, U32 countY)
+   {
+      return countX > 0 && countY > 0 && U64(countX) * U64(countY) <= MaxTileCount;
+   }
+   /// A new grid of empty cells (tiles of an old grid are released first).
+   bool createLayer(U32 countX, U32 countY, F32 sizeX, F32 sizeY);
+   void resizeLayer(U32 countX, U32 countY);
+   void clearLayer();
+   void deleteLayer();
+   void resetLayer();
+   bool hasGrid() const { return mGrid != nullptr; }
+   U32 getTileCountX() const { return mTileCountX; }
+   U32 getTileCountY() const { return mTileCountY; }
+
+   //------------------------------------------------------------ cells
+   /// True for a position inside the grid; tile is then the cell's tile or null.
+   bool getTileObject(U32 x, U32 y, tTileObject*& tile) const;
+   void createTileObject(U32 x, U32 y, k2dTileMap::cRootTileNode* node);
+   void clearTile(U32 x, U32 y);
+   bool setStaticTile(U32 x, U32 y, const char* imageMapName, U32 frame);
+   /// No animation datablock class exists yet: every name is refused (the
+   /// cell is cleared first, as for any set).
+   bool setAnimatedTile(U32 x, U32 y, const char* animationName, bool forceUnique);
+   /// The active tile's id, or 0.
+   S32 setActiveTile(U32 x, U32 y, const char* className, const char* datablockName);
+   bool setTileFlip(U32 x, U32 y, bool flipX, bool flipY);
+   bool getTileFlip(U32 x, U32 y, bool& flipX, bool& flipY) const;
+   bool setTileScript(U32 x, U32 y, const char* script);
+   bool setTileCustomData(U32 x, U32 y, const char* data);
+   /// The text, or null for an invalid or empty cell or an empty text.
+   StringTableEntry getTileScript(U32 x, U32 y) const;
+   StringTableEntry getTileCustomData(U32 x, U32 y) const;
+   bool getTileScriptActioned(U32 x, U32 y) const;
+   /// "static %s %d", "animated %s", "active %s", or "".
+   const char* getTileType(U32 x, U32 y) const;
+
+   //------------------------------------------------------------ tile collision
+   bool setTileCollisionActive(U32 x, U32 y, bool flag);
+   /// Points in the tile's own -1 .. +1 square.
+   bool setTileCollisionPolyCustom(U32 x, U32 y, U32 count, const k2dVector* points);
+   /// The tile's body (made now if it had none), or null for an invalid or
+   /// empty cell.
+   k2dPhysics* getTileBody(U32 x, U32 y);
+   /// Gives every tile's body the layer's tile size.
+   void updateTileSizes();
+
+   //------------------------------------------------------------ scrolling
+   void integrateObject(F32 sceneTime, F32 elapsedTime) override;
+   void interpolateTick(F32 timeDelta) override;
+   void setPanPosition(const k2dVector& pan);
+   const k2dVector& getPanPosition() const { return mPanPosition; }
+   void setAutoPan(const k2dVector& autoPan) { mAutoPan = autoPan; }
+   const k2dVector& getAutoPan() const { return mAutoPan; }
+   void setAutoPanPolar(F32 angle, F32 speed);
+   void setWrap(bool wrapX, bool wrapY)
+   {
+      mWrapX = wrapX;
+      mWrapY = wrapY;
+   }
+   void resetTickScrollPositions();
+   void updateTickScrollPosition();
+   const k2dVector& getRenderScroll() const { return mRenderScroll; }
+
+   //------------------------------------------------------------ tile size and overlays
+   /// False (with a warning naming the method) for a size not above zero.
+   bool setTileSize(const k2dVector& size, const char* method = "setTileSize");
+   k2dVector getTileSize() const { return k2dVector(mTileSizeX, mTileSizeY); }
+   bool setTileIcons(const char* imageMapName);
+   void setCursorIconActive(bool status, F32 blinkTime);
+   void setCursorPosition(U32 x, U32 y);
+
+private:
+   tTileObject*& cell(U32 x, U32 y) const { return mGrid[x + y * mTileCountX]; }
+   /// The cell's tile for a per-tile setter, or null after the method's
+   /// invalid or empty position warning.
+   tTileObject* getTileForSetter(U32 x, U32 y, const char* method) const;
+   /// The node's use released, the body and the record deleted.
+   void releaseTile(tTileObject* tile);
+   k2dPhysics* readyTileBody(U32 x, U32 y, tTileObject* tile);
+
+   /// What a tile keeps when a set replaces its graphic.
+   struct tKeptSettings;
+   /// Keeps the cell's settings aside and clears it; false for an invalid
+   /// position (warned with the method's name).
+   bool beginSetTile(U32 x, U32 y, const char* method, tKeptSettings& kept);
+   void restoreSettings(U32 x, U32 y, const tKeptSettings& kept);
+
+   k2dTileMap* mpOwner;
+};
+
+#endif

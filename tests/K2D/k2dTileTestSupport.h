@@ -1,0 +1,92 @@
+#ifndef _KORVANE_TESTS_K2DTILETESTSUPPORT_H_
+#define _KORVANE_TESTS_K2DTILETESTSUPPORT_H_
+
+// What the tile map and tile layer tests share: a scene with two image maps
+// made from a small generated image (a two-frame map and a one-frame map),
+// an active tile that records what is done to it, and script helpers.
+
+#include <string>
+#include <vector>
+
+#include "../dgl/textureTestSupport.h"
+#include "K2D/activeTiles/k2dActiveTile.h"
+#include "K2D/k2dTileLayer.h"
+#include "K2D/k2dTileMap.h"
+#include "k2dImageMapTestSupport.h"
+#include "k2dSceneGraphTestSupport.h"
+
+/// An active tile that logs its resets, ticks and deletion.
+class k2dRecordingTile : public k2dActiveTile
+{
+   typedef k2dActiveTile Parent;
+
+public:
+   static std::vector<std::string> smLog;
+   U32 mResets = 0;
+   U32 mTicks = 0;
+
+   DECLARE_CONOBJECT(k2dRecordingTile);
+   ~k2dRecordingTile() override
+   {
+      smLog.push_back(std::string("deleted ") + (getName() ? getName() : ""));
+   }
+   void resetTile() override { ++mResets; }
+   void integrateObject(F32, F32) override { ++mTicks; }
+};
+
+class K2DTileFixture : public K2DSceneGraphFixture
+{
+protected:
+   TextureTests::TextureEnvironment env;
+   k2dImageMapDatablock* mPair = nullptr;     ///< two 16 x 16 frames
+   k2dImageMapDatablock* mSingle = nullptr;   ///< one frame
+
+   void SetUp() override
+   {
+      K2DSceneGraphFixture::SetUp();
+      env.setUp();
+      ImageMapTests::resetPreferences();
+      k2dImageMapDatablock::smHardwareMaxTextureSizeOverride = 1024;
+      env.addFile("img/pair.png", TextureTests::pngOf(32, 16, [](U32 x, U32) {
+                     return x < 16 ? ColorI(255, 0, 0, 255) : ColorI(0, 0, 255, 255);
+                  }));
+      mPair = ImageMapTests::declare(
+         "pairMap", "imageName = \"img/pair.png\"; imageMode = CELL; cellWidth = 16; cellHeight = 16; preload = 0;");
+      mSingle = ImageMapTests::declare("singleMap", "imageName = \"img/pair.png\"; imageMode = FULL; preload = 0;");
+      k2dRecordingTile::smLog.clear();
+   }
+
+   void TearDown() override
+   {
+      if (mScene)
+         mScene->deleteObject();
+      K2DSceneGraphFixture::TearDown();
+      k2dImageMapDatablock::smHardwareMaxTextureSizeOverride = -1;
+      ImageMapTests::resetPreferences();
+      env.tearDown();
+   }
+
+   k2dTileMap* map() { return mScene->getGlobalTileMap(); }
+
+   /// A new layer of the scene's map.
+   k2dTileLayer* makeLayer(U32 countX = 4, U32 countY = 4, F32 size = 16.0f)
+   {
+      k2dTileLayer* layer = dynamic_cast<k2dTileLayer*>(Sim::findObject(map()->createTileLayer(countX, countY, size, size)));
+      EXPECT_NE(layer, nullptr);
+      return layer;
+   }
+
+   /// Runs a script statement and returns what it evaluates to.
+   static std::string eval(const std::string& code) { return Con::evaluate(("return " + code + ";").c_str()); }
+
+   /// The active tile of a cell (or null).
+   static k2dActiveTile* activeTileOf(k2dTileLayer* layer, U32 x, U32 y)
+   {
+      k2dTileLayer::tTileObject* tile = nullptr;
+      if (!layer->getTileObject(x, y, tile) || !tile || tile->mpNode->mNodeType != k2dTileMap::ACTIVE_TILE)
+         return nullptr;
+      return static_cast<k2dTileMap::cActiveTileNode*>(tile->mpNode)->mActiveTile;
+   }
+};
+
+#endif
