@@ -23,7 +23,7 @@ class k2dSceneObjectDatablock;
 class k2dSceneContainer;
 struct k2dBinReference;
 class GuiControl;
-class GuiEvent;
+struct GuiEvent;
 
 class k2dSceneObject : public BehaviorComponent, public k2dPhysicsOwner
 {
