@@ -100,6 +100,39 @@ TEST_F(K2DSceneObjectMountMethodsTest, MountFormsOptionsAndRefusals)
    EXPECT_TRUE(parent->mAutoMountRotationActive);
 }
 
+TEST_F(K2DSceneObjectMountMethodsTest, MountMethodsLeaveTheAreasCurrent)
+{
+   // Each call leaves the object's (and for mounts the parent's) area as a
+   // refresh would make it, although the size changed without one before.
+   const std::vector<std::vector<const char*>> calls = {
+      {"setMountRotation", "45"},
+      {"mount", "RefreshParent", "1 1"},
+      {"mountToLinkpoint", "RefreshParent", "1"},
+   };
+   for (const auto& c : calls)
+   {
+      k2dSceneObject* parent = addBox(k2dVector(0.0f, 0.0f), k2dVector(10.0f, 10.0f), "RefreshParent");
+      call(parent, {"addLinkPoint", "1 1"});
+      k2dSceneObject* child = addBox(k2dVector(40.0f, 40.0f), k2dVector(10.0f, 10.0f));
+      k2dSceneObject* moved = c[0] == std::string("setMountRotation") ? parent : child;
+      for (k2dSceneObject* o : {parent, child})
+         call(o, {"setSizeY", "30"});
+      EXPECT_EQ("-5.000000 -5.000000 5.000000 5.000000", call(parent, {"getArea"}));
+      call(moved, c);
+      for (k2dSceneObject* o : {parent, child})
+      {
+         if (o != moved && c[0] == std::string("setMountRotation"))
+            continue;
+         const std::string after = call(o, {"getArea"});
+         o->updateSpatialConfig(true);
+         EXPECT_EQ(call(o, {"getArea"}), after) << c[0];
+      }
+      EXPECT_EQ("-5.000000 -15.000000 5.000000 15.000000", call(parent, {"getArea"})) << c[0];
+      child->deleteObject();
+      parent->deleteObject();
+   }
+}
+
 TEST_F(K2DSceneObjectMountMethodsTest, LinkPointsAndIdLists)
 {
    k2dSceneObject* parent = addBox(k2dVector(0.0f, 0.0f), k2dVector(10.0f, 10.0f), "LinkParent");
