@@ -12,6 +12,7 @@
 #include "../console/consoleTestUtil.h"
 #include "K2D/k2dSceneObjectDatablock.h"
 #include "core/resManager.h"
+#include "gui/core/guiControl.h"
 #include "k2dMethodsTestSupport.h"
 
 using ConsoleTest::TempDir;
@@ -344,8 +345,23 @@ TEST_F(K2DSceneObjectMountMethodsTest, AttachGuiNamesWhatIsMissing)
    EXPECT_EQ(std::vector<std::string>{"k2dSceneObject::attachGui() - Couldn't find k2dSceneWindow NoWindow!"},
              linesOf(o, {"attachGui", "MethodsControl", "NoWindow"}));
    EXPECT_TRUE(o->mAttachedGui.isNull());
+
+   // A control held elsewhere moves into the window; detaching lets both go.
+   Con::evaluate("new GuiControl(MethodsHolder); MethodsHolder.add(MethodsControl);"
+                 "new k2dSceneWindow(MethodsWindow);");
+   GuiControl* control = dynamic_cast<GuiControl*>(Sim::findObject("MethodsControl"));
+   SimObject* window = Sim::findObject("MethodsWindow");
+   ASSERT_NE(control, nullptr);
+   ASSERT_NE(window, nullptr);
+   EXPECT_TRUE(linesOf(o, {"attachGui", "MethodsControl", "MethodsWindow", "1"}).empty());
+   EXPECT_EQ(window, control->getParent());
+   EXPECT_EQ(control, o->mAttachedGui.getObject());
+   EXPECT_EQ(window, o->mAttachedGuiWindow.getObject());
+   EXPECT_TRUE(o->mAttachedGuiSizeControl);
    call(o, {"detachGui"});
    EXPECT_TRUE(o->mAttachedGui.isNull());
+   EXPECT_TRUE(o->mAttachedGuiWindow.isNull());
+   Con::evaluate("MethodsWindow.delete(); MethodsHolder.delete();");
 }
 
 class K2DSceneObjectCopyFileMethodsTest : public K2DSceneObjectMethodsFixture
