@@ -10,6 +10,7 @@
 #include "K2D/k2dUtility.h"
 #include "console/console.h"
 #include "console/simBase.h"
+#include "gui/core/guiControl.h"
 
 IMPLEMENT_CONOBJECT(k2dSceneObject);
 
@@ -134,9 +135,7 @@ bool k2dSceneObject::onAdd()
 void k2dSceneObject::onRemove()
 {
    Con::executef(this, 1, "onRemove");
-   // The attached GUI control is released here once scene windows exist.
-   mAttachedGui = nullptr;
-   mAttachedGuiWindow = nullptr;
+   detachGui();
    if (k2dSceneGraphBase* scene = getSceneGraph())
       scene->removeFromScene(this);
    removeAllLinkPoints();
@@ -232,6 +231,26 @@ BehaviorInstance* k2dSceneObject::behavior(StringTableEntry name)
          return instance;
    }
    return nullptr;
+}
+
+//------------------------------------------------------------------ attached GUI
+
+void k2dSceneObject::attachGui(GuiControl* control, SimObject* window, bool sizeControl)
+{
+   GuiControl* windowControl = dynamic_cast<GuiControl*>(window);
+   if (!control || !windowControl)
+      return;
+   mAttachedGui = control;
+   mAttachedGuiWindow = window;
+   mAttachedGuiSizeControl = sizeControl;
+   if (control->getParent() != windowControl)
+      windowControl->addObject(control);
+}
+
+void k2dSceneObject::detachGui()
+{
+   mAttachedGui = nullptr;
+   mAttachedGuiWindow = nullptr;
 }
 
 //------------------------------------------------------------------ simple state

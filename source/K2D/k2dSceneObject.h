@@ -23,7 +23,7 @@ class k2dSceneObjectDatablock;
 class k2dSceneContainer;
 struct k2dBinReference;
 class GuiControl;
-class GuiEvent;
+struct GuiEvent;
 
 class k2dSceneObject : public BehaviorComponent, public k2dPhysicsOwner
 {
@@ -289,7 +289,7 @@ public:
    void setCollisionActiveReceive(bool flag);
    void setCollisionAgainst(const k2dSceneObject* other, bool clearMasks);
    void setCollisionPolyPrimitive(U32 edges);
-   /// The body's polygon vertices, "%0.5f %0.5f " each.
+   /// The body's polygon vertices in the object's units, "%0.5f %0.5f " each.
    const char* getCollisionPoly();
    void setCollisionPolyScale(const k2dVector& scale);
    void setCollisionCircleScale(F32 scale);
@@ -428,6 +428,12 @@ public:
    void copyTo(SimObject* destination) override;
    bool saveCopy(const char* fileName);
    bool loadCopy(const char* fileName);
+
+   //------------------------------------------------------------ attached GUI
+   /// Keeps a control over the object inside a scene window; a control held
+   /// elsewhere moves into the window.
+   void attachGui(GuiControl* control, SimObject* window, bool sizeControl);
+   void detachGui();
 
    //------------------------------------------------------------ configuration
    void setConfigDatablock(const char* name);

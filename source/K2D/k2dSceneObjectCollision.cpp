@@ -125,7 +125,8 @@ void k2dSceneObject::setCollisionPolyCustom(U32 count, const k2dVector* points)
 
 const char* k2dSceneObject::getCollisionPoly()
 {
-   const Vector<k2dVector>& poly = mPhysics.getCollisionPolyBasis();
+   // The polygon as it collides: in the object's units, scaled and flipped.
+   const Vector<k2dVector>& poly = mPhysics.getCollisionPolyLocal();
    const U32 size = 18 * poly.size() + 1;
    char* buffer = Con::getReturnBuffer(size);
    buffer[0] = '\0';
@@ -215,7 +216,13 @@ void k2dSceneObject::updateLocalPhysics(F32 elapsedTime)
 
    CDebugStats& stats = scene->getDebugStats();
    k2dPhysics::cCollisionStatus status;
+   // The stored count is the script's; the loop runs at least one round and
+   // never more than a thousand, whatever was stored.
    U32 iterations = mPhysics.getCollisionMaxIterations();
+   if (iterations < 1)
+      iterations = 1;
+   else if (iterations > 1000)
+      iterations = 1000;
    if (mPhysics.getCollisionResponseMode() == k2dPhysics::RIGID && iterations <= 2)
       iterations = 3;
    F32 remaining = elapsedTime;

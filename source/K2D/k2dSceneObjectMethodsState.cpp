@@ -10,26 +10,17 @@
 #include "K2D/k2dArguments.h"
 #include "K2D/k2dSceneGraph.h"
 #include "K2D/k2dSceneObject.h"
+#include "K2D/k2dSceneObjectMethods.h"
 #include "K2D/k2dStringElements.h"
 #include "console/console.h"
 
 using k2dStringElements::getStringElementCount;
 using k2dStringElements::getStringElementVector;
 
+using k2dMethodText::pair;
+
 namespace
 {
-const char* pairText(F32 x, F32 y)
-{
-   char* buffer = Con::getReturnBuffer(32);
-   dSprintf(buffer, 32, "%f %f", x, y);
-   return buffer;
-}
-
-const char* pairText(const k2dVector& v)
-{
-   return pairText(v.x, v.y);
-}
-
 /// A point that must be the call's last argument(s): one "x y" argument or
 /// two one-word arguments. False when neither form fits exactly.
 bool readLastPoint(S32 argc, const char** argv, k2dVector& point)
@@ -290,7 +281,7 @@ ConsoleMethod(k2dSceneObject, getAreaMin, const char*, 2, 2,
               "@return \"left top\".")
 {
    const RectF& r = object->getWorldClipRectangle();
-   return pairText(r.point.x, r.point.y);
+   return pair(r.point.x, r.point.y);
 }
 
 ConsoleMethod(k2dSceneObject, getAreaMax, const char*, 2, 2,
@@ -298,7 +289,7 @@ ConsoleMethod(k2dSceneObject, getAreaMax, const char*, 2, 2,
               "@return \"right bottom\".")
 {
    const RectF& r = object->getWorldClipRectangle();
-   return pairText(r.point.x + r.extent.x, r.point.y + r.extent.y);
+   return pair(r.point.x + r.extent.x, r.point.y + r.extent.y);
 }
 
 //------------------------------------------------------------------ position
@@ -322,14 +313,14 @@ ConsoleMethod(k2dSceneObject, getPosition, const char*, 2, 2,
               "() The object's position.\n"
               "@return \"x y\".")
 {
-   return pairText(object->getParentPhysics().getPosition());
+   return pair(object->getParentPhysics().getPosition());
 }
 
 ConsoleMethod(k2dSceneObject, getRenderPosition, const char*, 2, 2,
               "() The position the object is drawn at, between ticks.\n"
               "@return \"x y\".")
 {
-   return pairText(object->getParentPhysics().getRenderTickPosition());
+   return pair(object->getParentPhysics().getRenderTickPosition());
 }
 
 ConsoleMethod(k2dSceneObject, setPositionX, void, 3, 3,
@@ -437,9 +428,7 @@ ConsoleMethod(k2dSceneObject, getFlip, const char*, 2, 2,
               "() Both of the object's flips.\n"
               "@return \"flipX flipY\" as 0 or 1 each.")
 {
-   char* buffer = Con::getReturnBuffer(32);
-   dSprintf(buffer, 32, "%d %d", object->getFlipX(), object->getFlipY());
-   return buffer;
+   return k2dMethodText::flags(object->getFlipX(), object->getFlipY());
 }
 
 //------------------------------------------------------------------ sort point
@@ -478,7 +467,7 @@ ConsoleMethod(k2dSceneObject, getSortPoint, const char*, 2, 2,
               "() The object's sort point.\n"
               "@return \"x y\".")
 {
-   return pairText(object->mSortPoint);
+   return pair(object->mSortPoint);
 }
 
 ConsoleMethod(k2dSceneObject, getSortPointX, F32, 2, 2,
@@ -523,7 +512,7 @@ ConsoleMethod(k2dSceneObject, getSize, const char*, 2, 2,
               "() The object's size.\n"
               "@return \"width height\".")
 {
-   return pairText(object->getParentPhysics().getSize());
+   return pair(object->getParentPhysics().getSize());
 }
 
 ConsoleMethod(k2dSceneObject, setSizeX, void, 3, 3,
@@ -685,7 +674,7 @@ ConsoleMethod(k2dSceneObject, getLocalPoint, const char*, 3, 4,
       Con::warnf("k2dSceneObject::getLocalPoint() - Invalid number of parameters!");
       return "";
    }
-   return pairText(object->getLocalPoint(point));
+   return pair(object->getLocalPoint(point));
 }
 
 ConsoleMethod(k2dSceneObject, getWorldPoint, const char*, 3, 4,
@@ -699,7 +688,7 @@ ConsoleMethod(k2dSceneObject, getWorldPoint, const char*, 3, 4,
       Con::warnf("k2dSceneObject::getWorldPoint() - Invalid number of parameters!");
       return "";
    }
-   return pairText(object->getWorldPoint(point));
+   return pair(object->getWorldPoint(point));
 }
 
 ConsoleMethod(k2dSceneObject, getIsPointInObject, bool, 3, 4,

@@ -2,6 +2,7 @@
 // mounts in script-text saves.
 
 #include "K2D/k2dSceneObject.h"
+#include "K2D/k2dSceneObjectMethods.h"
 
 #include <cmath>
 
@@ -116,23 +117,11 @@ k2dSceneObject::tMountNode* k2dSceneObject::getMountNode(U32 mountID)
 
 const char* k2dSceneObject::getAllLinkpointIDs()
 {
-   const U32 size = 4096;
-   char* buffer = Con::getReturnBuffer(size);
-   buffer[0] = '\0';
-   U32 length = 0;
+   k2dIdListWriter list("k2dSceneObject::getAllLinkpointIDs() - Too many linkpoint IDs to return to scripts!");
    for (const tMountNode& node : mMountNodes)
-   {
-      char id[16];
-      const U32 idLength = (U32)dSprintf(id, sizeof(id), "%d ", (S32)node.mMountID);
-      if (length + idLength > size - 1)
-      {
-         Con::warnf("k2dSceneObject::getAllLinkpointIDs() - Too many linkpoint IDs to return to scripts!");
+      if (!list.add((S32)node.mMountID))
          break;
-      }
-      dStrcpy(buffer + length, id);
-      length += idLength;
-   }
-   return buffer;
+   return list.text();
 }
 
 void k2dSceneObject::calculateMountNodes(const k2dVector& position)

@@ -171,9 +171,9 @@ TEST_F(K2DSceneCollisionTest, CheckedSettersWarnAndKeepTheirValues)
    }
    notMaterial->deleteObject();
 
-   // The polygon as text and an accepted shape.
+   // The polygon as text (in the object's units) and an accepted shape.
    std::string expected;
-   for (const k2dVector& v : square)
+   for (const k2dVector& v : o->getParentPhysics().getCollisionPolyLocal())
    {
       char text[64];
       dSprintf(text, sizeof(text), "%0.5f %0.5f ", v.x, v.y);
@@ -391,6 +391,9 @@ TEST_F(K2DSceneCollisionTest, IterationsOfTheSteppingLoop)
    } rows[] = {
       {k2dPhysics::RIGID, 1, false, 3}, {k2dPhysics::RIGID, 2, false, 3}, {k2dPhysics::RIGID, 4, false, 4},
       {k2dPhysics::CLAMP, 1, false, 1}, {k2dPhysics::CLAMP, 1, true, 2},  {k2dPhysics::CLAMP, 3, true, 3},
+      // Stored counts the loop cannot use: at least one round, at most 1000.
+      {k2dPhysics::CLAMP, 0, false, 1}, {k2dPhysics::CLAMP, 0, true, 2},
+      {k2dPhysics::CLAMP, 0xFFFFFFFFu, true, 1000}, {k2dPhysics::CLAMP, 5000, true, 1000},
    };
    for (const auto& row : rows)
    {
