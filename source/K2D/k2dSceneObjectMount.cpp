@@ -1,6 +1,7 @@
 // Scene objects: link points, mounting on them, the per-tick follow step and
 // mounts in script-text saves.
 
+#include "K2D/k2dIdList.h"
 #include "K2D/k2dSceneObject.h"
 
 #include <cmath>
@@ -116,23 +117,14 @@ k2dSceneObject::tMountNode* k2dSceneObject::getMountNode(U32 mountID)
 
 const char* k2dSceneObject::getAllLinkpointIDs()
 {
-   const U32 size = 4096;
-   char* buffer = Con::getReturnBuffer(size);
-   buffer[0] = '\0';
-   U32 length = 0;
+   k2dIdListWriter writer(4096);
    for (const tMountNode& node : mMountNodes)
-   {
-      char id[16];
-      const U32 idLength = (U32)dSprintf(id, sizeof(id), "%d ", (S32)node.mMountID);
-      if (length + idLength > size - 1)
+      if (!writer.append((S32)node.mMountID))
       {
          Con::warnf("k2dSceneObject::getAllLinkpointIDs() - Too many linkpoint IDs to return to scripts!");
          break;
       }
-      dStrcpy(buffer + length, id);
-      length += idLength;
-   }
-   return buffer;
+   return writer.getText();
 }
 
 void k2dSceneObject::calculateMountNodes(const k2dVector& position)
