@@ -235,6 +235,17 @@ TEST_F(K2DSceneWindowMethodsTest, MovesFollowTheInterpolationModeByName)
    }
 }
 
+TEST_F(K2DSceneWindowMethodsTest, AShakeOfNothingStopsAShake)
+{
+   callMethod(mWindow, {"startCameraShake", "5", "1"});
+   ASSERT_TRUE(mWindow->mCameraShaking);
+   callMethod(mWindow, {"startCameraShake", "0", "0"});
+   EXPECT_FALSE(mWindow->mCameraShaking);
+   callMethod(mWindow, {"startCameraShake", "5", "1"});
+   callMethod(mWindow, {"stopCameraShake"});
+   EXPECT_FALSE(mWindow->mCameraShaking);
+}
+
 /// A 320 x 240 scene window at (5, 7) inside the canvas's content.
 class K2DSceneWindowPointsTest : public CanvasTest
 {
