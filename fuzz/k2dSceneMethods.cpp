@@ -57,18 +57,6 @@ void collect(U32 slot, const char* className)
    }
 }
 
-class Reader
-{
-   const uint8_t* mData;
-   size_t mSize;
-   size_t mAt = 0;
-
-public:
-   Reader(const uint8_t* data, size_t size) : mData(data), mSize(size) {}
-   bool more() const { return mAt < mSize; }
-   U8 byte() { return mAt < mSize ? mData[mAt++] : 0; }
-};
-
 template <class T>
 T* make(const char* name)
 {
@@ -118,11 +106,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       set->addObject(group);
    }
 
-   Reader in(data, size);
+   size_t at = 0;
+   auto next = [&]() -> U8 { return at < size ? data[at++] : 0; };
    U32 calls = 0;
-   while (in.more())
+   while (at < size)
    {
-      const U8 pick = in.byte();
+      const U8 pick = next();
       SimObject* targets[4] = {scene, window, set, group};
       SimObject* target = targets[pick & 3];
       const std::vector<Method>& methods = gMethods[pick & 3];
@@ -130,10 +119,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
          continue;
       const Method& m = methods[(pick >> 2) % methods.size()];
       const S32 span = getMin(m.maxArgs, 14) - m.minArgs + 1;
-      const S32 argc = m.minArgs + (span > 0 ? in.byte() % span : 0);
+      const S32 argc = m.minArgs + (span > 0 ? next() % span : 0);
       std::vector<const char*> argv = {m.name, ""};
       while ((S32)argv.size() < argc)
-         argv.push_back(kArguments[in.byte() % kArgumentCount]);
+         argv.push_back(kArguments[next() % kArgumentCount]);
       Con::execute(target, (S32)argv.size(), argv.data());
       if (++calls % 4 == 0)
       {

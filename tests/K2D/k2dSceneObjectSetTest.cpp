@@ -133,6 +133,12 @@ TEST_F(K2DSceneObjectSetTest, GroupsAreWalkedInPlaceAndOtherMembersSkipped)
    EXPECT_EQ(a, objects[0]);
    EXPECT_EQ(b, objects[1]);
    EXPECT_EQ(c, objects[2]);
+   // A group takes out only its own members.
+   k2dSceneObjectGroup* other = makeRegistered<k2dSceneObjectGroup>();
+   other->removeObject(b);
+   EXPECT_EQ(group, k2dSceneObjectGroup::getSceneObjectGroup(b));
+   EXPECT_TRUE(group->isMember(b));
+   other->deleteObject();
    // A non-scene object can be put in a group but never taken out by it.
    group->addObject(plain);
    group->removeObject(plain);
