@@ -5,8 +5,10 @@
 #include "K2D/k2dSceneWindow.h"
 
 #include <cmath>
+#include <vector>
 
 #include "K2D/k2dBaseDatablock.h"
+#include "K2D/k2dSceneObjectGroup.h"
 #include "K2D/k2dTileMap.h"
 #include "K2D/k2dUtility.h"
 #include "K2D/k2dStreamFrame.h"
@@ -220,9 +222,41 @@ void k2dSceneGraph::addToScene(k2dSceneObject* object, bool callback)
 
 void k2dSceneGraph::addToScene(SimObject* object)
 {
-   // Scene-object groups join as groups once they exist.
    if (k2dSceneObject* sceneObject = dynamic_cast<k2dSceneObject*>(object))
       addToScene(sceneObject, true);
+   else if (k2dSceneObjectGroup* group = dynamic_cast<k2dSceneObjectGroup*>(object))
+      addToScene(group);
+}
+
+namespace
+{
+/// The members of a set as references: scripts called while they join or
+/// leave a scene may delete some.
+std::vector<SimObjectPtr<SimObject>> memberSnapshot(SimSet* set)
+{
+   std::vector<SimObjectPtr<SimObject>> members;
+   members.reserve(set->size());
+   for (SimObject* member : *set)
+      members.push_back(SimObjectPtr<SimObject>(member));
+   return members;
+}
+} // namespace
+
+void k2dSceneGraph::addToScene(k2dSceneObjectGroup* group)
+{
+   if (!group || !mProcessHead)
+      return;
+   SimObjectPtr<k2dSceneObjectGroup> alive(group);
+   if (k2dSceneGraph* current = group->mSceneGraph)
+      current->removeFromScene(group);
+   if (!alive)
+      return;
+   group->mSceneGraph = this;
+   if (!findChildObject(group))
+      Parent::addObject(group);
+   for (const SimObjectPtr<SimObject>& member : memberSnapshot(group))
+      if (member && alive && group->isMember(member))
+         addToScene(member.getObject());
 }
 
 void k2dSceneGraph::removeFromScene(k2dSceneObject* object)
@@ -252,10 +286,11 @@ void k2dSceneGraph::removeFromScene(k2dSceneObject* object)
    if (mPassDepth > 0)
       mLeftDuringPass.insert(object);
 
-   // The group form (an object whose scene-object group is in this scene
-   // leaves that group) comes with scene-object groups.
    if (isMember(object))
       Parent::removeObject(object);
+   else if (k2dSceneObjectGroup* group = k2dSceneObjectGroup::getSceneObjectGroup(object))
+      if (group->mSceneGraph == this)
+         group->removeObject(object);
 
    Con::executef(object, 2, "onRemoveFromScene", getIdString());
 }
@@ -264,6 +299,37 @@ void k2dSceneGraph::removeFromScene(SimObject* object)
 {
    if (k2dSceneObject* sceneObject = dynamic_cast<k2dSceneObject*>(object))
       removeFromScene(sceneObject);
+   else if (k2dSceneObjectGroup* group = dynamic_cast<k2dSceneObjectGroup*>(object))
+      removeFromScene(group);
+}
+
+void k2dSceneGraph::removeFromScene(k2dSceneObjectGroup* group)
+{
+   if (!group)
+      return;
+   k2dSceneGraph* scene = group->mSceneGraph;
+   if (!scene)
+   {
+      Con::warnf("k2dSceneGraph::removeFromScene() - Object '%s' is not in a SceneGraph!.", group->getIdString());
+      return;
+   }
+   if (scene != this)
+   {
+      scene->removeFromScene(group);
+      return;
+   }
+   SimObjectPtr<k2dSceneObjectGroup> alive(group);
+   group->mSceneGraph = nullptr;
+   for (const SimObjectPtr<SimObject>& member : memberSnapshot(group))
+      if (member && alive && group->isMember(member))
+         removeFromScene(member.getObject());
+   if (!alive)
+      return;
+   if (isMember(group))
+      Parent::removeObject(group);
+   else if (k2dSceneObjectGroup* parent = group->mParentGroup)
+      if (parent->mSceneGraph == this)
+         parent->removeObject(group);
 }
 
 void k2dSceneGraph::clearScene(bool deleteObjects)
@@ -294,28 +360,36 @@ void k2dSceneGraph::clearScene(bool deleteObjects)
 
 bool k2dSceneGraph::findChildObject(SimObject* object)
 {
-   // Members of scene-object groups are searched here once groups exist.
-   return isMember(object);
+   if (isMember(object))
+      return true;
+   for (SimObject* member : *this)
+      if (k2dSceneObjectGroup* group = dynamic_cast<k2dSceneObjectGroup*>(member))
+         if (group->findChildObject(object))
+            return true;
+   return false;
 }
 
 void k2dSceneGraph::addObject(SimObject* object)
 {
-   k2dSceneObject* sceneObject = dynamic_cast<k2dSceneObject*>(object);
-   if (!sceneObject)
-   {
-      addToScene(object);
-      return;
-   }
-   // An object's scene-object group (left first) comes with groups.
-   k2dSceneGraphBase* scene = sceneObject->getSceneGraph();
+   // Scripts' and groups' additions to the graph's set. An object of this
+   // scene only moves into the set (out of its group); any other leaves its
+   // scene, or its group when it has no scene, and joins this one.
+   k2dSceneObjectGroup* group = k2dSceneObjectGroup::getSceneObjectGroup(object);
+   k2dSceneGraph* scene = k2dSceneObjectGroup::getSceneGraph(object);
    if (scene == this)
    {
+      if (group)
+         group->removeObject(object);
       Parent::addObject(object);
       return;
    }
+   SimObjectPtr<SimObject> alive(object);
    if (scene)
-      scene->removeFromScene(sceneObject);
-   addToScene(object);
+      scene->removeFromScene(object);
+   else if (group)
+      group->removeObject(object);
+   if (alive)
+      addToScene(object);
 }
 
 void k2dSceneGraph::removeObject(SimObject* object)

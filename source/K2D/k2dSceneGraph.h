@@ -18,6 +18,7 @@
 #include <unordered_set>
 
 class k2dBaseDatablock;
+class k2dSceneObjectGroup;
 
 class k2dSceneGraph : public SimSet, public ITickable, public k2dSceneGraphBase
 {
@@ -95,10 +96,15 @@ public:
 
    //------------------------------------------------------------ membership
    void addToScene(k2dSceneObject* object, bool callback) override;
+   /// A scene object (with the callback) or a group; anything else is ignored.
    void addToScene(SimObject* object);
+   /// The group and, recursively, its members.
+   void addToScene(k2dSceneObjectGroup* group);
    void removeFromScene(k2dSceneObject* object) override;
    void removeFromScene(SimObject* object);
+   void removeFromScene(k2dSceneObjectGroup* group);
    void clearScene(bool deleteObjects);
+   /// A direct member of the graph's set, or of a group in it at any depth.
    bool findChildObject(SimObject* object);
    void addToProcessList(k2dSceneObject* object);
    void removeFromProcessList(k2dSceneObject* object);

@@ -128,7 +128,7 @@ public:
    k2dMatrix mMountMatrix;
    SimObjectPtr<SimObject> mSceneGraph;
    k2dSceneGraphBase* mSceneGraphBase;   ///< the same scene as its interface, valid while mSceneGraph is set
-   SimObject* mSceneObjectGroup;
+   SimObjectPtr<SimObject> mSceneObjectGroup;   ///< none once the group is gone
    k2dBinReference* mBinReferenceChain;
    U32 mBinRectangle[4];   ///< minimum column, minimum row, maximum column, maximum row
    bool mIntegrated;

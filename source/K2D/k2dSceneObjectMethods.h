@@ -2,9 +2,9 @@
 #define _KORVANE_K2DSCENEOBJECTMETHODS_H_
 
 // What the scene object's script methods share: their result texts in the
-// console's return space, and the writer of id lists ("%d " per id) that
-// never grows past the 4096 bytes scripts are given.
+// console's return space, and (from k2dIdList.h) the writer of id lists.
 
+#include "K2D/k2dIdList.h"
 #include "K2D/k2dVector.h"
 #include "platform/types.h"
 
@@ -22,29 +22,5 @@ const char* flags(bool a, bool b);
 bool optionalBool(S32 argc, const char** argv, S32 index, bool fallback);
 F32 optionalFloat(S32 argc, const char** argv, S32 index, F32 fallback);
 } // namespace k2dMethodText
-
-/// Writes "%d " per id into a 4096-byte return buffer. The first id that
-/// would not fit (with its terminator) prints the caller's warning and ends
-/// the list: only whole ids are ever written.
-class k2dIdListWriter
-{
-public:
-   enum
-   {
-      Size = 4096
-   };
-
-   explicit k2dIdListWriter(const char* overflowWarning);
-   /// False once the list is full (the warning has been printed).
-   bool add(S32 id);
-   const char* text() const { return mBuffer; }
-   bool full() const { return mFull; }
-
-private:
-   char* mBuffer;
-   U32 mLength;
-   bool mFull;
-   const char* mWarning;
-};
 
 #endif

@@ -79,25 +79,3 @@ F32 optionalFloat(S32 argc, const char** argv, S32 index, F32 fallback)
 }
 } // namespace k2dMethodText
 
-k2dIdListWriter::k2dIdListWriter(const char* overflowWarning)
-   : mBuffer(Con::getReturnBuffer(Size)), mLength(0), mFull(false), mWarning(overflowWarning)
-{
-   mBuffer[0] = '\0';
-}
-
-bool k2dIdListWriter::add(S32 id)
-{
-   if (mFull)
-      return false;
-   char text[16];
-   const U32 length = (U32)dSprintf(text, sizeof(text), "%d ", id);
-   if (mLength + length > Size - 1)
-   {
-      mFull = true;
-      Con::warnf("%s", mWarning);
-      return false;
-   }
-   dMemcpy(mBuffer + mLength, text, length + 1);
-   mLength += length;
-   return true;
-}

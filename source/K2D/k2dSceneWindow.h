@@ -157,6 +157,11 @@ public:
    void sendObjectMouseEvent(const char* name, const GuiEvent& event);
    k2dVector getMousePosition();
    void setMousePosition(const k2dVector& scenePoint);
+   /// A coordinate as a whole pixel: truncated, saturated to the S32
+   /// range, not-a-number as 0.
+   static S32 toWholePixel(F64 value);
+   /// A window point as a whole canvas pixel (saturated likewise).
+   Point2I windowToCanvasPixel(const k2dVector& windowPoint);
 
 private:
    /// The pointer in window coordinates, as floats.

@@ -209,5 +209,25 @@ void k2dSceneWindow::setMousePosition(const k2dVector& scenePoint)
    calculateCameraView(mCameraCurrent);
    k2dVector windowPoint;
    sceneToWindowCoord(scenePoint, windowPoint);
-   root->setCursorPos(localToGlobalCoord(Point2I((S32)windowPoint.x, (S32)windowPoint.y)));
+   root->setCursorPos(windowToCanvasPixel(windowPoint));
+}
+
+S32 k2dSceneWindow::toWholePixel(F64 value)
+{
+   // Scripts can pass anything: not-a-number and values past the integer
+   // range have no conversion of their own.
+   if (!(value == value))
+      return 0;
+   if (value >= 2147483647.0)
+      return S32_MAX;
+   if (value <= -2147483648.0)
+      return S32_MIN;
+   return (S32)value;
+}
+
+Point2I k2dSceneWindow::windowToCanvasPixel(const k2dVector& windowPoint)
+{
+   const Point2I origin = localToGlobalCoord(Point2I(0, 0));
+   return Point2I(toWholePixel((F64)toWholePixel(windowPoint.x) + origin.x),
+                  toWholePixel((F64)toWholePixel(windowPoint.y) + origin.y));
 }
