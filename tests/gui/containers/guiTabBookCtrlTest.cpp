@@ -316,3 +316,21 @@ TEST_F(TabBookTest, TabsAndBackgroundAreCutFromThePieces)
    EXPECT_GT(CanvasKit::countPixels(RectI(250, 0, 24, 200), white), 0);
    EXPECT_EQ(0, CanvasKit::countPixels(RectI(274, 0, 176, 250), white));
 }
+
+TEST_F(TabBookTest, RemovingTheActivePageQuietlyActivatesTheFirst)
+{
+   Con::evaluate("function Quiet::onTabSelected(%this, %text) { $announced = $announced SPC %text; }", false);
+   GuiTabBookCtrl* b = book(Point2I(250, 200));
+   b->setDataField(StringTable->insert("class"), nullptr, "Quiet");
+   GuiTabPageCtrl* a = page(b, "A");
+   page(b, "B");
+   GuiTabPageCtrl* c = page(b, "C");
+   Con::setVariable("$announced", "");
+   c->deleteObject();
+   EXPECT_EQ(a, b->getActivePage());
+   EXPECT_FALSE(a->isVisible());
+   EXPECT_STREQ("", Con::getVariable("$announced"));
+   // The layout stays as it was until something lays the book out again.
+   EXPECT_EQ(RectI(0, 0, 250, 48), b->getTabRect());
+   EXPECT_EQ(2u, b->getPages().size());
+}

@@ -341,3 +341,21 @@ TEST_F(WindowTest, AWindowSwitchedToAShortProfileDrawsAsALabel)
    EXPECT_EQ(0, CanvasKit::countPixels(RectI(20, 20, 200, 150), frame->mFillColor));
    EXPECT_GT(CanvasKit::countPixels(RectI(20, 20, 200, 150), ColorI(255, 255, 255, 255)), 0);
 }
+
+TEST_F(WindowTest, AHiddenInactiveOrSleepingWindowSwallowsKeys)
+{
+   GuiWindowCtrl* w = window(RectI(10, 10, 200, 150));
+   GuiEvent key;
+   key.keyCode = 30;
+   EXPECT_FALSE(w->onKeyDown(key));
+   w->setActive(false);
+   EXPECT_TRUE(w->onKeyDown(key));
+   w->setActive(true);
+   w->setVisible(false);
+   EXPECT_TRUE(w->onKeyDown(key));
+   w->setVisible(true);
+   desk->removeObject(w);
+   EXPECT_FALSE(w->isAwake());
+   EXPECT_TRUE(w->onKeyDown(key));
+   w->deleteObject();
+}
