@@ -8,6 +8,7 @@
 #include "gui/core/guiEditorHooks.h"
 
 #include <algorithm>
+#include <functional>
 
 IMPLEMENT_CONOBJECT(GuiTabBookCtrl);
 
@@ -77,8 +78,8 @@ bool GuiTabBookCtrl::onKeyDown(const GuiEvent& event)
 
 void GuiTabBookCtrl::pruneDeadPages()
 {
-   mPages.erase(std::remove_if(mPages.begin(), mPages.end(), [](const TabHeaderInfo& info) { return info.Page.isNull(); }),
-                mPages.end());
+   auto dead = [](const TabHeaderInfo& info) { return info.Page.isNull(); };
+   mPages.erase(std::remove_if(mPages.begin(), mPages.end(), dead), mPages.end());
 }
 
 //---------------------------------------------------------------- children
@@ -157,20 +158,23 @@ void GuiTabBookCtrl::announce(GuiTabPageCtrl* page)
    Con::executef(this, 2, "onTabSelected", text);
 }
 
-void GuiTabBookCtrl::selectPage(GuiTabPageCtrl* page)
+void GuiTabBookCtrl::selectMatching(const std::function<bool(GuiTabPageCtrl*)>& matches)
 {
    pruneDeadPages();
-   // The callback may change the book: the pages are gathered first and
-   // each is checked before it is touched.
+   // The callback may change or delete the book: the pages are gathered
+   // first and each is checked before it is touched.
    std::vector<SimObjectPtr<GuiTabPageCtrl>> pages;
    for (const TabHeaderInfo& info : mPages)
       pages.push_back(info.Page);
+   SimObjectPtr<GuiTabBookCtrl> self(this);
    for (SimObjectPtr<GuiTabPageCtrl>& entry : pages)
    {
       GuiTabPageCtrl* current = entry;
+      if (self.isNull())
+         return;
       if (!current)
          continue;
-      if (current == page)
+      if (matches(current))
       {
          mActivePage = current;
          current->setVisible(true);
@@ -179,6 +183,11 @@ void GuiTabBookCtrl::selectPage(GuiTabPageCtrl* page)
       else
          current->setVisible(false);
    }
+}
+
+void GuiTabBookCtrl::selectPage(GuiTabPageCtrl* page)
+{
+   selectMatching([page](GuiTabPageCtrl* current) { return current == page; });
 }
 
 void GuiTabBookCtrl::selectPage(S32 index)
@@ -191,24 +200,7 @@ void GuiTabBookCtrl::selectPage(S32 index)
 
 void GuiTabBookCtrl::selectPage(const char* name)
 {
-   pruneDeadPages();
-   std::vector<SimObjectPtr<GuiTabPageCtrl>> pages;
-   for (const TabHeaderInfo& info : mPages)
-      pages.push_back(info.Page);
-   for (SimObjectPtr<GuiTabPageCtrl>& entry : pages)
-   {
-      GuiTabPageCtrl* current = entry;
-      if (!current)
-         continue;
-      if (!dStricmp(current->getText(), name))
-      {
-         mActivePage = current;
-         current->setVisible(true);
-         announce(current);
-      }
-      else
-         current->setVisible(false);
-   }
+   selectMatching([name](GuiTabPageCtrl* current) { return !dStricmp(current->getText(), name); });
 }
 
 GuiTabPageCtrl* GuiTabBookCtrl::findHitTab(const Point2I& hitPoint)

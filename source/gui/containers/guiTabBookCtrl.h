@@ -20,6 +20,7 @@
 #include "console/simObjectPtr.h"
 #include "gui/containers/guiTabPageCtrl.h"
 
+#include <functional>
 #include <vector>
 
 class GuiTabBookCtrl : public GuiControl
@@ -66,6 +67,9 @@ protected:
    bool isVerticalEdge() const { return mTabPosition == AlignLeft || mTabPosition == AlignRight; }
    /// Calls "onTabSelected" with a copy of the page's text.
    void announce(GuiTabPageCtrl* page);
+   /// Shows, activates and announces every page that matches, in list
+   /// order, and hides the others.
+   void selectMatching(const std::function<bool(GuiTabPageCtrl*)>& matches);
 
 public:
    GuiTabBookCtrl();

@@ -42,15 +42,17 @@ protected:
    }
 
    GuiTabBookCtrl* book(const Point2I& extent, const char* position = "Top", S32 minTabWidth = 100,
-                        GuiControl* parent = nullptr)
+                        const char* scriptClass = nullptr)
    {
       GuiTabBookCtrl* b = new GuiTabBookCtrl;
       b->mProfile = tabs;
+      if (scriptClass)
+         b->setDataField(StringTable->insert("class"), nullptr, scriptClass);
       b->setDataField(StringTable->insert("TabPosition"), nullptr, position);
       b->setDataField(StringTable->insert("MinTabWidth"), nullptr, avar("%d", minTabWidth));
       EXPECT_TRUE(b->registerObject());
       b->resize(Point2I(0, 0), extent);
-      (parent ? parent : desk)->addObject(b);
+      desk->addObject(b);
       return b;
    }
 
@@ -320,11 +322,12 @@ TEST_F(TabBookTest, TabsAndBackgroundAreCutFromThePieces)
 TEST_F(TabBookTest, RemovingTheActivePageQuietlyActivatesTheFirst)
 {
    Con::evaluate("function Quiet::onTabSelected(%this, %text) { $announced = $announced SPC %text; }", false);
-   GuiTabBookCtrl* b = book(Point2I(250, 200));
-   b->setDataField(StringTable->insert("class"), nullptr, "Quiet");
+   GuiTabBookCtrl* b = book(Point2I(250, 200), "Top", 100, "Quiet");
+   Con::setVariable("$announced", "");
    GuiTabPageCtrl* a = page(b, "A");
    page(b, "B");
    GuiTabPageCtrl* c = page(b, "C");
+   EXPECT_STREQ(" A B C", Con::getVariable("$announced"));
    Con::setVariable("$announced", "");
    c->deleteObject();
    EXPECT_EQ(a, b->getActivePage());
@@ -333,4 +336,14 @@ TEST_F(TabBookTest, RemovingTheActivePageQuietlyActivatesTheFirst)
    // The layout stays as it was until something lays the book out again.
    EXPECT_EQ(RectI(0, 0, 250, 48), b->getTabRect());
    EXPECT_EQ(2u, b->getPages().size());
+}
+
+TEST_F(TabBookTest, ASelectionCallbackMayDeleteTheBook)
+{
+   Con::evaluate("function Doomed::onTabSelected(%this, %text) { %this.delete(); }", false);
+   GuiTabBookCtrl* b = book(Point2I(250, 200), "Top", 100, "Doomed");
+   const SimObjectId id = b->getId();
+   page(b, "A");
+   EXPECT_EQ(nullptr, Sim::findObject(id));
+   CanvasKit::runFrames(1, 10);
 }
