@@ -47,14 +47,17 @@ TEST_F(ProfileTest, PersistentFieldsInOrderWithTheirTypes)
    const AbstractClassRep::FieldList& fields = GuiControlProfile::dynClassRep.mFieldList;
    S32 start = -1;
    for (S32 i = 0; i < (S32)fields.size(); i++)
-      if (!dStrcmp(fields[i].pFieldname, "tab"))
+      if (!dStricmp(fields[i].pFieldname, "tab"))
          start = i;
    ASSERT_GE(start, 0);
    ASSERT_EQ(fields.size() - (U32)start, sizeof(expected) / sizeof(expected[0]));
    for (size_t i = 0; i < sizeof(expected) / sizeof(expected[0]); i++)
    {
       const AbstractClassRep::Field& f = fields[(U32)start + (U32)i];
-      EXPECT_STREQ(f.pFieldname, expected[i].name) << i;
+      // Names are interned without regard to case: the spelling is the one
+      // interned first (the control base's retired "Modal", when its class
+      // is set up before the profile's).
+      EXPECT_STRCASEEQ(f.pFieldname, expected[i].name) << i;
       EXPECT_EQ(f.type, expected[i].type) << expected[i].name;
       EXPECT_EQ(f.elementCount, expected[i].count) << expected[i].name;
    }
