@@ -8,6 +8,7 @@
 #include "gui/controls/guiInputCtrl.h"
 #include "gui/controls/guiMouseEventCtrl.h"
 #include "platform/event.h"
+#include "platform/gameInterface.h"
 #include "platformLinux/linuxInputEvents.h"
 
 using namespace ControlTests;
@@ -78,6 +79,20 @@ TEST_F(InputCtrlTest, AxisMovesAreNotReportedAndPassOn)
       EXPECT_FALSE(input->onInputEvent(move)) << device;
    }
    EXPECT_EQ("", log());
+
+   // Through the application: the joystick axis still reaches a binding.
+   eval("function onStick(%v) { $stick = %v; } new ActionMap(StickMap); StickMap.bind(joystick0, xaxis, onStick);"
+        "StickMap.push();");
+   InputEvent stick;
+   stick.deviceType = JoystickDeviceType;
+   stick.objType = plat::InputEvents::XAxis;
+   stick.action = SI_MOVE;
+   stick.fValue = 0.5f;
+   Game->postEvent(stick);
+   Game->processEvents();
+   EXPECT_STREQ("0.5", Con::getVariable("$stick"));
+   EXPECT_EQ("", log());
+   eval("StickMap.pop(); StickMap.delete();");
 }
 
 TEST_F(InputCtrlTest, TheControlHoldsLockAndFocusOnlyWhileAwake)
