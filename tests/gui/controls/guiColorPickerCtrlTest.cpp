@@ -169,3 +169,23 @@ TEST_F(PickerTest, APickerOffTheFramebufferKeepsItsColour)
    frame();
    EXPECT_STREQ("0.500000 0.500000 0.500000 1.000000", eval("return P.getValue();")) << "y -72";
 }
+
+TEST_F(PickerTest, BrightnessModesDarkenTheBandsDownwards)
+{
+   // Side by side: 8 bands of (139 - 1) / 8 = 17 pixels, darkening to black.
+   make("VertBrightnessColor", RectI(100, 100, 140, 30));
+   eval("P.setSelectorPos(\"130 27\");");   // its lines away from the samples
+   show();
+   frame();
+   const S32 x = 101 + 2 * 17 + 8;   // band 2: colour 3, blue
+   EXPECT_GT(pixel(x, 101).blue, 240);
+   EXPECT_LT(pixel(x, 101).red, 15);
+   EXPECT_LT(pixel(x, 128).blue, 15) << "black at the bottom";
+   EXPECT_GT(pixel(x, 108).blue, pixel(x, 120).blue);
+
+   // Stacked: the first band (white) at the top, shading down to black.
+   eval("P.DisplayMode = \"HorizBrightnessColor\";");
+   frame();
+   EXPECT_GT(pixel(150, 101).green, 240);
+   EXPECT_LT(pixel(150, 128).green, 15);
+}
