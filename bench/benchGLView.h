@@ -7,6 +7,9 @@
 #include <cstdlib>
 
 #include "console/console.h"
+#include "console/simBase.h"
+#include "core/resManager.h"
+#include "dgl/gTexManager.h"
 #include "platformLinux/linuxDisplay.h"
 #include "platformLinux/linuxGLView.h"
 #include "platformLinux/platformState.h"
@@ -32,6 +35,20 @@ inline bool headlessView()
          platState.glView->layoutSubviews();
    }
    return platState.glView && platState.glView->makeCurrent();
+}
+
+/// What a GUI frame needs besides the view: objects, resources, textures
+/// and a 480 x 320 window.
+inline void guiEnvironment()
+{
+   if (!Sim::getRootGroup())
+      Sim::init();
+   if (!ResourceManager)
+      ResManager::create();
+   if (!TextureManager::smTextureManagerActive)
+      TextureManager::create();
+   platState.windowWidth = 480;
+   platState.windowHeight = 320;
 }
 }
 

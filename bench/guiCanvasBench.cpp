@@ -36,13 +36,7 @@ MenuScreen& menuEnvironment()
    static MenuScreen env;
    if (env.box)
       return env;
-   Sim::init();
-   if (!ResourceManager)
-      ResManager::create();
-   if (!TextureManager::smTextureManagerActive)
-      TextureManager::create();
-   platState.windowWidth = 480;
-   platState.windowHeight = 320;
+   BenchGL::guiEnvironment();
 
    env.box = new GuiControlProfile;
    env.box->registerObject();

@@ -16,23 +16,11 @@
 
 namespace
 {
-void scrollEnvironment()
-{
-   if (!Sim::getRootGroup())
-      Sim::init();
-   if (!ResourceManager)
-      ResManager::create();
-   if (!TextureManager::smTextureManagerActive)
-      TextureManager::create();
-   platState.windowWidth = 480;
-   platState.windowHeight = 320;
-}
-
 void BM_ScrollGridFrame(benchmark::State& state)
 {
    if (!BenchGL::headlessView())
       return state.SkipWithError("no headless GL context");
-   scrollEnvironment();
+   BenchGL::guiEnvironment();
    GuiCanvas* canvas = new GuiCanvas;
    canvas->registerObject();
    canvas->showCursor(false);

@@ -117,7 +117,7 @@ void GuiControl::initPersistFields()
    addField("MinExtent", TypePoint2I, Offset(mMinExtent, GuiControl));
    addField("canSave", TypeBool, Offset(mCanSave, GuiControl));
    addField("Visible", TypeBool, Offset(mVisible, GuiControl));
-   addDepricatedField("Modal");
+   addDepricatedField("modal");
    addDepricatedField("SetFirstResponder");
    addField("Variable", TypeString, Offset(mConsoleVariable, GuiControl));
    addField("Command", TypeString, Offset(mConsoleCommand, GuiControl));
