@@ -8,11 +8,13 @@
 bool k2dPolygonCircleIntersect(const k2dVector& polyPosition, const k2dVector* offsets, U32 count,
                                const k2dVector& q, F32 radiusSquared, k2dPhysics::cCollisionStatus& status)
 {
-   F32 best = radiusSquared;
+   const bool inside = k2dPhysics::polygonContains(offsets, count, q);
+   // A circle wholly inside the polygon reaches none of its edges, yet it
+   // overlaps it: its nearest edge, however far, gives the way out.
+   F32 best = inside ? F32_MAX : radiusSquared;
    bool found = false;
    k2dVector closest;
    k2dVector edgeNormal;
-   const bool inside = k2dPhysics::polygonContains(offsets, count, q);
    for (U32 i = 0; i < count; i++)
    {
       const k2dVector& p = offsets[i];

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "K2D/k2dSceneObjectDatablock.h"
+#include "K2D/k2dSceneWindow.h"
 #include "K2D/k2dStreamFrame.h"
 #include "K2D/k2dUtility.h"
 #include "console/console.h"
@@ -251,6 +252,38 @@ void k2dSceneObject::detachGui()
 {
    mAttachedGui = nullptr;
    mAttachedGuiWindow = nullptr;
+}
+
+void k2dSceneObject::updateAttachedGui()
+{
+   GuiControl* control = dynamic_cast<GuiControl*>(mAttachedGui.getObject());
+   k2dSceneWindow* window = dynamic_cast<k2dSceneWindow*>(mAttachedGuiWindow.getObject());
+   if (!control || !window)
+      return;
+   if (window->getSceneGraph() != getSceneGraph())
+   {
+      Con::warnf("k2dSceneObject::updateAttachedGui() - k2dSceneWindow is not attached to my k2dSceneGraph!");
+      detachGui();
+      return;
+   }
+
+   // Window coordinates from the scene are held to the S32 range.
+   const RectF& clip = mWorldClipRectangle;
+   if (mAttachedGuiSizeControl)
+   {
+      k2dVector topLeft, bottomRight;
+      window->sceneToWindowCoord(k2dVector(clip.point.x, clip.point.y), topLeft);
+      window->sceneToWindowCoord(k2dVector(clip.point.x + clip.extent.x, clip.point.y + clip.extent.y), bottomRight);
+      control->resize(Point2I(mSaturateS32(topLeft.x), mSaturateS32(topLeft.y)),
+                      Point2I(mSaturateS32(bottomRight.x - topLeft.x), mSaturateS32(bottomRight.y - topLeft.y)));
+      return;
+   }
+   k2dVector centre;
+   window->sceneToWindowCoord(k2dVector(clip.point.x + clip.extent.x * 0.5f, clip.point.y + clip.extent.y * 0.5f),
+                              centre);
+   const Point2I extent = control->getExtent();
+   control->resize(Point2I(mSaturateS32((F64)centre.x - extent.x / 2), mSaturateS32((F64)centre.y - extent.y / 2)),
+                   extent);
 }
 
 //------------------------------------------------------------------ simple state

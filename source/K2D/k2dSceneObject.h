@@ -434,6 +434,9 @@ public:
    /// elsewhere moves into the window.
    void attachGui(GuiControl* control, SimObject* window, bool sizeControl);
    void detachGui();
+   /// Keeps the attached control over the object in its scene window:
+   /// centred on it, or sized to its box.
+   void updateAttachedGui();
 
    //------------------------------------------------------------ configuration
    void setConfigDatablock(const char* name);

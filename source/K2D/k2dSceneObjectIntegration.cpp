@@ -77,7 +77,7 @@ void k2dSceneObject::integrateObject(F32, F32 elapsedTime)
    }
    mIntegrated = true;
 
-   // The attached GUI control is placed here once scene windows exist.
+   updateAttachedGui();
    updateSpatialConfig(true);
    // A camera mounted on the object follows it.
    if (k2dSceneWindow* window = dynamic_cast<k2dSceneWindow*>(mCameraMountWindow))
@@ -109,6 +109,7 @@ void k2dSceneObject::interpolateTick(F32 timeDelta)
    mPhysics.interpolateTickPosition(timeDelta);
    mPhysics.interpolateTickRotation(timeDelta);
    updateWorldClip(mPhysics.getRenderTickPosition());
+   updateAttachedGui();
 }
 
 void k2dSceneObject::updateConstantForce(F32 elapsedTime)

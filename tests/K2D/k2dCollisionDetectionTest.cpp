@@ -155,6 +155,22 @@ TEST(K2DCollisionCirclePoly, OverlapsAndShallowTouches)
    EXPECT_FALSE(p.collide());
 }
 
+TEST(K2DCollisionCirclePoly, ACircleWhollyInsideOverlapsThroughTheNearestEdge)
+{
+   // A circle of radius 0.25 at (4.4, 0.1) inside the box around (5, 0): no
+   // edge is within its reach, the left face is the nearest at 0.4.
+   k2dCollisionPair p;
+   k2dShapeBody(p.src, k2dVector(4.4f, 0.1f), k2dVector(0, 0), P::CIRCLE);
+   p.src.setSize(k2dVector(0.5f, 0.5f));
+   k2dShapeBody(p.dst, k2dVector(5, 0), k2dVector(0, 0), P::POLYGON);
+   ASSERT_TRUE(p.collide());
+   EXPECT_TRUE(k2dRecordFinite(p.status));
+   EXPECT_TRUE(p.status.mOverlapped);
+   EXPECT_NEAR(-0.65f, p.status.mCollisionTimeReal, Near);
+   EXPECT_VEC_NEAR(4, 0.1f, p.status.mDstContacts[0]);
+   EXPECT_VEC_NEAR(-1, 0, p.status.mCollisionNormal);
+}
+
 TEST(K2DCollisionCirclePoly, CentreOnBoundaryGivesEdgeNormal)
 {
    struct Row

@@ -114,6 +114,11 @@ TEST_F(K2DPickingTest, RadiusPicksTheInscribedCircle)
    EXPECT_EQ(1u, mScene->pickRadius(k2dVector(0.0f, 0.0f), 8.0f, 0xFFFFFFFF, 0xFFFFFFFF, false, nullptr));
    EXPECT_EQ((std::vector<k2dSceneObject*>{near}), picked());
 
+   // A box that holds the whole circle is picked too.
+   k2dSceneObject* around = addBox(k2dVector(-40.0f, 0.0f), k2dVector(10.0f, 10.0f));
+   EXPECT_EQ(1u, mScene->pickRadius(k2dVector(-41.0f, 2.0f), 1.0f, 0xFFFFFFFF, 0xFFFFFFFF, false, nullptr));
+   EXPECT_EQ((std::vector<k2dSceneObject*>{around}), picked());
+
    FileTests::ConsoleCapture console;
    EXPECT_EQ(0u, mScene->pickRadius(k2dVector(0.0f, 0.0f), 0.0f, 0xFFFFFFFF, 0xFFFFFFFF, false, nullptr));
    EXPECT_EQ(0u, mScene->pickRadius(k2dVector(0.0f, 0.0f), -1.0f, 0xFFFFFFFF, 0xFFFFFFFF, false, nullptr));

@@ -6,16 +6,15 @@
 // field and a test texture. It draws nothing; its rendering only sets GL
 // state, and each tick lists its texture for the end-of-frame update.
 
-#include "core/iTickable.h"
 #include "dgl/gDynamicTexture.h"
 #include "dgl/gTexManager.h"
-#include "gui/core/guiControl.h"
+#include "gui/shiny/guiTickCtrl.h"
 
 class VectorField;
 
-class GuiVectorFieldCtrl : public GuiControl, public virtual ITickable
+class GuiVectorFieldCtrl : public GuiTickCtrl
 {
-   typedef GuiControl Parent;
+   typedef GuiTickCtrl Parent;
 
    VectorField* mVectorField;
    DynamicTexture mDynamicTexture;
