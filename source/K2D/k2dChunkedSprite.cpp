@@ -177,7 +177,9 @@ bool k2dChunkedSprite::loadStream(Stream& stream, k2dSceneGraphBase* scene, tSer
       return gFrame.reportShortRead();
    if (hasImage)
       setChunkedImage(name);
-   setRepeat(repeatX, repeatY);
+   // A repeat with the top bit set is a negative count written as unsigned:
+   // less than one, like a negative script value, not billions of cells.
+   setRepeat((S32)repeatX < 1 ? 0 : repeatX, (S32)repeatY < 1 ? 0 : repeatY);
    return true;
 }
 

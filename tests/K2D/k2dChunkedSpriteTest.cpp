@@ -211,6 +211,16 @@ TEST_F(K2DChunkedSpriteTest, StreamBlocksAndCopies)
    EXPECT_FALSE(target->loadStream(bad, mScene, none, true));
    EXPECT_TRUE(warned("k2dChunkedSprite::loadStream() - Invalid Stream Header ID!"));
    EXPECT_EQ(2u, target->mRepeatX);
+
+   // A negative count stored as unsigned loads as one, with the warning.
+   const std::string negative = head + k2dBytes().u32(tag).s32(1).b(false).s32(-1).u32(4).data;
+   k2dMemoryStream wrapped;
+   wrapped.write((U32)negative.size(), negative.data());
+   wrapped.rewind();
+   ASSERT_TRUE(target->loadStream(wrapped, mScene, none, true));
+   EXPECT_TRUE(warned("k2dChunkedSprite::setRepeat() - Repeats cannot be less than one!"));
+   EXPECT_EQ(1u, target->mRepeatX);
+   EXPECT_EQ(4u, target->mRepeatY);
 }
 
 TEST_F(K2DChunkedSpriteTest, ADeletedImageLeavesNothingToDrawOrSave)
