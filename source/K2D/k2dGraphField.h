@@ -79,6 +79,7 @@ public:
    F32 getTimeRepeat() const { return mTimeRepeat; }
    F32 getDefaultValue() const { return mDefaultValue; }
    const Vector<tDataKeyNode>& getDataKeys() const { return mDataKeys; }
+   U32 getStreamHeaderID() const { return mStreamHeaderID; }
 
    /// Base plus a uniform offset within half the variation either way (one
    /// draw of the 2D generator); then fmod by the modulo value, or the clamp
