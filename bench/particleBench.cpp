@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "K2D/k2dParticleEffect.h"
 #include "K2D/k2dParticleEffectGraphs.h"
 #include "K2D/k2dParticleEmitter.h"
 #include "K2D/k2dSceneGraph.h"
@@ -65,6 +66,8 @@ struct BenchEmitter
    k2dParticleEmitter* emitter = nullptr;
 };
 
+void configureBenchEmitter(k2dParticleEmitter* e);
+
 /// The emitter with its 10,000 particles spread over the 480 x 320 view.
 BenchEmitter& benchEmitter()
 {
@@ -85,6 +88,14 @@ BenchEmitter& benchEmitter()
    k2dParticleEmitter* e = new k2dParticleEmitter;
    e->registerObject();
    e->initialise(bench.parent);
+   configureBenchEmitter(e);
+   bench.emitter = e;
+   return bench;
+}
+
+/// The benchmark's particle settings, and its 10,000 particles.
+void configureBenchEmitter(k2dParticleEmitter* e)
+{
    e->setEmitterType(k2dParticleEmitter::AREA);
    flat(e->mParticleLife.mBase, 1000.0f);
    flat(e->mSizeX.mBase, 4.0f);
@@ -104,8 +115,6 @@ BenchEmitter& benchEmitter()
    for (U32 i = 0; i < ParticleCount; ++i)
       e->createParticle();
    e->pauseEmitter();
-   bench.emitter = e;
-   return bench;
 }
 
 /// The same particle state as plain structs, the same arithmetic inline.
@@ -216,6 +225,29 @@ void BM_ParticleTickPlainStructs(benchmark::State& state)
    state.SetItemsProcessed(state.iterations() * ParticleCount);
 }
 BENCHMARK(BM_ParticleTickPlainStructs)->Unit(benchmark::kMicrosecond);
+
+/// The same particles driven by a real effect through whole scene ticks.
+void BM_EffectTick(benchmark::State& state)
+{
+   ensureBenchSim();
+   gK2DRandomGenerator.setSeed(5);
+   k2dSceneGraph* scene = new k2dSceneGraph;
+   scene->registerObject();
+   k2dParticleEffect* effect = new k2dParticleEffect;
+   effect->registerObject();
+   scene->addToScene(effect, false);
+   effect->setSize(k2dVector(470.0f, 310.0f));
+   effect->setPosition(k2dVector(240.0f, 160.0f));
+   effect->updateSpatialConfig(true);
+   k2dParticleEmitter* emitter = effect->addEmitter(nullptr);
+   effect->playEffect(true);
+   configureBenchEmitter(emitter);
+   for (auto _ : state)
+      scene->processTick();
+   state.SetItemsProcessed(state.iterations() * emitter->getActiveParticleCount());
+   scene->deleteObject();
+}
+BENCHMARK(BM_EffectTick)->Unit(benchmark::kMicrosecond);
 
 void BM_ParticleInterpolate(benchmark::State& state)
 {

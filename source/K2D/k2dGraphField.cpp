@@ -24,43 +24,6 @@ k2dGraphField::k2dGraphField()
 //----------------------------------------------------------------------------
 // Evaluation
 
-F32 k2dGraphField::getGraphValue(F32 time) const
-{
-   const U32 count = mDataKeys.size();
-   if (count == 0)
-      return 0.0f;
-   const tDataKeyNode* keys = mDataKeys.address();
-   // Not finite (a NaN time): evaluated as time 0.
-   if (count < 2 || !(mFabs(time) >= 0.0001f) || !std::isfinite(time))
-      return keys[0].mValue * mValueScale;
-
-   F32 t = time < 0.0f ? 0.0f : (time > mMaxTime ? mMaxTime : time);
-   // A single run never needs the wrap: the clamped time is already below
-   // max time plus the margin.
-   if (mTimeRepeat != 1.0f)
-   {
-      t = (F32)std::fmod((F64)t * (F64)mTimeRepeat, (F64)mMaxTime + 0.0001);
-      // An endless repeat gives no time at all.
-      if (!std::isfinite(t))
-         return keys[0].mValue * mValueScale;
-   }
-
-   const tDataKeyNode& lastKey = keys[count - 1];
-   if (t >= lastKey.mTime)
-      return lastKey.mValue * mValueScale;
-
-   // The last key's time is above t: the walk ends on a key.
-   U32 i = 0;
-   while (keys[i].mTime < t)
-      ++i;
-   const tDataKeyNode& key = keys[i];
-   if (i == 0 || mFabs(key.mTime - t) < 0.0001f)
-      return key.mValue * mValueScale;
-   const tDataKeyNode& previous = keys[i - 1];
-   const F32 f = (t - previous.mTime) / (key.mTime - previous.mTime);
-   return (f * key.mValue + (1.0f - f) * previous.mValue) * mValueScale;
-}
-
 F32 k2dGraphField::calcGraphBV(const k2dGraphField& base, const k2dGraphField& variation, F32 time, bool modulo,
                                F32 moduloValue)
 {

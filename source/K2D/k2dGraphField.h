@@ -10,7 +10,10 @@
 // (calcGraphBV, calcGraphBVE). Streamed nested inside its owner as a "2DGF"
 // block.
 
+#include <cmath>
+
 #include "K2D/k2dStreamFrame.h"
+#include "math/mMathFn.h"
 #include "core/stream.h"
 #include "core/tVector.h"
 #include "platform/types.h"
@@ -76,6 +79,7 @@ public:
    F32 getTimeRepeat() const { return mTimeRepeat; }
    F32 getDefaultValue() const { return mDefaultValue; }
    const Vector<tDataKeyNode>& getDataKeys() const { return mDataKeys; }
+   U32 getStreamHeaderID() const { return mStreamHeaderID; }
 
    /// Base plus a uniform offset within half the variation either way (one
    /// draw of the 2D generator); then fmod by the modulo value, or the clamp
@@ -98,6 +102,44 @@ private:
    U32 mLastSerialiseID;
    U32 mStreamHeaderID;
 };
+
+// Evaluated about ten times per particle per tick: inline.
+inline F32 k2dGraphField::getGraphValue(F32 time) const
+{
+   const U32 count = mDataKeys.size();
+   if (count == 0)
+      return 0.0f;
+   const tDataKeyNode* keys = mDataKeys.address();
+   // Not finite (a NaN time): evaluated as time 0.
+   if (count < 2 || !(mFabs(time) >= 0.0001f) || !std::isfinite(time))
+      return keys[0].mValue * mValueScale;
+
+   F32 t = time < 0.0f ? 0.0f : (time > mMaxTime ? mMaxTime : time);
+   // A single run never needs the wrap: the clamped time is already below
+   // max time plus the margin.
+   if (mTimeRepeat != 1.0f)
+   {
+      t = (F32)std::fmod((F64)t * (F64)mTimeRepeat, (F64)mMaxTime + 0.0001);
+      // An endless repeat gives no time at all.
+      if (!std::isfinite(t))
+         return keys[0].mValue * mValueScale;
+   }
+
+   const tDataKeyNode& lastKey = keys[count - 1];
+   if (t >= lastKey.mTime)
+      return lastKey.mValue * mValueScale;
+
+   // The last key's time is above t: the walk ends on a key.
+   U32 i = 0;
+   while (keys[i].mTime < t)
+      ++i;
+   const tDataKeyNode& key = keys[i];
+   if (i == 0 || mFabs(key.mTime - t) < 0.0001f)
+      return key.mValue * mValueScale;
+   const tDataKeyNode& previous = keys[i - 1];
+   const F32 f = (t - previous.mTime) / (key.mTime - previous.mTime);
+   return (f * key.mValue + (1.0f - f) * previous.mValue) * mValueScale;
+}
 
 /// One graph (the effect's scale graphs).
 class k2dGraphField_B

@@ -56,13 +56,25 @@ k2dParticleEffect::k2dParticleEffect()
 
 k2dParticleEffect::~k2dParticleEffect()
 {
-   clearEmitters();
+   deleteEmitters();
 }
 
 void k2dParticleEffect::onRemove()
 {
-   clearEmitters();
+   // Going away: no stop, and no script callback.
+   mEffectPlaying = false;
+   deleteEmitters();
    Parent::onRemove();
+}
+
+void k2dParticleEffect::deleteEmitters()
+{
+   // Taken from the list first: deleting runs nothing of ours meanwhile.
+   Vector<tEmitterHandle> emitters = mEmitters;
+   mEmitters.clear();
+   for (const tEmitterHandle& handle : emitters)
+      if (Sim::findObject(handle.mObjectId))
+         handle.mpSceneObject->deleteObject();
 }
 
 //----------------------------------------------------------------------------
@@ -164,12 +176,7 @@ void k2dParticleEffect::clearEmitters()
 {
    if (mEffectPlaying)
       stopEffect(false, false);
-   // Taken from the list first: deleting runs nothing of ours meanwhile.
-   Vector<tEmitterHandle> emitters = mEmitters;
-   mEmitters.clear();
-   for (const tEmitterHandle& handle : emitters)
-      if (Sim::findObject(handle.mObjectId))
-         handle.mpSceneObject->deleteObject();
+   deleteEmitters();
 }
 
 void k2dParticleEffect::moveEmitter(S32 from, S32 to)

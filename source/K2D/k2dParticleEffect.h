@@ -127,6 +127,8 @@ public:
    bool getCulledWhilePlaying() const { return mCulledWhilePlaying; }
 
 private:
+   /// Deletes every emitter and empties the list (no stop).
+   void deleteEmitters();
    /// Stops an effect that left every camera's view (its stop callback may
    /// delete it), and plays one that came back.
    void cullOutOfView();

@@ -178,6 +178,7 @@ public:
    F32 getQuantityScale() const { return mQuantityScale; }
    F32 getTimeSinceLastGeneration() const { return mTimeSinceLastGeneration; }
    bool getPaused() const { return mPauseEmitter; }
+   U32 getStreamHeaderID() const { return mStreamHeaderID; }
 
    static S32 getEmitterTypeEnum(const char* label);
    static S32 getParticleOrientationEnum(const char* label);

@@ -46,9 +46,13 @@ bool k2dParticleEmitter::saveEmitter(const char* fileName)
       Con::warnf("k2dParticleEmitter::saveEmitter() - Could not open File '%s' for Emitter Save.", name);
       return false;
    }
+   // The stop callback may delete the effect, and this emitter with it, or
+   // take it out of its scene.
+   SimObjectPtr<k2dParticleEmitter> alive(this);
    if (k2dParticleEffect* effect = dynamic_cast<k2dParticleEffect*>(mParentObject.getObject()))
       effect->stopEffect(false, false);
-   // The stop callback may have taken the emitter out of its scene.
+   if (!alive || isDeleted())
+      return false;
    scene = getParent() ? mParentObject->getSceneGraph() : nullptr;
    if (!scene || !saveStream(writer, scene->getNextSerialiseID(), 1) || !writer.commit())
    {

@@ -3,12 +3,15 @@
 // fast-forward searches and the script methods' registration.
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "K2D/k2dMemoryStream.h"
 #include "K2D/k2dParticleEffect.h"
 #include "K2D/k2dSceneGraphTestSupport.h"
 #include "core/memStream.h"
+#include "platform/platformFileIO.h"
 
 namespace
 {
@@ -436,4 +439,92 @@ TEST_F(K2DParticleEffectTest, ADamagedEmitterEndsTheLoad)
    ConsoleCapture capture;
    EXPECT_FALSE(other->loadStream(stream, mScene, objects, true));
    EXPECT_LE(other->getEmitterCount(), 3u);
+}
+
+TEST_F(K2DParticleEffectTest, WritesTheFuzzSeeds)
+{
+   const char* root = std::getenv("KORVANE_WRITE_FUZZ_SEEDS");
+   if (!root || !*root)
+      GTEST_SKIP() << "set KORVANE_WRITE_FUZZ_SEEDS to the fuzz corpus directory";
+   const std::string effects = std::string(root) + "/particleEffectRead/";
+   ASSERT_TRUE(Platform::createPath((effects + "x").c_str()));
+   auto write = [&](const char* file) {
+      k2dMemoryStream stream;
+      ASSERT_TRUE(mEffect->saveStream(stream, mScene->getNextSerialiseID(), 1));
+      FILE* out = std::fopen((effects + file).c_str(), "wb");
+      ASSERT_NE(nullptr, out);
+      std::fwrite(stream.getBytes().data(), 1, stream.getBytes().size(), out);
+      std::fclose(out);
+   };
+   write("empty.2dpf");
+   emitter(30.0f);
+   emitter(10.0f)->setEmitterType(k2dParticleEmitter::AREA);
+   mEffect->setEffectLifeMode(k2dParticleEffect::CYCLE, 1.0f);
+   write("stopped.2dpf");
+   ASSERT_TRUE(mEffect->playEffect(true));
+   run(0.3f);
+   write("playing.2dpf");
+}
+
+TEST_F(K2DParticleEffectTest, CallbacksThatDeleteTheEffectEndItsWork)
+{
+   // "onStopEffect" deletes it: a stop at once, and the end of a wait.
+   // (Script functions outlive the test: these names are used nowhere else.)
+   k2dParticleEffect* doomed = addBox<k2dParticleEffect>(k2dVector(50.0f, 50.0f), k2dVector(10.0f, 10.0f), "fxDoomed1");
+   Con::evaluate("function fxDoomed1::onStopEffect(%this) { %this.delete(); }");
+   emitter(20.0f, 0.2f, doomed);
+   ASSERT_TRUE(doomed->playEffect(true));
+   run(0.2f);
+   SimObjectId id = doomed->getId();
+   doomed->stopEffect(false, true);
+   EXPECT_EQ(nullptr, Sim::findObject(id));
+
+   k2dParticleEffect* waiting = addBox<k2dParticleEffect>(k2dVector(50.0f, 50.0f), k2dVector(10.0f, 10.0f), "fxDoomed2");
+   Con::evaluate("function fxDoomed2::onStopEffect(%this) { %this.delete(); }");
+   emitter(20.0f, 0.2f, waiting);
+   ASSERT_TRUE(waiting->playEffect(true));
+   run(0.2f);
+   id = waiting->getId();
+   waiting->stopEffect(true, true);
+   run(0.5f);
+   EXPECT_EQ(nullptr, Sim::findObject(id));
+
+   // "onParticleCollision" deletes it inside the scene's collision step.
+   k2dParticleEffect* hitter = addBox<k2dParticleEffect>(k2dVector(50.0f, 50.0f), k2dVector(10.0f, 10.0f), "fxDoomed3");
+   Con::evaluate("function fxDoomed3::onParticleCollision(%this) { %this.delete(); }");
+   hitter->mUsesPhysics = true;
+   hitter->setCollisionActive(true, false);
+   addBox(k2dVector(70.0f, 50.0f), k2dVector(10.0f, 40.0f));
+   k2dParticleEmitter* e = emitter(50.0f, 5.0f, hitter);
+   e->mParticleLife.mBase.setDataKeyValue(0, 5.0f);
+   flat(hitter->getEffectGraphs().mEmissionAngle.mBase, 90.0f);
+   flat(hitter->getEffectGraphs().mEmissionArc.mBase, 0.0f);
+   flat(hitter->getEffectGraphs().mEmissionForce.mBase, 10.0f);
+   ASSERT_TRUE(hitter->playEffect(true));
+   id = hitter->getId();
+   run(1.0f);
+   EXPECT_EQ(nullptr, Sim::findObject(id));
+}
+
+TEST_F(K2DParticleEffectTest, SceneStreamsCarryAPlayingEffect)
+{
+   emitter(30.0f, 5.0f);
+   ASSERT_TRUE(mEffect->playEffect(true));
+   run(0.5f);
+   const U32 before = live();
+   ASSERT_GT(before, 5u);
+   k2dMemoryStream stream;
+   ASSERT_TRUE(mScene->saveStream(stream, mScene->getNextSerialiseID(), 1));
+   SimObjectPtr<k2dSceneGraph> other = makeRegistered<k2dSceneGraph>();
+   stream.rewind();
+   k2dSceneObject::tSerialiseList objects;
+   ASSERT_TRUE(other->loadStream(stream, objects));
+   k2dParticleEffect* loaded = nullptr;
+   for (const SimObjectPtr<k2dSceneObject>& object : objects)
+      if (auto* effect = dynamic_cast<k2dParticleEffect*>(object.getObject()))
+         loaded = effect;
+   ASSERT_NE(nullptr, loaded);
+   EXPECT_TRUE(loaded->getIsEffectPlaying());
+   EXPECT_EQ(before, live(loaded));
+   other->deleteObject();
 }
