@@ -406,3 +406,51 @@ TEST_F(K2DSceneObjectCopyFileMethodsTest, SaveThenLoadGivesEqualGettersAndStaysI
    EXPECT_FALSE(std::ifstream(outside).good());
 }
 } // namespace
+
+namespace
+{
+class K2DSceneObjectRefusedFormsTest : public K2DSceneObjectMethodsFixture
+{
+};
+
+TEST_F(K2DSceneObjectRefusedFormsTest, EachRefusedFormPrintsItsTextAndChangesNothing)
+{
+   const struct
+   {
+      std::vector<const char*> args;
+      const char* warning;
+   } rows[] = {
+      {{"setCollisionPolyScale", "1 1", "1"}, "k2dSceneObject::setCollisionPolyScale() - Invalid number of parameters!"},
+      {{"setCollisionPolyScale", ""}, "k2dSceneObject::setCollisionPolyScale() - Invalid number of parameters!"},
+      {{"setCollisionAgainst", "Nobody", "1"}, "k2dSceneObject::setCollisionAgainst() - Couldn't find/Invalid object 'Nobody'."},
+      {{"setCollisionPolyCustom", "2", "1 2 3"}, "k2dSceneObject::setCollisionPolyCustom() - Invalid Custom Polygon Items '3'; expected '4'!"},
+      {{"setPositionTarget", "1 2 3"}, "k2dSceneObject::setPositionTarget() - Invalid number of parameters!"},
+      {{"moveTo", "1", "5"}, "k2dSceneObject::moveTo() - Invalid number of parameters!"},
+      {{"setImpulseForce", "1"}, "k2dSceneObject::setImpulseForce() - Invalid number of parameters!"},
+      {{"setConstantForce", "1 2", "1", "0"}, "k2dSceneObject::setConstantForce() - Invalid number of parameters!"},
+      {{"setLinearVelocity", "1 2", "3"}, "k2dSceneObject::setLinearVelocity - Invalid number of parameters!"},
+      {{"setForwardSpeed", "-1"}, "k2dSceneObject::setForwardSpeed() - Negative speed is not allowed!"},
+      {{"mount", "RefusalParent", "1"}, "k2dSceneObject::mount() - Invalid number of parameters!"},
+      {{"mount", "RefusalParent", "1 2", "0", "1", "1", "1", "1", "1"}, "k2dSceneObject::mount() - Invalid number of parameters!"},
+      {{"mountToLinkpoint", "RefusalParent", "5"}, "k2dSceneObject::mountToLinkpoint() - Couldn't find linkpointID 5 on object RefusalParent"},
+      {{"addLinkPoint", "1 2", "3"}, "k2dSceneObject::addLinkPoint() - Invalid number of parameters!"},
+      {{"addLinkPoint", "1"}, "k2dSceneObject::addLinkPoint() - Invalid number of parameters!"},
+      {{"setLinkPoint", "1", "1"}, "k2dSceneObject::setLinkPoint() - Invalid number of parameters!"},
+      {{"setBlendColour", "1", "0"}, "k2dSceneObject::setBlendColour() - Invalid Number of parameters!"},
+      {{"setBlendColor", "1 0 0 1 1"}, "k2dSceneObject::setBlendColour() - Invalid Number of parameters!"},
+      {{"setDebugOn", ""}, "k2dSceneObject::setDebugOn() - Invalid number of parameters!"},
+      {{"copy", "Nobody"}, "k2dSceneObject::copy() - Couldn't find/Invalid object 'Nobody'."},
+      {{"attachGui", "Nobody", "Nowhere"}, "k2dSceneObject::attachGui() - Couldn't find GuiControl Nobody!"},
+   };
+   addBox(k2dVector(0.0f, 0.0f), k2dVector(10.0f, 10.0f), "RefusalParent");
+   for (const auto& row : rows)
+   {
+      k2dSceneObject* o = addBox(k2dVector(1.0f, 2.0f), k2dVector(4.0f, 6.0f));
+      call(o, {"addLinkPoint", "0.5 0.5"});
+      const std::string before = k2dMethodsSnapshot(o);
+      EXPECT_EQ(std::vector<std::string>{row.warning}, linesOf(o, row.args)) << row.args[0];
+      EXPECT_EQ(before, k2dMethodsSnapshot(o)) << row.args[0];
+      o->deleteObject();
+   }
+}
+} // namespace

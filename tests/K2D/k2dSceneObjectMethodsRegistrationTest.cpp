@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../console/simTestSupport.h"
+#include "k2dMethodsTestSupport.h"
 #include "K2D/k2dSceneObject.h"
 #include "core/stringTable.h"
 
@@ -278,43 +278,6 @@ const MethodRow gMethods[] = {
 /// The global function of the same registration set.
 const MethodRow gFunction = {"setDefaultSceneObjectDatablock", 2, 2, None, "(obj)"};
 
-/// Everything the methods can change, as one text.
-std::string snapshot(const k2dSceneObject* o)
-{
-   const k2dPhysics& p = o->getParentPhysics();
-   char buffer[1024];
-   dSprintf(buffer, sizeof(buffer),
-            "%d %d %d %u %g %d | %g %g %g %g %g %d %d %g %g %d %d %d %d %d %g %s %g %g %g %g | "
-            "%d %d %d %d %u %u %d %d %d %d %u %g %g %g %u | %g %g %g %g %g %g %g %g %g %g %g %g %d %d %d %d %g %g | "
-            "%p %u %g %g %d %d %g %g | %d %d %d %g %g %g %g %u %d",
-            o->mMouseLocked, o->mUseMouseEvents, o->mUpdateCallback, o->getPeriodicTimerID(), o->getLifetime(),
-            o->getSceneGraph() != nullptr, p.getPosition().x, p.getPosition().y, p.getRotation(), p.getSize().x,
-            p.getSize().y, o->getFlipX(), o->getFlipY(), o->mSortPoint.x, o->mSortPoint.y, o->getVisible(),
-            o->mPaused, (S32)o->getLayer(), (S32)o->getGraphGroup(), o->isEnabled(), p.getAutoRotation(),
-            o->getWorldLimit(), o->getWorldClipRectangle().point.x, o->getWorldClipRectangle().point.y,
-            o->getWorldClipRectangle().extent.x, o->getWorldClipRectangle().extent.y,
-            // collision
-            o->mCollisionActiveSend, o->mCollisionActiveReceive, o->mCollisionPhysicsSend,
-            o->mCollisionPhysicsReceive, o->mCollisionGroups, o->mCollisionLayers, o->mCollisionCallback,
-            o->mCollisionSuppress, (S32)p.getCollisionDetectionMode(), (S32)p.getCollisionResponseMode(),
-            p.getCollisionMaxIterations(), p.getCollisionCircleScale(), p.getCollisionPolyScale().x,
-            p.getCollisionPolyScale().y, (U32)p.getCollisionPolyBasis().size(),
-            // physics
-            p.getGrossLinearVelocity().x, p.getGrossLinearVelocity().y, p.getGrossAngularVelocity(),
-            p.getConstantForce().x, p.getConstantForce().y, p.getMass(), p.getInertialMoment(), p.getDensity(),
-            p.getDynamicFriction(), p.getRestitution(), p.getDamping(), p.getForceScale(), p.getImmovable(),
-            p.getPhysicsSuppress(), o->mUsesPhysics, p.getForwardMovementOnly(), p.getMinLinearVelocity(),
-            p.getMaxLinearVelocity(),
-            // mounts and link points
-            (void*)o->getMountedParent(), o->getLinkPointCount(), o->mMountRotation, o->mAutoMountRotation,
-            p.getPositionTargetActive(), p.getRotationTargetActive(), p.getPositionTarget().x,
-            p.getRotationTarget(),
-            // blending, debug, configuration
-            o->mBlending, o->mSrcBlendFactor, o->mDstBlendFactor, o->mBlendColour.red, o->mBlendColour.green,
-            o->mBlendColour.blue, o->mBlendColour.alpha, o->mDebugMask, o->getConfigDatablock() != nullptr);
-   return buffer;
-}
-
 class K2DSceneObjectMethodsRegistrationTest : public SimTest
 {
 protected:
@@ -374,7 +337,7 @@ TEST_F(K2DSceneObjectMethodsRegistrationTest, CallsOutsideTheLimitsAreRefusedAnd
    ASSERT_NE(object, nullptr);
    // Every row's method, answered by a derived class: a valid call works.
    EXPECT_STREQ("1", call(object, {"getVisible"}));
-   const std::string before = snapshot(object);
+   const std::string before = k2dMethodsSnapshot(object);
    Namespace* ns = Namespace::find(StringTable->insert("k2dSceneObject"));
    for (const MethodRow& row : gMethods)
    {
@@ -389,7 +352,7 @@ TEST_F(K2DSceneObjectMethodsRegistrationTest, CallsOutsideTheLimitsAreRefusedAnd
          call(object, args);
          expectRefusal(capture.texts(), std::string("k2dSceneObject::") + row.name,
                        ns->lookupLocal(StringTable->insert(row.name))->mUsage);
-         EXPECT_EQ(before, snapshot(object)) << row.name << " with " << count;
+         EXPECT_EQ(before, k2dMethodsSnapshot(object)) << row.name << " with " << count;
       }
    }
 
