@@ -281,6 +281,17 @@ TEST_F(TabBookTest, TabOrderWrapsInsideAPage)
    outside->resize(Point2I(300, 250), Point2I(50, 20));
    desk->addObject(outside);
 
+   // A press on the page goes to the control under it.
+   WindowKit::Recorder* target = new WindowKit::Recorder;
+   target->mProfile = tabs;
+   ASSERT_TRUE(target->registerObject());
+   target->resize(Point2I(100, 10), Point2I(50, 50));
+   p->addObject(target);
+   GuiEvent e;
+   e.mousePoint = p->localToGlobalCoord(Point2I(120, 20));
+   p->onMouseDown(e);
+   EXPECT_EQ(1, target->presses);
+
    fields[1]->setFirstResponder();
    CanvasKit::postKey(1, 2);
    EXPECT_EQ(fields[0], Canvas->getFirstResponder());

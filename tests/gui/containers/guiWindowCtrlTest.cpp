@@ -50,6 +50,12 @@ TEST_F(WindowTest, ATitlePressBringsTheWindowToTheFrontAndTheClientPressReachesT
 
    click(w->localToGlobalCoord(Point2I(50, 60)));
    EXPECT_EQ(1, child->presses);
+   // The window itself hands a client-area press to the control under it.
+   GuiEvent e;
+   e.mousePoint = w->localToGlobalCoord(Point2I(50, 60));
+   w->onMouseDown(e);
+   w->onMouseUp(e);
+   EXPECT_EQ(2, child->presses);
 }
 
 TEST_F(WindowTest, MoveDragsStopAtTheParentsEdges)
