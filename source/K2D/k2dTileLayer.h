@@ -170,6 +170,11 @@ public:
 
 private:
    struct tCellDraw;
+   /// Calls visit(cell, column, row) for every cell of the scrolled walk
+   /// that the wrap rules let through.
+   template <class Visit>
+   void walkScrolledCells(const tScrollSplit& splitX, const tScrollSplit& splitY, S32 columns, S32 rows,
+                          Visit&& visit);
    /// Draws one cell: graphic, icons, script, collision debug, cursor.
    void renderCell(const tCellDraw& cell, const RectF& view, const RectF& clip);
    /// Every cell once, unscrolled, graphics only (no scene window).

@@ -76,6 +76,50 @@ bool usableIcons(const k2dImageMapDatablock* icons)
 {
    return k2dCheckDatablock(icons);
 }
+
+/// Grid lines from the first cell's corner along two axis steps: one per
+/// column and one per row, none on the far right and bottom edges.
+void drawGridLines(const k2dVector& first, const k2dVector& stepX, const k2dVector& stepY, S32 columns, S32 rows)
+{
+   glDisable(GL_TEXTURE_2D);
+   glDisable(GL_BLEND);
+   for (S32 col = 0; col < columns; ++col)
+   {
+      const k2dVector top = first + stepX * (F32)col;
+      drawLine(top, top + stepY * (F32)rows);
+   }
+   for (S32 r = 0; r < rows; ++r)
+   {
+      const k2dVector left = first + stepY * (F32)r;
+      drawLine(left, left + stepX * (F32)columns);
+   }
+}
+}
+
+template <class Visit>
+void k2dTileLayer::walkScrolledCells(const tScrollSplit& splitX, const tScrollSplit& splitY, S32 columns, S32 rows,
+                                     Visit&& visit)
+{
+   tCellDraw draw;
+   draw.mDecorate = true;
+   for (S32 r = 0; r < rows; ++r)
+   {
+      const S64 logicalY = (S64)splitY.mStart + r;
+      if (!mWrapY && (logicalY < 0 || logicalY >= (S64)mTileCountY))
+         continue;
+      draw.mGridY = wrapIndex((S64)splitY.mFirst + r, mTileCountY);
+      draw.mLogicalY = (S32)logicalY;
+      for (S32 col = 0; col < columns; ++col)
+      {
+         const S64 logicalX = (S64)splitX.mStart + col;
+         if (!mWrapX && (logicalX < 0 || logicalX >= (S64)mTileCountX))
+            continue;
+         draw.mGridX = wrapIndex((S64)splitX.mFirst + col, mTileCountX);
+         draw.mLogicalX = (S32)logicalX;
+         draw.mTile = cell(draw.mGridX, draw.mGridY);
+         visit(draw, col, r);
+      }
+   }
 }
 
 k2dTileLayer::tScrollSplit k2dTileLayer::splitScroll(F32 offset, F32 tileSize, U32 count)
@@ -313,47 +357,19 @@ void k2dTileLayer::renderZeroAngleObject(const RectF& view, const RectF& clip)
    const U32 rows = (U32)mCeil((splitY.mOffset + clip.extent.y) / mTileSizeY);
    const k2dVector first(clip.point.x - splitX.mOffset, clip.point.y - splitY.mOffset);
 
-   tCellDraw draw;
-   draw.mDecorate = true;
-   for (U32 r = 0; r < rows; ++r)
-   {
-      const S64 logicalY = (S64)splitY.mStart + r;
-      if (!mWrapY && (logicalY < 0 || logicalY >= (S64)mTileCountY))
-         continue;
-      draw.mGridY = wrapIndex((S64)splitY.mFirst + r, mTileCountY);
-      draw.mLogicalY = (S32)logicalY;
-      for (U32 col = 0; col < columns; ++col)
-      {
-         const S64 logicalX = (S64)splitX.mStart + col;
-         if (!mWrapX && (logicalX < 0 || logicalX >= (S64)mTileCountX))
-            continue;
-         draw.mGridX = wrapIndex((S64)splitX.mFirst + col, mTileCountX);
-         draw.mLogicalX = (S32)logicalX;
-         draw.mTile = cell(draw.mGridX, draw.mGridY);
-         const k2dVector tl(first.x + col * mTileSizeX, first.y + r * mTileSizeY);
-         draw.mCorners[0] = tl;
-         draw.mCorners[1] = tl + k2dVector(mTileSizeX, 0.0f);
-         draw.mCorners[2] = tl + k2dVector(mTileSizeX, mTileSizeY);
-         draw.mCorners[3] = tl + k2dVector(0.0f, mTileSizeY);
-         renderCell(draw, view, clip);
-      }
-   }
+   walkScrolledCells(splitX, splitY, (S32)columns, (S32)rows, [&](tCellDraw& draw, S32 col, S32 r) {
+      const k2dVector tl(first.x + col * mTileSizeX, first.y + r * mTileSizeY);
+      draw.mCorners[0] = tl;
+      draw.mCorners[1] = tl + k2dVector(mTileSizeX, 0.0f);
+      draw.mCorners[2] = tl + k2dVector(mTileSizeX, mTileSizeY);
+      draw.mCorners[3] = tl + k2dVector(0.0f, mTileSizeY);
+      renderCell(draw, view, clip);
+   });
 
    if (mGridActive)
    {
-      glDisable(GL_TEXTURE_2D);
-      glDisable(GL_BLEND);
       glColor4f(0.0f, 0.0f, 0.5f, 1.0f);
-      for (U32 col = 0; col < columns; ++col)
-      {
-         const k2dVector top(first.x + col * mTileSizeX, first.y);
-         drawLine(top, top + k2dVector(0.0f, rows * mTileSizeY));
-      }
-      for (U32 r = 0; r < rows; ++r)
-      {
-         const k2dVector left(first.x, first.y + r * mTileSizeY);
-         drawLine(left, left + k2dVector(columns * mTileSizeX, 0.0f));
-      }
+      drawGridLines(first, k2dVector(mTileSizeX, 0.0f), k2dVector(0.0f, mTileSizeY), (S32)columns, (S32)rows);
    }
    renderCollisionDebug();
 
@@ -407,61 +423,34 @@ void k2dTileLayer::renderArbitraryAngleObject(const RectF& view, const RectF& cl
    const k2dVector viewMin = view.point;
    const k2dVector viewMax = view.point + view.extent;
 
-   tCellDraw draw;
-   draw.mDecorate = true;
-   for (S32 r = 0; r < rows; ++r)
-   {
-      const S64 logicalY = (S64)splitY.mStart + r;
-      if (!mWrapY && (logicalY < 0 || logicalY >= (S64)mTileCountY))
-         continue;
-      draw.mGridY = wrapIndex((S64)splitY.mFirst + r, mTileCountY);
-      draw.mLogicalY = (S32)logicalY;
-      for (S32 col = 0; col < columns; ++col)
+   walkScrolledCells(splitX, splitY, columns, rows, [&](tCellDraw& draw, S32 col, S32 r) {
+      const k2dVector tl = first + e1 * (F32)col + e3 * (F32)r;
+      draw.mCorners[0] = tl;
+      draw.mCorners[1] = tl + e1;
+      draw.mCorners[2] = tl + e1 + e3;
+      draw.mCorners[3] = tl + e3;
+
+      bool visible = false;
+      for (U32 i = 0; i < 4 && !visible; ++i)
+         visible = pointInRectangle(draw.mCorners[i], viewMin, viewMax);
+      for (U32 i = 0; i < 4 && !visible; ++i)
+         visible = lineRectangleIntersect(draw.mCorners[i], draw.mCorners[(i + 1) % 4], viewMin, viewMax, nullptr);
+      if (!visible && turned)
       {
-         const S64 logicalX = (S64)splitX.mStart + col;
-         if (!mWrapX && (logicalX < 0 || logicalX >= (S64)mTileCountX))
-            continue;
-         draw.mGridX = wrapIndex((S64)splitX.mFirst + col, mTileCountX);
-         draw.mLogicalX = (S32)logicalX;
-         const k2dVector tl = first + e1 * (F32)col + e3 * (F32)r;
-         draw.mCorners[0] = tl;
-         draw.mCorners[1] = tl + e1;
-         draw.mCorners[2] = tl + e1 + e3;
-         draw.mCorners[3] = tl + e3;
-
-         bool visible = false;
+         const k2dVector boxA = draw.mCorners[0] * inverse;
+         const k2dVector boxB = draw.mCorners[2] * inverse;
          for (U32 i = 0; i < 4 && !visible; ++i)
-            visible = pointInRectangle(draw.mCorners[i], viewMin, viewMax);
-         for (U32 i = 0; i < 4 && !visible; ++i)
-            visible = lineRectangleIntersect(draw.mCorners[i], draw.mCorners[(i + 1) % 4], viewMin, viewMax, nullptr);
-         if (!visible && turned)
-         {
-            const k2dVector boxA = draw.mCorners[0] * inverse;
-            const k2dVector boxB = draw.mCorners[2] * inverse;
-            for (U32 i = 0; i < 4 && !visible; ++i)
-               visible = pointInRectangle(viewCorners[i], boxA, boxB);
-         }
-         // A skipped cell still gets its cursor.
-         draw.mTile = visible ? cell(draw.mGridX, draw.mGridY) : nullptr;
-         renderCell(draw, view, clip);
+            visible = pointInRectangle(viewCorners[i], boxA, boxB);
       }
-   }
+      // A skipped cell still gets its cursor.
+      if (!visible)
+         draw.mTile = nullptr;
+      renderCell(draw, view, clip);
+   });
 
+   // The grid lines take the colour that is current.
    if (mGridActive)
-   {
-      glDisable(GL_TEXTURE_2D);
-      glDisable(GL_BLEND);
-      for (S32 col = 0; col < columns; ++col)
-      {
-         const k2dVector top = first + e1 * (F32)col;
-         drawLine(top, top + e3 * (F32)rows);
-      }
-      for (S32 r = 0; r < rows; ++r)
-      {
-         const k2dVector left = first + e3 * (F32)r;
-         drawLine(left, left + e1 * (F32)columns);
-      }
-   }
+      drawGridLines(first, e1, e3, columns, rows);
    renderCollisionDebug();
 
    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);

@@ -8,6 +8,7 @@
 #include "K2D/k2dTileLayer.h"
 #include "K2D/k2dTileMap.h"
 #include "k2dImageMapTestSupport.h"
+#include "k2dTileTestSupport.h"
 
 namespace
 {
@@ -26,6 +27,7 @@ protected:
    void SetUp() override
    {
       K2DDrawTest::SetUp();
+      registerDatablockSetAfresh();
       ImageMapTests::resetPreferences();
       mEnv.addFile("img/four.png", TextureTests::pngOf(64, 16, [](U32 x, U32) { return kFrames[x / 16]; }));
       mEnv.addFile("img/halves.png", TextureTests::pngOf(16, 16, [](U32 x, U32) { return x < 8 ? kRed : kBlue; }));

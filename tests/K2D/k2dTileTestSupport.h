@@ -15,6 +15,17 @@
 #include "k2dImageMapTestSupport.h"
 #include "k2dSceneGraphTestSupport.h"
 
+/// The set of 2D datablocks survives the object system's restarts between
+/// tests and takes its old id back when free at the time, which a later
+/// object of the new run can then be given too: it registers under a fresh
+/// id here before any datablock joins it.
+inline void registerDatablockSetAfresh()
+{
+   SimSet* set = k2dBaseDatablock::get2DDatablockSet();
+   if (!set->isProperlyAdded())
+      set->registerObject();
+}
+
 /// An active tile that logs its resets, ticks and deletion.
 class k2dRecordingTile : public k2dActiveTile
 {
@@ -45,6 +56,7 @@ protected:
    {
       K2DSceneGraphFixture::SetUp();
       env.setUp();
+      registerDatablockSetAfresh();
       ImageMapTests::resetPreferences();
       k2dImageMapDatablock::smHardwareMaxTextureSizeOverride = 1024;
       env.addFile("img/pair.png", TextureTests::pngOf(32, 16, [](U32 x, U32) {
