@@ -27,21 +27,6 @@ struct k2dTileLayer::tCellDraw
 
 namespace
 {
-/// One strip of four corners (TL, TR, BL, BR) with texture coordinates.
-void drawStrip(const k2dVector& tl, const k2dVector& tr, const k2dVector& bl, const k2dVector& br, F32 left,
-               F32 top, F32 right, F32 bottom)
-{
-   const GLfloat vertices[8] = {tl.x, tl.y, tr.x, tr.y, bl.x, bl.y, br.x, br.y};
-   const GLfloat texels[8] = {left, top, right, top, left, bottom, right, bottom};
-   glDisableClientState(GL_COLOR_ARRAY);
-   glDisableClientState(GL_POINT_SIZE_ARRAY_OES);
-   glEnableClientState(GL_VERTEX_ARRAY);
-   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-   glVertexPointer(2, GL_FLOAT, 0, vertices);
-   glTexCoordPointer(2, GL_FLOAT, 0, texels);
-   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-}
-
 /// A frame of an image map over four corners (TL, TR, BL, BR).
 void drawFrame(const k2dImageMapDatablock* imageMap, U32 frame, const k2dVector& tl, const k2dVector& tr,
                const k2dVector& bl, const k2dVector& br)
@@ -51,7 +36,7 @@ void drawFrame(const k2dImageMapDatablock* imageMap, U32 frame, const k2dVector&
       return;
    imageMap->bindImageMapFrame(frame);
    const k2dImageMapDatablock::cFrameTexelArea& area = out->mTexelArea;
-   drawStrip(tl, tr, bl, br, area.mX1, area.mY1, area.mX2, area.mY2);
+   k2dDrawTileStrip(tl, tr, bl, br, area.mX1, area.mY1, area.mX2, area.mY2);
 }
 
 void drawLine(const k2dVector& from, const k2dVector& to)
@@ -207,7 +192,7 @@ void k2dTileLayer::renderCell(const tCellDraw& draw, const RectF& view, const Re
                   std::swap(left, right);
                if (tile->mFlipY)
                   std::swap(top, bottom);
-               drawStrip(tl, tr, bl, br, left, top, right, bottom);
+               k2dDrawTileStrip(tl, tr, bl, br, left, top, right, bottom);
             }
          }
       }

@@ -10,6 +10,8 @@
 #include "k2dImageMapTestSupport.h"
 #include "k2dTileTestSupport.h"
 
+#include <cmath>
+
 namespace
 {
 const ColorI kBlack(0, 0, 0, 255);
@@ -333,5 +335,61 @@ TEST_F(K2DTileLayerDrawTest, TurnedLayerStaysInsideItsGrid)
          }
       EXPECT_EQ(outside, 0) << c.scroll;
    }
+}
+}
+
+#include "K2D/activeTiles/k2dGunTurret.h"
+#include "K2D/activeTiles/k2dTestTile.h"
+
+namespace
+{
+TEST_F(K2DTileLayerDrawTest, TestTileFillsItsCellWithItsPulse)
+{
+   const S32 id = mLayer->setActiveTile(1, 1, "k2dTestTile", nullptr);
+   k2dTestTile* tile = dynamic_cast<k2dTestTile*>(Sim::findObject(id));
+   ASSERT_NE(tile, nullptr);
+   for (U32 i = 0; i < 9; ++i)
+      mScene->processTick();
+   const F32 k = std::fmod(9 * 0.032f + tile->mPhase, 1.0f);
+   const ColorI expected((U8)std::lround(k * tile->mColour.red * 255.0f), (U8)std::lround(k * tile->mColour.green * 255.0f),
+                         (U8)std::lround(k * tile->mColour.blue * 255.0f), 255);
+   draw();
+   EXPECT_TRUE(rectIs(RectI(50, 50, 12, 12), expected, 1));
+   EXPECT_TRUE(cellShows(32, 32, 0, 1, kFrames[frameOf(0, 1)]));
+}
+
+TEST_F(K2DTileLayerDrawTest, TurretFacesItsTarget)
+{
+   mEnv.addFile("img/turret.png", TextureTests::pngOf(16, 16, [](U32, U32 y) { return y < 8 ? kRed : kGreen; }));
+   ASSERT_NE(ImageMapTests::declare("turretMap", "imageName = \"img/turret.png\"; imageMode = FULL; filterMode = NONE;"),
+             nullptr);
+   mLayer->clearTile(1, 1);
+   const S32 id = mLayer->setActiveTile(1, 1, "k2dGunTurret", nullptr);
+   k2dGunTurret* turret = dynamic_cast<k2dGunTurret*>(Sim::findObject(id));
+   ASSERT_NE(turret, nullptr);
+
+   // Nothing without an image map or a tracked object.
+   draw();
+   EXPECT_TRUE(rectIs(RectI(49, 49, 14, 14), kBlack));
+   ASSERT_TRUE(turret->setImageMap("turretMap", 0));
+   draw();
+   EXPECT_TRUE(rectIs(RectI(49, 49, 14, 14), kBlack));
+
+   k2dTestQuad* target = quad(54.0f, 0.0f, 4.0f, 4.0f, ColorF(0.0f, 0.0f, 1.0f, 1.0f));
+   ASSERT_TRUE(turret->setTrackObject(target->getIdString()));
+   draw();
+   EXPECT_TRUE(rectIs(RectI(50, 49, 12, 6), kRed));
+   EXPECT_TRUE(rectIs(RectI(50, 57, 12, 6), kGreen));
+
+   target->setPosition(k2dVector(56.0f, 300.0f));
+   target->updateSpatialConfig(true);
+   mScene->processTick();
+   draw();
+   EXPECT_TRUE(rectIs(RectI(50, 49, 12, 6), kGreen));
+   EXPECT_TRUE(rectIs(RectI(50, 57, 12, 6), kRed));
+
+   target->deleteObject();
+   draw();
+   EXPECT_TRUE(rectIs(RectI(49, 49, 14, 14), kBlack));
 }
 }
