@@ -8,6 +8,7 @@
 
 IMPLEMENT_CONOBJECT(k2dRecordingTile);
 std::vector<std::string> k2dRecordingTile::smLog;
+std::function<void(k2dRecordingTile*)> k2dRecordingTile::smOnTick;
 
 namespace
 {
@@ -209,6 +210,32 @@ TEST_F(K2DTileMapTest, ActiveTilesHaveTheirOwnNodesAndAreTicked)
    EXPECT_TRUE(secondAlive.isNull());
    EXPECT_EQ(map()->getActiveTileCount(), 0u);
    EXPECT_EQ(map()->getTileNodeCount(), 1u);
+}
+
+TEST_F(K2DTileMapTest, TilesThatClearCellsInTheirTickLeaveTheWalkWhole)
+{
+   k2dTileLayer* layer = makeLayer();
+   std::vector<k2dRecordingTile*> tiles;
+   for (U32 x = 0; x < 4; ++x)
+      tiles.push_back(dynamic_cast<k2dRecordingTile*>(Sim::findObject(layer->setActiveTile(x, 0, "k2dRecordingTile", nullptr))));
+   SimObjectPtr<k2dActiveTile> first(tiles[0]), third(tiles[2]);
+   // The first tile clears its own cell and the third one's; the rest still tick once.
+   k2dRecordingTile::smOnTick = [&](k2dRecordingTile* tile) {
+      if (tile == first.getObject())
+      {
+         layer->clearTile(0, 0);
+         layer->clearTile(2, 0);
+      }
+   };
+   tick();
+   EXPECT_TRUE(first.isNull());
+   EXPECT_TRUE(third.isNull());
+   EXPECT_EQ(tiles[1]->mTicks, 1u);
+   EXPECT_EQ(tiles[3]->mTicks, 1u);
+   EXPECT_EQ(map()->getActiveTileCount(), 2u);
+   k2dRecordingTile::smOnTick = nullptr;
+   tick();
+   EXPECT_EQ(tiles[1]->mTicks, 2u);
 }
 
 TEST_F(K2DTileMapTest, ActiveTileClassAndDatablockChecks)

@@ -5,6 +5,7 @@
 // made from a small generated image (a two-frame map and a one-frame map),
 // an active tile that records what is done to it, and script helpers.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ class k2dRecordingTile : public k2dActiveTile
 
 public:
    static std::vector<std::string> smLog;
+   /// Run at each tick of every recording tile (tests that change cells from a tick).
+   static std::function<void(k2dRecordingTile*)> smOnTick;
    U32 mResets = 0;
    U32 mTicks = 0;
 
@@ -42,7 +45,12 @@ public:
       smLog.push_back(std::string("deleted ") + (getName() ? getName() : ""));
    }
    void resetTile() override { ++mResets; }
-   void integrateObject(F32, F32) override { ++mTicks; }
+   void integrateObject(F32, F32) override
+   {
+      ++mTicks;
+      if (smOnTick)
+         smOnTick(this);
+   }
 };
 
 class K2DTileFixture : public K2DSceneGraphFixture
@@ -66,10 +74,12 @@ protected:
          "pairMap", "imageName = \"img/pair.png\"; imageMode = CELL; cellWidth = 16; cellHeight = 16; preload = 0;");
       mSingle = ImageMapTests::declare("singleMap", "imageName = \"img/pair.png\"; imageMode = FULL; preload = 0;");
       k2dRecordingTile::smLog.clear();
+      k2dRecordingTile::smOnTick = nullptr;
    }
 
    void TearDown() override
    {
+      k2dRecordingTile::smOnTick = nullptr;
       if (mScene)
          mScene->deleteObject();
       K2DSceneGraphFixture::TearDown();
