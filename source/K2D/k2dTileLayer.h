@@ -151,7 +151,47 @@ public:
    void setCursorIconActive(bool status, F32 blinkTime);
    void setCursorPosition(U32 x, U32 y);
 
+   //------------------------------------------------------------ drawing (k2dTileLayerRender.cpp)
+   /// One axis of a scroll offset split into the first cell and the part
+   /// of it outside the view.
+   struct tScrollSplit
+   {
+      S32 mStart;     ///< logical index of the first cell (counts on past the grid)
+      U32 mFirst;     ///< the grid index of that cell (a true modulo)
+      F32 mFraction;  ///< in [0, 1) for offsets from 0, (0, 1] below
+      F32 mOffset;    ///< mFraction in world units
+   };
+   static tScrollSplit splitScroll(F32 offset, F32 tileSize, U32 count);
+   void renderObject(const RectF& view, const RectF& clip) override;
+   void renderZeroAngleObject(const RectF& view, const RectF& clip);
+   void renderArbitraryAngleObject(const RectF& view, const RectF& clip);
+   /// Cells drawn by the last frame (tests and statistics).
+   U32 getTilesDrawn() const { return mTilesDrawn; }
+
 private:
+   struct tCellDraw;
+   /// Calls visit(cell, column, row) for every cell of the scrolled walk
+   /// that the wrap rules let through.
+   template <class Visit>
+   void walkScrolledCells(const tScrollSplit& splitX, const tScrollSplit& splitY, S32 columns, S32 rows,
+                          Visit&& visit);
+   /// Draws one cell: graphic, icons, script, collision debug, cursor.
+   void renderCell(const tCellDraw& cell, const RectF& view, const RectF& clip);
+   /// Every cell once, unscrolled, graphics only (no scene window).
+   void renderWholeGrid(const RectF& view, const RectF& clip);
+   void renderCollisionDebug();
+   /// Raises the tile scripts found during the last draw.
+   void raiseTileScripts();
+
+   struct tPendingScript
+   {
+      U32 mX, mY;
+      StringTableEntry mScript;
+   };
+   Vector<tPendingScript> mPendingScripts;
+   U32 mTilesDrawn;
+   U32 mDebugMaskDrawn;
+
    tTileObject*& cell(U32 x, U32 y) const { return mGrid[x + y * mTileCountX]; }
    /// The cell's tile for a per-tile setter, or null after the method's
    /// invalid or empty position warning.

@@ -8,6 +8,7 @@
 
 IMPLEMENT_CONOBJECT(k2dRecordingTile);
 std::vector<std::string> k2dRecordingTile::smLog;
+std::function<void(k2dRecordingTile*)> k2dRecordingTile::smOnTick;
 
 namespace
 {
@@ -91,12 +92,12 @@ TEST_F(K2DTileMapTest, DeletingKeepsOrderAndRemovingMovesTheLast)
    k2dTileLayer* a = makeLayer();
    k2dTileLayer* b = makeLayer();
    k2dTileLayer* c = makeLayer();
-   const std::string bId = b->getIdString();
+   SimObjectPtr<k2dTileLayer> bAlive(b);
    map()->deleteTileLayer(1);
    ASSERT_EQ(map()->getTileLayerCount(), 2u);
    EXPECT_EQ(map()->getTileLayerObject(0), a);
    EXPECT_EQ(map()->getTileLayerObject(1), c);
-   EXPECT_EQ(Sim::findObject(bId.c_str()), nullptr);
+   EXPECT_TRUE(bAlive.isNull());
 
    k2dTileLayer* d = makeLayer();
    ASSERT_TRUE(a->setStaticTile(0, 0, "pairMap", 0));
@@ -193,6 +194,9 @@ TEST_F(K2DTileMapTest, ActiveTilesHaveTheirOwnNodesAndAreTicked)
    EXPECT_EQ(map()->getActiveTileCount(), 2u);
    k2dRecordingTile* tile = dynamic_cast<k2dRecordingTile*>(Sim::findObject(first));
    ASSERT_NE(tile, nullptr);
+   SimObjectPtr<k2dActiveTile> firstAlive(tile);
+   SimObjectPtr<k2dActiveTile> secondAlive(dynamic_cast<k2dActiveTile*>(Sim::findObject(second)));
+   ASSERT_FALSE(secondAlive.isNull());
    EXPECT_EQ(tile->mResets, 1u);
    EXPECT_STREQ(layer->getTileType(0, 0), "active k2dRecordingTile");
 
@@ -201,11 +205,37 @@ TEST_F(K2DTileMapTest, ActiveTilesHaveTheirOwnNodesAndAreTicked)
 
    // Replacing and clearing unregister the tiles.
    ASSERT_TRUE(layer->setStaticTile(0, 0, "pairMap", 0));
-   EXPECT_EQ(Sim::findObject(first), nullptr);
+   EXPECT_TRUE(firstAlive.isNull());
    layer->clearTile(1, 0);
-   EXPECT_EQ(Sim::findObject(second), nullptr);
+   EXPECT_TRUE(secondAlive.isNull());
    EXPECT_EQ(map()->getActiveTileCount(), 0u);
    EXPECT_EQ(map()->getTileNodeCount(), 1u);
+}
+
+TEST_F(K2DTileMapTest, TilesThatClearCellsInTheirTickLeaveTheWalkWhole)
+{
+   k2dTileLayer* layer = makeLayer();
+   std::vector<k2dRecordingTile*> tiles;
+   for (U32 x = 0; x < 4; ++x)
+      tiles.push_back(dynamic_cast<k2dRecordingTile*>(Sim::findObject(layer->setActiveTile(x, 0, "k2dRecordingTile", nullptr))));
+   SimObjectPtr<k2dActiveTile> first(tiles[0]), third(tiles[2]);
+   // The first tile clears its own cell and the third one's; the rest still tick once.
+   k2dRecordingTile::smOnTick = [&](k2dRecordingTile* tile) {
+      if (tile == first.getObject())
+      {
+         layer->clearTile(0, 0);
+         layer->clearTile(2, 0);
+      }
+   };
+   tick();
+   EXPECT_TRUE(first.isNull());
+   EXPECT_TRUE(third.isNull());
+   EXPECT_EQ(tiles[1]->mTicks, 1u);
+   EXPECT_EQ(tiles[3]->mTicks, 1u);
+   EXPECT_EQ(map()->getActiveTileCount(), 2u);
+   k2dRecordingTile::smOnTick = nullptr;
+   tick();
+   EXPECT_EQ(tiles[1]->mTicks, 2u);
 }
 
 TEST_F(K2DTileMapTest, ActiveTileClassAndDatablockChecks)

@@ -5,6 +5,7 @@
 // made from a small generated image (a two-frame map and a one-frame map),
 // an active tile that records what is done to it, and script helpers.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,17 @@
 #include "k2dImageMapTestSupport.h"
 #include "k2dSceneGraphTestSupport.h"
 
+/// The set of 2D datablocks survives the object system's restarts between
+/// tests and takes its old id back when free at the time, which a later
+/// object of the new run can then be given too: it registers under a fresh
+/// id here before any datablock joins it.
+inline void registerDatablockSetAfresh()
+{
+   SimSet* set = k2dBaseDatablock::get2DDatablockSet();
+   if (!set->isProperlyAdded())
+      set->registerObject();
+}
+
 /// An active tile that logs its resets, ticks and deletion.
 class k2dRecordingTile : public k2dActiveTile
 {
@@ -22,6 +34,8 @@ class k2dRecordingTile : public k2dActiveTile
 
 public:
    static std::vector<std::string> smLog;
+   /// Run at each tick of every recording tile (tests that change cells from a tick).
+   static std::function<void(k2dRecordingTile*)> smOnTick;
    U32 mResets = 0;
    U32 mTicks = 0;
 
@@ -31,7 +45,12 @@ public:
       smLog.push_back(std::string("deleted ") + (getName() ? getName() : ""));
    }
    void resetTile() override { ++mResets; }
-   void integrateObject(F32, F32) override { ++mTicks; }
+   void integrateObject(F32, F32) override
+   {
+      ++mTicks;
+      if (smOnTick)
+         smOnTick(this);
+   }
 };
 
 class K2DTileFixture : public K2DSceneGraphFixture
@@ -45,6 +64,7 @@ protected:
    {
       K2DSceneGraphFixture::SetUp();
       env.setUp();
+      registerDatablockSetAfresh();
       ImageMapTests::resetPreferences();
       k2dImageMapDatablock::smHardwareMaxTextureSizeOverride = 1024;
       env.addFile("img/pair.png", TextureTests::pngOf(32, 16, [](U32 x, U32) {
@@ -54,10 +74,12 @@ protected:
          "pairMap", "imageName = \"img/pair.png\"; imageMode = CELL; cellWidth = 16; cellHeight = 16; preload = 0;");
       mSingle = ImageMapTests::declare("singleMap", "imageName = \"img/pair.png\"; imageMode = FULL; preload = 0;");
       k2dRecordingTile::smLog.clear();
+      k2dRecordingTile::smOnTick = nullptr;
    }
 
    void TearDown() override
    {
+      k2dRecordingTile::smOnTick = nullptr;
       if (mScene)
          mScene->deleteObject();
       K2DSceneGraphFixture::TearDown();

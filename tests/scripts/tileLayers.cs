@@ -76,6 +76,11 @@ echo(%d.getTileSize());
 echo(%d.getTileSizeX() SPC %d.getTileSizeY());
 %d.setTileIcons("nothing");
 
+// The pulsing sample tile and a class that is no active tile.
+%pulse = %d.setActiveTile(1, 1, "k2dTestTile");
+echo(%pulse.getClassName() SPC %d.getTileType(1, 1));
+echo(%d.setActiveTile(1, 1, "k2dTileLayer") SPC isObject(%pulse));
+
 %map.deleteAllLayers();
 echo(%map.getTileLayerCount() SPC isObject(%d) SPC isObject(%a));
 %scene.delete();

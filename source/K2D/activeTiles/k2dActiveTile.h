@@ -13,6 +13,13 @@
 
 class Stream;
 
+/// One textured triangle strip over four corners in the order top-left,
+/// top-right, bottom-left, bottom-right, with the texture area's matching
+/// corners: vertex and texture-coordinate arrays on (two floats each),
+/// colour and point-size arrays off. Tiles and the layers drawing them use it.
+void k2dDrawTileStrip(const k2dVector& tl, const k2dVector& tr, const k2dVector& bl, const k2dVector& br, F32 left,
+                      F32 top, F32 right, F32 bottom);
+
 /// The datablock class active tiles refer to (no fields of its own).
 class k2dActiveTileDatablock : public k2dBaseDatablock
 {
@@ -49,8 +56,11 @@ public:
    /// Draws the tile into its cell; quad holds the cell's world corners
    /// top-left, top-right, bottom-right, bottom-left.
    virtual void renderObject(const RectF&, const RectF&, const k2dVector*) {}
-   virtual bool loadStream(Stream&, k2dSceneGraphBase*, k2dSceneObject::tSerialiseList&, bool) { return true; }
-   virtual bool saveStream(Stream&, U32, U32) { return true; }
+   /// "2DAT" version 1 with no body.
+   virtual bool loadStream(Stream& stream, k2dSceneGraphBase* scene, k2dSceneObject::tSerialiseList& objects,
+                           bool keepDrawOrder);
+   /// Writes nothing (and succeeds) for the id it last wrote with.
+   virtual bool saveStream(Stream& stream, U32 serialiseId, U32 serialiseKey);
 };
 
 #endif

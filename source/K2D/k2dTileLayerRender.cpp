@@ -1,0 +1,446 @@
+// Tile layers on screen. An unturned layer draws only the cells under its
+// clip rectangle, confined to its own part of the window by the GL
+// viewport; a turned layer walks its scrolled grid and draws the cells that
+// meet the view. Tile scripts found while drawing are raised on the tile map
+// once the layer's draw is over and GL is back as it was.
+
+#include "K2D/k2dTileLayer.h"
+
+#include <cmath>
+
+#include "K2D/activeTiles/k2dActiveTile.h"
+#include "K2D/k2dSceneGraph.h"
+#include "K2D/k2dSceneWindow.h"
+#include "console/console.h"
+#include "dgl/dgl.h"
+#include "platform/platformGL.h"
+
+/// Where one cell is drawn and which grid cell it shows.
+struct k2dTileLayer::tCellDraw
+{
+   tTileObject* mTile;   ///< null for an empty cell
+   U32 mGridX, mGridY;
+   S32 mLogicalX, mLogicalY;
+   k2dVector mCorners[4];   ///< top-left, top-right, bottom-right, bottom-left
+   bool mDecorate;          ///< icons, scripts, debug and cursor too
+};
+
+namespace
+{
+/// A frame of an image map over four corners (TL, TR, BL, BR).
+void drawFrame(const k2dImageMapDatablock* imageMap, U32 frame, const k2dVector& tl, const k2dVector& tr,
+               const k2dVector& bl, const k2dVector& br)
+{
+   const k2dImageMapDatablock::cFrameOut* out = imageMap->getImageMapFrame(frame);
+   if (!out)
+      return;
+   imageMap->bindImageMapFrame(frame);
+   const k2dImageMapDatablock::cFrameTexelArea& area = out->mTexelArea;
+   k2dDrawTileStrip(tl, tr, bl, br, area.mX1, area.mY1, area.mX2, area.mY2);
+}
+
+void drawLine(const k2dVector& from, const k2dVector& to)
+{
+   const GLfloat vertices[4] = {from.x, from.y, to.x, to.y};
+   glDisableClientState(GL_COLOR_ARRAY);
+   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+   glEnableClientState(GL_VERTEX_ARRAY);
+   glVertexPointer(2, GL_FLOAT, 0, vertices);
+   glDrawArrays(GL_LINES, 0, 2);
+}
+
+U32 wrapIndex(S64 index, U32 count)
+{
+   S64 wrapped = index % (S64)count;
+   if (wrapped < 0)
+      wrapped += count;
+   return (U32)wrapped;
+}
+
+bool usableIcons(const k2dImageMapDatablock* icons)
+{
+   return k2dCheckDatablock(icons);
+}
+
+/// Grid lines from the first cell's corner along two axis steps: one per
+/// column and one per row, none on the far right and bottom edges.
+void drawGridLines(const k2dVector& first, const k2dVector& stepX, const k2dVector& stepY, S32 columns, S32 rows)
+{
+   glDisable(GL_TEXTURE_2D);
+   glDisable(GL_BLEND);
+   for (S32 col = 0; col < columns; ++col)
+   {
+      const k2dVector top = first + stepX * (F32)col;
+      drawLine(top, top + stepY * (F32)rows);
+   }
+   for (S32 r = 0; r < rows; ++r)
+   {
+      const k2dVector left = first + stepY * (F32)r;
+      drawLine(left, left + stepX * (F32)columns);
+   }
+}
+}
+
+template <class Visit>
+void k2dTileLayer::walkScrolledCells(const tScrollSplit& splitX, const tScrollSplit& splitY, S32 columns, S32 rows,
+                                     Visit&& visit)
+{
+   tCellDraw draw;
+   draw.mDecorate = true;
+   for (S32 r = 0; r < rows; ++r)
+   {
+      const S64 logicalY = (S64)splitY.mStart + r;
+      if (!mWrapY && (logicalY < 0 || logicalY >= (S64)mTileCountY))
+         continue;
+      draw.mGridY = wrapIndex((S64)splitY.mFirst + r, mTileCountY);
+      draw.mLogicalY = (S32)logicalY;
+      for (S32 col = 0; col < columns; ++col)
+      {
+         const S64 logicalX = (S64)splitX.mStart + col;
+         if (!mWrapX && (logicalX < 0 || logicalX >= (S64)mTileCountX))
+            continue;
+         draw.mGridX = wrapIndex((S64)splitX.mFirst + col, mTileCountX);
+         draw.mLogicalX = (S32)logicalX;
+         draw.mTile = cell(draw.mGridX, draw.mGridY);
+         visit(draw, col, r);
+      }
+   }
+}
+
+k2dTileLayer::tScrollSplit k2dTileLayer::splitScroll(F32 offset, F32 tileSize, U32 count)
+{
+   tScrollSplit split;
+   const F64 f = (F64)offset / (F64)tileSize;
+   F64 start;
+   F64 fraction;
+   if (f >= 0.0)
+   {
+      start = std::floor(f);
+      fraction = f - start;
+   }
+   else
+   {
+      fraction = f - std::trunc(f) + 1.0;
+      start = std::trunc(f - fraction + 0.5) - 1.0;
+   }
+   // Offsets beyond a billion tiles have lost their precision long before.
+   start = getMax(-1.0e9, getMin(1.0e9, start));
+   split.mStart = (S32)start;
+   split.mFirst = count ? wrapIndex(split.mStart, count) : 0;
+   split.mFraction = (F32)fraction;
+   split.mOffset = (F32)fraction * tileSize;
+   return split;
+}
+
+void k2dTileLayer::renderObject(const RectF& view, const RectF& clip)
+{
+   if (!getSceneGraph())
+      return;
+   if (mFabs(mPhysics.getRenderTickRotation()) < 0.0001f)
+      renderZeroAngleObject(view, clip);
+   else
+      renderArbitraryAngleObject(view, clip);
+   raiseTileScripts();
+}
+
+void k2dTileLayer::raiseTileScripts()
+{
+   if (mPendingScripts.empty())
+      return;
+   // The scripts may clear cells or delete the layer or the map.
+   Vector<tPendingScript> pending;
+   pending.swap(mPendingScripts);
+   SimObjectPtr<k2dTileMap> map(mpOwner);
+   char layerId[16];
+   dStrcpy(layerId, getIdString());
+   for (const tPendingScript& script : pending)
+   {
+      if (!map)
+         return;
+      char position[32];
+      dSprintf(position, sizeof(position), "%d %d", (S32)script.mX, (S32)script.mY);
+      Con::executef(map, 4, "onTileScript", layerId, position, script.mScript);
+   }
+}
+
+void k2dTileLayer::renderCell(const tCellDraw& draw, const RectF& view, const RectF& clip)
+{
+   const k2dVector& tl = draw.mCorners[0];
+   const k2dVector& tr = draw.mCorners[1];
+   const k2dVector& br = draw.mCorners[2];
+   const k2dVector& bl = draw.mCorners[3];
+   tTileObject* tile = draw.mTile;
+   k2dImageMapDatablock* icons = mTileIcons;
+
+   if (tile)
+   {
+      ++mTilesDrawn;
+      const k2dTileMap::cRootTileNode* node = tile->mpNode;
+      if (node->mNodeType == k2dTileMap::STATIC_TILE)
+      {
+         const k2dTileMap::cStaticTileNode* staticNode = static_cast<const k2dTileMap::cStaticTileNode*>(node);
+         const k2dImageMapDatablock* imageMap = staticNode->mImageMap;
+         if (k2dCheckDatablock(imageMap))
+         {
+            const k2dImageMapDatablock::cFrameOut* out = imageMap->getImageMapFrame(staticNode->mFrame);
+            if (out)
+            {
+               imageMap->bindImageMapFrame(staticNode->mFrame);
+               const k2dImageMapDatablock::cFrameTexelArea& area = out->mTexelArea;
+               F32 left = area.mX1, right = area.mX2, top = area.mY1, bottom = area.mY2;
+               if (tile->mFlipX)
+                  std::swap(left, right);
+               if (tile->mFlipY)
+                  std::swap(top, bottom);
+               k2dDrawTileStrip(tl, tr, bl, br, left, top, right, bottom);
+            }
+         }
+      }
+      else if (node->mNodeType == k2dTileMap::ACTIVE_TILE)
+      {
+         if (k2dActiveTile* active = static_cast<const k2dTileMap::cActiveTileNode*>(node)->mActiveTile)
+            active->renderObject(view, clip, draw.mCorners);
+      }
+
+      if (draw.mDecorate)
+      {
+         const k2dVector top = (tl + tr) * 0.5f;
+         const k2dVector left = (tl + bl) * 0.5f;
+         const k2dVector right = (tr + br) * 0.5f;
+         const k2dVector centre = (tl + br) * 0.5f;
+         if (*tile->mCustomData && mCustomIconActive && usableIcons(icons))
+            drawFrame(icons, 0, top, tr, centre, right);
+         if (*tile->mScript)
+         {
+            if (!tile->mScriptActioned)
+            {
+               tile->mScriptActioned = true;
+               mPendingScripts.push_back(tPendingScript{draw.mGridX, draw.mGridY, tile->mScript});
+            }
+            if (mScriptIconActive && usableIcons(icons))
+               drawFrame(icons, 1, tl, top, left, centre);
+         }
+         if (tile->mCollisionActive && (mDebugMaskDrawn & 0x20))
+         {
+            k2dPhysics* body = readyTileBody(draw.mGridX, draw.mGridY, tile);
+            body->setPosition(centre);
+            body->setRotation(mPhysics.getRenderTickRotation());
+            mCollisionDebugList.push_back(body);
+         }
+      }
+   }
+
+   if (draw.mDecorate && mCursorIconActive && mCursorShown && (S32)mCursorX == draw.mLogicalX &&
+       (S32)mCursorY == draw.mLogicalY && usableIcons(icons) && icons->getImageMapFrameCount() >= 4)
+      drawFrame(icons, 3, tl, tr, bl, br);
+}
+
+void k2dTileLayer::renderCollisionDebug()
+{
+   if (!(mDebugMaskDrawn & 0x20))
+      return;
+   glDisable(GL_TEXTURE_2D);
+   glDisable(GL_BLEND);
+   glColor4f(0.0f, 1.0f, 0.0f, 1.0f);
+   for (k2dPhysics* body : mCollisionDebugList)
+      body->renderCollisionBounds();
+   mCollisionDebugList.clear();
+}
+
+void k2dTileLayer::renderWholeGrid(const RectF& view, const RectF& clip)
+{
+   glEnable(GL_TEXTURE_2D);
+   glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+   setBlendOptions();
+   const k2dVector* c = getWorldClipCorners();
+   const F32 width = (c[2].x - c[0].x) / (F32)mTileCountX;
+   const F32 height = (c[2].y - c[0].y) / (F32)mTileCountY;
+   tCellDraw draw;
+   draw.mDecorate = false;
+   for (U32 y = 0; y < mTileCountY; ++y)
+      for (U32 x = 0; x < mTileCountX; ++x)
+      {
+         draw.mTile = cell(x, y);
+         if (!draw.mTile)
+            continue;
+         draw.mGridX = x;
+         draw.mGridY = y;
+         draw.mLogicalX = (S32)x;
+         draw.mLogicalY = (S32)y;
+         const k2dVector tl(c[0].x + width * x, c[0].y + height * y);
+         draw.mCorners[0] = tl;
+         draw.mCorners[1] = tl + k2dVector(width, 0.0f);
+         draw.mCorners[2] = tl + k2dVector(width, height);
+         draw.mCorners[3] = tl + k2dVector(0.0f, height);
+         renderCell(draw, view, clip);
+         if (!mGrid)
+            break;
+      }
+   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+   glDisable(GL_TEXTURE_2D);
+}
+
+void k2dTileLayer::renderZeroAngleObject(const RectF& view, const RectF& clip)
+{
+   mTilesDrawn = 0;
+   k2dSceneGraphBase* scene = getSceneGraph();
+   if (!mGrid || !scene)
+      return;
+   k2dSceneGraph* graph = dynamic_cast<k2dSceneGraph*>(scene->getSceneObject());
+   k2dSceneWindow* window = graph ? dynamic_cast<k2dSceneWindow*>(graph->getCurrentRenderWindow()) : nullptr;
+   if (!window)
+   {
+      renderWholeGrid(view, clip);
+      return;
+   }
+
+   // The layer's part of the window, cut to the clip rectangle and to the
+   // viewport the window draws in; nothing when they miss each other.
+   const k2dVector* c = getWorldClipCorners();
+   k2dVector a, b;
+   window->sceneToWindowCoord(c[0], a);
+   window->sceneToWindowCoord(c[2], b);
+   RectF layerRect(a.x, a.y, b.x - a.x, b.y - a.y);
+   window->sceneToWindowCoord(clip.point, a);
+   window->sceneToWindowCoord(clip.point + clip.extent, b);
+   if (!layerRect.intersect(RectF(a.x, a.y, b.x - a.x, b.y - a.y)))
+      return;
+   const RectI layerPixels((S32)layerRect.point.x, (S32)layerRect.point.y, (S32)layerRect.extent.x,
+                           (S32)layerRect.extent.y);
+   RectI savedViewport;
+   dglGetViewport(&savedViewport);
+   const Point2I localMin = window->globalToLocalCoord(savedViewport.point);
+   const Point2I localMax = window->globalToLocalCoord(savedViewport.point + savedViewport.extent);
+   RectI local(localMin, localMax - localMin);
+   if (!local.intersect(layerPixels))
+      return;
+   const Point2I globalMin = window->localToGlobalCoord(local.point);
+   const Point2I globalMax = window->localToGlobalCoord(local.point + local.extent);
+   const RectI viewport(globalMin, globalMax - globalMin);
+   k2dVector worldMin, worldMax;
+   window->windowToSceneCoord(k2dVector((F32)local.point.x, (F32)local.point.y), worldMin);
+   window->windowToSceneCoord(k2dVector((F32)(local.point.x + local.extent.x), (F32)(local.point.y + local.extent.y)),
+                              worldMax);
+   const k2dVector shake = window->mCameraShaking ? window->mCameraShakeOffset : k2dVector(0.0f, 0.0f);
+
+   iPhoneGLMatrixMode(GL_PROJECTION);
+   iPhoneGLPushMatrix();
+   glLoadIdentity();
+   glOrthof(worldMin.x + shake.x, worldMax.x + shake.x, worldMax.y + shake.y, worldMin.y + shake.y, 0.0f, 32.0f);
+   dglSetViewport(viewport);
+   iPhoneGLMatrixMode(GL_MODELVIEW);
+
+   setBlendOptions();
+   glEnable(GL_TEXTURE_2D);
+   glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+   mDebugMaskDrawn = scene->getDebugMask() | mDebugMask;
+   mCollisionDebugList.clear();
+
+   const tScrollSplit splitX = splitScroll(clip.point.x - c[0].x + mRenderScroll.x, mTileSizeX, mTileCountX);
+   const tScrollSplit splitY = splitScroll(clip.point.y - c[0].y + mRenderScroll.y, mTileSizeY, mTileCountY);
+   const U32 columns = (U32)mCeil((splitX.mOffset + clip.extent.x) / mTileSizeX);
+   const U32 rows = (U32)mCeil((splitY.mOffset + clip.extent.y) / mTileSizeY);
+   const k2dVector first(clip.point.x - splitX.mOffset, clip.point.y - splitY.mOffset);
+
+   walkScrolledCells(splitX, splitY, (S32)columns, (S32)rows, [&](tCellDraw& draw, S32 col, S32 r) {
+      const k2dVector tl(first.x + col * mTileSizeX, first.y + r * mTileSizeY);
+      draw.mCorners[0] = tl;
+      draw.mCorners[1] = tl + k2dVector(mTileSizeX, 0.0f);
+      draw.mCorners[2] = tl + k2dVector(mTileSizeX, mTileSizeY);
+      draw.mCorners[3] = tl + k2dVector(0.0f, mTileSizeY);
+      renderCell(draw, view, clip);
+   });
+
+   if (mGridActive)
+   {
+      glColor4f(0.0f, 0.0f, 0.5f, 1.0f);
+      drawGridLines(first, k2dVector(mTileSizeX, 0.0f), k2dVector(0.0f, mTileSizeY), (S32)columns, (S32)rows);
+   }
+   renderCollisionDebug();
+
+   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+   glDisable(GL_TEXTURE_2D);
+   iPhoneGLMatrixMode(GL_PROJECTION);
+   iPhoneGLPopMatrix();
+   iPhoneGLMatrixMode(GL_MODELVIEW);
+   dglSetViewport(savedViewport);
+   Parent::renderObject(view, clip);
+}
+
+void k2dTileLayer::renderArbitraryAngleObject(const RectF& view, const RectF& clip)
+{
+   mTilesDrawn = 0;
+   if (!mGrid)
+      return;
+   setBlendOptions();
+   glEnable(GL_TEXTURE_2D);
+   glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+   k2dSceneGraphBase* scene = getSceneGraph();
+   mDebugMaskDrawn = (scene ? scene->getDebugMask() : 0) | mDebugMask;
+   mCollisionDebugList.clear();
+
+   const tScrollSplit splitX = splitScroll(mRenderScroll.x, mTileSizeX, mTileCountX);
+   const tScrollSplit splitY = splitScroll(mRenderScroll.y, mTileSizeY, mTileCountY);
+   const k2dVector* c = getWorldClipCorners();
+   k2dVector e1 = c[1] - c[0];
+   k2dVector e3 = c[3] - c[0];
+   const F32 width = e1.len();
+   const F32 height = e3.len();
+   e1.normalise(mTileSizeX);
+   e3.normalise(mTileSizeY);
+   S32 columns = (S32)mCeil((width + splitX.mOffset + 0.5f) / mTileSizeX);
+   if (mFabs(splitX.mOffset) < 0.0001f)
+      --columns;
+   S32 rows = (S32)mCeil((height + splitY.mOffset + 0.5f) / mTileSizeY);
+   if (mFabs(splitY.mOffset) < 0.0001f)
+      --rows;
+   const k2dVector first = c[0] - (e1 * splitX.mFraction + e3 * splitY.mFraction);
+
+   // The view's corners turned into the layer's frame, once.
+   const F32 rotation = mPhysics.getRenderTickRotation();
+   const bool turned = mFabs(rotation) >= 0.0001f;
+   const k2dMatrix inverse(-rotation);
+   k2dVector viewCorners[4] = {view.point, view.point + k2dVector(view.extent.x, 0.0f), view.point + view.extent,
+                               view.point + k2dVector(0.0f, view.extent.y)};
+   if (turned)
+      for (k2dVector& corner : viewCorners)
+         corner = corner * inverse;
+   const k2dVector viewMin = view.point;
+   const k2dVector viewMax = view.point + view.extent;
+
+   walkScrolledCells(splitX, splitY, columns, rows, [&](tCellDraw& draw, S32 col, S32 r) {
+      const k2dVector tl = first + e1 * (F32)col + e3 * (F32)r;
+      draw.mCorners[0] = tl;
+      draw.mCorners[1] = tl + e1;
+      draw.mCorners[2] = tl + e1 + e3;
+      draw.mCorners[3] = tl + e3;
+
+      bool visible = false;
+      for (U32 i = 0; i < 4 && !visible; ++i)
+         visible = pointInRectangle(draw.mCorners[i], viewMin, viewMax);
+      for (U32 i = 0; i < 4 && !visible; ++i)
+         visible = lineRectangleIntersect(draw.mCorners[i], draw.mCorners[(i + 1) % 4], viewMin, viewMax, nullptr);
+      if (!visible && turned)
+      {
+         const k2dVector boxA = draw.mCorners[0] * inverse;
+         const k2dVector boxB = draw.mCorners[2] * inverse;
+         for (U32 i = 0; i < 4 && !visible; ++i)
+            visible = pointInRectangle(viewCorners[i], boxA, boxB);
+      }
+      // A skipped cell still gets its cursor.
+      if (!visible)
+         draw.mTile = nullptr;
+      renderCell(draw, view, clip);
+   });
+
+   // The grid lines take the colour that is current.
+   if (mGridActive)
+      drawGridLines(first, e1, e3, columns, rows);
+   renderCollisionDebug();
+
+   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+   glDisable(GL_TEXTURE_2D);
+   glLoadIdentity();
+   iPhoneGLMatrixMode(GL_MODELVIEW);
+   Parent::renderObject(view, clip);
+}

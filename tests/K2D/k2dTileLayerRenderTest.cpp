@@ -1,0 +1,395 @@
+// Tile layers drawn through a scene window on the headless view (one world
+// unit one pixel): every tile in its frame's colour, flips, scrolling with
+// and without wrap, the layer's own rectangle as the limit of its drawing,
+// tile scripts raised after the draw, the overlays and the GL state left
+// behind.
+
+#include "K2D/k2dSceneWindowTestSupport.h"
+#include "K2D/k2dTileLayer.h"
+#include "K2D/k2dTileMap.h"
+#include "k2dImageMapTestSupport.h"
+#include "k2dTileTestSupport.h"
+
+#include <cmath>
+
+namespace
+{
+const ColorI kBlack(0, 0, 0, 255);
+const ColorI kRed(255, 0, 0, 255);
+const ColorI kGreen(0, 255, 0, 255);
+const ColorI kBlue(0, 0, 255, 255);
+const ColorI kYellow(255, 255, 0, 255);
+const ColorI kFrames[4] = {kRed, kGreen, kBlue, kYellow};
+
+class K2DTileLayerDrawTest : public K2DDrawTest
+{
+protected:
+   k2dTileLayer* mLayer = nullptr;
+
+   void SetUp() override
+   {
+      K2DDrawTest::SetUp();
+      registerDatablockSetAfresh();
+      ImageMapTests::resetPreferences();
+      mEnv.addFile("img/four.png", TextureTests::pngOf(64, 16, [](U32 x, U32) { return kFrames[x / 16]; }));
+      mEnv.addFile("img/halves.png", TextureTests::pngOf(16, 16, [](U32 x, U32) { return x < 8 ? kRed : kBlue; }));
+      ASSERT_NE(ImageMapTests::declare("fourMap", "imageName = \"img/four.png\"; imageMode = CELL; cellWidth = 16; "
+                                                  "cellHeight = 16; filterMode = NONE;"),
+                nullptr);
+      ASSERT_NE(ImageMapTests::declare("halvesMap", "imageName = \"img/halves.png\"; imageMode = FULL; filterMode = NONE;"),
+                nullptr);
+      // A 4 x 3 layer of 16-unit tiles with its top-left corner at (32, 32).
+      mLayer = dynamic_cast<k2dTileLayer*>(Sim::findObject(mScene->getGlobalTileMap()->createTileLayer(4, 3, 16, 16)));
+      ASSERT_NE(mLayer, nullptr);
+      place(mLayer, 32.0f, 32.0f);
+      for (U32 y = 0; y < 3; ++y)
+         for (U32 x = 0; x < 4; ++x)
+            ASSERT_TRUE(mLayer->setStaticTile(x, y, "fourMap", frameOf(x, y)));
+   }
+
+   void TearDown() override
+   {
+      ImageMapTests::resetPreferences();
+      K2DDrawTest::TearDown();
+   }
+
+   static U32 frameOf(U32 x, U32 y) { return (x + y) % 4; }
+
+   static void place(k2dTileLayer* layer, F32 left, F32 top)
+   {
+      const F32 w = layer->getTileCountX() * layer->getTileSize().x;
+      const F32 h = layer->getTileCountY() * layer->getTileSize().y;
+      layer->setSize(k2dVector(w, h));
+      layer->setPosition(k2dVector(left + w * 0.5f, top + h * 0.5f));
+      layer->updateSpatialConfig(true);
+   }
+
+   /// The colour the unscrolled grid shows at the centre of cell (x, y).
+   ::testing::AssertionResult cellShows(S32 left, S32 top, U32 x, U32 y, const ColorI& colour)
+   {
+      return rectIs(RectI(left + (S32)x * 16 + 2, top + (S32)y * 16 + 2, 12, 12), colour);
+   }
+};
+
+TEST_F(K2DTileLayerDrawTest, UnscrolledLayerDrawsEveryTileInItsFramesColour)
+{
+   draw();
+   EXPECT_EQ(mLayer->getTilesDrawn(), 12u);
+   for (U32 y = 0; y < 3; ++y)
+      for (U32 x = 0; x < 4; ++x)
+         EXPECT_TRUE(cellShows(32, 32, x, y, kFrames[frameOf(x, y)])) << x << " " << y;
+   // Exactly the layer's rectangle is covered.
+   EXPECT_EQ(countMatching(RectI(0, 0, width(), height()), kBlack), width() * height() - 64 * 48);
+
+   // Flips mirror the frame's texture area.
+   ASSERT_TRUE(mLayer->setStaticTile(0, 0, "halvesMap", 0));
+   ASSERT_TRUE(mLayer->setStaticTile(1, 0, "halvesMap", 0));
+   ASSERT_TRUE(mLayer->setTileFlip(1, 0, true, false));
+   draw();
+   EXPECT_TRUE(rectIs(RectI(33, 33, 6, 14), kRed));
+   EXPECT_TRUE(rectIs(RectI(41, 33, 6, 14), kBlue));
+   EXPECT_TRUE(rectIs(RectI(49, 33, 6, 14), kBlue));
+   EXPECT_TRUE(rectIs(RectI(57, 33, 6, 14), kRed));
+}
+
+TEST_F(K2DTileLayerDrawTest, ScrollingWithAndWithoutWrap)
+{
+   // Half a tile along X with wrap: one column more, every tile moved left by 8.
+   mLayer->setWrap(true, false);
+   mLayer->setPanPosition(k2dVector(8.0f, 0.0f));
+   draw();
+   EXPECT_EQ(mLayer->getTilesDrawn(), 15u);
+   for (U32 x = 0; x < 4; ++x)
+      EXPECT_TRUE(rectIs(RectI(32 + (S32)x * 16 + 10, 34, 4, 12), kFrames[frameOf((x + 1) % 4, 0)])) << x;
+   EXPECT_TRUE(rectIs(RectI(32, 34, 6, 12), kFrames[frameOf(0, 0)]));
+   EXPECT_TRUE(rectIs(RectI(90, 34, 6, 12), kFrames[frameOf(0, 0)]));
+   EXPECT_TRUE(rectIs(RectI(96, 32, 20, 48), kBlack));
+
+   // Without wrap the last half column shows the background.
+   mLayer->setWrap(false, false);
+   draw();
+   EXPECT_EQ(mLayer->getTilesDrawn(), 12u);
+   EXPECT_TRUE(rectIs(RectI(88, 32, 8, 48), kBlack));
+   EXPECT_TRUE(rectIs(RectI(32, 34, 6, 12), kFrames[frameOf(0, 0)]));
+   EXPECT_TRUE(rectIs(RectI(24, 32, 8, 48), kBlack));
+
+   // One layer width with wrap is the unscrolled picture; -3.5 widths the
+   // picture of -0.5 widths.
+   mLayer->setWrap(true, true);
+   mLayer->setPanPosition(k2dVector(0.0f, 0.0f));
+   draw();
+   const std::vector<U8> still = frame();
+   mLayer->setPanPosition(k2dVector(64.0f, 48.0f));
+   draw();
+   EXPECT_TRUE(frame() == still);
+   mLayer->setPanPosition(k2dVector(-32.0f, 0.0f));
+   draw();
+   const std::vector<U8> half = frame();
+   EXPECT_FALSE(half == still);
+   mLayer->setPanPosition(k2dVector(-224.0f, 0.0f));
+   draw();
+   EXPECT_TRUE(frame() == half);
+
+   // Scrolled off the grid without wrap: empty.
+   mLayer->setWrap(false, false);
+   mLayer->setPanPosition(k2dVector(64.0f, 0.0f));
+   draw();
+   EXPECT_EQ(mLayer->getTilesDrawn(), 0u);
+   EXPECT_TRUE(rectIs(RectI(32, 32, 64, 48), kBlack));
+}
+
+TEST_F(K2DTileLayerDrawTest, LayerOutsideTheViewDrawsNothingAndKeepsGLState)
+{
+   place(mLayer, 600.0f, 40.0f);
+   draw();
+   EXPECT_EQ(mLayer->getTilesDrawn(), 0u);
+   EXPECT_EQ(countMatching(RectI(0, 0, width(), height()), kBlack), width() * height());
+
+   // Drawn directly while the window is current: viewport and projection as before.
+   place(mLayer, 32.0f, 32.0f);
+   mScene->setCurrentRenderWindow(mWindow);
+   glMatrixMode(GL_PROJECTION);
+   glLoadIdentity();
+   glOrthof(0.0f, (F32)width(), (F32)height(), 0.0f, 0.0f, 32.0f);
+   glMatrixMode(GL_MODELVIEW);
+   glLoadIdentity();
+   GLfloat before[16], after[16];
+   GLint viewportBefore[4], viewportAfter[4];
+   glGetFloatv(GL_PROJECTION_MATRIX, before);
+   glGetIntegerv(GL_VIEWPORT, viewportBefore);
+   for (const RectF& clip : {RectF(32.0f, 32.0f, 64.0f, 48.0f), RectF(300.0f, 300.0f, 10.0f, 10.0f)})
+   {
+      mLayer->renderObject(RectF(0.0f, 0.0f, 480.0f, 320.0f), clip);
+      glGetFloatv(GL_PROJECTION_MATRIX, after);
+      glGetIntegerv(GL_VIEWPORT, viewportAfter);
+      EXPECT_EQ(0, memcmp(before, after, sizeof(before)));
+      EXPECT_EQ(0, memcmp(viewportBefore, viewportAfter, sizeof(viewportBefore)));
+      GLint mode = 0;
+      glGetIntegerv(GL_MATRIX_MODE, &mode);
+      EXPECT_EQ(mode, GL_MODELVIEW);
+      EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+      GLfloat colour[4];
+      glGetFloatv(GL_CURRENT_COLOR, colour);
+      EXPECT_EQ(colour[0] + colour[1] + colour[2] + colour[3], 4.0f);
+   }
+   mScene->setCurrentRenderWindow(nullptr);
+}
+
+TEST_F(K2DTileLayerDrawTest, WithoutASceneWindowTheWholeGridIsDrawnUnscrolled)
+{
+   mLayer->setPanPosition(k2dVector(8.0f, 8.0f));
+   ASSERT_TRUE(mLayer->setTileScript(0, 0, "x();"));
+   clear(kBlack);
+   glMatrixMode(GL_PROJECTION);
+   glLoadIdentity();
+   glOrthof(0.0f, (F32)width(), (F32)height(), 0.0f, 0.0f, 32.0f);
+   glMatrixMode(GL_MODELVIEW);
+   glLoadIdentity();
+   mLayer->renderObject(RectF(0.0f, 0.0f, 480.0f, 320.0f), RectF(32.0f, 32.0f, 64.0f, 48.0f));
+   EXPECT_EQ(mLayer->getTilesDrawn(), 12u);
+   for (U32 y = 0; y < 3; ++y)
+      for (U32 x = 0; x < 4; ++x)
+         EXPECT_TRUE(cellShows(32, 32, x, y, kFrames[frameOf(x, y)])) << x << " " << y;
+   EXPECT_FALSE(mLayer->getTileScriptActioned(0, 0));
+}
+
+TEST_F(K2DTileLayerDrawTest, TileScriptsAreRaisedOnceAfterTheDraw)
+{
+   Con::evaluate("$tileScripts = \"\";"
+                 "function k2dTileMap::onTileScript(%this, %layer, %cell, %script)"
+                 "{ $tileScripts = $tileScripts @ %cell @ \":\" @ %script @ \";\"; if ($clearAll) %layer.clearLayer(); if ($deleteLayer) { $deleteLayer = false; %layer.delete(); } }");
+   ASSERT_TRUE(mLayer->setTileScript(1, 2, "open();"));
+   draw();
+   EXPECT_EQ(std::string(Con::getVariable("$tileScripts")), "1 2:open();;");
+   EXPECT_TRUE(mLayer->getTileScriptActioned(1, 2));
+   draw();
+   EXPECT_EQ(std::string(Con::getVariable("$tileScripts")), "1 2:open();;");
+   mLayer->resetLayer();
+   draw();
+   EXPECT_EQ(std::string(Con::getVariable("$tileScripts")), "1 2:open();;1 2:open();;");
+   ASSERT_TRUE(mLayer->setTileScript(1, 2, "again();"));
+   draw();
+   EXPECT_EQ(std::string(Con::getVariable("$tileScripts")), "1 2:open();;1 2:open();;1 2:again();;");
+
+   // Seen twice in one frame through wrap: raised once.
+   Con::setVariable("$tileScripts", "");
+   mLayer->setWrap(true, false);
+   mLayer->setPanPosition(k2dVector(8.0f, 0.0f));
+   ASSERT_TRUE(mLayer->setTileScript(0, 0, "wrapped();"));
+   draw();
+   EXPECT_EQ(std::string(Con::getVariable("$tileScripts")), "0 0:wrapped();;");
+
+   // Outside the view: never.
+   Con::setVariable("$tileScripts", "");
+   place(mLayer, 600.0f, 40.0f);
+   mLayer->resetLayer();
+   draw();
+   EXPECT_EQ(std::string(Con::getVariable("$tileScripts")), "");
+
+   // A callback that clears the cells or deletes the layer ends the frame safely.
+   place(mLayer, 32.0f, 32.0f);
+   ASSERT_TRUE(mLayer->setTileScript(2, 2, "two();"));
+   Con::setBoolVariable("$clearAll", true);
+   draw();
+   EXPECT_STREQ(mLayer->getTileType(2, 2), "");
+   Con::setBoolVariable("$clearAll", false);
+   ASSERT_TRUE(mLayer->setStaticTile(0, 0, "fourMap", 0));
+   ASSERT_TRUE(mLayer->setStaticTile(3, 0, "fourMap", 0));
+   ASSERT_TRUE(mLayer->setTileScript(0, 0, "one();"));
+   ASSERT_TRUE(mLayer->setTileScript(3, 0, "two();"));
+   SimObjectPtr<k2dTileLayer> layer(mLayer);
+   Con::setBoolVariable("$deleteLayer", true);
+   draw();
+   EXPECT_TRUE(layer.isNull());
+   EXPECT_EQ(std::string(Con::getVariable("$tileScripts")).find("0 0:one();;3 0:two();;") != std::string::npos, true);
+   draw();
+}
+
+TEST_F(K2DTileLayerDrawTest, GridLinesIconsAndCursor)
+{
+   mEnv.addFile("img/icons.png", TextureTests::pngOf(64, 16, [](U32 x, U32) {
+                   const ColorI colours[4] = {ColorI(255, 0, 255, 255), ColorI(0, 255, 255, 255),
+                                              ColorI(128, 128, 128, 255), ColorI(255, 255, 255, 255)};
+                   return colours[x / 16];
+                }));
+   ASSERT_NE(ImageMapTests::declare("iconMap", "imageName = \"img/icons.png\"; imageMode = CELL; cellWidth = 16; "
+                                               "cellHeight = 16; filterMode = NONE;"),
+             nullptr);
+   ASSERT_TRUE(mLayer->setTileIcons("iconMap"));
+   ASSERT_TRUE(mLayer->setTileCustomData(0, 0, "data"));
+   ASSERT_TRUE(mLayer->setTileScript(1, 0, "s();"));
+   draw();
+   // Switched off: no icons.
+   EXPECT_TRUE(cellShows(32, 32, 0, 0, kFrames[0]));
+   EXPECT_TRUE(cellShows(32, 32, 1, 0, kFrames[1]));
+
+   mLayer->mCustomIconActive = true;
+   mLayer->mScriptIconActive = true;
+   draw();
+   EXPECT_TRUE(rectIs(RectI(41, 33, 6, 6), ColorI(255, 0, 255, 255)));    // top-right quarter of (0, 0)
+   EXPECT_TRUE(rectIs(RectI(33, 41, 14, 6), kFrames[0]));                 // its bottom half untouched
+   EXPECT_TRUE(rectIs(RectI(49, 33, 6, 6), ColorI(0, 255, 255, 255)));    // top-left quarter of (1, 0)
+   EXPECT_TRUE(rectIs(RectI(57, 33, 6, 6), kFrames[1]));
+
+   // The cursor covers its whole cell, an empty one too, in the shown phase.
+   mLayer->clearTile(2, 1);
+   mLayer->setCursorIconActive(true, 0.25f);
+   mLayer->setCursorPosition(2, 1);
+   draw();
+   EXPECT_TRUE(rectIs(RectI(65, 49, 14, 14), ColorI(255, 255, 255, 255)));
+   mLayer->mCursorShown = false;
+   draw();
+   EXPECT_TRUE(rectIs(RectI(65, 49, 14, 14), kBlack));
+
+   // Grid lines on the inner boundaries only.
+   mLayer->mCustomIconActive = false;
+   mLayer->mScriptIconActive = false;
+   mLayer->mGridActive = true;
+   draw();
+   const ColorI line(0, 0, 128, 255);
+   EXPECT_GT(countMatching(RectI(47, 33, 3, 14), line, 1), 0);
+   EXPECT_GT(countMatching(RectI(33, 47, 14, 3), line, 1), 0);
+   EXPECT_EQ(countMatching(RectI(94, 34, 2, 12), line, 1), 0);
+   EXPECT_EQ(countMatching(RectI(34, 78, 12, 2), line, 1), 0);
+}
+
+TEST_F(K2DTileLayerDrawTest, TurnedLayerStaysInsideItsGrid)
+{
+   mLayer->setRotation(30.0f);
+   mLayer->updateSpatialConfig(true);
+   // Unscrolled, every cell lies inside the turned rectangle; scrolled, the
+   // walk (which the view does not cut) reaches at most one tile beyond it.
+   struct Case
+   {
+      F32 scroll;
+      F32 margin;
+   };
+   const Case cases[] = {{0.0f, 0.0f}, {16.0f, 16.0f}, {-32.0f, 16.0f}, {5.0f, 16.0f}, {-21.0f, 16.0f}, {-400.0f, 16.0f}};
+   for (const Case& c : cases)
+   {
+      mLayer->setPanPosition(k2dVector(c.scroll, c.scroll * 0.5f));
+      draw();
+      if (c.scroll == 0.0f)
+      {
+         EXPECT_TRUE(somethingIn(RectI(0, 0, width(), height()), kBlack));
+      }
+      const k2dVector* corners = mLayer->getWorldClipCorners();
+      const k2dVector centre = (corners[0] + corners[2]) * 0.5f;
+      k2dVector axisX = corners[1] - corners[0];
+      k2dVector axisY = corners[3] - corners[0];
+      axisX.normalise();
+      axisY.normalise();
+      S32 outside = 0;
+      const std::vector<U8> pixels = frame();
+      for (S32 y = 0; y < height(); ++y)
+         for (S32 x = 0; x < width(); ++x)
+         {
+            const U8* p = &pixels[((size_t)y * width() + x) * 4];
+            if (p[0] == 0 && p[1] == 0 && p[2] == 0)
+               continue;
+            const k2dVector d = k2dVector(x + 0.5f, y + 0.5f) - centre;
+            const F32 u = d.x * axisX.x + d.y * axisX.y;
+            const F32 v = d.x * axisY.x + d.y * axisY.y;
+            if (mFabs(u) > 33.5f + c.margin || mFabs(v) > 25.5f + c.margin)
+               ++outside;
+         }
+      EXPECT_EQ(outside, 0) << c.scroll;
+   }
+}
+}
+
+#include "K2D/activeTiles/k2dGunTurret.h"
+#include "K2D/activeTiles/k2dTestTile.h"
+
+namespace
+{
+TEST_F(K2DTileLayerDrawTest, TestTileFillsItsCellWithItsPulse)
+{
+   const S32 id = mLayer->setActiveTile(1, 1, "k2dTestTile", nullptr);
+   k2dTestTile* tile = dynamic_cast<k2dTestTile*>(Sim::findObject(id));
+   ASSERT_NE(tile, nullptr);
+   for (U32 i = 0; i < 9; ++i)
+      mScene->processTick();
+   const F32 k = std::fmod(9 * 0.032f + tile->mPhase, 1.0f);
+   const ColorI expected((U8)std::lround(k * tile->mColour.red * 255.0f), (U8)std::lround(k * tile->mColour.green * 255.0f),
+                         (U8)std::lround(k * tile->mColour.blue * 255.0f), 255);
+   draw();
+   EXPECT_TRUE(rectIs(RectI(50, 50, 12, 12), expected, 1));
+   EXPECT_TRUE(cellShows(32, 32, 0, 1, kFrames[frameOf(0, 1)]));
+}
+
+TEST_F(K2DTileLayerDrawTest, TurretFacesItsTarget)
+{
+   mEnv.addFile("img/turret.png", TextureTests::pngOf(16, 16, [](U32, U32 y) { return y < 8 ? kRed : kGreen; }));
+   ASSERT_NE(ImageMapTests::declare("turretMap", "imageName = \"img/turret.png\"; imageMode = FULL; filterMode = NONE;"),
+             nullptr);
+   mLayer->clearTile(1, 1);
+   const S32 id = mLayer->setActiveTile(1, 1, "k2dGunTurret", nullptr);
+   k2dGunTurret* turret = dynamic_cast<k2dGunTurret*>(Sim::findObject(id));
+   ASSERT_NE(turret, nullptr);
+
+   // Nothing without an image map or a tracked object.
+   draw();
+   EXPECT_TRUE(rectIs(RectI(49, 49, 14, 14), kBlack));
+   ASSERT_TRUE(turret->setImageMap("turretMap", 0));
+   draw();
+   EXPECT_TRUE(rectIs(RectI(49, 49, 14, 14), kBlack));
+
+   k2dTestQuad* target = quad(54.0f, 0.0f, 4.0f, 4.0f, ColorF(0.0f, 0.0f, 1.0f, 1.0f));
+   ASSERT_TRUE(turret->setTrackObject(target->getIdString()));
+   draw();
+   EXPECT_TRUE(rectIs(RectI(50, 49, 12, 6), kRed));
+   EXPECT_TRUE(rectIs(RectI(50, 57, 12, 6), kGreen));
+
+   target->setPosition(k2dVector(56.0f, 300.0f));
+   target->updateSpatialConfig(true);
+   mScene->processTick();
+   draw();
+   EXPECT_TRUE(rectIs(RectI(50, 49, 12, 6), kGreen));
+   EXPECT_TRUE(rectIs(RectI(50, 57, 12, 6), kRed));
+
+   target->deleteObject();
+   draw();
+   EXPECT_TRUE(rectIs(RectI(49, 49, 14, 14), kBlack));
+}
+}
