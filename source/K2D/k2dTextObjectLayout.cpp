@@ -8,7 +8,6 @@
 
 #include "K2D/k2dTextObject.h"
 
-
 namespace
 {
 inline F32 advanceOf(GFont* font, UTF16 c)
@@ -63,6 +62,7 @@ F32 k2dTextObject::getLineWidth(GFont* font) const
    return getMax(widest, line);
 }
 
+// The layout below computes the same width from the advances it has read.
 F32 k2dTextObject::getNextWrapWidth(GFont* font, const UTF16* rest) const
 {
    if (rest[0] == '\n')
