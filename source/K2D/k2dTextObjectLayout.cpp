@@ -99,7 +99,7 @@ void k2dTextObject::calculateCharacterBounds()
    U32 ascii[128];
    for (UTF16 c = 0; c < 128; ++c)
       ascii[c] = font->isValidChar(c) ? (U32)font->getCharInfo(c).xIncrement : 0;
-   ascii['\t'] = 3 * (U32)font->getCharInfo(' ').xIncrement;
+   ascii[(U32)'\t'] = 3 * (U32)font->getCharInfo(' ').xIncrement;
    auto advanceAt = [&](U32 index) -> U32 {
       const UTF16 c = text[index];
       if (c < 128)
