@@ -8,7 +8,10 @@ build="${KORVANE_TEST_BUILD:-$root/build/test}"
 jobs="${KORVANE_JOBS:-$(nproc)}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON -DKORVANE_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$jobs"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+# The leak checker does not follow __tls_get_addr: after a GL context is made
+# again (Mesa's libraries unloaded and loaded), its exit-time tracer could
+# read a stale dynamic-TLS range and crash, depending on the binary's layout.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0"
 # Mesa, LLVM, EGL, fontconfig and FreeType keep allocations for the process's
 # life; nothing of the engine's is suppressed.
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"

@@ -32,17 +32,6 @@ bool setPolyListField(void* object, const char* data)
    return false;
 }
 
-const char* getPolyListField(void* object, const char*)
-{
-   // The basis in the point-list type's own text form.
-   const Vector<k2dVector>& basis = shape(object)->getPolyBasis();
-   Vector<Point2F> points;
-   points.reserve(basis.size());
-   for (const k2dVector& p : basis)
-      points.push_back(Point2F(p.x, p.y));
-   return Con::getData(TypePoint2FVector, &points, 0);
-}
-
 bool setLineColorField(void* object, const char* data)
 {
    shape(object)->setLineColourString(data);
@@ -87,7 +76,7 @@ void k2dShapeVector::initPersistFields()
 {
    Parent::initPersistFields();
    addProtectedField("PolyList", TypePoint2FVector, Offset(mPolyListField, k2dShapeVector), &setPolyListField,
-                     &getPolyListField, "");
+                     &defaultProtectedGetFn, "");
    addProtectedField("LineColor", TypeColorF, Offset(mLineColour, k2dShapeVector), &setLineColorField,
                      &defaultProtectedGetFn, "");
    addProtectedField("FillColor", TypeColorF, Offset(mFillColour, k2dShapeVector), &setFillColorField,
@@ -169,7 +158,7 @@ void k2dShapeVector::setPolyPrimitive(U32 vertexCount)
          mPolygonBasisList.push_back(k2dVector(mCos(angle), mSin(angle)));
       }
    }
-   generateLocalPoly();
+   onBasisChanged();
 }
 
 void k2dShapeVector::setPolyCustom(U32 count, const char* points)
@@ -201,7 +190,7 @@ void k2dShapeVector::setPolyCustom(U32 count, const char* points)
       basis.push_back(p);
    }
    mPolygonBasisList = basis;
-   generateLocalPoly();
+   onBasisChanged();
 }
 
 const char* k2dShapeVector::getPoly()
@@ -227,6 +216,14 @@ const char* k2dShapeVector::getPoly()
       length += (U32)written;
    }
    return buffer;
+}
+
+void k2dShapeVector::onBasisChanged()
+{
+   mPolyListField.setSize(mPolygonBasisList.size());
+   for (U32 i = 0; i < mPolygonBasisList.size(); ++i)
+      mPolyListField[i] = Point2F(mPolygonBasisList[i].x, mPolygonBasisList[i].y);
+   generateLocalPoly();
 }
 
 void k2dShapeVector::generateLocalPoly()

@@ -35,8 +35,8 @@ public:
    Vector<k2dVector> mPolygonLocalList;
    U32 mShapeSerialiseID;   ///< the id of the last save, as the scene object keeps its own
    U32 mShapeStreamHeaderID;
-   /// Storage the PolyList field is declared over; always empty (its
-   /// setter builds the basis, its getter reads the basis).
+   /// The basis as the PolyList field shows it, kept with the basis (so
+   /// copying fields from another shape reads that shape's points).
    Vector<Point2F> mPolyListField;
 
    k2dShapeVector();
@@ -87,6 +87,8 @@ public:
 
 private:
    bool readStreamVersion1(Stream& stream);
+   /// Brings the PolyList field and the local polygon up to the basis.
+   void onBasisChanged();
 };
 
 #endif

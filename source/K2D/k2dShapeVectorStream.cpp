@@ -86,6 +86,6 @@ bool k2dShapeVector::readStreamVersion1(Stream& stream)
       basis.push_back(point);
    }
    mPolygonBasisList = basis;
-   generateLocalPoly();
+   onBasisChanged();
    return true;
 }

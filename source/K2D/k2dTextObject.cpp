@@ -31,21 +31,10 @@ bool setTextField(void* object, const char* data)
    return false;
 }
 
-const char* getTextField(void* object, const char*)
-{
-   return textObject(object)->getText().getPtr8();
-}
-
 bool setFontField(void* object, const char* data)
 {
    textObject(object)->setFont(data);
    return false;
-}
-
-const char* getFontField(void* object, const char*)
-{
-   const StringTableEntry name = textObject(object)->getFontName();
-   return name ? name : "";
 }
 
 bool setWordWrapField(void* object, const char* data)
@@ -89,11 +78,6 @@ bool setFontSizesField(void* object, const char* data)
    return false;
 }
 
-const char* getFontSizesField(void* object, const char*)
-{
-   return textObject(object)->getFontSizes();
-}
-
 bool setTextColorField(void* object, const char* data)
 {
    textObject(object)->setBlendColourString(data);
@@ -107,7 +91,7 @@ k2dTextObject::k2dTextObject()
    : mBoundsDirty(true), mWordWrap(false), mHideOverflow(true), mTextAlign(ALIGN_LEFT), mLineHeight(12.0f),
      mAspectRatio(1.0f), mLineSpacing(0.0f), mCharacterSpacing(0.0f), mFontName(nullptr), mCursorPos(0),
      mHighlightEnd(-1), mShowCursor(false), mCursorColor(0.0f, 0.0f, 0.0f, 1.0f), mBlinkTimer(0.0f),
-     mAutoSize(true)
+     mAutoSize(true), mTextField("")
 {
    setText("");
 }
@@ -117,11 +101,9 @@ k2dTextObject::~k2dTextObject() = default;
 void k2dTextObject::initPersistFields()
 {
    Parent::initPersistFields();
-   // The text and the face are read through their getters: both fields are
-   // declared over the face name, which neither getter reads.
-   addProtectedField("text", TypeString, Offset(mFontName, k2dTextObject), &setTextField, &getTextField,
+   addProtectedField("text", TypeString, Offset(mTextField, k2dTextObject), &setTextField, &defaultProtectedGetFn,
                      "The text that is displayed by the object.");
-   addProtectedField("font", TypeString, Offset(mFontName, k2dTextObject), &setFontField, &getFontField,
+   addProtectedField("font", TypeString, Offset(mFontName, k2dTextObject), &setFontField, &defaultProtectedGetFn,
                      "The name of the font to render the text with.");
    addProtectedField("wordWrap", TypeBool, Offset(mWordWrap, k2dTextObject), &setWordWrapField,
                      &defaultProtectedGetFn, "Whether or not text should automatically wrap to the next line.");
@@ -147,7 +129,7 @@ void k2dTextObject::initPersistFields()
    addProtectedField("autoSize", TypeBool, Offset(mAutoSize, k2dTextObject), &defaultProtectedSetFn,
                      &defaultProtectedGetFn, "Whether or not the object should be scaled when the text is changed.");
    addProtectedField("fontSizes", TypeF32Vector, Offset(mFontSizesField, k2dTextObject), &setFontSizesField,
-                     &getFontSizesField, "Space separated list of font sizes the text object should use.");
+                     &defaultProtectedGetFn, "Space separated list of font sizes the text object should use.");
    addProtectedField("textColor", TypeColorF, Offset(mBlendColour, k2dTextObject), &setTextColorField,
                      &defaultProtectedGetFn, "The color of the text.");
 }
@@ -193,6 +175,7 @@ bool k2dTextObject::addFontSize(S32 size)
    for (UTF16 c = 32; c <= 127; ++c)
       font.font->getCharInfo(c);
    mFonts.push_back(font);
+   syncFontSizes();
    return true;
 }
 
@@ -206,6 +189,7 @@ void k2dTextObject::removeFontSize(S32 size)
       if (i + 1 < mFonts.size())
          mFonts[i] = mFonts.back();
       mFonts.pop_back();
+      syncFontSizes();
       mBoundsDirty = true;
       return;
    }
@@ -215,6 +199,7 @@ void k2dTextObject::removeFontSize(S32 size)
 void k2dTextObject::removeAllFontSizes()
 {
    mFonts.clear();
+   syncFontSizes();
    mBoundsDirty = true;
 }
 
@@ -234,15 +219,16 @@ k2dTextObject::Font* k2dTextObject::getFont(S32 size)
    return chosen;
 }
 
-const char* k2dTextObject::getFontSizes() const
+void k2dTextObject::syncFontSizes()
 {
-   const U32 size = mFonts.size() * 12 + 1;
-   char* buffer = Con::getReturnBuffer(size);
-   buffer[0] = 0;
-   U32 length = 0;
-   for (U32 i = 0; i < mFonts.size(); ++i)
-      length += (U32)dSprintf(buffer + length, size - length, i ? " %d" : "%d", mFonts[i].size);
-   return buffer;
+   mFontSizesField.clear();
+   for (const Font& font : mFonts)
+      mFontSizesField.push_back((F32)font.size);
+}
+
+const char* k2dTextObject::getFontSizes()
+{
+   return Con::getData(TypeF32Vector, &mFontSizesField, 0);
 }
 
 bool k2dTextObject::setFont(const char* face)
@@ -257,6 +243,7 @@ bool k2dTextObject::setFont(const char* face)
    for (U32 i = 0; i < count; ++i)
       sizes[i] = mFonts[i].size;
    mFonts.clear();
+   syncFontSizes();
    bool any = false;
    for (U32 i = 0; i < count; ++i)
       any = addFontSize(sizes[i]) || any;
@@ -286,6 +273,7 @@ void k2dTextObject::setText(const StringBuffer& text)
       box = CharBounds();
    if (&text != &mText)
       mText = text;
+   mTextField = mText.getPtr8();
    mBoundsDirty = true;
    if (!mFonts.empty() && !mWordWrap)
       autoSize();

@@ -70,8 +70,10 @@ public:
    ColorF mCursorColor;
    F32 mBlinkTimer;
    bool mAutoSize;
-   /// Storage the fontSizes field is declared over; always empty (its
-   /// setter rebuilds the font list, its getter reads it).
+   /// What the text and fontSizes fields read, kept with the text and the
+   /// font list: the text as UTF-8 and the sizes in list order. Copying
+   /// fields from another object reads them there.
+   const char* mTextField;
    Vector<F32> mFontSizesField;
 
    k2dTextObject();
@@ -115,7 +117,7 @@ public:
    k2dVector getSizeRatio(GFont* font) const;
    StringTableEntry getFontName() const { return mFontName; }
    /// The sizes of the list in list order, separated by single spaces.
-   const char* getFontSizes() const;
+   const char* getFontSizes();
 
    //------------------------------------------------------------ layout
    void setWordWrap(bool wrap);
@@ -160,6 +162,8 @@ private:
    void alignText(U32 first, U32 end, F32 halfWidth);
    /// The scene object's resize without the text scaling.
    void resizeBox(const k2dVector& size);
+   /// Brings the fontSizes field's list up to the font list.
+   void syncFontSizes();
 };
 
 extern const EnumTable textAlignTable;

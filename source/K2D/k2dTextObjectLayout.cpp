@@ -8,7 +8,6 @@
 
 #include "K2D/k2dTextObject.h"
 
-
 namespace
 {
 inline F32 advanceOf(GFont* font, UTF16 c)
@@ -63,6 +62,7 @@ F32 k2dTextObject::getLineWidth(GFont* font) const
    return getMax(widest, line);
 }
 
+// The layout below computes the same width from the advances it has read.
 F32 k2dTextObject::getNextWrapWidth(GFont* font, const UTF16* rest) const
 {
    if (rest[0] == '\n')
@@ -99,7 +99,7 @@ void k2dTextObject::calculateCharacterBounds()
    U32 ascii[128];
    for (UTF16 c = 0; c < 128; ++c)
       ascii[c] = font->isValidChar(c) ? (U32)font->getCharInfo(c).xIncrement : 0;
-   ascii['\t'] = 3 * (U32)font->getCharInfo(' ').xIncrement;
+   ascii[(U32)'\t'] = 3 * (U32)font->getCharInfo(' ').xIncrement;
    auto advanceAt = [&](U32 index) -> U32 {
       const UTF16 c = text[index];
       if (c < 128)

@@ -233,6 +233,13 @@ TEST_F(K2DShapeVectorTest, CopiesTakeFillModeColoursAndPointsAtFiveDecimalsButNo
    EXPECT_FLOAT_EQ(1.0f, target->getPolyScale().y);
    // The size came with the scene object's part: the points are scaled to it.
    EXPECT_FLOAT_EQ(10.0f, target->getPolyLocal()[1].x);
+
+   // Copying fields reads the source's points (in the field's three decimals).
+   k2dShapeVector* fields = addObject<k2dShapeVector>();
+   fields->assignFieldsFrom(source);
+   EXPECT_STREQ("0.12300 -0.65400 1.00000 -1.00000 ", fields->getPoly());
+   EXPECT_TRUE(fields->getFillMode());
+   EXPECT_EQ(ColorF(1.0f, 0.0f, 0.0f, 1.0f), fields->getLineColour());
 }
 
 TEST_F(K2DShapeVectorTest, TheBlockFollowsTheSceneObjectsAsTheTableLaysItOut)

@@ -458,7 +458,11 @@ TEST_F(K2DTextObjectTest, CopiesAndClonesCarryTheTextState)
    source->copyTo(target);
    k2dSceneObject* cloned = source->clone();
    ASSERT_NE(nullptr, cloned);
-   for (k2dTextObject* copy : {target, dynamic_cast<k2dTextObject*>(cloned)})
+   // Through a stream (which holds none of it) with the fields copied.
+   k2dSceneObject* streamed = nullptr;
+   ASSERT_TRUE(source->clone(streamed, true));
+   for (k2dTextObject* copy :
+        {target, dynamic_cast<k2dTextObject*>(cloned), dynamic_cast<k2dTextObject*>(streamed)})
    {
       ASSERT_NE(nullptr, copy);
       EXPECT_STREQ("copy me", copy->getText().getPtr8());
@@ -474,6 +478,7 @@ TEST_F(K2DTextObjectTest, CopiesAndClonesCarryTheTextState)
       EXPECT_FALSE(copy->mAutoSize);
    }
    cloned->deleteObject();
+   streamed->deleteObject();
 }
 
 TEST_F(K2DTextObjectTest, CopyAndSceneFilesBringBackTheSceneObjectStateOnly)
