@@ -5,40 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "audio/audio.h"
+#include "audio/soundLayerFixture.h"
 #include "audio/audioTestFiles.h"
 #include "gui/buttons/guiButtonTestKit.h"
 
 using namespace ButtonTests;
 
-namespace
-{
-class ButtonSoundTest : public ButtonTest
-{
-protected:
-   bool opened = false;
-
-   void SetUp() override
-   {
-      ButtonTest::SetUp();
-      opened = Audio::OpenALInit();
-   }
-   void TearDown() override
-   {
-      if (opened)
-         Audio::OpenALShutdown();
-      ButtonTest::TearDown();
-   }
-
-   static U32 playing()
-   {
-      U32 n = 0;
-      for (U32 i = 0; i < Audio::Inspect::getNumSources(); i++)
-         if (Audio::Inspect::getSlotHandle(i) && alxIsPlaying(Audio::Inspect::getSlotHandle(i)))
-            n++;
-      return n;
-   }
-};
-}
+using ButtonSoundTest = WithSoundLayer<ButtonTest>;
 
 TEST_F(ButtonSoundTest, PressAndHoverPlayTheProfileSounds)
 {

@@ -5,41 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "audio/audio.h"
+#include "audio/soundLayerFixture.h"
 #include "audio/audioTestFiles.h"
 #include "gui/controls/guiControlsTestKit.h"
 #include "gui/controls/guiSliderCtrl.h"
 
 using namespace ControlTests;
 
-namespace
-{
-class SliderSoundTest : public SimpleControlTest
-{
-protected:
-   bool opened = false;
-
-   void SetUp() override
-   {
-      SimpleControlTest::SetUp();
-      opened = Audio::OpenALInit();
-   }
-   void TearDown() override
-   {
-      if (opened)
-         Audio::OpenALShutdown();
-      SimpleControlTest::TearDown();
-   }
-
-   static U32 playing()
-   {
-      U32 n = 0;
-      for (U32 i = 0; i < Audio::Inspect::getNumSources(); i++)
-         if (Audio::Inspect::getSlotHandle(i) && alxIsPlaying(Audio::Inspect::getSlotHandle(i)))
-            n++;
-      return n;
-   }
-};
-}
+using SliderSoundTest = WithSoundLayer<SimpleControlTest>;
 
 TEST_F(SliderSoundTest, EnteringAnActiveSliderPlaysTheOverSound)
 {
