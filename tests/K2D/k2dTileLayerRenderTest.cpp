@@ -92,6 +92,42 @@ TEST_F(K2DTileLayerDrawTest, UnscrolledLayerDrawsEveryTileInItsFramesColour)
    EXPECT_TRUE(rectIs(RectI(57, 33, 6, 14), kRed));
 }
 
+TEST_F(K2DTileLayerDrawTest, AnimatedTilesShowTheirControllersFrame)
+{
+   Con::evaluate("datablock k2dAnimationDatablock(cycleAnim) { imageMap = fourMap; animationFrames = \"0 1 2 3\"; "
+                 "animationTime = 4; };");
+   Con::evaluate("datablock k2dAnimationDatablock(halvesAnim) { imageMap = halvesMap; animationTime = 1; };");
+   ASSERT_TRUE(mLayer->setAnimatedTile(0, 0, "cycleAnim", false));
+   ASSERT_TRUE(mLayer->setAnimatedTile(3, 2, "cycleAnim", false));
+   ASSERT_TRUE(mLayer->setAnimatedTile(1, 0, "cycleAnim", true));
+   ASSERT_TRUE(mLayer->setAnimatedTile(2, 0, "halvesAnim", false));
+   ASSERT_TRUE(mLayer->setTileFlip(2, 0, true, false));
+   draw();
+   EXPECT_EQ(mLayer->getTilesDrawn(), 12u);
+   EXPECT_TRUE(cellShows(32, 32, 0, 0, kRed));
+   EXPECT_TRUE(cellShows(32, 32, 3, 2, kRed));
+   EXPECT_TRUE(cellShows(32, 32, 1, 0, kRed));
+   // The flipped animated tile shows the right half's colour on the left.
+   EXPECT_TRUE(rectIs(RectI(65, 33, 6, 14), kBlue));
+   EXPECT_TRUE(rectIs(RectI(73, 33, 6, 14), kRed));
+
+   // The map's tick moves every controller on; a unique one can be set apart.
+   k2dTileMap* map = mScene->getGlobalTileMap();
+   map->integrateObject(0.0f, 1.5f);
+   draw();
+   EXPECT_TRUE(cellShows(32, 32, 0, 0, kGreen));
+   EXPECT_TRUE(cellShows(32, 32, 3, 2, kGreen));
+   EXPECT_TRUE(cellShows(32, 32, 1, 0, kGreen));
+   map->findAnimationTileNode(dynamic_cast<k2dAnimationDatablock*>(Sim::findObject("cycleAnim")))
+      ->mAnimationController.setAnimationFrame(3);
+   draw();
+   EXPECT_TRUE(cellShows(32, 32, 0, 0, kYellow));
+   EXPECT_TRUE(cellShows(32, 32, 3, 2, kYellow));
+   EXPECT_TRUE(cellShows(32, 32, 1, 0, kGreen));
+   // Untouched static tiles keep their frames.
+   EXPECT_TRUE(cellShows(32, 32, 1, 1, kFrames[frameOf(1, 1)]));
+}
+
 TEST_F(K2DTileLayerDrawTest, ScrollingWithAndWithoutWrap)
 {
    // Half a tile along X with wrap: one column more, every tile moved left by 8.
