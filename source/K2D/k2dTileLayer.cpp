@@ -176,7 +176,9 @@ void k2dTileLayer::resetLayer()
          if (!tile)
             continue;
          tile->mScriptActioned = false;
-         if (tile->mpNode->mNodeType == k2dTileMap::ACTIVE_TILE)
+         if (tile->mpNode->mNodeType == k2dTileMap::ANIMATION_TILE)
+            static_cast<k2dTileMap::cAnimationTileNode*>(tile->mpNode)->mAnimationController.resetTime();
+         else if (tile->mpNode->mNodeType == k2dTileMap::ACTIVE_TILE)
          {
             if (k2dActiveTile* active = static_cast<k2dTileMap::cActiveTileNode*>(tile->mpNode)->mActiveTile)
                active->resetTile();
@@ -320,13 +322,28 @@ bool k2dTileLayer::setStaticTile(U32 x, U32 y, const char* imageMapName, U32 fra
    return true;
 }
 
-bool k2dTileLayer::setAnimatedTile(U32 x, U32 y, const char* animationName, bool)
+bool k2dTileLayer::setAnimatedTile(U32 x, U32 y, const char* animationName, bool forceUnique)
 {
    tKeptSettings kept;
    if (!beginSetTile(x, y, "setAnimatedTile", kept))
       return false;
-   Con::warnf("k2dTileLayer::setAnimatedTile() - Invalid k2dAnimationDatablock datablock (%s)", animationName);
-   return false;
+
+   k2dAnimationDatablock* animation = dynamic_cast<k2dAnimationDatablock*>(Sim::findObject(animationName));
+   if (!k2dCheckDatablock(animation))
+   {
+      Con::warnf("k2dTileLayer::setAnimatedTile() - Invalid k2dAnimationDatablock datablock (%s)", animationName);
+      return false;
+   }
+
+   k2dTileMap::cAnimationTileNode* node = forceUnique ? nullptr : mpOwner->findAnimationTileNode(animation);
+   if (!node)
+      node = mpOwner->createAnimationTileNode(animationName);
+   if (!node)
+      return false;
+   node->mReferenceCount++;
+   createTileObject(x, y, node);
+   restoreSettings(x, y, kept);
+   return true;
 }
 
 S32 k2dTileLayer::setActiveTile(U32 x, U32 y, const char* className, const char* datablockName)
@@ -447,6 +464,12 @@ const char* k2dTileLayer::getTileType(U32 x, U32 y) const
       const k2dImageMapDatablock* imageMap = node->mImageMap;
       const char* name = imageMap && imageMap->getName() ? imageMap->getName() : "";
       dSprintf(buffer, 256, "static %s %d", name, (S32)node->mFrame);
+   }
+   else if (tile->mpNode->mNodeType == k2dTileMap::ANIMATION_TILE)
+   {
+      const k2dAnimationController& controller =
+         static_cast<const k2dTileMap::cAnimationTileNode*>(tile->mpNode)->mAnimationController;
+      dSprintf(buffer, 256, "animated %s", controller.getCurrentAnimationName());
    }
    else if (tile->mpNode->mNodeType == k2dTileMap::ACTIVE_TILE)
    {

@@ -100,8 +100,8 @@ public:
    void createTileObject(U32 x, U32 y, k2dTileMap::cRootTileNode* node);
    void clearTile(U32 x, U32 y);
    bool setStaticTile(U32 x, U32 y, const char* imageMapName, U32 frame);
-   /// No animation datablock class exists yet: every name is refused (the
-   /// cell is cleared first, as for any set).
+   /// Shares the map's node for the animation unless forceUnique asks for a
+   /// node (and controller) of the cell's own.
    bool setAnimatedTile(U32 x, U32 y, const char* animationName, bool forceUnique);
    /// The active tile's id, or 0.
    S32 setActiveTile(U32 x, U32 y, const char* className, const char* datablockName);

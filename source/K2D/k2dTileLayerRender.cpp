@@ -175,6 +175,15 @@ void k2dTileLayer::renderCell(const tCellDraw& draw, const RectF& view, const Re
    if (tile)
    {
       ++mTilesDrawn;
+      // The bound frame's texel area over the cell, with the tile's flips.
+      auto drawFlipped = [&](const k2dImageMapDatablock::cFrameTexelArea& area) {
+         F32 left = area.mX1, right = area.mX2, top = area.mY1, bottom = area.mY2;
+         if (tile->mFlipX)
+            std::swap(left, right);
+         if (tile->mFlipY)
+            std::swap(top, bottom);
+         k2dDrawTileStrip(tl, tr, bl, br, left, top, right, bottom);
+      };
       const k2dTileMap::cRootTileNode* node = tile->mpNode;
       if (node->mNodeType == k2dTileMap::STATIC_TILE)
       {
@@ -186,15 +195,17 @@ void k2dTileLayer::renderCell(const tCellDraw& draw, const RectF& view, const Re
             if (out)
             {
                imageMap->bindImageMapFrame(staticNode->mFrame);
-               const k2dImageMapDatablock::cFrameTexelArea& area = out->mTexelArea;
-               F32 left = area.mX1, right = area.mX2, top = area.mY1, bottom = area.mY2;
-               if (tile->mFlipX)
-                  std::swap(left, right);
-               if (tile->mFlipY)
-                  std::swap(top, bottom);
-               k2dDrawTileStrip(tl, tr, bl, br, left, top, right, bottom);
+               drawFlipped(out->mTexelArea);
             }
          }
+      }
+      else if (node->mNodeType == k2dTileMap::ANIMATION_TILE)
+      {
+         // The map advances the controller each tick; drawing only reads it.
+         k2dAnimationController& controller =
+            static_cast<k2dTileMap::cAnimationTileNode*>(tile->mpNode)->mAnimationController;
+         if (controller.getCanDraw())
+            drawFlipped(controller.getCurrentFrameAreaBind());
       }
       else if (node->mNodeType == k2dTileMap::ACTIVE_TILE)
       {

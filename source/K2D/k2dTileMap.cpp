@@ -37,6 +37,10 @@ void k2dTileMap::integrateObject(F32 sceneTime, F32 elapsedTime)
    Parent::integrateObject(sceneTime, elapsedTime);
    setVisible(false);
 
+   // Controllers run no script: the list cannot change during the walk.
+   for (cAnimationTileNode* node : mAnimationNodes)
+      node->mAnimationController.updateAnimation(elapsedTime);
+
    // A tile's tick may clear cells (its own included) or set new ones: walk
    // a snapshot and skip tiles that left the list meanwhile.
    if (mActiveTiles.empty())
@@ -302,6 +306,58 @@ k2dTileMap::cStaticTileNode* k2dTileMap::createStaticTileNode(k2dImageMapDatablo
    return node;
 }
 
+k2dTileMap::cAnimationTileNode* k2dTileMap::findAnimationTileNode(const k2dAnimationDatablock* animation) const
+{
+   if (!animation)
+      return nullptr;
+   auto it = mAnimationNodeIndex.find(animation->getId());
+   if (it == mAnimationNodeIndex.end())
+      return nullptr;
+   // Several nodes play one animation when cells asked for their own: the
+   // first in the node list is the one found.
+   cAnimationTileNode* first = nullptr;
+   for (cAnimationTileNode* node : it->second)
+      if ((const k2dAnimationDatablock*)node->mAnimationController.mAnimationDatablock == animation &&
+          (!first || node->mNodeIndex < first->mNodeIndex))
+         first = node;
+   return first;
+}
+
+k2dTileMap::cAnimationTileNode* k2dTileMap::createAnimationTileNode(const char* animationName)
+{
+   cAnimationTileNode* node = new cAnimationTileNode;
+   k2dAnimationController& controller = node->mAnimationController;
+   if (!controller.playAnimation(animationName, false, -1, false) || !controller.mAnimationDatablock)
+   {
+      delete node;
+      return nullptr;
+   }
+   node->mAnimationKey = controller.mAnimationDatablock->getId();
+   mAnimationNodeIndex[node->mAnimationKey].push_back(node);
+   node->mControllerIndex = mAnimationNodes.size();
+   mAnimationNodes.push_back(node);
+   appendNode(node);
+   return node;
+}
+
+void k2dTileMap::eraseAnimationNode(cAnimationTileNode* node)
+{
+   auto it = mAnimationNodeIndex.find(node->mAnimationKey);
+   if (it != mAnimationNodeIndex.end())
+   {
+      std::vector<cAnimationTileNode*>& nodes = it->second;
+      nodes.erase(std::remove(nodes.begin(), nodes.end(), node), nodes.end());
+      if (nodes.empty())
+         mAnimationNodeIndex.erase(it);
+   }
+   const U32 index = node->mControllerIndex;
+   if (index >= mAnimationNodes.size() || mAnimationNodes[index] != node)
+      return;
+   mAnimationNodes[index] = mAnimationNodes.last();
+   mAnimationNodes[index]->mControllerIndex = index;
+   mAnimationNodes.pop_back();
+}
+
 k2dTileMap::cActiveTileNode* k2dTileMap::createActiveTileNode(const char* className, const char* datablockName)
 {
    // Only active-tile classes are made: anything else would be used as one.
@@ -364,6 +420,8 @@ void k2dTileMap::deleteTileNode(cRootTileNode* node)
          tile->deleteObject();
       }
    }
+   else if (node->mNodeType == ANIMATION_TILE)
+      eraseAnimationNode(static_cast<cAnimationTileNode*>(node));
    else if (node->mNodeType == STATIC_TILE)
    {
       cStaticTileNode* staticNode = static_cast<cStaticTileNode*>(node);
@@ -380,6 +438,14 @@ S32 k2dTileMap::findRootTileNodeIndex(const cRootTileNode* node) const
 {
    if (node && node->mNodeIndex < mTileNodes.size() && mTileNodes[node->mNodeIndex] == node)
       return (S32)node->mNodeIndex;
+   return -1;
+}
+
+S32 k2dTileMap::findAnimationControllerIndex(const k2dAnimationController* controller) const
+{
+   for (U32 i = 0; i < mAnimationNodes.size(); ++i)
+      if (&mAnimationNodes[i]->mAnimationController == controller)
+         return (S32)i;
    return -1;
 }
 

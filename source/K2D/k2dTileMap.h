@@ -4,10 +4,12 @@
 // The scene's tile map: every scene graph makes one when it is registered.
 // It owns the scene's tile layers (child objects of the scene, kept in an
 // ordered list) and the tile nodes their cells share: one static node per
-// (image map, frame), and one active node per cell holding an active tile.
+// (image map, frame), one animated node per animation (unless a cell asks
+// for its own), and one active node per cell holding an active tile.
 // The map is never drawn, picked or collided with; each tick it hides
-// itself and advances the active tiles.
+// itself and advances the animations and the active tiles.
 
+#include "K2D/k2dAnimationController.h"
 #include "K2D/k2dImageMapDatablock.h"
 #include "K2D/k2dSceneObject.h"
 #include "console/simObjectPtr.h"
@@ -51,6 +53,18 @@ public:
       U64 mKey;   ///< its key in the map's static-node index
 
       cStaticTileNode() : cRootTileNode(STATIC_TILE), mFrame(0), mKey(0) {}
+   };
+
+   /// A running animation; its controller is also in the map's controller
+   /// list, so a shared animation advances once per tick.
+   class cAnimationTileNode : public cRootTileNode
+   {
+   public:
+      k2dAnimationController mAnimationController;
+      U32 mControllerIndex;   ///< position in the map's controller list
+      U32 mAnimationKey;      ///< id of the animation it was made for (its index key)
+
+      cAnimationTileNode() : cRootTileNode(ANIMATION_TILE), mControllerIndex(0), mAnimationKey(0) {}
    };
 
    /// The node of one active tile (owned by the node).
@@ -97,18 +111,29 @@ public:
    cStaticTileNode* findStaticTileNode(const k2dImageMapDatablock* imageMap, U32 frame) const;
    /// A new static node for (image map, frame), count 0, indexed and listed.
    cStaticTileNode* createStaticTileNode(k2dImageMapDatablock* imageMap, U32 frame);
+   /// The first listed animated node whose controller plays that animation.
+   cAnimationTileNode* findAnimationTileNode(const k2dAnimationDatablock* animation) const;
+   /// A new animated node (count 0) whose controller plays the animation
+   /// from its beginning, or none when it cannot be played.
+   cAnimationTileNode* createAnimationTileNode(const char* animationName);
    /// A new registered active tile of that class (a k2dActiveTile class)
    /// with its node (count 0), or none with a warning.
    cActiveTileNode* createActiveTileNode(const char* className, const char* datablockName);
    /// Releases one use of a node; the last use deletes it.
    void deleteTileNode(cRootTileNode* node);
    S32 findRootTileNodeIndex(const cRootTileNode* node) const;
+   S32 findAnimationControllerIndex(const k2dAnimationController* controller) const;
    S32 findActiveTileIndex(const k2dActiveTile* tile) const;
 
    U32 getTileNodeCount() const { return mTileNodes.size(); }
    cRootTileNode* getTileNode(U32 index) const { return mTileNodes[index]; }
    U32 getActiveTileCount() const { return mActiveTiles.size(); }
    k2dActiveTile* getActiveTile(U32 index) const { return mActiveTiles[index]; }
+   U32 getAnimationControllerCount() const { return mAnimationNodes.size(); }
+   k2dAnimationController* getAnimationController(U32 index) const
+   {
+      return &mAnimationNodes[index]->mAnimationController;
+   }
 
    //------------------------------------------------------------ layer owners
    /// Kept by k2dTileLayer::setOwner: every layer naming this map as owner,
@@ -121,6 +146,7 @@ private:
    void appendNode(cRootTileNode* node);
    void eraseNode(cRootTileNode* node);
    void eraseActiveTile(k2dActiveTile* tile);
+   void eraseAnimationNode(cAnimationTileNode* node);
    /// Takes the layer out of the list, keeping the order of the others.
    void eraseLayerOrdered(k2dTileLayer* layer);
    /// Every layer that still names this map lets its tiles go and forgets it.
@@ -129,6 +155,10 @@ private:
    Vector<k2dTileLayer*> mTileLayers;
    Vector<cRootTileNode*> mTileNodes;
    Vector<k2dActiveTile*> mActiveTiles;
+   /// The controller list, held through the nodes that own the controllers.
+   Vector<cAnimationTileNode*> mAnimationNodes;
+   /// Every animated node, by the id of the animation it was made for.
+   std::unordered_map<U32, std::vector<cAnimationTileNode*>> mAnimationNodeIndex;
    std::unordered_map<U64, cStaticTileNode*> mStaticNodeIndex;
    std::vector<k2dTileLayer*> mOwnedLayers;
    std::vector<SimObjectPtr<k2dActiveTile>> mTickScratch;

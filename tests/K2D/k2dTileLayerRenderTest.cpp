@@ -7,6 +7,7 @@
 #include "K2D/k2dSceneWindowTestSupport.h"
 #include "K2D/k2dTileLayer.h"
 #include "K2D/k2dTileMap.h"
+#include "K2D/k2dUtility.h"
 #include "k2dImageMapTestSupport.h"
 #include "k2dTileTestSupport.h"
 
@@ -90,6 +91,42 @@ TEST_F(K2DTileLayerDrawTest, UnscrolledLayerDrawsEveryTileInItsFramesColour)
    EXPECT_TRUE(rectIs(RectI(41, 33, 6, 14), kBlue));
    EXPECT_TRUE(rectIs(RectI(49, 33, 6, 14), kBlue));
    EXPECT_TRUE(rectIs(RectI(57, 33, 6, 14), kRed));
+}
+
+TEST_F(K2DTileLayerDrawTest, AnimatedTilesShowTheirControllersFrame)
+{
+   Con::evaluate("datablock k2dAnimationDatablock(cycleAnim) { imageMap = fourMap; animationFrames = \"0 1 2 3\"; "
+                 "animationTime = 4; };");
+   Con::evaluate("datablock k2dAnimationDatablock(halvesAnim) { imageMap = halvesMap; animationTime = 1; };");
+   ASSERT_TRUE(mLayer->setAnimatedTile(0, 0, "cycleAnim", false));
+   ASSERT_TRUE(mLayer->setAnimatedTile(3, 2, "cycleAnim", false));
+   ASSERT_TRUE(mLayer->setAnimatedTile(1, 0, "cycleAnim", true));
+   ASSERT_TRUE(mLayer->setAnimatedTile(2, 0, "halvesAnim", false));
+   ASSERT_TRUE(mLayer->setTileFlip(2, 0, true, false));
+   draw();
+   EXPECT_EQ(mLayer->getTilesDrawn(), 12u);
+   EXPECT_TRUE(cellShows(32, 32, 0, 0, kRed));
+   EXPECT_TRUE(cellShows(32, 32, 3, 2, kRed));
+   EXPECT_TRUE(cellShows(32, 32, 1, 0, kRed));
+   // The flipped animated tile shows the right half's colour on the left.
+   EXPECT_TRUE(rectIs(RectI(65, 33, 6, 14), kBlue));
+   EXPECT_TRUE(rectIs(RectI(73, 33, 6, 14), kRed));
+
+   // The map's tick moves every controller on; a unique one can be set apart.
+   k2dTileMap* map = mScene->getGlobalTileMap();
+   map->integrateObject(0.0f, 1.5f);
+   draw();
+   EXPECT_TRUE(cellShows(32, 32, 0, 0, kGreen));
+   EXPECT_TRUE(cellShows(32, 32, 3, 2, kGreen));
+   EXPECT_TRUE(cellShows(32, 32, 1, 0, kGreen));
+   map->findAnimationTileNode(dynamic_cast<k2dAnimationDatablock*>(Sim::findObject("cycleAnim")))
+      ->mAnimationController.setAnimationFrame(3);
+   draw();
+   EXPECT_TRUE(cellShows(32, 32, 0, 0, kYellow));
+   EXPECT_TRUE(cellShows(32, 32, 3, 2, kYellow));
+   EXPECT_TRUE(cellShows(32, 32, 1, 0, kGreen));
+   // Untouched static tiles keep their frames.
+   EXPECT_TRUE(cellShows(32, 32, 1, 1, kFrames[frameOf(1, 1)]));
 }
 
 TEST_F(K2DTileLayerDrawTest, ScrollingWithAndWithoutWrap)
@@ -291,6 +328,57 @@ TEST_F(K2DTileLayerDrawTest, GridLinesIconsAndCursor)
    EXPECT_GT(countMatching(RectI(33, 47, 14, 3), line, 1), 0);
    EXPECT_EQ(countMatching(RectI(94, 34, 2, 12), line, 1), 0);
    EXPECT_EQ(countMatching(RectI(34, 78, 12, 2), line, 1), 0);
+}
+
+TEST_F(K2DTileLayerDrawTest, CameraShakeMovesTheLayerWithinItsShiftedRectangle)
+{
+   draw();
+   const std::vector<U8> still = frame();
+   mWindow->startCameraShake(12.0f, 100.0f);
+   gK2DRandomGenerator.setSeed(1234);
+   draw();
+   const std::vector<U8> shaken = frame();
+   const k2dVector offset = mWindow->mCameraShakeOffset;
+   ASSERT_TRUE(mFabs(offset.x) >= 3.0f || mFabs(offset.y) >= 3.0f) << offset.x << " " << offset.y;
+   EXPECT_FALSE(shaken == still);
+   // One seed, one picture.
+   gK2DRandomGenerator.setSeed(1234);
+   draw();
+   EXPECT_TRUE(frame() == shaken);
+
+   // The view moved by the offset, so the layer's rectangle moved the other
+   // way: nothing is drawn outside it (a pixel's slack for the fraction).
+   const S32 left = (S32)std::floor(32.0f - offset.x) - 1;
+   const S32 top = (S32)std::floor(32.0f - offset.y) - 1;
+   const RectI inside(left, top, 64 + 3, 48 + 3);
+   S32 drawnOutside = 0;
+   for (S32 y = 0; y < height(); ++y)
+      for (S32 x = 0; x < width(); ++x)
+      {
+         const U8* p = &shaken[((size_t)y * width() + x) * 4];
+         if ((p[0] || p[1] || p[2]) && !inside.pointInRect(Point2I(x, y)))
+            ++drawnOutside;
+      }
+   EXPECT_EQ(drawnOutside, 0);
+   // The shifted tile interiors keep their colours.
+   EXPECT_TRUE(cellShows(left + 1, top + 1, 1, 1, kFrames[frameOf(1, 1)]));
+   mWindow->stopCameraShake();
+}
+
+TEST_F(K2DTileLayerDrawTest, DebugBitOutlinesCollidingTilesInGreen)
+{
+   ASSERT_TRUE(mLayer->setTileCollisionActive(0, 0, true));
+   const RectI aboveFirst(30, 29, 18, 5);   // across the top edge of tile (0, 0), red
+   const RectI aboveLast(82, 29, 12, 5);    // across the top edge of tile (3, 0), yellow
+   draw();
+   EXPECT_EQ(countMatching(aboveFirst, kGreen), 0);
+   mScene->mDebugMask = 0x20;
+   draw();
+   EXPECT_GT(countMatching(aboveFirst, kGreen), 0);
+   EXPECT_EQ(countMatching(aboveLast, kGreen), 0);
+   // The tile's inside is not covered by the outline.
+   EXPECT_TRUE(cellShows(32, 32, 0, 0, kRed));
+   mScene->mDebugMask = 0;
 }
 
 TEST_F(K2DTileLayerDrawTest, TurnedLayerStaysInsideItsGrid)

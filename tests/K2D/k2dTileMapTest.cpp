@@ -183,6 +183,67 @@ TEST_F(K2DTileMapTest, StaticNodesAreSharedAcrossLayersAndReleased)
    EXPECT_EQ(map()->findRootTileNodeIndex(map()->findStaticTileNode(mPair, 0)), 0);
 }
 
+TEST_F(K2DTileMapTest, AnimatedNodesAreSharedUnlessUniqueAndTickedOnce)
+{
+   Con::evaluate("datablock k2dAnimationDatablock(pairAnim) { imageMap = pairMap; animationFrames = \"0 1\"; "
+                 "animationTime = 0.32; };");
+   k2dAnimationDatablock* animation = dynamic_cast<k2dAnimationDatablock*>(Sim::findObject("pairAnim"));
+   ASSERT_NE(animation, nullptr);
+   k2dTileLayer* a = makeLayer();
+   k2dTileLayer* b = makeLayer();
+   ASSERT_TRUE(a->setAnimatedTile(0, 0, "pairAnim", false));
+   ASSERT_TRUE(b->setAnimatedTile(1, 1, "pairAnim", false));
+   EXPECT_STREQ(b->getTileType(1, 1), "animated pairAnim");
+   ASSERT_EQ(map()->getTileNodeCount(), 1u);
+   ASSERT_EQ(map()->getAnimationControllerCount(), 1u);
+   k2dTileMap::cAnimationTileNode* shared = map()->findAnimationTileNode(animation);
+   ASSERT_NE(shared, nullptr);
+   EXPECT_EQ(shared->mReferenceCount, 2u);
+
+   // A unique cell gets a node and controller of its own; later cells still
+   // share the first node.
+   ASSERT_TRUE(b->setAnimatedTile(2, 2, "pairAnim", true));
+   ASSERT_TRUE(b->setAnimatedTile(3, 3, "pairAnim", false));
+   EXPECT_EQ(map()->getTileNodeCount(), 2u);
+   EXPECT_EQ(map()->getAnimationControllerCount(), 2u);
+   EXPECT_EQ(shared->mReferenceCount, 3u);
+   EXPECT_EQ(map()->findAnimationTileNode(animation), shared);
+
+   // Shared or not, each controller advances once per tick, like a lone one.
+   k2dAnimationController lone;
+   ASSERT_TRUE(lone.playAnimation("pairAnim", false, -1, false));
+   tick(7);
+   for (U32 i = 0; i < 7; ++i)
+      lone.updateAnimation(0.032f);
+   for (U32 i = 0; i < map()->getAnimationControllerCount(); ++i)
+   {
+      EXPECT_FLOAT_EQ(map()->getAnimationController(i)->getCurrentTime(), lone.getCurrentTime()) << i;
+      EXPECT_EQ(map()->getAnimationController(i)->getCurrentFrameIndex(), 1) << i;
+   }
+
+   // resetLayer restarts the controllers of its tiles.
+   a->resetLayer();
+   EXPECT_EQ(shared->mAnimationController.getCurrentTime(), 0.0f);
+
+   // The last cell using a node releases it and its controller.
+   b->clearTile(2, 2);
+   EXPECT_EQ(map()->getAnimationControllerCount(), 1u);
+   EXPECT_EQ(map()->findAnimationControllerIndex(&shared->mAnimationController), 0);
+   a->clearTile(0, 0);
+   b->clearTile(1, 1);
+   ASSERT_TRUE(b->setStaticTile(3, 3, "pairMap", 0));
+   EXPECT_EQ(map()->findAnimationTileNode(animation), nullptr);
+   EXPECT_EQ(map()->getAnimationControllerCount(), 0u);
+   EXPECT_EQ(map()->getTileNodeCount(), 1u);
+
+   // Anything but an animation datablock is refused, leaving the cell empty.
+   ConsoleCapture capture;
+   EXPECT_FALSE(b->setAnimatedTile(3, 3, "pairMap", false));
+   EXPECT_TRUE(hasLine(capture, "k2dTileLayer::setAnimatedTile() - Invalid k2dAnimationDatablock datablock (pairMap)"));
+   EXPECT_STREQ(b->getTileType(3, 3), "");
+   EXPECT_EQ(map()->getTileNodeCount(), 0u);
+}
+
 TEST_F(K2DTileMapTest, ActiveTilesHaveTheirOwnNodesAndAreTicked)
 {
    k2dTileLayer* layer = makeLayer();
