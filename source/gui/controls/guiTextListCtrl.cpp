@@ -80,7 +80,8 @@ const char* GuiTextListText::columnText(const char* text, S32 column)
 //---------------------------------------------------------------- construction
 
 GuiTextListCtrl::GuiTextListCtrl()
-   : mEnumerate(false), mResizeCell(true), mFitParentWidth(true), mClipColumnText(false), mMeasuredFont(nullptr)
+   : mEnumerate(false), mResizeCell(true), mFitParentWidth(true), mClipColumnText(false), mMeasuredFont(nullptr), mWidest(-1),
+     mAddedRow(-1)
 {
    mActive = true;
    mSize.set(1, 0);
@@ -182,6 +183,7 @@ void GuiTextListCtrl::addEntry(U32 id, const char* text)
    e.active = true;
    e.width = -1;
    mList.push_back(e);
+   mAddedRow = rowCount() - 1;
    setSize(Point2I(1, rowCount()));
 }
 
@@ -200,6 +202,7 @@ void GuiTextListCtrl::insertEntry(U32 id, const char* text, S32 index)
    e.active = true;
    e.width = -1;
    mList.insert((U32)index, e);
+   mAddedRow = index;
    setSize(Point2I(1, rowCount()));
 }
 
@@ -209,6 +212,7 @@ void GuiTextListCtrl::removeEntryByIndex(S32 index)
       return;
    freeEntryText(mList[index]);
    mList.erase((U32)index);
+   mWidest = -1;
    setSize(Point2I(1, rowCount()));
    setSelectedCell(Point2I(-1, -1));
 }
@@ -230,6 +234,7 @@ void GuiTextListCtrl::setEntry(U32 id, const char* text)
       freeEntryText(e);
       e.text = copy;
       e.width = -1;
+      mWidest = -1;
       setSize(Point2I(1, rowCount()));
    }
    setUpdate();
@@ -314,6 +319,7 @@ void GuiTextListCtrl::validateWidthCache(GFont* font)
       return;
    mMeasuredFont = font;
    mMeasuredOffsets = mColumnOffsets;
+   mWidest = -1;
    for (S32 i = 0; i < rowCount(); i++)
       mList[i].width = -1;
 }
@@ -330,25 +336,36 @@ void GuiTextListCtrl::setSize(Point2I size)
 {
    mSize = size;
    GFont* font = mFont.getObject();
-   if (font)
+   // Rows added while no font was there are unmeasured.
+   if (!font)
+      mWidest = -1;
+   else
    {
       if (size.x == 1 && mFitParentWidth)
       {
          GuiScrollCtrl* scroll = dynamic_cast<GuiScrollCtrl*>(getParent());
          if (scroll)
             mCellSize.x = scroll->getViewExtent().x;
+         mWidest = -1;
       }
       else
       {
-         // Each row keeps its measured width, so adding a row measures only it.
+         // Rows keep their measured widths and the widest is kept, so an
+         // added row is the only one measured.
          validateWidthCache(font);
-         S32 widest = 1;
-         for (S32 i = 0; i < rowCount(); i++)
-            widest = getMax(widest, rowWidth(i));
-         mCellSize.x = widest + 8;
+         if (mWidest < 0)
+         {
+            mWidest = 1;
+            for (S32 i = 0; i < rowCount(); i++)
+               mWidest = getMax(mWidest, rowWidth(i));
+         }
+         else if (mAddedRow >= 0 && mAddedRow < rowCount())
+            mWidest = getMax(mWidest, rowWidth(mAddedRow));
+         mCellSize.x = mWidest + 8;
       }
       mCellSize.y = font->getHeight() + 2;
    }
+   mAddedRow = -1;
    resize(mBounds.point, Point2I(mHeaderDim.x + size.x * mCellSize.x, mHeaderDim.y + size.y * mCellSize.y));
 }
 

@@ -37,6 +37,10 @@ protected:
    /// The font and offsets the cached row widths were measured with.
    GFont* mMeasuredFont;
    Vector<S32> mMeasuredOffsets;
+   /// The widest measured row (-1: measure every row again) and the row
+   /// added since the last sizing (-1: none).
+   S32 mWidest;
+   S32 mAddedRow;
 
    /// Measured width of the row at index, cached on the row.
    S32 rowWidth(S32 index);

@@ -359,3 +359,176 @@ TEST_F(PopUpTest, CategoriesStayOpenOnReleaseAndHotTrack)
    EXPECT_FALSE(d->isOpen());
    d->deleteObject();
 }
+
+TEST_F(PopUpTest, EntriesKeepTheirKeyColourBoxAndACutText)
+{
+   GuiPopUpMenuCtrl* d = drop(Point2I(10, 10), 0);
+   const struct
+   {
+      const char* text;
+      const char* stored;
+      bool box;
+      ColorI color;
+      S16 key;
+   } cases[] = {
+      {"Red|255|0|0", "Red", true, ColorI(255, 0, 0, 255), 0},
+      {"Half|10", "Half", true, ColorI(10, 0, 0, 255), 0},
+      {"Two|10|20", "Two", true, ColorI(10, 20, 0, 255), 0},
+      {"Gr~een", "Gr~een", false, ColorI(0, 0, 0, 0), 'e'},
+      {"~", "~", false, ColorI(0, 0, 0, 0), 0},
+   };
+   S32 id = 1;
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.text);
+      d->addEntry(c.text, id);
+      const GuiPopUpMenuCore::Entry& e = d->getEntry(d->getNumEntries() - 1);
+      EXPECT_STREQ(c.stored, e.buf);
+      EXPECT_EQ(c.box, e.usesColorBox);
+      EXPECT_EQ(c.key, e.ascii);
+      ColorI box;
+      EXPECT_EQ(c.box, d->getColoredBox(box, id));
+      if (c.box)
+      {
+         EXPECT_EQ(c.color, box);
+      }
+      id++;
+   }
+
+   // A long text is cut at 255 bytes, never inside a character.
+   std::string longText = "ab";
+   for (int i = 0; i < 200; i++)
+      longText += "\xc3\xa9";
+   d->addEntry(longText.c_str(), 50);
+   const GuiPopUpMenuCore::Entry& e = d->getEntry(d->getNumEntries() - 1);
+   EXPECT_EQ(254u, strlen(e.buf));
+   EXPECT_EQ(0, memcmp(longText.c_str(), e.buf, 254));
+
+   // Schemes pick the entry's colours; clear keeps them for later entries.
+   eval("Drop.addScheme(3, \"1 2 3\", \"4 5\", \"7 8 9 10 11\");");
+   eval("Drop.addScheme(3, \"99 99 99\", \"99\", \"99\");");
+   d->clear();
+   d->addEntry("schemed", 9, 3);
+   ColorI c;
+   ASSERT_TRUE(d->getFontColor(c, 9, false, false));
+   EXPECT_EQ(ColorI(1, 2, 3, 255), c);
+   d->getFontColor(c, 9, false, true);
+   EXPECT_EQ(ColorI(4, 5, 0, 255), c);
+   d->getFontColor(c, 9, true, true);
+   EXPECT_EQ(ColorI(7, 8, 9, 255), c);
+   EXPECT_FALSE(d->getFontColor(c, 77, false, false));
+}
+
+TEST_F(PopUpTest, PopupRowsShowThePointerTheSelectionAndTheColourBox)
+{
+   profile->mTextOffset.set(2, 0);
+   // The row under the pointer draws in fontColorHL.
+   profile->mFontColors[GuiControlProfile::ColorHL] = ColorI(250, 250, 250, 255);
+   GuiPopUpMenuCtrl* d = drop(Point2I(10, 10), 0, Point2I(150, 20));
+   d->addEntry("Red|255|0|0", 1);
+   d->addEntry("one", 2);
+   d->addEntry("left\tright", 3);
+   d->setSelected(2, false);
+   CanvasKit::runFrames(1, 16);
+   d->onAction();
+   const S32 h = rowH();
+   const S32 top = 30 + profile->mBorderThickness;
+   const S32 left = 10 + profile->mBorderThickness;
+   CanvasKit::postMouseMove(left + 100, top + 2 * h + h / 2);
+   CanvasKit::runFrames(1, 16);
+   // Row 0: the colour box at (x + textOffset, y + 2), outlined in black.
+   EXPECT_EQ(ColorI(0, 0, 0, 255), CanvasKit::readPixel(left + 2, top + 2));
+   EXPECT_EQ(ColorI(255, 0, 0, 255), CanvasKit::readPixel(left + 2 + 5, top + 2 + 4));
+   // Row 1, selected: grey.
+   EXPECT_EQ(ColorI(128, 128, 128, 255), CanvasKit::readPixel(left + 100, top + h + 1));
+   // Row 2, under the pointer: black, with its second column right-aligned.
+   EXPECT_EQ(ColorI(0, 0, 0, 255), CanvasKit::readPixel(left + 60, top + 2 * h + 1));
+   const S32 cellW = d->getPopupList()->getCellSize().x;
+   const S32 rightW = (S32)profile->getFont()->getStrWidth((const UTF8*)"right");
+   const S32 rightX = left + cellW - 2 - rightW;
+   EXPECT_EQ(0, CanvasKit::countPixels(RectI(rightX - 6, top + 2 * h, 5, h), ColorI(250, 250, 250, 255)));
+   EXPECT_GT(CanvasKit::countPixels(RectI(rightX, top + 2 * h, rightW, h), ColorI(250, 250, 250, 255)), 0);
+   d->closePopUp();
+}
+
+TEST_F(PopUpTest, CategoryRowsAreFilledAndTheirEntriesIndented)
+{
+   GuiControlProfile* listProfile = make<GuiControlProfile>("DropListProfile");
+   listProfile->mModal = true;
+   listProfile->mCanKeyFocus = true;
+   listProfile->mFontType = StringTable->insert("Box");
+   listProfile->mFontSize = 14;
+   listProfile->mFillColorHL = ColorI(0, 90, 180, 255);
+   profile->mProfileForChildren = listProfile;
+   profile->mFontColors[GuiControlProfile::ColorHL] = ColorI(255, 255, 0, 255);
+   profile->mFontColors[GuiControlProfile::ColorNA] = ColorI(250, 250, 250, 255);
+
+   for (bool categories : {true, false})
+   {
+      SCOPED_TRACE(categories);
+      GuiPopUpMenuCtrlEx* d = drop<GuiPopUpMenuCtrlEx>(Point2I(10, 10), 0, Point2I(150, 20));
+      d->addEntry(categories ? "Group" : "Plain", categories ? -1 : 7);
+      d->addEntry("one", 1);
+      d->addEntry("two", 2);
+      CanvasKit::runFrames(1, 16);
+      d->onAction();
+      CanvasKit::runFrames(1, 16);
+      const S32 h = rowH();
+      const S32 top = 30 + listProfile->mBorderThickness;
+      const S32 left = 10 + listProfile->mBorderThickness;
+      if (categories)
+      {
+         EXPECT_EQ(ColorI(0, 90, 180, 255), CanvasKit::readPixel(left + 100, top + 1));
+         EXPECT_EQ(80 * 5, CanvasKit::countPixels(RectI(left, top, 140, h), ColorI(255, 255, 0, 255)));
+      }
+      // An entry's first glyph starts at textOffset, 8 pixels further with categories.
+      const S32 x0 = left + listProfile->mTextOffset.x + (categories ? 8 : 0);
+      EXPECT_EQ(80, CanvasKit::countPixels(RectI(x0, top + h, 9, h), ColorI(250, 250, 250, 255)));
+      EXPECT_EQ(0, CanvasKit::countPixels(RectI(x0 - 8, top + h, 8, h), ColorI(250, 250, 250, 255)));
+      d->closePopUp();
+      d->deleteObject();
+   }
+}
+
+TEST_F(PopUpTest, ButtonBitmapsFallBackToTheNormalOne)
+{
+   env.addFile("art/drop_n.png", TextureTests::flatPng(16, 16, ColorI(0, 200, 0, 255)));
+   env.addFile("art/both_n.png", TextureTests::flatPng(16, 16, ColorI(0, 200, 0, 255)));
+   env.addFile("art/both_d.png", TextureTests::flatPng(16, 16, ColorI(200, 0, 0, 255)));
+   GuiPopUpMenuCtrl* d = drop(Point2I(10, 10), 1);
+   d->setBitmap("art/drop");
+   ASSERT_TRUE(d->getNormalTexture().isValid());
+   EXPECT_EQ(d->getNormalTexture().getObject(), d->getDepressedTexture().getObject());
+   CanvasKit::runFrames(1, 16);
+   EXPECT_EQ(ColorI(0, 200, 0, 255), CanvasKit::readPixel(15, 15));
+
+   d->setBitmap("art/both");
+   EXPECT_NE(d->getNormalTexture().getObject(), d->getDepressedTexture().getObject());
+   d->onAction();
+   CanvasKit::runFrames(1, 16);
+   EXPECT_EQ(ColorI(200, 0, 0, 255), CanvasKit::readPixel(15, 15));
+   d->closePopUp();
+
+   // A name too long for its suffix loads nothing.
+   d->setBitmap(std::string(1100, 'x').c_str());
+   EXPECT_FALSE(d->getNormalTexture().isValid());
+   d->setBitmap("");
+   EXPECT_FALSE(d->getDepressedTexture().isValid());
+}
+
+TEST_F(PopUpTest, TheCategoryVariantAlwaysCallsBackFromSetSelected)
+{
+   GuiPopUpMenuCtrlEx* d = drop<GuiPopUpMenuCtrlEx>(Point2I(10, 10), 2);
+   eval("Drop.setSelected(101);");
+   EXPECT_EQ("select 101 item1;", log());
+   clearLog();
+   eval("Drop.setSelected(55);");
+   EXPECT_EQ("cancel;command;", log());
+   clearLog();
+   eval("Drop.setSelected(-1);");
+   EXPECT_EQ("cancel;", log());
+   // Sorting an empty list leaves it alone.
+   d->clear();
+   eval("Drop.sort(); Drop.sortID();");
+   EXPECT_EQ(0, d->getNumEntries());
+}
