@@ -297,3 +297,71 @@ TEST(MiniGameEcho2, TheBufferSkipsTextsOnceTheRunningLengthReachesItsSize)
    EXPECT_EQ((std::vector<std::string>{big + "12345", "p"}), capture.texts()) << "4095 bytes fit; then none";
    MiniGameFacade::destroyInstance();
 }
+
+TEST_F(MiniGameFacadeTest, TwoLevelsInOneRunPlayLikeEachAlone)
+{
+   k2dSceneObject* drum = addTapObject("Drum", 100.0f, 100.0f);
+   addTapObject("DrumTemplate", 300.0f, 300.0f);
+   k2dSceneObject* marker = addBox(k2dVector(500.0f, 500.0f), k2dVector(5.0f, 5.0f), "Marker");
+   MiniGameData* data = makeRegistered<MiniGameData>("Data");
+   for (const auto& [name, value] : {std::pair<const char*, const char*>{"scoreRanges", "100 200"},
+                                     {"comboTaps", "5 10"},
+                                     {"comboMulti", "1 2"},
+                                     {"tapQualityLimits", "0.2 0.4 0.6 0.8"}})
+      data->setDataField(StringTable->insert(name), nullptr, value);
+
+   // One level: two windows on the drum (the second also registers a clone
+   // alias of another object), a listener hiding the marker when the drum's
+   // beacon changes; presses in the first window and between the windows,
+   // the second window left untapped.
+   auto playLevel = [&]() {
+      facade().Reset();
+      controller().getTimeline().setTestClock(&mClock);
+      mClock.mMs = 0;
+      marker->setVisible(true);
+      drum->setDataField(StringTable->insert("onTapBeacon"), nullptr, "");
+      drum->setDataField(StringTable->insert("onMissTapBeacon"), nullptr, "");
+      data->setDataField(StringTable->insert("score"), nullptr, "0");
+      data->setDataField(StringTable->insert("quality"), nullptr, "0");
+      facade().SetGameData(data);
+      facade().PrepareToStart(-1, (S32)mScene->getId());
+      facade().StartTapEvent(1000, 1100, "Drum");
+      facade().FinishEvent();
+      facade().StartTapEvent(2000, 2100, "Drum");
+      facade().AddClone("DrumTemplate", "DrumCopy");
+      facade().FinishEvent();
+      facade().StartListener("Drum.onTapBeacon");
+      facade().AddSetVisibleEvent("Marker", false, 0, "OnValueUpdated", nullptr);
+      facade().FinishListener();
+      facade().Start();
+      std::vector<std::string> seen;
+      for (U32 time : {900u, 1000u, 1500u, 2000u, 2300u})
+      {
+         at(time);
+         if (time == 1000u || time == 1500u)
+            press(100, 100);
+         at(time + 32);
+         seen.push_back(field(drum, "onTapBeacon") + field(drum, "onMissTapBeacon") + (marker->getVisible() ? "v" : "h") +
+                        std::to_string(data->getGoodTaps()) + "/" + std::to_string(data->getJudgedTaps()));
+      }
+      return seen;
+   };
+
+   const std::vector<std::string> alone = playLevel();
+   // The beacon's field is empty at the start, so its first value is the
+   // listener's starting value; the second press changes it.
+   EXPECT_EQ((std::vector<std::string>{"v0/0", "1v1/1", "01h1/2", "01h1/2", "01h1/3"}), alone);
+
+   facade().Reset();
+   EXPECT_TRUE(facade().getAllEvents().empty());
+   EXPECT_TRUE(facade().getAllListeners().empty());
+   EXPECT_TRUE(facade().getContainerStack().empty());
+   EXPECT_TRUE(ResourceManagerMG::Instance()->getAliases().empty());
+   EXPECT_EQ(0u, ResourceManagerMG::Instance()->getNumSounds());
+   EXPECT_TRUE(controller().getActiveEvents().empty());
+   EXPECT_TRUE(controller().getListeners().empty());
+
+   EXPECT_EQ(alone, playLevel()) << "the second level plays like the first";
+   facade().Reset();
+   data->deleteObject();
+}
