@@ -1,5 +1,6 @@
 #include "MiniGame/miniGameShutdown.h"
 
+#include "MiniGame/miniGameFacade.h"
 #include "MiniGame/resourceManagerMG.h"
 #include "fb/facebookFacade.h"
 
@@ -7,6 +8,8 @@ namespace MiniGame
 {
 void shutdown()
 {
+   // The facade first: its reset hands the sounds and clones back to the cache.
+   MiniGameFacade::destroyInstance();
    ResourceManagerMG::destroyInstance();
    FacebookFacade::destroyInstance();
 }

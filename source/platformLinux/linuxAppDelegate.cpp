@@ -1,6 +1,7 @@
 #include "platformLinux/linuxAppDelegate.h"
 
 #include <cstdio>
+#include "MiniGame/miniGameFacade.h"
 #include "console/console.h"
 #include "platform/gameInterface.h"
 #include "platform/platformProcess.h"
@@ -67,14 +68,16 @@ void _iPhoneGameInnerLoop()
 
 void _iPhoneGameResignActive()
 {
-   // The mini-game controller pauses here, and the audio session is switched
-   // off after the script has heard of it, once those exist.
+   MiniGameController& controller = MiniGameFacade::Instance()->GetController();
+   controller.Pause();
    Con::executef(1, "oniPhoneResignActive");
+   controller.setAudioActive(false);
 }
 
 void _iPhoneGameBecomeActive()
 {
-   // The audio session is switched back on here once it exists.
+   // The game stays paused until a script resumes it.
+   MiniGameFacade::Instance()->GetController().setAudioActive(true);
    Con::executef(1, "oniPhoneBecomeActive");
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include "MiniGame/miniGameFacade.h"
 #include "platform/platform.h"
 #include "platformLinux/linuxAudioSession.h"
 #include "platformLinux/linuxDisplay.h"
@@ -164,7 +165,7 @@ void AVSoundObject::playerBeginInterruption(plat::FilePlayer* player)
    systemLog("- AVSoundObject BEGININTERRUPTION CALLED!!!!!!! ");
    if (player->isPlaying())
       player->stop();
-   // The mini-game controller pauses here once the mini-game layer exists.
+   MiniGameFacade::Instance()->GetController().Pause();
 }
 
 void AVSoundObject::playerEndInterruption(plat::FilePlayer*)
