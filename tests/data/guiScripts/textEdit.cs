@@ -6,6 +6,9 @@ echo("defaults");
 %d = new GuiTextEditCtrl();
 echo("  validate [" @ %d.validate @ "] escape [" @ %d.escapeCommand @ "] history" SPC %d.historySize SPC "password" SPC %d.password SPC "tabComplete" SPC %d.tabComplete SPC "sink" SPC %d.sinkAllKeyEvents SPC "mask [" @ %d.passwordMask @ "] active" SPC %d.isActive() SPC "maxLength" SPC %d.maxLength);
 %d.delete();
+%n = new GuiTextEditSliderCtrl();
+echo("  numeric format [" @ %n.format @ "] range" SPC %n.range SPC "increment" SPC %n.increment SPC "cursor" SPC %n.getCursorPos());
+%n.delete();
 
 new GuiControlProfile(EditProfile) { canKeyFocus = true; fontType = "DejaVu Sans"; fontSize = 12; };
 new GuiControl(Root) { extent = "320 240"; };

@@ -355,3 +355,86 @@ TEST_F(TextEditTest, TabCallsOnTabComplete)
    press("tab", kShift);
    EXPECT_EQ("[0][1]", std::string(Con::getVariable("$log")));
 }
+
+namespace
+{
+/// Box glyphs 3 rows high sitting on the top of a 24-pixel line.
+PlatformFont* tallBoxFactory(const char*, U32, U32)
+{
+   FontTests::BoxFont* font = new FontTests::BoxFont;
+   font->height = 24;
+   font->baseline = 10;
+   font->standard = FontTests::BoxFont::Box{8, 3, 0, 10, 9};
+   return font;
+}
+
+const ColorI kSelection(0, 200, 0, 255);
+
+class TextEditDrawTest : public TextEditTest
+{
+protected:
+   void useBoxFont(const char* face)
+   {
+      editProfile->mFontType = StringTable->insert(face);
+      editProfile->mFillColorHL = kSelection;
+   }
+};
+}
+
+TEST_F(TextEditDrawTest, TallFontDrawsAboveTheTopWithSignedDivision)
+{
+   FontTests::FactoryScope boxes(&tallBoxFactory);
+   useBoxFont("EditTallBox");
+   start();
+   edit->setText("ab");
+   frame();
+   // Text y = 10 + (20 - 24) / 2 = 8: the glyph rows 8..10 show only row 10
+   // (a column inside the first glyph, clear of the cursor line).
+   const S32 x = 10 + 3 + 2;
+   EXPECT_EQ(kText, pixel(x, 10));
+   EXPECT_NE(kText, pixel(x, 11));
+   EXPECT_NE(kText, pixel(x, 12));
+}
+
+TEST_F(TextEditDrawTest, SelectionFillSpansThePieceExactly)
+{
+   FontTests::FactoryScope boxes(&FontTests::permissiveFactory);
+   useBoxFont("EditSelBox");
+   start();
+   edit->setText("abcd");
+   edit->setSelection(1, 3);
+   frame();
+   // Origin x = 10 + 3; the selection starts one advance (9) in and is 18 wide.
+   const S32 left = 10 + 3 + 9, right = left + 18;
+   EXPECT_EQ(kSelection, pixel(left, 10));
+   EXPECT_NE(kSelection, pixel(left - 1, 10));
+   EXPECT_EQ(kSelection, pixel(right - 1, 10));
+   EXPECT_NE(kSelection, pixel(right, 10));
+   EXPECT_EQ(kSelection, pixel(left, 28));
+   EXPECT_NE(kSelection, pixel(left, 29));
+   EXPECT_EQ(ButtonTests::kTextHL, pixel(left, 20)) << "the selected characters in fontColorHL";
+
+   edit->setActive(false);
+   edit->setText("abcd");
+   frame();
+   EXPECT_EQ(ButtonTests::kTextNA, pixel(10 + 3, 20)) << "an inactive edit draws in fontColorNA";
+}
+
+TEST_F(TextEditDrawTest, HitTestCountsCharactersAndPasswordMasks)
+{
+   FontTests::FactoryScope boxes(&FontTests::permissiveFactory);
+   useBoxFont("EditHitBox");
+   start();
+   edit->setText("h\xc3\xa9llo");
+   frame();
+   const S32 origin = edit->getTextOrigin().x;
+   EXPECT_EQ(-1, edit->setCursorPos(Point2I(9, 15)));
+   EXPECT_EQ(-2, edit->setCursorPos(Point2I(210, 15)));
+   EXPECT_EQ(0, edit->setCursorPos(Point2I(origin + 4, 15)));
+   EXPECT_EQ(1, edit->setCursorPos(Point2I(origin + 9, 15)));
+   EXPECT_EQ(2, edit->setCursorPos(Point2I(origin + 18, 15))) << "the second character is one unit";
+   EXPECT_EQ(5, edit->setCursorPos(Point2I(origin + 100, 15)));
+   edit->setDataField(StringTable->insert("password"), nullptr, "1");
+   edit->setDataField(StringTable->insert("passwordMask"), nullptr, "**");
+   EXPECT_EQ(1, edit->setCursorPos(Point2I(origin + 18, 15))) << "each character measures one whole mask";
+}
