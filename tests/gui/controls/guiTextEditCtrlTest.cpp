@@ -438,3 +438,49 @@ TEST_F(TextEditDrawTest, HitTestCountsCharactersAndPasswordMasks)
    edit->setDataField(StringTable->insert("passwordMask"), nullptr, "**");
    EXPECT_EQ(1, edit->setCursorPos(Point2I(origin + 18, 15))) << "each character measures one whole mask";
 }
+
+TEST_F(TextEditTest, BlinkNeedsTimeAndFramesAndFocus)
+{
+   start();
+   ASSERT_TRUE(edit->isFirstResponder());
+   const bool first = edit->isCursorVisible();
+   frame();
+   frame();
+   frame();
+   frame();
+   EXPECT_EQ(first, edit->isCursorVisible()) << "64 virtual ms is not enough";
+   for (int i = 0; i < 40 && edit->isCursorVisible() == first; i++)
+      frame();
+   EXPECT_NE(first, edit->isCursorVisible());
+   const bool shown = edit->isCursorVisible();
+   add<GuiTextEditCtrl>(editProfile, RectI(10, 40, 200, 20))->setFirstResponder();
+   ASSERT_FALSE(edit->isFirstResponder());
+   for (int i = 0; i < 80; i++)
+      frame();
+   EXPECT_EQ(shown, edit->isCursorVisible()) << "no flip without the focus";
+}
+
+TEST_F(TextEditTest, DragBeyondTheRightEdgeMovesOneCharacterPerFrame)
+{
+   start();
+   edit->setText("abcdef");
+   GuiEvent press;
+   press.mousePoint.set(5, 15);
+   press.mouseClickCount = 1;
+   edit->onMouseDown(press);
+   EXPECT_EQ(0, edit->getCursorPos()) << "left of the control";
+   press.mousePoint.set(250, 15);
+   edit->onMouseDragged(press);
+   const S32 before = edit->getCursorPos();
+   frame();
+   EXPECT_EQ(before + 1, edit->getCursorPos());
+   frame();
+   EXPECT_EQ(before + 2, edit->getCursorPos());
+   edit->onMouseUp(press);
+   press.mouseClickCount = 2;
+   typeText("g");
+   edit->onMouseDown(press);
+   EXPECT_EQ(0, edit->getSelectionStart());
+   EXPECT_EQ(7, edit->getSelectionEnd()) << "a double press selects the typed text too";
+   edit->onMouseUp(press);
+}
