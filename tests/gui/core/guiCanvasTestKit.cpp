@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "console/console.h"
+#include "core/unicode.h"
 #include "dgl/gTexManager.h"
 #include "platform/gameInterface.h"
 #include "platform/platformVideo.h"
@@ -240,7 +241,9 @@ ConsoleFunction(testPostTouch, void, 4, 4, "(action, x, y) Test kit: a touch rec
 ConsoleFunction(testPostKey, void, 5, 5, "(action, key, modifier, char) Test kit: a key record.")
 {
    const U16 code = isNumber(argv[2]) ? (U16)dAtoi(argv[2]) : plat::InputEvents::keyCodeForName(argv[2]);
-   CanvasKit::postKey(keyAction(argv[1]), code, modifierOf(argv[3]), (U16)(U8)argv[4][0]);
+   // The character is UTF-8: a composed or non-ASCII one is one unit.
+   const U16 ch = oneUTF32toUTF16(oneUTF8toUTF32((const UTF8*)argv[4]));
+   CanvasKit::postKey(keyAction(argv[1]), code, modifierOf(argv[3]), ch);
 }
 
 ConsoleFunction(testPostPointer, void, 3, 4, "(what, a, b) Test kit: pointer records (move dx dy, down|up button [mods], wheel steps).")
