@@ -4,10 +4,14 @@
 
 #include "k2dParticleTestSupport.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "../dgl/textureTestSupport.h"
 #include "K2D/k2dMemoryStream.h"
 #include "core/memStream.h"
 #include "k2dImageMapTestSupport.h"
+#include "platform/platformFileIO.h"
 
 namespace
 {
@@ -198,4 +202,21 @@ TEST_F(K2DParticleAnimationTest, AnimatedBlocksRoundTripWithTheirControllers)
    EXPECT_TRUE(copy->getUsingAnimation());
    EXPECT_STREQ("sparkAnim", copy->getAnimationName());
    EXPECT_EQ(0u, copy->getActiveParticleCount());
+}
+
+TEST_F(K2DParticleAnimationTest, WritesTheAnimatedFuzzSeed)
+{
+   const char* root = std::getenv("KORVANE_WRITE_FUZZ_SEEDS");
+   if (!root || !*root)
+      GTEST_SKIP() << "set KORVANE_WRITE_FUZZ_SEEDS to the fuzz corpus directory";
+   const std::string path = std::string(root) + "/particleEmitterRead/animated.2dpe";
+   ASSERT_TRUE(Platform::createPath(path.c_str()));
+   ASSERT_TRUE(mEmitter->setAnimationName("sparkAnim"));
+   flat(mEmitter->mQuantity.mBase, 100.0f);
+   integrate(0.016f, 3);
+   const std::vector<U8> bytes = save(mEmitter, 9);
+   FILE* file = std::fopen(path.c_str(), "wb");
+   ASSERT_NE(nullptr, file);
+   std::fwrite(bytes.data(), 1, bytes.size(), file);
+   std::fclose(file);
 }
