@@ -81,7 +81,8 @@ const EnumTable particleOrientationLookup(sizeof(gParticleOrientationRows) / siz
 k2dParticleEmitter::k2dParticleEmitter()
    : mpParentEffect(nullptr), mEmitterName(StringTable->insert("")), mTimeSinceLastGeneration(0.0f),
      mPauseEmitter(false), mVisible(true), mQuantityScale(1.0f), mpCurrentGraph(nullptr),
-     mCurrentGraphName(StringTable->insert("")), mpFreeParticleNodes(nullptr), mActiveParticleCount(0),
+     mCurrentGraphName(StringTable->insert("")), mpFreeParticleNodes(nullptr), mParticleNodeHead(),
+     mActiveParticleCount(0),
      mFixedAspect(true), mFixedForceDirection(0.0f, -1.0f), mFixedForceAngle(0.0f), mParticleOrientationMode(FIXED),
      mAlignAngleOffset(0.0f), mAlignKeepAligned(false), mRandomAngleOffset(0.0f), mRandomArc(360.0f),
      mFixedAngleOffset(0.0f), mEmitterType(POINT), mFrame(0), mImageMapName(StringTable->insert("")),
@@ -91,7 +92,6 @@ k2dParticleEmitter::k2dParticleEmitter()
      mSrcBlendFactor(GL_SRC_ALPHA), mDstBlendFactor(GL_ONE_MINUS_SRC_ALPHA), mEmitterCollisionStatus(true),
      mLastSerialiseID(1), mStreamHeaderID(StreamTag)
 {
-   dMemset(&mParticleNodeHead, 0, sizeof(mParticleNodeHead));
    mParticleNodeHead.mPreviousNode = mParticleNodeHead.mNextNode = &mParticleNodeHead;
    setPivotPoint(mPivotPoint);
    const char* scale = Con::getVariable("$pref::K2D::particleEngineQuantityScale");
@@ -280,6 +280,15 @@ bool k2dParticleEmitter::setImageMap(const char* name, U32 frame)
    mImageMap = imageMap;
    mFrame = frame;
    freeAllParticles();
+   return true;
+}
+
+bool k2dParticleEmitter::setAnimationName(const char* name)
+{
+   if (!mAnimationController.playAnimation(name, false, -1, false))
+      return false;
+   mUsingAnimation = true;
+   mAnimationName = StringTable->insert(name);
    return true;
 }
 

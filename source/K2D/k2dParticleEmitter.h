@@ -8,6 +8,7 @@
 // nothing. Its parent effect initialises, integrates, collides and draws it;
 // the emitter is a registered object for scripts, not a scene object.
 
+#include "K2D/k2dAnimationController.h"
 #include "K2D/k2dGraphField.h"
 #include "K2D/k2dImageMapDatablock.h"
 #include "K2D/k2dSceneObject.h"
@@ -74,6 +75,9 @@ public:
       k2dVector mPreTickPosition;
       k2dVector mPostTickPosition;
       k2dVector mRenderTickPosition;
+      /// Plays the emitter's animation for this particle while the emitter
+      /// uses one.
+      k2dAnimationController mAnimationController;
    };
 
    /// A graph the graph methods can select, by interned name.
@@ -144,6 +148,9 @@ public:
    U32 getFrame() const { return mFrame; }
    /// "name frame", or "" while an animation is in use.
    const char* getImageMapNameFrame() const;
+   /// The emitter's own controller plays the animation (checking the
+   /// name); on success every new particle plays it. Live particles stay.
+   bool setAnimationName(const char* name);
    bool getUsingAnimation() const { return mUsingAnimation; }
    StringTableEntry getAnimationName() const { return mAnimationName; }
    void setPivotPoint(const k2dVector& pivot);
@@ -238,6 +245,7 @@ public:
 
 private:
    bool loadBody(Stream& stream, S32 version);
+   static bool loadController(Stream& stream, k2dAnimationController& controller);
    /// Moves a live particle to the oldest end of the active list.
    void linkAsOldest(tParticleNode* particle);
    void buildRenderVertices(tParticleNode* particle, const k2dVector& position) const;
@@ -293,6 +301,7 @@ private:
    F32 mFixedAngleOffset;
    S32 mEmitterType;
    k2dImageMapSmartPtr mImageMap;
+   k2dAnimationController mAnimationController;
    U32 mFrame;
    StringTableEntry mImageMapName;
    StringTableEntry mAnimationName;

@@ -211,6 +211,11 @@ ConsoleMethod(k2dParticleEmitter, setImageMap, bool, 3, 4,
    return object->setImageMap(argv[2], argc > 3 ? (U32)dAtoi(argv[3]) : 0);
 }
 
+ConsoleMethod(k2dParticleEmitter, setAnimationName, bool, 3, 3, "(animationName$) - Set the Animation.")
+{
+   return object->setAnimationName(argv[2]);
+}
+
 ConsoleMethod(k2dParticleEmitter, setPivotPoint, void, 3, 4, "(pivotX / pivotY) - Set the Pivot-Point.")
 {
    k2dVector pivot;

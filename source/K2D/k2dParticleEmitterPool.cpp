@@ -45,8 +45,9 @@ U32 k2dParticleEmitter::smMaxActiveParticles = 1000000;
 
 void k2dParticleEmitter::createParticlePoolBlock()
 {
-   tParticleNode* block = new tParticleNode[ParticlePoolBlockSize];
-   dMemset(block, 0, sizeof(tParticleNode) * ParticlePoolBlockSize);
+   // Value-initialised: the plain fields start at zero, each particle's
+   // controller is constructed once here and reused with its node.
+   tParticleNode* block = new tParticleNode[ParticlePoolBlockSize]();
    mParticlePool.push_back(block);
    // Linked in array order in front of the free list.
    for (U32 i = 0; i < ParticlePoolBlockSize; ++i)
@@ -286,6 +287,8 @@ void k2dParticleEmitter::configureParticle(tParticleNode* particle)
                          mClampF(visibility.getGraphValue(0.0f) *
                                     effectGraphs.mVisibilityScale.mBase.getGraphValue(0.0f),
                                  visibility.getMinValue(), visibility.getMaxValue()));
+   if (mUsingAnimation)
+      particle->mAnimationController.playAnimation(mAnimationName, false, -1, false);
 
    particle->mLastRenderSize.set(-1.0f, -1.0f);
    particle->mPreTickPosition = particle->mPostTickPosition = particle->mRenderTickPosition = particle->mPosition;
@@ -324,6 +327,8 @@ void k2dParticleEmitter::integrateParticle(tParticleNode* particle, F32 t, F32 e
       mClampF(mColourBlue.mBase.getGraphValue(t), mColourBlue.mBase.getMinValue(), mColourBlue.mBase.getMaxValue()),
       mClampF(visibility.getGraphValue(t) * parent->getEffectGraphs().mVisibilityScale.mBase.getGraphValue(t),
               visibility.getMinValue(), visibility.getMaxValue()));
+   if (mUsingAnimation)
+      particle->mAnimationController.updateAnimation(elapsedTime);
 
    if (!mSingleParticle)
    {

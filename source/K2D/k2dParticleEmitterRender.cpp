@@ -104,15 +104,24 @@ void k2dParticleEmitter::renderObject(const RectF& /*view*/, const RectF& /*clip
 {
    if (mActiveParticleCount == 0 || !getParent())
       return;
-   // Animated particles need an animation to draw; none is played here yet.
-   if (mUsingAnimation)
-      return;
+   // Animated particles draw their own frames; the emitter's controller
+   // says whether the animation can be drawn at all.
+   const bool animated = mUsingAnimation;
    k2dImageMapDatablock* imageMap = mImageMap;
-   if (!k2dCheckDatablock(imageMap))
-      return;
-   const k2dImageMapDatablock::cFrameOut* frame = imageMap->getImageMapFrame(mFrame);
-   if (!frame)
-      return;
+   const k2dImageMapDatablock::cFrameOut* frame = nullptr;
+   if (animated)
+   {
+      if (!mAnimationController.getCanDraw())
+         return;
+   }
+   else
+   {
+      if (!k2dCheckDatablock(imageMap))
+         return;
+      frame = imageMap->getImageMapFrame(mFrame);
+      if (!frame)
+         return;
+   }
    k2dSceneObject* effect = mParentObject;
 
    iPhoneGLMatrixMode(GL_MODELVIEW);
@@ -132,9 +141,13 @@ void k2dParticleEmitter::renderObject(const RectF& /*view*/, const RectF& /*clip
       glDisable(GL_BLEND);
 
    glEnable(GL_TEXTURE_2D);
-   imageMap->bindImageMapFrame(mFrame);
-   const k2dImageMapDatablock::cFrameTexelArea& area = frame->mTexelArea;
-   const TexelRect texels = {area.mX1, area.mY1, area.mX2, area.mY2};
+   TexelRect texels = {0.0f, 0.0f, 0.0f, 0.0f};
+   if (!animated)
+   {
+      imageMap->bindImageMapFrame(mFrame);
+      const k2dImageMapDatablock::cFrameTexelArea& area = frame->mTexelArea;
+      texels = {area.mX1, area.mY1, area.mX2, area.mY2};
+   }
 
    if (mAttachPositionToEmitter)
    {
@@ -148,23 +161,44 @@ void k2dParticleEmitter::renderObject(const RectF& /*view*/, const RectF& /*clip
    const bool newestFirst = mFirstInFrontOrder;
    tParticleNode* const end = &mParticleNodeHead;
    tParticleNode* node = newestFirst ? mParticleNodeHead.mNextNode : mParticleNodeHead.mPreviousNode;
+   // With animation each particle shows its controller's frame; the page is
+   // bound only when it changes (a batch goes out first).
+   U32 boundTexture = ~0u;
+   QuadBatch* batch = nullptr;
+   QuadBatch batchStorage;
    if (smBatchParticles)
+      batch = &batchStorage;
+   ColorF lastColour(-1.0f, -1.0f, -1.0f, 1.0f);
+   for (; node != end; node = newestFirst ? node->mNextNode : node->mPreviousNode)
    {
-      QuadBatch batch;
-      for (; node != end; node = newestFirst ? node->mNextNode : node->mPreviousNode)
+      if (animated)
       {
-         batch.add(node->mRenderVertices, texels, node->mColour);
-         if (batch.quads == BatchQuads)
-            batch.flush();
+         const k2dAnimationController& controller = node->mAnimationController;
+         // A particle whose controller holds no animation has no frame.
+         if (!controller.getCanDraw())
+            continue;
+         const U32 texture = controller.mCurrentFrameTexture.getGLName();
+         if (texture != boundTexture)
+         {
+            if (batch)
+               batch->flush();
+            glBindTexture(GL_TEXTURE_2D, texture);
+            boundTexture = texture;
+         }
+         const k2dImageMapDatablock::cFrameTexelArea& area = controller.mCurrentFrameTexelArea;
+         texels = {area.mX1, area.mY1, area.mX2, area.mY2};
       }
-      batch.flush();
-   }
-   else
-   {
-      ColorF lastColour(-1.0f, -1.0f, -1.0f, 1.0f);
-      for (; node != end; node = newestFirst ? node->mNextNode : node->mPreviousNode)
+      if (batch)
+      {
+         batch->add(node->mRenderVertices, texels, node->mColour);
+         if (batch->quads == BatchQuads)
+            batch->flush();
+      }
+      else
          drawStrip(node->mRenderVertices, texels, node->mColour, lastColour);
    }
+   if (batch)
+      batch->flush();
 
    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
    glDisable(GL_TEXTURE_2D);

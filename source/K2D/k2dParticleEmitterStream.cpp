@@ -1,5 +1,7 @@
 // The emitter's "2DPE" block: its 32 graphs by selection name, its
-// settings, its image map and frame, and its live particles, newest first.
+// settings, its image map and frame (or, when animated, its animation
+// controller and the animation name), and its live particles, newest first,
+// each animated one followed by its own controller.
 // Version 3 is written; 2 (no collision status) and 1 (no blending either)
 // are still read. And the copy an effect makes of its emitters.
 
@@ -136,9 +138,14 @@ bool k2dParticleEmitter::saveStream(Stream& stream, U32 serialiseId, U32 seriali
       stream.write(mEmitterCollisionStatus) && stream.write(mUsingAnimation);
    if (!settings)
       return false;
-   // Animated emitters are never made here (setAnimationName has nothing to
-   // play), so the image map and frame always follow.
-   if (!writeText(stream, mImageMapName) || !stream.write(mFrame))
+   // An animated emitter writes its controller and the animation name; the
+   // others their image map and frame.
+   if (mUsingAnimation)
+   {
+      if (!mAnimationController.saveStream(stream, serialiseId, serialiseKey) || !writeText(stream, mAnimationName))
+         return false;
+   }
+   else if (!writeText(stream, mImageMapName) || !stream.write(mFrame))
       return false;
 
    if (!stream.write(mActiveParticleCount))
@@ -152,6 +159,8 @@ bool k2dParticleEmitter::saveStream(Stream& stream, U32 serialiseId, U32 seriali
             return false;
       if (!stream.write(ColorI(node->mColour)))
          return false;
+      if (mUsingAnimation && !node->mAnimationController.saveStream(stream, serialiseId, serialiseKey))
+         return false;
    }
    return true;
 }
@@ -162,6 +171,14 @@ bool k2dParticleEmitter::loadStream(Stream& stream, SimObject* /*sceneGraph*/, v
    if (!gFrame.beginLoad(stream, version))
       return false;
    return loadBody(stream, version);
+}
+
+bool k2dParticleEmitter::loadController(Stream& stream, k2dAnimationController& controller)
+{
+   // Controllers refer to no scene objects: the scene and object list are
+   // not needed for them.
+   k2dSceneObject::tSerialiseList objects;
+   return controller.loadStream(stream, nullptr, objects, false);
 }
 
 void k2dParticleEmitter::linkAsOldest(tParticleNode* particle)
@@ -249,15 +266,24 @@ bool k2dParticleEmitter::loadBody(Stream& stream, S32 version)
       return gFrame.reportShortRead();
    if (usingAnimation)
    {
-      Con::warnf("k2dParticleEmitter::loadStream() - Animated emitters cannot be loaded!");
-      return false;
+      if (!loadController(stream, mAnimationController))
+         return false;
+      read.string(text);
+      if (!read.ok())
+         return gFrame.reportShortRead();
+      mAnimationName = StringTable->insert(text);
+      mUsingAnimation = true;
    }
-   read.string(text);
-   U32 frame = 0;
-   read(frame);
-   if (!read.ok())
-      return gFrame.reportShortRead();
-   setImageMap(text, frame);
+   else
+   {
+      read.string(text);
+      U32 frame = 0;
+      read(frame);
+      if (!read.ok())
+         return gFrame.reportShortRead();
+      setImageMap(text, frame);
+      mUsingAnimation = false;
+   }
 
    U32 count = 0;
    read(count);
@@ -274,14 +300,26 @@ bool k2dParticleEmitter::loadBody(Stream& stream, S32 version)
       read(colour);
       if (!read.ok())
          return gFrame.reportShortRead();
-      if (mActiveParticleCount >= smMaxActiveParticles)
-         continue;
-      tParticleNode* node = createParticle();
-      unpackParticle(record, *node);
-      node->mColour = ColorF(colour);
-      // At rest where it was saved, in the saved order (oldest last).
-      node->mPreTickPosition = node->mPostTickPosition = node->mRenderTickPosition = node->mPosition;
-      linkAsOldest(node);
+      // A particle past the live limit still has its controller block to
+      // pass over.
+      tParticleNode* node = mActiveParticleCount < smMaxActiveParticles ? createParticle() : nullptr;
+      if (node)
+      {
+         unpackParticle(record, *node);
+         node->mColour = ColorF(colour);
+         // At rest where it was saved, in the saved order (oldest last).
+         node->mPreTickPosition = node->mPostTickPosition = node->mRenderTickPosition = node->mPosition;
+         linkAsOldest(node);
+      }
+      // Whether the particle's animation plays does not matter; a block that
+      // is cut or damaged here leaves every later record misread, so it ends
+      // the load.
+      if (mUsingAnimation)
+      {
+         k2dAnimationController skipped;
+         if (!loadController(stream, node ? node->mAnimationController : skipped))
+            return false;
+      }
    }
    return true;
 }
@@ -304,6 +342,8 @@ void k2dParticleEmitter::copyTo(SimObject* object)
    destination->mEmitterType = mEmitterType;
    if (mImageMapName && mImageMapName[0])
       destination->setImageMap(mImageMapName, mFrame);
+   if (mAnimationName && mAnimationName[0])
+      destination->setAnimationName(mAnimationName);
    destination->mUsingAnimation = mUsingAnimation;
    destination->setPivotPoint(mPivotPoint);
    destination->mUseEffectEmission = mUseEffectEmission;

@@ -147,6 +147,7 @@ TEST_F(K2DParticleEmitterTest, MethodsAreRegisteredWithTheirLimitsAndUsage)
       {"setFixedAngleOffset", 3, 3, "(randomAngle) - Set Fixed-Orientation Angle-Offset."},
       {"setEmitterType", 3, 3, "(emitterType$) - Set Emitter Type."},
       {"setImageMap", 3, 4, "(imageMapName$, [int frame]) - Set the ImageMap/Frame."},
+      {"setAnimationName", 3, 3, "(animationName$) - Set the Animation."},
       {"setPivotPoint", 3, 4, "(pivotX / pivotY) - Set the Pivot-Point."},
       {"setUseEffectEmission", 3, 3, "(useEffectEmission) - Set Use-Effect-Emission Flag."},
       {"setLinkEmissionRotation", 3, 3, "(linkEmissionRotation) - Set Link-Emission-Rotation Flag."},

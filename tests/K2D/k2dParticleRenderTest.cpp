@@ -220,10 +220,22 @@ TEST_F(K2DParticleRenderTest, BatchedDrawingMatchesOneStripPerParticle)
    ASSERT_GE(mEmitter->getActiveParticleCount(), 300u);
    mEmitter->interpolateTick(0.3f);
    // Interpolating and drawing draw no random numbers.
-   const S32 seed = gK2DRandomGenerator.getSeed();
+   S32 seed = gK2DRandomGenerator.getSeed();
 
-   for (bool firstInFront : {false, true})
+   // Plain, then animated (each particle on its own frame of the page).
+   Con::evaluate("datablock k2dAnimationDatablock(mixedAnim) { imageMap = particleMap; animationFrames = \"0 1\"; "
+                 "animationTime = 0.2; animationCycle = 1; randomStart = 1; };");
+   for (S32 pass = 0; pass < 3; ++pass)
    {
+      const bool firstInFront = pass == 1;
+      if (pass == 2)
+      {
+         ASSERT_TRUE(mEmitter->setAnimationName("mixedAnim"));
+         for (Node* n = mEmitter->getFirstParticle(); n != mEmitter->getParticleListEnd(); n = n->mNextNode)
+            n->mAnimationController.playAnimation("mixedAnim", false, -1, false);
+         // Random starts draw; drawing afterwards must not.
+         seed = gK2DRandomGenerator.getSeed();
+      }
       mEmitter->setFirstInFrontOrder(firstInFront);
       k2dParticleEmitter::smBatchParticles = false;
       draw(ColorI(0, 0, 0));
@@ -231,9 +243,37 @@ TEST_F(K2DParticleRenderTest, BatchedDrawingMatchesOneStripPerParticle)
       const GLTests::GLEnabledState stripState = enabledState();
       k2dParticleEmitter::smBatchParticles = true;
       draw(ColorI(0, 0, 0));
-      EXPECT_TRUE(perParticle == frame()) << firstInFront;
+      EXPECT_TRUE(perParticle == frame()) << pass;
       EXPECT_TRUE(stripState == enabledState());
       EXPECT_TRUE(somethingIn(RectI(100, 90, 200, 120), ColorI(0, 0, 0)));
    }
    EXPECT_EQ(seed, gK2DRandomGenerator.getSeed());
+}
+
+TEST_F(K2DParticleRenderTest, AnimatedParticlesShowTheirOwnFrames)
+{
+   // Frame 0 (flat) for the first second, frame 1 (white) for the next.
+   Con::evaluate("datablock k2dAnimationDatablock(particleAnim) { imageMap = particleMap; animationFrames = \"0 1\"; "
+                 "animationTime = 2; animationCycle = 1; };");
+   mEmitter->setBlending(false, 770, 771);
+   // Made before the switch: its controller plays nothing, so it is skipped.
+   particleAt(100.0f, 30.0f);
+   ASSERT_TRUE(mEmitter->setAnimationName("particleAnim"));
+   Node* older = particleAt(40.0f, 30.0f);
+   mEmitter->integrateParticle(older, 0.0f, 1.5f);
+   particleAt(70.0f, 30.0f);
+   const ColorI white(255, 255, 255);
+   for (bool batched : {true, false})
+   {
+      k2dParticleEmitter::smBatchParticles = batched;
+      draw();
+      EXPECT_TRUE(rectIs(RectI(35, 25, 10, 10), white, 1)) << batched;
+      EXPECT_TRUE(rectIs(RectI(65, 25, 10, 10), kFrameColour, 1)) << batched;
+      EXPECT_TRUE(rectIs(RectI(95, 25, 10, 10), kBackground)) << batched;
+   }
+
+   // The emitter's own animation gone: nothing is drawn at all.
+   Sim::findObject("particleAnim")->deleteObject();
+   draw();
+   EXPECT_TRUE(rectIs(RectI(0, 0, width(), height()), kBackground));
 }

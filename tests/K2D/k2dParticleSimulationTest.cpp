@@ -21,13 +21,17 @@ k2dVector toLocal(k2dSceneObject* effect, const k2dVector& world)
    return local;
 }
 
-/// Every field of every live particle, as bytes.
+/// Every plain field of every live particle (up to its controller), as
+/// bytes.
 std::string snapshotParticles(k2dParticleEmitter* emitter)
 {
    std::string out;
    for (Node* node = emitter->getFirstParticle(); node != emitter->getParticleListEnd(); node = node->mNextNode)
-      out.append(reinterpret_cast<const char*>(&node->mCollided),
-                 sizeof(Node) - offsetof(Node, mCollided));
+   {
+      const char* first = reinterpret_cast<const char*>(&node->mCollided);
+      const char* controller = reinterpret_cast<const char*>(&node->mAnimationController);
+      out.append(first, (size_t)(controller - first));
+   }
    return out;
 }
 } // namespace
