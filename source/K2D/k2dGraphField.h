@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "K2D/k2dStreamFrame.h"
+#include "console/console.h"
 #include "math/mMathFn.h"
 #include "core/stream.h"
 #include "core/tVector.h"
@@ -179,5 +180,42 @@ public:
       mLife.copyTo(destination.mLife);
    }
 };
+
+/// Reads the graph block emitters and effects share: a count, each graph's
+/// selection name with its "2DGF" block, then the selected graph's name when
+/// one was selected. An unknown name warns as the frame's class; false ends
+/// the owner's load.
+template <class Owner>
+bool k2dReadGraphBlock(Owner& owner, Stream& stream, k2dStreamReader& read, char (&text)[256],
+                       const k2dStreamFrame& frame)
+{
+   S32 graphCount = 0;
+   read(graphCount);
+   if (!read.ok())
+      return frame.reportShortRead();
+   for (S32 i = 0; i < graphCount; ++i)
+   {
+      read.string(text);
+      if (!read.ok())
+         return frame.reportShortRead();
+      k2dGraphField* graph = owner.findGraphSelection(text);
+      if (!graph)
+      {
+         Con::warnf("%s::loadStream() - Unknown graph '%s'!", frame.getClassName(), text);
+         return false;
+      }
+      if (!graph->loadStream(stream, nullptr, nullptr, false))
+         return false;
+   }
+   bool selected = false;
+   read(selected);
+   if (selected)
+   {
+      read.string(text);
+      if (read.ok())
+         owner.selectGraph(text);
+   }
+   return true;
+}
 
 #endif

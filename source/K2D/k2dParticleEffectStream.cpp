@@ -70,32 +70,8 @@ bool k2dParticleEffect::loadStream(Stream& stream, k2dSceneGraphBase* scene, tSe
    clearEmitters();
    k2dStreamReader read(stream);
    char text[256];
-   S32 graphCount = 0;
-   read(graphCount);
-   if (!read.ok())
-      return gFrame.reportShortRead();
-   for (S32 i = 0; i < graphCount; ++i)
-   {
-      read.string(text);
-      if (!read.ok())
-         return gFrame.reportShortRead();
-      k2dGraphField* graph = findGraphSelection(text);
-      if (!graph)
-      {
-         Con::warnf("k2dParticleEffect::loadStream() - Unknown graph '%s'!", text);
-         return false;
-      }
-      if (!graph->loadStream(stream, nullptr, nullptr, false))
-         return false;
-   }
-   bool selected = false;
-   read(selected);
-   if (selected)
-   {
-      read.string(text);
-      if (read.ok())
-         selectGraph(text);
-   }
+   if (!k2dReadGraphBlock(*this, stream, read, text, gFrame))
+      return false;
    if (version >= 2)
       read(mUseEffectCollisions);
    S32 emitterCount = 0;

@@ -197,33 +197,8 @@ bool k2dParticleEmitter::loadBody(Stream& stream, S32 version)
    k2dStreamReader read(stream);
    char text[256];
 
-   S32 graphCount = 0;
-   read(graphCount);
-   if (!read.ok())
-      return gFrame.reportShortRead();
-   for (S32 i = 0; i < graphCount; ++i)
-   {
-      read.string(text);
-      if (!read.ok())
-         return gFrame.reportShortRead();
-      k2dGraphField* graph = findGraphSelection(text);
-      if (!graph)
-      {
-         Con::warnf("k2dParticleEmitter::loadStream() - Unknown graph '%s'!", text);
-         return false;
-      }
-      if (!graph->loadStream(stream, nullptr, nullptr, false))
-         return false;
-   }
-
-   bool selected = false;
-   read(selected);
-   if (selected)
-   {
-      read.string(text);
-      if (read.ok())
-         selectGraph(text);
-   }
+   if (!k2dReadGraphBlock(*this, stream, read, text, gFrame))
+      return false;
    read.string(text);
    if (!read.ok())
       return gFrame.reportShortRead();
