@@ -6,6 +6,7 @@
 #include "dgl/fontTestSupport.h"
 #include "gui/containers/guiScrollCtrlTestKit.h"
 #include "gui/controls/guiPopUpCtrl.h"
+#include "platformLinux/consoleCapture.h"
 
 namespace
 {
@@ -358,6 +359,28 @@ TEST_F(PopUpTest, CategoriesStayOpenOnReleaseAndHotTrack)
    d->onAction();
    EXPECT_FALSE(d->isOpen());
    d->deleteObject();
+}
+
+TEST_F(PopUpTest, HotTrackingWithoutTheCallbackCallsNothing)
+{
+   GuiPopUpMenuCtrlEx* d = drop<GuiPopUpMenuCtrlEx>(Point2I(10, 10), 0);
+   d->addEntry("one", 1);
+   d->addEntry("two", 2);
+   ASSERT_FALSE(d->isMethod("onHotTrackItem"));
+   CanvasKit::runFrames(1, 16);
+   d->onAction();
+   ASSERT_TRUE(d->isOpen());
+   CanvasKit::runFrames(1, 16);
+   // Moves over the rows would report them; without the method nothing is
+   // called (a call would print the console's unknown-method lines).
+   FileTests::ConsoleCapture console;
+   CanvasKit::postMouseMove(20, 30 + 2);
+   CanvasKit::postMouseMove(20, 30 + rowH() + 2);
+   CanvasKit::runFrames(1, 16);
+   for (const std::string& line : console.lines())
+      EXPECT_EQ(std::string::npos, line.find("onHotTrackItem")) << line;
+   EXPECT_TRUE(d->isOpen());
+   d->closePopUp();
 }
 
 TEST_F(PopUpTest, EntriesKeepTheirKeyColourBoxAndACutText)
