@@ -383,6 +383,32 @@ TEST_F(PopUpTest, HotTrackingWithoutTheCallbackCallsNothing)
    d->closePopUp();
 }
 
+TEST_F(PopUpTest, ATouchOnTheBackgroundClosesOnlyWhenItsProfileIsModal)
+{
+   // The background takes the profile a profile-less control finds.
+   GuiControlProfile* fallback = make<GuiControlProfile>("GuiDefaultProfile");
+   for (bool modal : {false, true})
+   {
+      fallback->mModal = modal;
+      GuiPopUpMenuCtrl* d = drop(Point2I(10, 10), 3);
+      CanvasKit::runFrames(1, 16);
+      d->onAction();
+      ASSERT_TRUE(d->isOpen());
+      CanvasKit::runFrames(1, 16);
+      clearLog();
+      CanvasKit::postTouch(1, 400, 250);
+      CanvasKit::postTouch(2, 400, 250);
+      EXPECT_EQ(!modal, d->isOpen()) << "modal " << modal;
+      if (d->isOpen())
+      {
+         EXPECT_EQ("", log());
+         d->closePopUp();
+      }
+      d->deleteObject();
+      CanvasKit::runFrames(1, 16);
+   }
+}
+
 TEST_F(PopUpTest, EntriesKeepTheirKeyColourBoxAndACutText)
 {
    GuiPopUpMenuCtrl* d = drop(Point2I(10, 10), 0);
