@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "benchGLView.h"
 #include "benchSim.h"
+#include "dgl/gFont.h"
 #include "gui/controls/guiTextListCtrl.h"
 
 namespace
@@ -61,4 +63,76 @@ void BM_TextListFloorVectorSort(benchmark::State& state)
    }
 }
 BENCHMARK(BM_TextListFloorVectorSort)->Unit(benchmark::kMillisecond);
+}
+
+namespace
+{
+/// An awake list outside any scroll control (sized to its widest row) with
+/// a DejaVu profile; null without a GL view.
+struct AwakeListEnv
+{
+   GuiControlProfile* profile = nullptr;
+   GuiControl* root = nullptr;
+};
+
+AwakeListEnv& awakeListEnv()
+{
+   static AwakeListEnv env;
+   static bool tried = false;
+   if (tried)
+      return env;
+   tried = true;
+   if (!BenchGL::headlessView())
+      return env;
+   BenchGL::guiEnvironment();
+   env.profile = new GuiControlProfile;
+   env.profile->registerObject();
+   env.profile->mFontType = StringTable->insert("DejaVu Sans");
+   env.profile->mFontSize = 12;
+   env.root = new GuiControl;
+   env.root->registerObject();
+   env.root->mProfile = env.profile;
+   env.root->resize(Point2I(0, 0), Point2I(480, 320));
+   env.root->awaken();
+   return env;
+}
+
+void BM_TextListAwakeAdds(benchmark::State& state)
+{
+   AwakeListEnv& env = awakeListEnv();
+   if (!env.root)
+      return state.SkipWithError("no headless GL context");
+   const std::vector<std::string> rows = rowTexts();
+   for (auto _ : state)
+   {
+      GuiTextListCtrl* list = new GuiTextListCtrl;
+      list->registerObject();
+      list->mProfile = env.profile;
+      list->setFitParentWidth(false);
+      env.root->addObject(list);
+      for (int i = 0; i < Rows; i++)
+         list->addEntry((U32)i, rows[i].c_str());
+      benchmark::DoNotOptimize(list->getExtent());
+      list->deleteObject();
+   }
+}
+BENCHMARK(BM_TextListAwakeAdds)->Unit(benchmark::kMillisecond);
+
+/// The floor of the awake adds: each row measured once with the same font.
+void BM_TextListMeasureRowsOnce(benchmark::State& state)
+{
+   AwakeListEnv& env = awakeListEnv();
+   if (!env.root || !env.profile->getFont())
+      return state.SkipWithError("no headless GL context or font");
+   GFont* font = env.profile->getFont();
+   const std::vector<std::string> rows = rowTexts();
+   for (auto _ : state)
+   {
+      U32 widest = 0;
+      for (int i = 0; i < Rows; i++)
+         widest = std::max(widest, font->getStrWidth((const UTF8*)rows[i].c_str()));
+      benchmark::DoNotOptimize(widest);
+   }
+}
+BENCHMARK(BM_TextListMeasureRowsOnce)->Unit(benchmark::kMillisecond);
 }
