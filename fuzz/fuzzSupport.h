@@ -6,9 +6,12 @@
 
 #include "console/compiler.h"
 #include "console/console.h"
+#include "console/simBase.h"
 #include "core/frameAllocator.h"
 #include "core/stringTable.h"
 #include "platform/platform.h"
+
+#include <cstdlib>
 
 namespace fuzzSupport
 {
@@ -23,6 +26,18 @@ inline void init()
    _StringTable::create();
    Compiler::registerScriptParser();
    Con::addConsumer(dropLine);
+}
+
+/// init(), then the console and the object system, taken down at exit.
+inline void initWithObjects()
+{
+   init();
+   Con::init();
+   Sim::init();
+   std::atexit([] {
+      Sim::shutdown();
+      Con::shutdown();
+   });
 }
 }
 

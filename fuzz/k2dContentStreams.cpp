@@ -36,13 +36,7 @@ k2dSceneObject* make(U8 kind)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-   fuzzSupport::init();
-   Con::init();
-   Sim::init();
-   std::atexit([] {
-      Sim::shutdown();
-      Con::shutdown();
-   });
+   fuzzSupport::initWithObjects();
    return 0;
 }
 

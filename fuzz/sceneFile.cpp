@@ -14,13 +14,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-   fuzzSupport::init();
-   Con::init();
-   Sim::init();
-   std::atexit([] {
-      Sim::shutdown();
-      Con::shutdown();
-   });
+   fuzzSupport::initWithObjects();
    return 0;
 }
 

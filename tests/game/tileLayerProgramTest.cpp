@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <png.h>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
 #include "../dgl/textureTestSupport.h"
 #include "game/programRunner.h"
+#include "platformLinux/pictureFile.h"
 #include "platformLinux/testTempDir.h"
 
 using ProgramTests::ProgramResult;
@@ -20,32 +20,6 @@ namespace
 {
 const ColorI kFrames[4] = {ColorI(255, 0, 0, 255), ColorI(0, 255, 0, 255), ColorI(0, 0, 255, 255),
                            ColorI(255, 255, 0, 255)};
-
-struct Shot
-{
-   S32 width = 0;
-   S32 height = 0;
-   std::vector<U8> rgb;
-
-   bool read(const std::string& path)
-   {
-      png_image image = {};
-      image.version = PNG_IMAGE_VERSION;
-      if (!png_image_begin_read_from_file(&image, path.c_str()))
-         return false;
-      image.format = PNG_FORMAT_RGB;
-      width = (S32)image.width;
-      height = (S32)image.height;
-      rgb.resize(PNG_IMAGE_SIZE(image));
-      return png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) != 0;
-   }
-
-   std::string at(S32 x, S32 y) const
-   {
-      const U8* p = &rgb[((size_t)y * width + x) * 3];
-      return std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
-   }
-};
 
 std::string text(const ColorI& c)
 {
@@ -89,8 +63,8 @@ TEST(TileLayerProgram, ScreenShotShowsEveryTileInItsFramesColour)
    ASSERT_EQ(0, result.exitCode) << result.out << result.err;
    EXPECT_NE(result.out.find(" tiles static TileFrames 1"), std::string::npos) << result.out;
 
-   Shot shot;
-   ASSERT_TRUE(shot.read(shotPath)) << result.out;
+   Picture shot;
+   ASSERT_TRUE(readPNG(shotPath, shot)) << result.out;
    // The window fills the canvas; the layer's top-left corner is 32 and 24
    // pixels before the centre.
    const S32 left = shot.width / 2 - 32;
@@ -99,10 +73,10 @@ TEST(TileLayerProgram, ScreenShotShowsEveryTileInItsFramesColour)
       for (S32 x = 0; x < 4; ++x)
          for (S32 dy : {2, 8, 13})
             for (S32 dx : {2, 8, 13})
-               EXPECT_EQ(shot.at(left + x * 16 + dx, top + y * 16 + dy), text(kFrames[(x + y) % 4]))
+               EXPECT_EQ(text(shot.at(left + x * 16 + dx, top + y * 16 + dy)), text(kFrames[(x + y) % 4]))
                   << x << " " << y << " +" << dx << " +" << dy;
    // Outside the layer the window shows no tiles.
-   EXPECT_EQ(shot.at(left - 4, top + 8), shot.at(2, 2));
-   EXPECT_EQ(shot.at(left + 68, top + 8), shot.at(2, 2));
+   EXPECT_EQ(text(shot.at(left - 4, top + 8)), text(shot.at(2, 2)));
+   EXPECT_EQ(text(shot.at(left + 68, top + 8)), text(shot.at(2, 2)));
 }
 }

@@ -7,38 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <jpeglib.h>
-#include <png.h>
 #include "core/resManager.h"
 #include "platformLinux/linuxFrameCapture.h"
+#include "platformLinux/pictureFile.h"
 
 namespace
 {
-/// A decoded picture: RGB, top row first.
-struct Picture
-{
-   S32 width = 0;
-   S32 height = 0;
-   std::vector<U8> rgb;
-   ColorI at(S32 x, S32 y) const
-   {
-      const U8* p = &rgb[((size_t)y * width + x) * 3];
-      return ColorI(p[0], p[1], p[2]);
-   }
-};
-
-bool readPNG(const std::string& path, Picture& picture)
-{
-   png_image image = {};
-   image.version = PNG_IMAGE_VERSION;
-   if (!png_image_begin_read_from_file(&image, path.c_str()))
-      return false;
-   image.format = PNG_FORMAT_RGB;
-   picture.width = (S32)image.width;
-   picture.height = (S32)image.height;
-   picture.rgb.resize(PNG_IMAGE_SIZE(image));
-   return png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) != 0;
-}
-
 bool readJPEG(const std::string& path, Picture& picture)
 {
    FILE* file = std::fopen(path.c_str(), "rb");

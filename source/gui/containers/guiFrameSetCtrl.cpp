@@ -221,11 +221,6 @@ void GuiFrameSetCtrl::resize(const Point2I& newPosition, const Point2I& newExten
 
 //---------------------------------------------------------------- children
 
-bool GuiFrameSetCtrl::onAdd()
-{
-   return Parent::onAdd();
-}
-
 bool GuiFrameSetCtrl::onWake()
 {
    if (!Parent::onWake())

@@ -97,7 +97,6 @@ public:
 
    void drawDividers(const Point2I& offset);
 
-   bool onAdd() override;
    void addObject(SimObject* obj) override;
    void removeObject(SimObject* obj) override;
    void getCursor(GuiCursor*& cursor, bool& showCursor, const GuiEvent& lastGuiEvent) override;
