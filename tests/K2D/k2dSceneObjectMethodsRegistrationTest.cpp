@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "k2dMethodTableSupport.h"
 #include "k2dMethodsTestSupport.h"
 #include "K2D/k2dSceneObject.h"
 #include "core/stringTable.h"
@@ -24,14 +25,12 @@ IMPLEMENT_CONOBJECT(k2dDerivedMethodsObject);
 
 namespace
 {
-enum Kind
-{
-   Text = Namespace::Entry::StringCallbackType,
-   Int = Namespace::Entry::IntCallbackType,
-   Float = Namespace::Entry::FloatCallbackType,
-   None = Namespace::Entry::VoidCallbackType,
-   Bool = Namespace::Entry::BoolCallbackType
-};
+using K2DMethodTable::Bool;
+using K2DMethodTable::Float;
+using K2DMethodTable::Int;
+using K2DMethodTable::Kind;
+using K2DMethodTable::None;
+using K2DMethodTable::Text;
 
 /// One method: argument limits (the name and the object counted), result
 /// kind and the signature its usage text begins with (null: the usage text
