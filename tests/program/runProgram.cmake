@@ -3,7 +3,8 @@ cmake_minimum_required(VERSION 3.24)
 # Runs korvane headless, on the stepped clock and with no display, on one
 # script of this folder and compares its standard output and exit status with
 # the script's .expected file. In that file "@PROGRAM@" stands for the
-# program, "@DIR@" for this folder and "@GL@" for the GL driver's vendor,
+# program, "@DIR@" for this folder, "@ROOT@" for the source tree (a script
+# may exec the example's files) and "@GL@" for the GL driver's vendor,
 # renderer and version; a first line "exit: N" gives the
 # expected status (0 otherwise). When the folder holds NAME.input beside the
 # script, it is the run's input script (--input-script).
@@ -47,6 +48,8 @@ if(expected MATCHES "^exit: ([0-9]+)\n")
 endif()
 string(REPLACE "@PROGRAM@" "${PROGRAM}" expected "${expected}")
 string(REPLACE "@DIR@" "${dir}" expected "${expected}")
+get_filename_component(root "${dir}/../.." ABSOLUTE)
+string(REPLACE "@ROOT@" "${root}" expected "${expected}")
 
 if(NOT out STREQUAL expected)
   message(FATAL_ERROR "standard output differs.\n--- expected\n${expected}--- got\n${out}--- standard error\n${err}")

@@ -279,8 +279,16 @@ S32 GuiTextListCtrl::findEntryByText(const char* text)
 
 void GuiTextListCtrl::clear()
 {
-   while (!mList.empty())
-      removeEntry(mList[0].id);
+   // All rows go in one pass: removing them one by one from the top would
+   // shift every later row and re-size the list each time.
+   if (!mList.empty())
+   {
+      for (S32 i = 0; i < rowCount(); i++)
+         freeEntryText(mList[i]);
+      mList.clear();
+      mWidest = -1;
+      setSize(Point2I(1, 0));
+   }
    mMouseOverCell.set(-1, -1);
    setSelectedCell(Point2I(-1, -1));
 }

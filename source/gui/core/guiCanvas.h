@@ -75,6 +75,7 @@ protected:
    RectI mCurUpdateRect;
 
 public:
+   GuiCanvas* asCanvas() override { return this; }
    GuiCanvas();
    ~GuiCanvas() override;
    DECLARE_CONOBJECT(GuiCanvas);

@@ -208,7 +208,29 @@ void GuiControl::onRemove()
 
 GuiControl* GuiControl::getParent()
 {
-   return dynamic_cast<GuiControl*>(getGroup());
+   SimGroup* group = getGroup();
+   if (group != mParentGroup)
+   {
+      mParentGroup = group;
+      mParentControl = dynamic_cast<GuiControl*>(group);
+   }
+   return mParentControl;
+}
+
+void GuiControl::onGroupAdd()
+{
+   Parent::onGroupAdd();
+   mParentGroup = getGroup();
+   mParentControl = dynamic_cast<GuiControl*>(mParentGroup);
+}
+
+void GuiControl::onGroupRemove()
+{
+   // The group may be on its way out: forget it, so a later group at the
+   // same address is type-tested afresh.
+   mParentGroup = nullptr;
+   mParentControl = nullptr;
+   Parent::onGroupRemove();
 }
 
 GuiCanvas* GuiControl::getRoot()
@@ -216,7 +238,7 @@ GuiCanvas* GuiControl::getRoot()
    GuiControl* top = this;
    while (GuiControl* parent = top->getParent())
       top = parent;
-   return dynamic_cast<GuiCanvas*>(top);
+   return top->asCanvas();
 }
 
 bool GuiControl::ControlIsChild(GuiControl* child)

@@ -160,6 +160,10 @@ public:
    GuiControl* getParent();
    /// The canvas at the top of this control's tree; null off screen.
    GuiCanvas* getRoot();
+   /// This control as a canvas, else null (no type test on the way up).
+   virtual GuiCanvas* asCanvas() { return nullptr; }
+   void onGroupAdd() override;
+   void onGroupRemove() override;
    void awaken();
    void sleep();
    void preRender();
@@ -223,6 +227,13 @@ protected:
    /// Calls the script method with the object as first argument, only when
    /// the object's namespace defines it.
    void callScript(const char* method);
+
+private:
+   /// The group last seen by getParent and that group as a control: the
+   /// parent is asked for on every update and resize, so the type test runs
+   /// once a group change.
+   SimGroup* mParentGroup = nullptr;
+   GuiControl* mParentControl = nullptr;
 };
 
 #endif
