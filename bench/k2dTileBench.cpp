@@ -15,36 +15,14 @@
 #include "K2D/k2dSceneGraph.h"
 #include "K2D/k2dTileLayer.h"
 #include "K2D/k2dTileMap.h"
-#include "imageMapBenchSupport.h"
+#include "k2dTileBenchSupport.h"
 
 namespace
 {
-typedef k2dImageMapDatablock Map;
 
 const U32 kSide = 1024;
 
-/// A named map of 256 cells of 16 x 16 ("benchTiles"); false without a GL view.
-bool tileMapReady()
-{
-   static bool ready = false;
-   static bool tried = false;
-   if (tried)
-      return ready;
-   tried = true;
-   GBitmap image(256, 256, false, GBitmap::RGB);
-   for (U32 i = 0; i < image.getByteSize(); i++)
-      image.getWritableBits()[i] = (U8)(i * 7);
-   const std::string file = ImageMapBench::writeImage(image, "tiles.png");
-   if (file.empty())
-      return false;
-   Map* map = new Map;
-   map->mSrcBitmapName = StringTable->insert(file.c_str());
-   map->mImageMode = Map::T2D_IMAGEMODE_CELL;
-   map->mCellWidth = map->mCellHeight = 16;
-   map->mFilterPad = false;
-   ready = map->registerObject("benchTiles") && map->getTexturesLoaded() && map->getImageMapFrameCount() == 256;
-   return ready;
-}
+using TileBench::tileMapReady;
 
 /// A scene and its tile map.
 k2dSceneGraph* tileScene()

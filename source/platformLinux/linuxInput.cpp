@@ -1,6 +1,8 @@
 // The platform input layer: switches, the empty key table, cursors and the
 // multi-touch callbacks run once per main-loop pass.
 
+#include <SDL.h>
+
 #include "console/console.h"
 #include "platform/platformInput.h"
 #include "platformLinux/linuxTouches.h"
@@ -207,14 +209,20 @@ void process()
    Input::process();
 }
 
+// With a window, SDL's text input (composed and non-ASCII characters) is on
+// exactly while a text control asks for translated keys.
 void enableKeyboardTranslation()
 {
    platState.keyboardTranslation = true;
+   if (platState.window)
+      SDL_StartTextInput();
 }
 
 void disableKeyboardTranslation()
 {
    platState.keyboardTranslation = false;
+   if (platState.window)
+      SDL_StopTextInput();
 }
 }
 

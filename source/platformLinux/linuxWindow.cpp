@@ -1,6 +1,8 @@
 // Making the window: the title, the size, the orientation preferences, the
 // GL view and the display device.
 
+#include <SDL.h>
+
 #include "console/console.h"
 #include "platform/platformApp.h"
 #include "platformLinux/linuxDisplay.h"
@@ -51,7 +53,14 @@ void initWindow(const Point2I& initialSize, const char* name)
    }
    platState.window = platState.glView ? platState.glView->getWindow() : nullptr;
    if (platState.window)
+   {
       setWindowTitle(platState.windowTitle);
+      // SDL starts with text input on; it follows the text controls' asking.
+      if (platState.keyboardTranslation)
+         SDL_StartTextInput();
+      else
+         SDL_StopTextInput();
+   }
 
    plat::Display::setStatusBarType(Con::getVariable("$pref::iPhone::StatusBarType"));
    plat::Display::setStatusBarHidden(dAtob(Con::getVariable("$pref::iPhone::StatusBarHidden")));

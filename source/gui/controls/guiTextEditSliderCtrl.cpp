@@ -79,7 +79,9 @@ void GuiTextEditSliderCtrl::formatValue(F32 value, char* out, U32 size)
    char buffer[256];
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-   snprintf(buffer, sizeof(buffer), mFormatSafe ? mFormat : kDefaultFormat, (double)value);
+   // A width too large to print fails: the text is then empty.
+   if (snprintf(buffer, sizeof(buffer), mFormatSafe ? mFormat : kDefaultFormat, (double)value) < 0)
+      buffer[0] = 0;
 #pragma GCC diagnostic pop
    const U32 n = getMin((U32)MaxFormatted, size - 1);
    dStrncpy(out, buffer, n);

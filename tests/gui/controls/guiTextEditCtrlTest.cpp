@@ -11,6 +11,7 @@
 #include "gui/controls/guiControlsTestKit.h"
 #include "gui/controls/guiTextEditCtrl.h"
 #include "platform/event.h"
+#include "platform/platformClipboard.h"
 #include "platformLinux/linuxInputEvents.h"
 
 using namespace ControlTests;
@@ -483,4 +484,86 @@ TEST_F(TextEditTest, DragBeyondTheRightEdgeMovesOneCharacterPerFrame)
    EXPECT_EQ(0, edit->getSelectionStart());
    EXPECT_EQ(7, edit->getSelectionEnd()) << "a double press selects the typed text too";
    edit->onMouseUp(press);
+}
+
+namespace
+{
+/// The product has no clipboard; this stand-in holds one text.
+std::string gClip;
+bool gClipHeld = false;
+const char* clipGet()
+{
+   return gClipHeld ? gClip.c_str() : nullptr;
+}
+bool clipSet(const char* text)
+{
+   gClip = text ? text : "";
+   gClipHeld = true;
+   return true;
+}
+const Platform::ClipboardDouble kClipboard = {clipGet, clipSet};
+
+struct ClipboardScope
+{
+   ClipboardScope()
+   {
+      gClip.clear();
+      gClipHeld = false;
+      Platform::setClipboardDouble(&kClipboard);
+   }
+   ~ClipboardScope() { Platform::setClipboardDouble(nullptr); }
+};
+}
+
+TEST_F(TextEditTest, CopyCutPasteAndUndoThroughAClipboard)
+{
+   ClipboardScope clipboard;
+   start();
+
+   // Copy takes the selection and clears it; the text stays.
+   setState("hello world", 5, 0, 5);
+   EXPECT_TRUE(press("c", kAlt));
+   EXPECT_EQ("hello", gClip);
+   EXPECT_EQ("hello world", text());
+   EXPECT_EQ(edit->getSelectionStart(), edit->getSelectionEnd());
+
+   // Cut also removes it.
+   setState("hello world", 11, 5, 11);
+   EXPECT_TRUE(press("x", kAlt));
+   EXPECT_EQ(" world", gClip);
+   EXPECT_EQ("hello", text());
+   EXPECT_EQ(5, edit->getCursorPos());
+
+   // Paste is cut to the room the maximum length leaves, runs the command,
+   // and one undo swaps back and forth.
+   edit->setDataField(StringTable->insert("maxLength"), nullptr, "8");
+   Con::setIntVariable("$commands", 0);
+   EXPECT_TRUE(press("v", kAlt));
+   EXPECT_EQ("hello wo", text());
+   EXPECT_EQ(8, edit->getCursorPos());
+   EXPECT_EQ(1, commands());
+   press("z", kAlt);
+   EXPECT_EQ("hello", text());
+   press("z", kAlt);
+   EXPECT_EQ("hello wo", text());
+
+   // A full edit takes nothing; a password edit copies nothing.
+   EXPECT_TRUE(press("v", kAlt));
+   EXPECT_EQ("hello wo", text());
+   edit->setDataField(StringTable->insert("password"), nullptr, "1");
+   gClip = "kept";
+   setState("secret", 6, 0, 6);
+   press("c", kAlt);
+   EXPECT_EQ("kept", gClip);
+
+   // Non-ASCII text is copied as UTF-8 and pasted as characters.
+   edit->setDataField(StringTable->insert("password"), nullptr, "0");
+   edit->setDataField(StringTable->insert("maxLength"), nullptr, "20");
+   setState("\xC3\xA9t\xC3\xA9", 3, 0, 3);
+   press("c", kAlt);
+   EXPECT_EQ("\xC3\xA9t\xC3\xA9", gClip);
+   setState("ab", 1, 0, 0);
+   press("v", kAlt);
+   EXPECT_EQ("a\xC3\xA9t\xC3\xA9" "b", text());
+   EXPECT_EQ(4, edit->getCursorPos());
 }
