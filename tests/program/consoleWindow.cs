@@ -1,11 +1,18 @@
 // The example's console window on a screen of its own: the tilde key opens
-// it, typed keys reach its command line, Return runs the line, Escape closes
-// it, and tilde opens and closes it again.
+// it, typed keys reach its command line (each one runs its Command), Return
+// runs the line and reaches onReturn, Escape closes it, and tilde opens it
+// again.
 $pref::Video::allowOpenGL = true;
 createCanvas("console window");
 new GuiControl(Content) {};
 Canvas.setContent(Content);
 exec("../../example/consoleDlg.cs");
+$keysTyped = 0;
+ConsoleDlgEntry.command = "$keysTyped++;";
+function ConsoleDlgEntry::onReturn(%this)
+{
+   echo("onReturn after" SPC $keysTyped SPC "typed keys");
+}
 
 function report()
 {
