@@ -310,6 +310,43 @@ TEST_F(PopUpTest, TheClosedControlIsDrawnByState)
    EXPECT_EQ(ColorI(255, 0, 0, 255), CanvasKit::readPixel(10 + 3 + 5, 10 + 5 + 4));
 }
 
+TEST_F(PopUpTest, WithPiecesAndAChildProfileTheFrameIsDrawnFromTheBitmapByState)
+{
+   // Three groups of left, middle and right pieces, 6 x 20, one colour each:
+   // closed, under the pointer, open.
+   GuiTests::BitmapArrayImage image;
+   image.bands.emplace_back();
+   for (S32 i = 0; i < 9; i++)
+      image.bands.back().push_back({6, 20, ScrollKit::pieceColor(i)});
+   env.addFile("art/dropPieces.png", image.png());
+   profile->mBitmapName = StringTable->insert("art/dropPieces");
+   profile->mProfileForChildren = make<GuiControlProfile>("DropListProfile");
+
+   GuiPopUpMenuCtrl* d = drop(Point2I(10, 10), 2, Point2I(100, 20));
+   d->setText("");
+   struct Case
+   {
+      const char* state;
+      S32 first;
+   } cases[] = {{"closed", 0}, {"under the pointer", 3}, {"open", 6}};
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.state);
+      if (c.first == 3)
+         CanvasKit::postMouseMove(60, 20);
+      if (c.first == 6)
+         d->onAction();
+      CanvasKit::runFrames(1, 16);
+      EXPECT_EQ(ScrollKit::pieceColor(c.first), CanvasKit::readPixel(12, 20));
+      EXPECT_EQ(ScrollKit::pieceColor(c.first + 1), CanvasKit::readPixel(40, 20));
+      EXPECT_EQ(ScrollKit::pieceColor(c.first + 2), CanvasKit::readPixel(107, 20));
+      // No drawn frame over the pieces.
+      EXPECT_NE(kBorderNA, CanvasKit::readPixel(10, 10));
+      EXPECT_NE(ColorI(255, 255, 255, 255), CanvasKit::readPixel(10, 15));
+   }
+   d->closePopUp();
+}
+
 TEST_F(PopUpTest, CategoriesStayOpenOnReleaseAndHotTrack)
 {
    GuiPopUpMenuCtrlEx* d = drop<GuiPopUpMenuCtrlEx>(Point2I(10, 10), 0);
