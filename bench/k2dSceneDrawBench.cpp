@@ -17,7 +17,8 @@
 #include "math/mRandom.h"
 #include "platform/platformGL.h"
 
-/// Fills its world clip rectangle in its blend state.
+/// Fills its world clip rectangle in its blend state, through the scene's
+/// quad batch as sprites draw.
 class k2dBenchQuad : public k2dSceneObject
 {
    typedef k2dSceneObject Parent;
@@ -25,16 +26,15 @@ class k2dBenchQuad : public k2dSceneObject
 public:
    DECLARE_CONOBJECT(k2dBenchQuad);
    static bool smDraw;
+   bool rendersThroughBatch() const override { return true; }
    void renderObject(const RectF&, const RectF&) override
    {
       if (!smDraw)
          return;
-      setBlendOptions();
-      const RectF& r = getWorldClipRectangle();
-      const F32 l = r.point.x, t = r.point.y, rr = r.point.x + r.extent.x, b = r.point.y + r.extent.y;
-      const F32 strip[8] = {l, t, rr, t, l, b, rr, b};
-      glVertexPointer(2, GL_FLOAT, 0, strip);
-      glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+      k2dRenderBatch::State state;
+      ColorF colour;
+      getBatchBlend(state, colour);
+      k2dRenderBatch::quad(state, colour, getWorldClipCorners(), nullptr);
    }
 };
 IMPLEMENT_CONOBJECT(k2dBenchQuad);

@@ -83,6 +83,7 @@ void k2dSceneGraph::renderView(const RectF& view, U32 layerMask, U32 groupMask, 
                                      mRenderLayerLists, nullptr, true);
    if (found)
    {
+      k2dRenderBatch::beginPass();
       for (S32 layer = 31; layer >= 0; --layer)
       {
          Vector<k2dSceneObject*>& list = mRenderLayerLists[layer];
@@ -90,16 +91,24 @@ void k2dSceneGraph::renderView(const RectF& view, U32 layerMask, U32 groupMask, 
             continue;
          if (mUseLayerSorting && list.size() > 1)
          {
-            RenderSortFunction sort;
+            // A stable sort (the order qsort gives on this platform) with
+            // the scene's own comparators inlined: this runs every frame.
+            k2dSceneObject** first = list.address();
+            k2dSceneObject** last = first + list.size();
+            typedef const k2dSceneObject* Object;
             switch (mLayerSortMode[layer])
             {
-            case 1: sort = &layeredYSortPointSort; break;
-            case 2: sort = &layeredXSortPointSort; break;
-            case 3: sort = &layeredNegYSortPointSort; break;
-            case 4: sort = &layeredNegXSortPointSort; break;
-            default: sort = mRenderSortFunction; break;
+            case 1: std::stable_sort(first, last, [](Object a, Object b) { return sortY(a) < sortY(b); }); break;
+            case 2: std::stable_sort(first, last, [](Object a, Object b) { return sortX(a) < sortX(b); }); break;
+            case 3: std::stable_sort(first, last, [](Object a, Object b) { return sortY(a) > sortY(b); }); break;
+            case 4: std::stable_sort(first, last, [](Object a, Object b) { return sortX(a) > sortX(b); }); break;
+            default:
+               if (mRenderSortFunction == &drawOrderSort || mRenderSortFunction == &layeredRenderSort)
+                  std::stable_sort(first, last, [](Object a, Object b) { return a->mDrawOrder < b->mDrawOrder; });
+               else
+                  dQsort(list.address(), list.size(), sizeof(k2dSceneObject*), mRenderSortFunction);
+               break;
             }
-            dQsort(list.address(), list.size(), sizeof(k2dSceneObject*), sort);
             stats.objectsSorted += list.size();
          }
          for (U32 i = 0; i < list.size(); ++i)
@@ -112,11 +121,14 @@ void k2dSceneGraph::renderView(const RectF& view, U32 layerMask, U32 groupMask, 
             RectF clip = view;
             if (object->mUnbinned || object->getIsInViewport(view, clip))
             {
+               if (!object->rendersThroughBatch())
+                  k2dRenderBatch::flush();
                object->renderObject(view, clip);
                ++stats.objectsActualRender;
             }
          }
       }
+      k2dRenderBatch::endPass();
       k2dSceneObject::resetBlendOptions();
    }
    stats.objectsHitPercRender = stats.objectsPotentialRender == 0

@@ -12,6 +12,7 @@
 #include "K2D/k2dPhysics.h"
 #include "K2D/k2dPhysicsOwner.h"
 #include "K2D/k2dSceneGraphBase.h"
+#include "K2D/k2dRenderBatch.h"
 #include "component/behaviorComponent.h"
 #include "console/simObjectPtr.h"
 #include "core/color.h"
@@ -396,6 +397,11 @@ public:
    /// Draws the object in world coordinates; the base draws the debug
    /// overlays of the scene's and the object's debug masks.
    virtual void renderObject(const RectF& view, const RectF& clip);
+   /// True for objects whose drawing goes through the scene's quad batch
+   /// only; the scene flushes the batch before any other object draws.
+   virtual bool rendersThroughBatch() const { return false; }
+   /// The batch state and colour of the object's blending.
+   void getBatchBlend(k2dRenderBatch::State& state, ColorF& colour) const;
 
    //------------------------------------------------------------ camera mount
    /// The scene window whose camera follows the object.

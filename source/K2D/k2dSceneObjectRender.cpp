@@ -47,6 +47,19 @@ void k2dSceneObject::setBlendOptions()
    }
 }
 
+void k2dSceneObject::getBatchBlend(k2dRenderBatch::State& state, ColorF& colour) const
+{
+   state.blending = mBlending;
+   if (mBlending)
+   {
+      state.srcFactor = mSrcBlendFactor;
+      state.dstFactor = mDstBlendFactor;
+      colour = mBlendColour;
+   }
+   else
+      colour.set(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
 void k2dSceneObject::resetBlendOptions()
 {
    glDisable(GL_BLEND);
@@ -109,6 +122,8 @@ void k2dSceneObject::renderObject(const RectF&, const RectF&)
    const U32 mask = scene->getDebugMask() | mDebugMask;
    if (mask < 2)
       return;
+   // The overlays go over what the batch holds.
+   k2dRenderBatch::flush();
 
    glDisable(GL_BLEND);
    glDisable(GL_TEXTURE_2D);

@@ -104,15 +104,14 @@ void k2dStaticSprite::renderObject(const RectF& view, const RectF& clip)
    if (!record)
       return;
 
-   glEnable(GL_TEXTURE_2D);
-   map->bindImageMapFrame(mFrame);
-   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-   setBlendOptions();
-
-   k2dDrawFrameStrip(mWorldClipCorners, record->mTexelArea);
-
-   glDisable(GL_TEXTURE_2D);
-   glDisable(GL_BLEND);
+   k2dRenderBatch::State state;
+   state.textured = true;
+   state.texture = map->getPageGLName(record->mTexturePage);
+   ColorF colour;
+   getBatchBlend(state, colour);
+   const k2dImageMapDatablock::cFrameTexelArea& t = record->mTexelArea;
+   const F32 texels[4] = {t.mX1, t.mY1, t.mX2, t.mY2};
+   k2dRenderBatch::quad(state, colour, mWorldClipCorners, texels);
    Parent::renderObject(view, clip);
 }
 

@@ -38,6 +38,7 @@ public:
 
    void copyTo(SimObject* destination) override;
    void renderObject(const RectF& view, const RectF& clip) override;
+   bool rendersThroughBatch() const override { return true; }
    bool saveStream(Stream& stream, U32 serialiseId, U32 serialiseKey) override;
    bool loadStream(Stream& stream, k2dSceneGraphBase* scene, tSerialiseList& objects, bool keepDrawOrder) override;
 };
