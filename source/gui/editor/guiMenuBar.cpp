@@ -49,7 +49,7 @@ void GuiMenuBar::initPersistFields()
 void GuiMenuBar::onRemove()
 {
    // Nothing is chosen: the popups go with the bar.
-   closePopupsShowing(mouseDownMenu);
+   closePopupsShowing(nullptr);
    Parent::onRemove();
 }
 
@@ -80,7 +80,9 @@ void GuiMenuBar::freeItems(MenuItem* first)
 
 void GuiMenuBar::closePopupsShowing(Menu* menu)
 {
-   if (!mBackground || !menu || menu != mouseDownMenu)
+   // A layout pass may have let go of the pressed menu while its popup is
+   // open: the popup then may show any menu.
+   if (!mBackground || (menu && mouseDownMenu && menu != mouseDownMenu))
       return;
    if (mSubmenuTextList)
       mSubmenuTextList->setSelectedCell(Point2I(-1, -1));
@@ -361,7 +363,7 @@ bool GuiMenuBar::onWake()
 
 void GuiMenuBar::onSleep()
 {
-   closePopupsShowing(mouseDownMenu);
+   closePopupsShowing(nullptr);
    Parent::onSleep();
 }
 
@@ -553,6 +555,9 @@ void GuiMenuBar::buildAcceleratorMap()
             root->addAcceleratorKey(this, mCurAcceleratorIndex, descriptor.eventCode, descriptor.flags);
          item->acceleratorIndex = mCurAcceleratorIndex++;
       }
+   // Controls placed on the bar register their own keys.
+   for (U32 i = 0; i < size(); i++)
+      static_cast<GuiControl*>(at(i))->buildAcceleratorMap();
 }
 
 void GuiMenuBar::acceleratorKeyPress(U32 index)

@@ -148,8 +148,8 @@ protected:
    /// a script callback goes on only when nothing was deleted meanwhile.
    U32 mDeletions;
 
-   /// Closes the popups with nothing chosen when any of them shows an item
-   /// of the menu (or the submenu of the item) about to change.
+   /// Closes the popups with nothing chosen when they may show the menu
+   /// about to change (any open popup for none).
    void closePopupsShowing(Menu* menu);
    void freeItems(MenuItem* first);
    /// Whether the three images of a bitmap index lie in the profile's array.

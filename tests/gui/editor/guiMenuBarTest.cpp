@@ -14,7 +14,7 @@ const ColorI kFill(10, 20, 30, 255);
 const ColorI kFillHL(200, 40, 40, 255);
 const ColorI kBorder(0, 0, 220, 255);
 const ColorI kBorderHL(250, 250, 0, 255);
-const ColorI kText(0, 0, 0, 255);
+const ColorI kText(40, 90, 250, 255);
 const ColorI kTextHL(255, 255, 255, 255);
 
 class MenuBarTest : public ScrollCtrlTest
@@ -175,6 +175,43 @@ TEST_F(MenuBarTest, PopupRowsCellSizeAndColumns)
    EXPECT_EQ(Point2I(3, 3), list->getPosition());
    EXPECT_EQ(bar->getLayer() + 1, bar->getBackground()->getLayer());
    EXPECT_EQ(list, Canvas->getFirstResponder());
+}
+
+TEST_F(MenuBarTest, BitmapCodesStayOneByteAndATabCodeKeepsTheColumns)
+{
+   // An array of 800 one-pixel images (no texture): indexes up to 265 fit.
+   for (S32 i = 0; i < 800; i++)
+      profile->mBitmapArrayRects.push_back(RectI(0, 0, 1, 1));
+   bar->addMenu("File", 1);
+   GuiMenuBar::Menu* m = menu("File");
+   bar->addMenuItem(m, "Last", 1, "", -1);
+   bar->addMenuItem(m, "Wraps", 2, "", -1);
+   bar->addMenuItem(m, "Tab", 3, "", -1);
+   item("File", "Last")->bitmapIndex = 253;
+   // Index 254 would give code 256, that is the text's terminator.
+   item("File", "Wraps")->bitmapIndex = 254;
+   // Index 7 gives code 9, the column separator.
+   item("File", "Tab")->bitmapIndex = 7;
+   open("File");
+   GuiMenuTextListCtrl* list = bar->getTextList();
+   ASSERT_NE(nullptr, list);
+   EXPECT_EQ(std::string("\xff\x01\tLast\t"), list->mList[0].text);
+   EXPECT_EQ(std::string("\x01\x01\tWraps\t"), list->mList[1].text);
+   EXPECT_EQ(std::string("\t\x01\tTab\t"), list->mList[2].text);
+
+   // The tab-coded row's text is drawn in the text column, where a row
+   // without a bitmap draws its own; the accelerator column stays empty.
+   frame();
+   const Point2I origin = list->localToGlobalCoord(Point2I(0, 0));
+   const Point2I cell = list->getCellSize();
+   const S32 textX = origin.x + 4 + list->getColumnOffsets()[1];
+   const RectI textColumn(textX, origin.y + 2 * cell.y, list->getColumnOffsets()[2] - list->getColumnOffsets()[1],
+                          cell.y);
+   const RectI accelColumn(textColumn.point.x + textColumn.extent.x, textColumn.point.y,
+                           cell.x - (textColumn.point.x + textColumn.extent.x - origin.x), cell.y);
+   EXPECT_GT(CanvasKit::countPixels(textColumn, kText), 0);
+   EXPECT_EQ(0, CanvasKit::countPixels(accelColumn, kText));
+   EXPECT_EQ('\t', list->mList[2].text[0]);
 }
 
 TEST_F(MenuBarTest, TapsOpenAndChooseAndEveryCloseRemovesThePopup)
@@ -522,6 +559,20 @@ TEST_F(MenuBarTest, ScriptsChangingTheBarFromItsCallbacks)
    EXPECT_EQ(nullptr, bar->getBackground());
    EXPECT_EQ(1u, Canvas->size());
    frame();
+
+   // A bar put to sleep while open takes its popups along, also after a
+   // layout pass has let go of the pressed menu.
+   bar->addMenuItem(m, "Keep", 5, "", -1);
+   open("File");
+   ASSERT_NE(nullptr, bar->getBackground());
+   bar->setMenuText(m, "Files");
+   frame();
+   EXPECT_EQ(nullptr, bar->getPressedMenu());
+   root->removeObject(bar);
+   EXPECT_EQ(nullptr, bar->getBackground());
+   EXPECT_EQ(1u, Canvas->size());
+   root->addObject(bar);
+   bar->setMenuText(m, "File");
 
    // Deleting the bar while choosing: nothing of it runs afterwards.
    bar->addMenuItem(m, "Quit", 4, "", -1);
