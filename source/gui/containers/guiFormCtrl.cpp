@@ -66,8 +66,8 @@ bool GuiFormCtrl::onAdd()
       delete bar;
       return true;
    }
-   // The editor tools' menu bar is tick-driven: its tick processing is to be
-   // switched on here once the tick control exists.
+   // The form's menu bar tells its script when the pointer rests on it.
+   bar->setProcessTicks(true);
    mMenuBar = bar;
    addObject(bar);
    return true;
