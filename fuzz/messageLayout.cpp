@@ -2,8 +2,8 @@
 // UTF-8, newlines, tabs, "://" fragments) with random widths (zero and
 // negative included), continuation indents and allowed matches, through the
 // markers, the wrapping and the pieces. The message is a heap copy of its
-// exact length, so any read past its end is caught; every row must hold
-// whole characters and the rows must cover every byte but the newlines
+// exact length, so any read past its end is caught; no row may end inside
+// a character and the rows must cover every byte but the newlines
 // exactly once; the pieces of a row must cover that row in order.
 
 #include <cstdint>
@@ -23,6 +23,14 @@ void check(bool ok)
 {
    if (!ok)
       std::abort();
+}
+
+/// Whether a row boundary before byte `at` falls inside a character: a
+/// continuation byte after a non-ASCII byte (a stray continuation byte after
+/// ASCII text belongs to no character).
+bool splitsCharacter(const char* text, S32 at)
+{
+   return isUTF8ContinuationByte((U8)text[at]) && (U8)text[at - 1] >= 0x80;
 }
 
 /// Character widths from the lead byte: 0 to 12 pixels.
@@ -96,8 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
          covered[i]++;
       if (r.end >= r.start)
       {
-         check(r.start == 0 || text[r.start - 1] == '\n' || !isUTF8ContinuationByte((U8)text[r.start]));
-         check(!text[r.end + 1] || text[r.end + 1] == '\n' || !isUTF8ContinuationByte((U8)text[r.end + 1]));
+         check(r.start == 0 || !splitsCharacter(text, r.start));
+         check(!splitsCharacter(text, r.end + 1));
       }
    }
    for (size_t i = 0; i < len; i++)

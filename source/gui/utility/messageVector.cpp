@@ -94,7 +94,7 @@ void MessageVector::clear()
 
 void MessageVector::dump(const char* fileName, const char* header)
 {
-   Con::printf("Dumping message vector %s to %s...", getName(), fileName);
+   Con::printf("Dumping message vector %s to %s...", getName() ? getName() : "", fileName);
    FileObject file;
    if (!file.openForWrite(fileName, false))
       return;

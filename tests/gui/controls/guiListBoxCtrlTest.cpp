@@ -258,6 +258,20 @@ TEST_F(ListBoxTest, PointerPressesThroughTheCanvas)
    EXPECT_EQ("1 2 3 ", selected(l));
 }
 
+TEST_F(ListBoxTest, DragsCallTheScriptOnlyWhenItDefinesTheMethod)
+{
+   GuiListBoxCtrl* l = list(2);
+   GuiEvent e;
+   e.mousePoint = l->localToGlobalCoord(Point2I(5, 3));
+   l->onMouseDragged(e);
+   EXPECT_EQ("", takeLog());
+   eval("function Items::onMouseDragged(%this) { $log = $log @ \"dragged;\"; }");
+   l->onMouseDragged(e);
+   l->onMouseDragged(e);
+   EXPECT_EQ("dragged;dragged;", takeLog());
+   EXPECT_EQ("", selected(l));
+}
+
 TEST_F(ListBoxTest, NativeOnlyWarnings)
 {
    GuiListBoxCtrl* l = list(1);

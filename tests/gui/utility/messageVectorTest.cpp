@@ -38,7 +38,7 @@ protected:
    MessageVector* vector(const char* name, U32 lines)
    {
       MessageVector* v = new MessageVector;
-      EXPECT_TRUE(v->registerObject(name));
+      EXPECT_TRUE(name ? v->registerObject(name) : v->registerObject());
       for (U32 i = 0; i < lines; i++)
          v->pushBackLine(("line " + std::to_string(i)).c_str(), (S32)i);
       return v;
@@ -137,4 +137,14 @@ TEST_F(MessageVectorTest, DumpWritesCountAndEscapedLinesWithCrLf)
    EXPECT_FALSE(Platform::isFile((beside + "/escape.txt").c_str()));
    EXPECT_FALSE(Platform::isFile((mDir / "escape.txt").c_str()));
    v->deleteObject();
+
+   // An unnamed vector prints an empty name.
+   MessageVector* unnamed = vector(nullptr, 1);
+   {
+      ConsoleTest::ConsoleCapture capture;
+      unnamed->dump("plain.txt");
+      EXPECT_EQ(std::vector<std::string>({"Dumping message vector  to plain.txt..."}), capture.texts());
+   }
+   EXPECT_EQ("1\r\n0 line 0\r\n", readBytes(Platform::getPrefsPath("plain.txt")));
+   unnamed->deleteObject();
 }
