@@ -143,42 +143,6 @@ const char* expandedName(const char* name)
    return ret;
 }
 
-/// Resolves the "." and ".." components of an absolute path in place
-/// (above the root there is only the root) and drops doubled slashes.
-void resolveDots(char* path)
-{
-   if (path[0] != '/')
-      return;
-   char* out = path;   // the resolved text so far, without a trailing '/'
-   const char* in = path;
-   while (*in)
-   {
-      while (*in == '/')
-         in++;
-      const char* end = in;
-      while (*end && *end != '/')
-         end++;
-      U32 len = (U32)(end - in);
-      if (len == 1 && in[0] == '.')
-         ;
-      else if (len == 2 && in[0] == '.' && in[1] == '.')
-      {
-         while (out > path && *--out != '/')
-            ;
-      }
-      else if (len)
-      {
-         *out++ = '/';
-         dMemmove(out, in, len);
-         out += len;
-      }
-      in = end;
-   }
-   if (out == path)
-      *out++ = '/';
-   *out = 0;
-}
-
 /// The name part of a path after backslashes became slashes, in scratch
 /// memory the caller owns (frame memory, or the heap for long names).
 char* nameScratch(const char* path, FrameScratch<char>& scratch)
@@ -348,7 +312,7 @@ ConsoleFunction(fileDelete, bool, 2, 2,
    Platform::makeFullPathName(name, full, sizeof(full));
    // Checked and deleted with its "." and ".." resolved, so the check sees
    // where the file really lies.
-   resolveDots(full);
+   Platform::resolveDots(full);
    if (!isDeletable(full))
    {
       Con::errorf("fileDelete - %s lies outside the writeable directories; not deleted.", full);

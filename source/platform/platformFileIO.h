@@ -176,6 +176,9 @@ bool isFullPath(const char* path);
 /// or when cwd is null against the main script's directory (tool scripts)
 /// or the current directory. Returns buffer.
 char* makeFullPathName(const char* path, char* buffer, U32 size, const char* cwd = nullptr);
+/// Resolves the "." and ".." components of an absolute path in place
+/// (above the root there is only the root) and drops doubled slashes.
+void resolveDots(char* path);
 /// The form of path relative to toDir.
 StringTableEntry makeRelativePathName(const char* path, const char* toDir);
 /// path less a leading main-script, current or preferences directory.

@@ -141,6 +141,40 @@ bool isFullPath(const char* path)
    return path && (path[0] == '/' || (path[0] && path[1] == ':'));
 }
 
+void resolveDots(char* path)
+{
+   if (path[0] != '/')
+      return;
+   char* out = path;   // the resolved text so far, without a trailing '/'
+   const char* in = path;
+   while (*in)
+   {
+      while (*in == '/')
+         in++;
+      const char* end = in;
+      while (*end && *end != '/')
+         end++;
+      U32 len = (U32)(end - in);
+      if (len == 1 && in[0] == '.')
+         ;
+      else if (len == 2 && in[0] == '.' && in[1] == '.')
+      {
+         while (out > path && *--out != '/')
+            ;
+      }
+      else if (len)
+      {
+         *out++ = '/';
+         dMemmove(out, in, len);
+         out += len;
+      }
+      in = end;
+   }
+   if (out == path)
+      *out++ = '/';
+   *out = 0;
+}
+
 char* makeFullPathName(const char* path, char* buffer, U32 size, const char* cwd)
 {
    if (!size)
