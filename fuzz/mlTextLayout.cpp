@@ -98,11 +98,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    text->reflow();
 
    const S32 length = (S32)text->getNumChars();
-   for (S32 y = -2; y < text->getContentHeight() + 20; y += 7)
+   // A grid of points over the laid-out text (at most 64 rows).
+   const S64 height = text->getContentHeight();
+   const S64 stepY = height / 64 + 7;
+   for (S64 y = -2; y < height + 20; y += stepY)
       for (S32 x = -2; x < width + 10; x += 13)
       {
-         text->findHitAtom(Point2I(x, y));
-         const S32 pos = text->getTextPosition(Point2I(x, y));
+         text->findHitAtom(Point2I(x, (S32)y));
+         const S32 pos = text->getTextPosition(Point2I(x, (S32)y));
          if (pos < 0 || pos > length)
             std::abort();
       }

@@ -6,6 +6,7 @@
 #include "console/consoleTypes.h"
 #include "core/unicode.h"
 #include "dgl/dgl.h"
+#include "gui/controls/guiMLTextScan.h"
 #include "platform/platformClipboard.h"
 #include "sim/actionMap.h"
 
@@ -225,8 +226,8 @@ bool GuiMLTextEditCtrl::handleMoveKeys(const GuiEvent& event)
             mVertMoveAnchor = top.x;
             mVertMoveAnchorValid = true;
          }
-         const Point2I target(mVertMoveAnchor,
-                              event.keyCode == KeyUp ? line->y - 1 : line->y + line->height + 1);
+         const S64 y = event.keyCode == KeyUp ? (S64)line->y - 1 : (S64)line->y + line->height + 1;
+         const Point2I target(mVertMoveAnchor, MLText::saturate(y));
          if (setCursorPosition(getTextPosition(target)))
             mVertMoveAnchorValid = false;
          break;

@@ -13,14 +13,7 @@ namespace
 {
 const UTF16 kEllipsis[] = {'.', '.', '.', 0};
 
-S32 saturate(S64 value)
-{
-   if (value < (S64)-0x7FFFFFFF - 1)
-      return -0x7FFFFFFF - 1;
-   if (value > (S64)0x7FFFFFFF)
-      return 0x7FFFFFFF;
-   return (S32)value;
-}
+using MLText::saturate;
 
 /// The UTF-8 form of len units, for names handed to the font and texture layers.
 std::string utf8Of(const UTF16* units, U32 len)
@@ -159,7 +152,8 @@ void GuiMLTextCtrl::emitTextToken(U32 textStart, U32 len)
    atom->yStart = 0;
    atom->width = 0;
    atom->baseLine = font->getBaseline();
-   atom->descent = font->getDescent();
+   // A font whose baseline passes its height must not make a line endless.
+   atom->descent = getMin(font->getDescent(), font->getHeight());
    atom->style = mCurStyle;
    mCurStyle->used = true;
    atom->isClipped = false;
@@ -412,7 +406,7 @@ void GuiMLTextCtrl::processEmitAtoms()
          if (mCurX >= right)
             break;
          bool stretchPlaced = false;
-         atomList = splitAtomListEmit(atomList, right - mCurX, stretchPlaced);
+         atomList = splitAtomListEmit(atomList, saturate((S64)right - mCurX), stretchPlaced);
          placed = placed || stretchPlaced;
          if (atomList)
             mCurX = blockerRight;

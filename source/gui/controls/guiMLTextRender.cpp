@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "core/unicode.h"
 #include "dgl/dgl.h"
+#include "gui/controls/guiMLTextScan.h"
 #include "math/mMathFn.h"
 #include "sim/actionMap.h"
 
@@ -15,6 +16,7 @@ namespace
 {
 const UTF16 kEllipsis[] = {'.', '.', '.', 0};
 const U8 kKeyC = 35;
+using MLText::saturate;
 }
 
 //---------------------------------------------------------------- drawing
@@ -41,7 +43,7 @@ void GuiMLTextCtrl::drawAtomText(bool sel, U32 start, U32 end, Atom* atom, Line*
    const U32 count = end - start;
    const UTF16* piece = atomText + pieceStart;
    const S32 xShift = (S32)font->getStrNWidth(atomText, pieceStart);
-   const Point2I drawPoint(offset.x + atom->xStart + xShift, offset.y + atom->yStart);
+   const Point2I drawPoint(saturate((S64)offset.x + atom->xStart + xShift), saturate((S64)offset.y + atom->yStart));
    GuiControlProfile* profile = mProfile;
    const ColorI* colorTable = mAllowColorChars ? profile->mFontColors : nullptr;
    const U32 maxColorIndex = 9;
@@ -54,13 +56,16 @@ void GuiMLTextCtrl::drawAtomText(bool sel, U32 start, U32 end, Atom* atom, Line*
       if (style->shadowOffset.x || style->shadowOffset.y)
       {
          dglSetBitmapModulation(ColorF(withAlpha(style->shadowColor)));
-         dglDrawTextN(font, drawPoint + style->shadowOffset, piece, count, colorTable, maxColorIndex);
+         const Point2I shadowPoint(saturate((S64)drawPoint.x + style->shadowOffset.x),
+                                   saturate((S64)drawPoint.y + style->shadowOffset.y));
+         dglDrawTextN(font, shadowPoint, piece, count, colorTable, maxColorIndex);
       }
       color = withAlpha(color);
    }
    else
    {
-      const RectI fill(drawPoint.x, offset.y + line->y, (S32)font->getStrNWidth(piece, count) + 1, line->height + 1);
+      const RectI fill(drawPoint.x, saturate((S64)offset.y + line->y), (S32)font->getStrNWidth(piece, count) + 1,
+                       saturate((S64)line->height + 1));
       dglDrawRectFill(fill, profile->mFillColorHL);
       color = profile->mFontColors[GuiControlProfile::ColorHL];
    }
@@ -70,11 +75,12 @@ void GuiMLTextCtrl::drawAtomText(bool sel, U32 start, U32 end, Atom* atom, Line*
    const S32 exactWidth = (S32)font->getStrNWidthPrecise(piece, count);
    // The ellipsis follows the piece that ends the clipped run.
    if (atom->isClipped && end == atom->textStart + atom->len)
-      dglDrawTextN(font, Point2I(drawPoint.x + exactWidth, drawPoint.y), kEllipsis, 3, colorTable, maxColorIndex);
+      dglDrawTextN(font, Point2I(saturate((S64)drawPoint.x + exactWidth), drawPoint.y), kEllipsis, 3, colorTable,
+                   maxColorIndex);
    if (atom->url && !atom->url->noUnderline)
    {
-      const S32 y = drawPoint.y + (S32)atom->baseLine + 2;
-      dglDrawLine(drawPoint.x, y, drawPoint.x + exactWidth, y, color);
+      const S32 y = saturate((S64)drawPoint.y + atom->baseLine + 2);
+      dglDrawLine(drawPoint.x, y, saturate((S64)drawPoint.x + exactWidth), y, color);
    }
 }
 
@@ -90,16 +96,16 @@ void GuiMLTextCtrl::onRender(Point2I offset, const RectI& updateRect)
 
    for (BitmapRef* walk = mBitmapList; walk; walk = walk->next)
    {
-      const RectI rect(offset + walk->point, walk->extent);
-      if (!rect.overlaps(updateRect))
+      const Point2I at(saturate((S64)offset.x + walk->point.x), saturate((S64)offset.y + walk->point.y));
+      if (!RectI(at, walk->extent).overlaps(updateRect))
          continue;
       dglClearBitmapModulation();
-      dglDrawBitmap(walk->bitmap->bitmapHandle, offset + walk->point);
+      dglDrawBitmap(walk->bitmap->bitmapHandle, at);
    }
 
    for (Line* line = mLineList; line; line = line->next)
    {
-      const RectI lineRect(offset.x, offset.y + line->y, mBounds.extent.x, line->height);
+      const RectI lineRect(offset.x, saturate((S64)offset.y + line->y), mBounds.extent.x, line->height);
       if (!lineRect.overlaps(updateRect))
          continue;
       if (line->divStyle)
@@ -137,13 +143,13 @@ GuiMLTextCtrl::Atom* GuiMLTextCtrl::findHitAtom(const Point2I& localCoords)
    {
       if (localCoords.y < line->y)
          return nullptr;
-      if (localCoords.y >= line->y + line->height)
+      if ((S64)localCoords.y >= (S64)line->y + line->height)
          continue;
       for (Atom* atom = line->atomList; atom; atom = atom->next)
       {
          if (localCoords.x < atom->xStart)
             return nullptr;
-         if (localCoords.x >= atom->xStart + (S32)atom->width)
+         if ((S64)localCoords.x >= (S64)atom->xStart + atom->width)
             continue;
          return atom;
       }
@@ -160,13 +166,13 @@ S32 GuiMLTextCtrl::getTextPosition(const Point2I& localCoords)
    {
       if (localCoords.y < line->y)
          return (S32)line->textStart;
-      if (localCoords.y >= line->y + line->height)
+      if ((S64)localCoords.y >= (S64)line->y + line->height)
          continue;
       for (Atom* atom = line->atomList; atom; atom = atom->next)
       {
          if (localCoords.x < atom->xStart)
             return (S32)atom->textStart;
-         if (localCoords.x >= atom->xStart + (S32)atom->width)
+         if ((S64)localCoords.x >= (S64)atom->xStart + atom->width)
             continue;
          GFont* font = atom->style->font->fontRes;
          return (S32)(atom->textStart + font->getBreakPos(mTextBuffer.getPtr() + atom->textStart, atom->len,
@@ -204,16 +210,16 @@ void GuiMLTextCtrl::getCursorPositionAndColor(Point2I& cursorTop, Point2I& curso
          if (mCursorPosition <= (S32)(atom->textStart + atom->len))
          {
             GFont* font = atom->style->font->fontRes;
-            x = atom->xStart + (S32)font->getStrNWidth(mTextBuffer.getPtr() + atom->textStart,
-                                                       (U32)mCursorPosition - atom->textStart);
+            x = saturate((S64)atom->xStart + font->getStrNWidth(mTextBuffer.getPtr() + atom->textStart,
+                                                                (U32)mCursorPosition - atom->textStart));
             color = atom->style->color;
             break;
          }
-         x = atom->xStart + (S32)atom->width;
+         x = saturate((S64)atom->xStart + atom->width);
       }
    }
    cursorTop.set(x, y);
-   cursorBottom.set(x, y + height);
+   cursorBottom.set(x, saturate((S64)y + height));
 }
 
 //---------------------------------------------------------------- pointer and keys

@@ -70,6 +70,16 @@ inline S32 readInt(const UTF16* text, U32 len)
    return (S32)value;
 }
 
+/// The value kept to the 32-bit range.
+inline S32 saturate(S64 value)
+{
+   if (value < (S64)-0x7FFFFFFF - 1)
+      return -0x7FFFFFFF - 1;
+   if (value > (S64)0x7FFFFFFF)
+      return 0x7FFFFFFF;
+   return (S32)value;
+}
+
 /// "0"-"9" 0-9, "A"-"Z" and "a"-"z" 10-35, else -1.
 inline S32 digitValue(UTF16 c)
 {

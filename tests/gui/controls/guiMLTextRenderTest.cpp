@@ -258,3 +258,20 @@ TEST_F(MLTextRenderTest, TextChangedBetweenPressAndReleaseForgetsTheLink)
    frame();
    EXPECT_EQ("", std::string(Con::getVariable("$urls")));
 }
+
+TEST_F(MLTextRenderTest, ExtremeTagNumbersLayOutAndDrawWithoutOverflow)
+{
+   // Under the sanitizers any signed overflow here fails the test.
+   GuiMLTextCtrl* t = layout("<shadow:2147483647:-2147483648>a<lmargin:-99999999999>b\n<tab:2147483647>\tc"
+                             "<clip:2147483647>d</clip><div:-7>e<rmargin%:99999999>f<a:q>g</a>");
+   t->setSelection(0, 100);
+   frame();
+   EXPECT_FALSE(atoms(t).empty());
+   t->setCursorPosition(100);
+   Point2I top, bottom;
+   ColorI color;
+   t->getCursorPositionAndColor(top, bottom, color);
+   EXPECT_GE(bottom.y, top.y);
+   EXPECT_EQ(nullptr, t->findHitAtom(Point2I(0x7FFFFFFF, 0x7FFFFFFF)));
+   EXPECT_EQ((S32)t->getNumChars(), t->getTextPosition(Point2I(0x7FFFFFFF, 0x7FFFFFFF)));
+}
