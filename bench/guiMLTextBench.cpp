@@ -68,7 +68,7 @@ MLBenchEnv& benchEnv()
    BenchGL::guiEnvironment();
    // The image the markup places, registered by name.
    GBitmap* bitmap = new GBitmap(80, 60, false, GBitmap::RGBA);
-   env.image = TextureHandle("benchMLImage", bitmap, BitmapKeepTexture);
+   env.image = TextureHandle("benchMLImage", bitmap, BitmapTexture);
    env.profile = new GuiControlProfile;
    env.profile->registerObject();
    env.profile->mFontType = StringTable->insert("DejaVu Sans");
@@ -108,7 +108,9 @@ void BM_MLTextReflow(benchmark::State& state)
 }
 BENCHMARK(BM_MLTextReflow)->Arg(2 * 1024)->Arg(20 * 1024)->Unit(benchmark::kMicrosecond);
 
-/// The floor: a greedy word wrap of the same words with the same calls.
+/// The floor: a greedy word wrap of the same words with the same calls:
+/// each word (with its space) measured, a line ended when it does not fit,
+/// and a word wider than the line broken where getBreakPos says.
 void BM_MLTextGreedyWrapFloor(benchmark::State& state)
 {
    MLBenchEnv& env = benchEnv();
@@ -120,24 +122,41 @@ void BM_MLTextGreedyWrapFloor(benchmark::State& state)
    std::string markup, plain;
    buildMarkup((size_t)state.range(0), markup, plain);
    const StringBuffer units((const UTF8*)plain.c_str());
+   struct Line
+   {
+      U32 start, len, width;
+   };
    for (auto _ : state)
    {
-      struct Line
-      {
-         U32 start, len, width;
-      };
       std::vector<Line> lines;
       const UTF16* text = units.getPtr();
-      U32 pos = 0;
       const U32 length = units.length();
+      Line line{0, 0, 0};
+      U32 pos = 0;
       while (pos < length)
       {
-         U32 n = font->getBreakPos(text + pos, length - pos, Width, true);
-         if (n == 0)
-            n = 1;
-         lines.push_back({pos, n, font->getStrNWidthPrecise(text + pos, n)});
+         U32 end = pos;
+         while (end < length && text[end] != ' ')
+            end++;
+         if (end < length)
+            end++;
+         U32 n = end - pos;
+         U32 w = font->getStrNWidthPrecise(text + pos, n);
+         if (line.width + w > (U32)Width && line.len)
+         {
+            lines.push_back(line);
+            line = Line{pos, 0, 0};
+         }
+         if (w > (U32)Width)
+         {
+            n = getMax(font->getBreakPos(text + pos, n, Width, true), 1u);
+            w = font->getStrNWidthPrecise(text + pos, n);
+         }
+         line.len += n;
+         line.width += w;
          pos += n;
       }
+      lines.push_back(line);
       benchmark::DoNotOptimize(lines.data());
    }
 }

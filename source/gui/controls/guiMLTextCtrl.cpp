@@ -145,11 +145,28 @@ GuiMLTextCtrl::Font* GuiMLTextCtrl::allocFont(const char* face, U32 faceLen, U32
    dMemcpy(font->faceName, face, faceLen);
    font->faceName[faceLen] = 0;
    font->faceNameLen = faceLen;
+   const StringBuffer units((const UTF8*)font->faceName);
+   font->faceUnitsLen = units.length();
+   font->faceUnits = (UTF16*)mResourceChunker.alloc((S32)((font->faceUnitsLen + 1) * sizeof(UTF16)));
+   dMemcpy(font->faceUnits, units.getPtr(), (font->faceUnitsLen + 1) * sizeof(UTF16));
    font->size = size;
    new (&font->fontRes) Resource<GFont>(res);
+   font->gfont = font->fontRes;
    font->next = mFontList;
    mFontList = font;
    return font;
+}
+
+GuiMLTextCtrl::Font* GuiMLTextCtrl::fontForTag(const UTF16* face, U32 faceLen, U32 size)
+{
+   for (Font* walk = mFontList; walk; walk = walk->next)
+      if (walk->faceUnitsLen == faceLen && walk->size == size &&
+          !dMemcmp(walk->faceUnits, face, faceLen * sizeof(UTF16)))
+         return walk;
+   StringBuffer units;
+   units.append(face, faceLen);
+   const UTF8* utf8 = units.getPtr8();
+   return allocFont((const char*)utf8, dStrlen((const char*)utf8), size);
 }
 
 GuiMLTextCtrl::Bitmap* GuiMLTextCtrl::allocBitmap(const char* name, U32 nameLen)

@@ -49,8 +49,11 @@ public:
    {
       char* faceName;   ///< the record's own copy (UTF-8)
       U32 faceNameLen;
+      UTF16* faceUnits;   ///< the face again in units, as tags name it
+      U32 faceUnitsLen;
       U32 size;
       Resource<GFont> fontRes;
+      GFont* gfont;       ///< the resource's font, looked up once
       Font* next;
    };
 
@@ -184,6 +187,8 @@ protected:
 
    //------------------------------------------------------------ resources
    Font* allocFont(const char* face, U32 faceLen, U32 size);
+   /// The font a tag names (units of the markup); made when not found.
+   Font* fontForTag(const UTF16* face, U32 faceLen, U32 size);
    Bitmap* allocBitmap(const char* name, U32 nameLen);
    void freeResources();
    void freeLineBuffers();

@@ -144,7 +144,7 @@ void GuiMLTextCtrl::emitTextToken(U32 textStart, U32 len)
 {
    if (mCurLMargin >= mCurRMargin)
       return;
-   GFont* font = mCurStyle->font->fontRes;
+   GFont* font = mCurStyle->font->gfont;
    Atom* atom = (Atom*)mViewChunker.alloc(sizeof(Atom));
    atom->textStart = textStart;
    atom->len = len;
@@ -201,8 +201,7 @@ bool GuiMLTextCtrl::processTag(U32 pos)
       const S32 size = MLText::readInt(text + sizeStart, sizeLen);
       if (size < 1 || size > 64)
          return false;
-      const std::string face = utf8Of(text + start, len);
-      if (Font* font = allocFont(face.c_str(), (U32)face.size(), (U32)size))
+      if (Font* font = fontForTag(text + start, len, (U32)size))
          writableStyle()->font = font;
    }
    else if (name("tag:"))
@@ -440,7 +439,7 @@ GuiMLTextCtrl::Atom* GuiMLTextCtrl::splitAtomListEmit(Atom* list, S32 width, boo
    {
       while (list)
       {
-         GFont* font = list->style->font->fontRes;
+         GFont* font = list->style->font->gfont;
          const UTF16* tmp = text + list->textStart;
          const S64 room = (S64)width - totalWidth;
          const U32 breakPos = room <= 0 ? 0 : font->getBreakPos(tmp, list->len, (U32)room, true);
@@ -476,7 +475,7 @@ GuiMLTextCtrl::Atom* GuiMLTextCtrl::splitAtomListEmit(Atom* list, S32 width, boo
          Atom* atom = list;
          list = list->next;
          atom->next = nullptr;
-         GFont* font = atom->style->font->fontRes;
+         GFont* font = atom->style->font->gfont;
          const UTF16* tmp = text + atom->textStart;
          const S64 room = getMax((S64)width - totalWidth, (S64)0);
          U32 breakPos = font->getBreakPos(tmp, atom->len, (U32)room, false);
@@ -507,7 +506,7 @@ GuiMLTextCtrl::Atom* GuiMLTextCtrl::splitAtomListEmit(Atom* list, S32 width, boo
             // Nothing of this run shows: the run before it takes the ellipsis.
             if (lastWhole)
             {
-               GFont* lastFont = lastWhole->style->font->fontRes;
+               GFont* lastFont = lastWhole->style->font->gfont;
                const S64 ellipsis = lastFont->getStrWidthPrecise(kEllipsis);
                const S64 shorter = (S64)lastWhole->width - ellipsis;
                const U32 keep = shorter <= 0 ? 0
@@ -552,7 +551,7 @@ void GuiMLTextCtrl::emitNewLine(U32 textStart)
    mCurClipX = 0;
    Line* line = (Line*)mViewChunker.alloc(sizeof(Line));
    line->y = mCurY;
-   line->height = (S32)mCurStyle->font->fontRes->getHeight();
+   line->height = (S32)mCurStyle->font->gfont->getHeight();
    line->divStyle = mCurDiv;
    line->textStart = mLineStart;
    line->len = textStart >= mLineStart ? textStart - mLineStart : 0;

@@ -37,7 +37,7 @@ ColorI GuiMLTextCtrl::withAlpha(const ColorI& color) const
 
 void GuiMLTextCtrl::drawAtomText(bool sel, U32 start, U32 end, Atom* atom, Line* line, Point2I offset)
 {
-   GFont* font = atom->style->font->fontRes;
+   GFont* font = atom->style->font->gfont;
    const UTF16* atomText = mTextBuffer.getPtr() + atom->textStart;
    const U32 pieceStart = start - atom->textStart;
    const U32 count = end - start;
@@ -174,7 +174,7 @@ S32 GuiMLTextCtrl::getTextPosition(const Point2I& localCoords)
             return (S32)atom->textStart;
          if ((S64)localCoords.x >= (S64)atom->xStart + atom->width)
             continue;
-         GFont* font = atom->style->font->fontRes;
+         GFont* font = atom->style->font->gfont;
          return (S32)(atom->textStart + font->getBreakPos(mTextBuffer.getPtr() + atom->textStart, atom->len,
                                                           (U32)(localCoords.x - atom->xStart), false));
       }
@@ -209,7 +209,7 @@ void GuiMLTextCtrl::getCursorPositionAndColor(Point2I& cursorTop, Point2I& curso
          }
          if (mCursorPosition <= (S32)(atom->textStart + atom->len))
          {
-            GFont* font = atom->style->font->fontRes;
+            GFont* font = atom->style->font->gfont;
             x = saturate((S64)atom->xStart + font->getStrNWidth(mTextBuffer.getPtr() + atom->textStart,
                                                                 (U32)mCursorPosition - atom->textStart));
             color = atom->style->color;
