@@ -17,7 +17,7 @@ cmake_minimum_required(VERSION 3.24)
 # replay:   example/pauseAndReplay.input pauses the level with Escape,
 #           leaves through the pause dialog's "Menu" and plays the level
 #           again to its results, with a jolt of the device for the combo
-#           bonus.
+#           bonus and a trip out of the foreground that pauses it.
 
 set(checks "${CMAKE_CURRENT_LIST_DIR}/example")
 
@@ -198,7 +198,10 @@ elseif(MODE STREQUAL "replay")
   # The first level is left from the pause dialog; the second plays to its
   # results.
   expect_in_order(replay "${out}" "startMiniGame()" "-----MiniGameController--Pause/Stop CALLED----"
-                  "Pause dialog opened." "Menu shown" "startMiniGame()" "\nResult: ")
+                  "Pause dialog opened." "Menu shown" "startMiniGame()"
+                  "-----MiniGameController--Pause/Stop CALLED----" "Pause dialog opened."
+                  "(the application left the foreground)" "(the application is back)"
+                  "=============MINIGAME RESUME CALLED===========" "\nResult: ")
   # The jolt shook the level into its last combo phase.
   if(NOT out MATCHES "\nResult: score [0-9]+ level [0-9]+ run 20 tapQuality 5 dance 5\n")
     message(FATAL_ERROR "replay: the second level's result shows no shake\n${out}")
