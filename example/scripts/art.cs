@@ -12,6 +12,13 @@ datablock k2dImageMapDatablock(NotesImageMap)
 $Art::hitFrame = 4;
 $Art::missedFrame = 5;
 
+// The same sheet under a second name for missed notes: a note is switched
+// to another image map, not only to another frame of its own.
+datablock k2dImageMapDatablock(MissedNotesImageMap : NotesImageMap)
+{
+   imageName = "assets/notes.png";
+};
+
 datablock k2dImageMapDatablock(DancerImageMap)
 {
    imageName = "assets/dancer.png";

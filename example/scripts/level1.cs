@@ -101,7 +101,7 @@ function addNote(%index, %beatMs, %lane)
       addClone(%template, %alias);
       addPlaySoundEvent("assets/tap.wav", "OnTap");
       addSetVisibleEvent(%alias, false, "OnTap");
-      addSetImageMapEvent(%alias, NotesImageMap, "OnTapMissed", "", $Art::missedFrame);
+      addSetImageMapEvent(%alias, MissedNotesImageMap, "OnTapMissed", "", $Art::missedFrame);
       addTimedFadeEvent(%alias, %beatMs + 600, false, "OnTapMissed");
       addPlaySoundEvent("assets/miss.caf", "OnTapMissed");
    finishEvent();

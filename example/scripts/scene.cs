@@ -89,9 +89,9 @@ function buildLevelScene()
    %dancer.playAnimation(DancerIdleAnimation);
 
    // Sparkles on the dancer during combo phases, and a glow on the hit line.
-   makeSparkles(DancerSparkles, "70 280", 40, 60, "1 0.9 0.3");
+   makeSparkles(DancerSparkles, DotImageMap, 0, "70 280", 40, 60, "1 0.9 0.3");
    DancerSparkles.setVisible(false);
-   makeSparkles(HitLineGlow, "285 370", 12, 20, "0.4 0.7 1");
+   makeSparkles(HitLineGlow, NotesImageMap, $Art::hitFrame, "285 370", 12, 20, "0.4 0.7 1");
    HitLineGlow.setSize("300 8");
    HitLineGlow.setLayer($Scene::noteLayer + 1);
 
@@ -145,14 +145,14 @@ function buildLevelScene()
 $Level::meterMin = "30 40";
 $Level::meterMax = "130 40";
 
-function makeSparkles(%name, %position, %quantity, %size, %colour)
+function makeSparkles(%name, %imageMap, %frame, %position, %quantity, %size, %colour)
 {
    %effect = new k2dParticleEffect(%name);
    %effect.setPosition(%position);
    %effect.setSize("80 80");
    %effect.setLayer($Scene::dancerLayer - 1);
    %emitter = %effect.addEmitter();
-   %emitter.setImageMap(DotImageMap, 0);
+   %emitter.setImageMap(%imageMap, %frame);
    %emitter.setEmitterType("AREA");
    %emitter.setBlending(true, "SRC_ALPHA", "ONE");
    %emitter.selectGraph("quantity_base");
