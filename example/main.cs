@@ -1,12 +1,18 @@
-// Korvane example application: entry script.
+// Korvane example: a small rhythm game.
 //
-// Shows what the engine does today: scripts and console output, scheduled
-// events on the simulation clock, saved game data kept between runs, the
-// application's life-cycle callbacks, and a screen of controls on the
-// canvas (a label counting presses of a button the space bar works). It
-// quits by itself a few seconds after its scheduled events have run.
+// Notes fall in four lanes to the hit line on the beat of the music; tap
+// each one as it reaches the line. Good runs raise the dancer's mood and the
+// score, misses and stray taps lower them. The pause button (or Escape)
+// pauses, S or a jolt of the device shakes for a combo bonus.
 //
-// "-shot FILE.png" on the command line saves a picture of the screen.
+// Script arguments:
+//   -autoplay    the run leaves by itself once the results have been shown
+//                (the input script does the playing)
+//   -shot FILE   a picture of the results screen is saved to FILE (PNG)
+//   -warnings FILE   console warnings and errors are copied into FILE
+//
+// Every image and sound comes from tools/makeAssets.py, which writes them
+// into assets/ (scripts/run-example.sh runs it when they are missing).
 
 // Console output goes to standard output in a window too (headless it does
 // from the start).
@@ -18,12 +24,10 @@ echo("Arguments:" SPC $Game::argc);
 for (%i = 0; %i < $Game::argc; %i++)
    echo("   " @ %i @ ":" SPC $Game::argv[%i]);
 
-// Scripts load more scripts (named from the working directory, which is the
-// folder of this one). The example runs from the source tree, so it keeps
-// the compiled forms in memory instead of writing ".dso" files beside them.
+// Scripts are named from the working directory, the folder of this one. The
+// example runs from the source tree, so it keeps the compiled forms in
+// memory instead of writing ".dso" files beside them.
 $Scripts::ignoreDSOs = true;
-exec("scripts/inventory.cs");
-exec("scripts/gui.cs");
 
 // Saved game data: a counter of runs, kept in the user data directory.
 %runs = LoadGameDataFromDevice("exampleRuns");
@@ -33,46 +37,60 @@ if (%runs $= "")
 saveGameDataToDevice(%runs, "exampleRuns");
 echo("This example has run" SPC %runs SPC "time(s) on this machine.");
 
-// A purse of coins (see scripts/inventory.cs).
-purseAdd(5);
-purseAdd(20);
-purseAdd(1);
-echo("The purse holds" SPC $Purse::count SPC "coins (" @ purseList() @ ") worth" SPC purseTotal() @ ".");
-
-// Scheduled events run as the simulation clock advances, one main-loop pass
-// at a time.
-$Example::Ticks = 0;
-function exampleTick()
+$Game::autoplay = false;
+$Game::shotFile = "";
+for (%i = 1; %i < $Game::argc; %i++)
 {
-   $Example::Ticks++;
-   echo("tick" SPC $Example::Ticks SPC "at" SPC getSimTime() SPC "ms");
-   if ($Example::Ticks < 3)
-      schedule(250, 0, "exampleTick");
-   else
-      schedule(2250, 0, "exampleFinish");
+   if ($Game::argv[%i] $= "-autoplay")
+      $Game::autoplay = true;
+   else if ($Game::argv[%i] $= "-shot" && %i + 1 < $Game::argc)
+      $Game::shotFile = $Game::argv[%i++];
+   else if ($Game::argv[%i] $= "-warnings" && %i + 1 < $Game::argc)
+   {
+      new ConsoleLogger(GameWarningLog, $Game::argv[%i++]);
+      GameWarningLog.level = "Warning";
+   }
 }
 
-function exampleFinish()
+if (!isFile("assets/beats.cs"))
 {
-   echo("Done: quitting.");
+   error("The example's assets are missing: run tools/makeAssets.py (scripts/run-example.sh does).");
    quit();
+   return;
 }
+exec("assets/beats.cs");
+exec("scripts/profiles.cs");
 
-schedule(250, 0, "exampleTick");
-
-// A picture of the screen, when asked for: taken from the next frame shown.
-for (%i = 1; %i < $Game::argc - 1; %i++)
-   if ($Game::argv[%i] $= "-shot")
-      $Example::shotFile = $Game::argv[%i + 1];
-function exampleShot()
+// The display device asks the scripts to redraw after a mode change.
+function resetCanvas()
 {
-   echo("Saving a picture of the screen.");
-   screenShot($Example::shotFile, "PNG");
+   if (isObject(Canvas))
+      Canvas.repaint();
 }
-if ($Example::shotFile !$= "" && isObject(Canvas))
-   schedule(500, 0, "exampleShot");
 
-// The application's life-cycle callbacks.
+// The OpenGL display device is chosen only when the preference allows it.
+$pref::Video::allowOpenGL = true;
+if (!createCanvas("Korvane example"))
+{
+   error("No canvas: the example needs a display (or --headless).");
+   quit();
+   return;
+}
+// The pointer is a finger here, so the cursor (which touches never move) is
+// hidden.
+Canvas.hideCursor();
+
+exec("scripts/art.cs");
+exec("scripts/menu.cs");
+exec("scripts/scene.cs");
+exec("scripts/level1.cs");
+exec("scripts/dialogs.cs");
+exec("scripts/controls.cs");
+
+showMenu();
+
+// The application's life-cycle callbacks. Leaving the foreground pauses a
+// running level (the shell does that before telling the scripts).
 function oniPhoneResignActive()
 {
    echo("(the application left the foreground)");

@@ -191,7 +191,7 @@ TEST_F(ProgramTest, InputScriptLinesGoThroughTheConsoleReader)
 TEST_F(ProgramTest, TheExampleRunsAndQuitsByItself)
 {
    std::string data = KORVANE_TEST_DATA;   // <source>/tests/data
-   std::string example = data.substr(0, data.rfind("/tests/")) + "/example";
+   std::string example = data.substr(0, data.rfind("/tests/")) + "/tests/program/labelExample";
    std::vector<std::string> env = {"KORVANE_BUNDLE_DIR=" + bundle, "KORVANE_USERDATA=" + (dir / "userdata")};
    for (int run = 1; run <= 2; run++)
    {

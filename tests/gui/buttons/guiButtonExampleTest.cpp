@@ -21,7 +21,7 @@ TEST(GuiButtonExampleTest, TwoTapsOnTheExampleButtonCountTwo)
                                            "t=400 touch down 200,280\nt=420 touch move 20,20\nt=440 touch up 20,20\n"
                                            "t=500 touch down 20,20\nt=520 touch up 20,20\n");
    std::string data = KORVANE_TEST_DATA;
-   std::string example = data.substr(0, data.rfind("/tests/")) + "/example";
+   std::string example = data.substr(0, data.rfind("/tests/")) + "/tests/program/labelExample";
    ProgramTests::ProgramResult result =
       ProgramTests::runProgram({"-project", example, "--headless", "--clock=stepped", "--input-script=" + input},
                                {"KORVANE_BUNDLE_DIR=" + bundle, "KORVANE_USERDATA=" + userdata});

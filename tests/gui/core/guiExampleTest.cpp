@@ -22,7 +22,7 @@ TEST(GuiExampleTest, TheExampleDrawsItsLabelAndTakesTheSpaceBar)
    const std::string shot = userdata + "/shot.png";
 
    std::string data = KORVANE_TEST_DATA;   // <source>/tests/data
-   std::string example = data.substr(0, data.rfind("/tests/")) + "/example";
+   std::string example = data.substr(0, data.rfind("/tests/")) + "/tests/program/labelExample";
    ProgramTests::ProgramResult result = ProgramTests::runProgram({"-project", example, "-shot", shot, "--headless", "--clock=stepped",
                                       "--input-script=" + input},
                                      {"KORVANE_BUNDLE_DIR=" + bundle, "KORVANE_USERDATA=" + userdata});
