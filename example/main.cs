@@ -86,6 +86,8 @@ exec("scripts/scene.cs");
 exec("scripts/level1.cs");
 exec("scripts/dialogs.cs");
 exec("scripts/controls.cs");
+// The in-game console window (the tilde key opens it).
+exec("consoleDlg.cs");
 
 showMenu();
 
