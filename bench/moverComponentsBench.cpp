@@ -33,7 +33,7 @@ void setField(SimObject* object, const char* name, const char* value)
    object->setDataField(StringTable->insert(name), nullptr, value);
 }
 
-k2dSceneObject* mover(k2dSceneGraph* scene, U32 i)
+k2dSceneObject* mover(U32 i)
 {
    k2dSceneObject* object = new k2dSceneObject;
    object->registerObject();
@@ -48,7 +48,7 @@ void BM_MoverTick(benchmark::State& state)
    k2dSceneGraph* scene = makeScene();
    for (U32 i = 0; i < MoverCount; ++i)
    {
-      k2dSceneObject* object = mover(scene, i);
+      k2dSceneObject* object = mover(i);
       MoveForwardComponent* forward = new MoveForwardComponent;
       forward->registerObject();
       setField(forward, "speed", "10");
@@ -80,7 +80,7 @@ void BM_MoverTickScript(benchmark::State& state)
    k2dSceneGraph* scene = makeScene();
    for (U32 i = 0; i < MoverCount; ++i)
    {
-      k2dSceneObject* object = mover(scene, i);
+      k2dSceneObject* object = mover(i);
       object->setClassNamespace("BenchMover");
       object->mUpdateCallback = true;
       scene->addToScene(object, false);
@@ -104,7 +104,7 @@ void BM_ShotLaunch(benchmark::State& state)
    gun->registerObject();
    setField(gun, "projectile", "BenchBullet");
    setField(gun, "projectileSpeed", "50");
-   k2dSceneObject* shooter = mover(scene, 0);
+   k2dSceneObject* shooter = mover(0);
    shooter->addComponent(gun);
    scene->addToScene(shooter, false);
    U32 shots = 0;
@@ -120,7 +120,7 @@ void BM_ShotLaunch(benchmark::State& state)
          bullet = new k2dSceneObject;
          bullet->registerObject("BenchBullet");
          scene->addToScene(bullet, false);
-         shooter = mover(scene, 0);
+         shooter = mover(0);
          gun = new ShootsAdvComponent;
          gun->registerObject();
          setField(gun, "projectile", "BenchBullet");
