@@ -33,9 +33,12 @@ void setField(SimObject* object, const char* name, const char* value)
    object->setDataField(StringTable->insert(name), nullptr, value);
 }
 
-k2dSceneObject* mover(U32 i)
+/// A physics object on a grid; with a class namespace, its script methods.
+k2dSceneObject* mover(U32 i, const char* classNamespace = nullptr)
 {
    k2dSceneObject* object = new k2dSceneObject;
+   if (classNamespace)
+      object->setClassNamespace(classNamespace);
    object->registerObject();
    object->setPosition(k2dVector((F32)(i % 40) * 5.0f - 100.0f, (F32)(i / 40) * 5.0f - 60.0f));
    object->mUsesPhysics = true;
@@ -80,13 +83,20 @@ void BM_MoverTickScript(benchmark::State& state)
    k2dSceneGraph* scene = makeScene();
    for (U32 i = 0; i < MoverCount; ++i)
    {
-      k2dSceneObject* object = mover(i);
-      object->setClassNamespace("BenchMover");
+      k2dSceneObject* object = mover(i, "BenchMover");
       object->mUpdateCallback = true;
       scene->addToScene(object, false);
    }
    for (auto _ : state)
       scene->processTick();
+   // The script must have run: the movers are under way.
+   Vector<k2dSceneObject*> objects;
+   scene->getSceneObjectList(objects);
+   bool moving = false;
+   for (k2dSceneObject* object : objects)
+      moving = moving || object->getParentPhysics().getGrossLinearVelocity().len() > 1.0f;
+   if (!moving)
+      state.SkipWithError("the script onUpdate did not run");
    scene->deleteObject();
    state.SetItemsProcessed(state.iterations() * MoverCount);
 }
