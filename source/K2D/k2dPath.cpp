@@ -315,16 +315,21 @@ S32 k2dPath::wrapNode(S32 node) const
 
 S32 k2dPath::addNode(const k2dVector& position, F32 rotation, F32 weight, S32 location)
 {
-   const PathNode node = {position, rotation, weight, 0.0f, 0.0f};
-   if (location >= 0 && location < (S32)mNodes.size())
-      mNodes.insert(mNodes.begin() + location, node);
-   else
-      mNodes.push_back(node);
+   insertNode(position, rotation, weight, location);
    // Every index after the new node moved, and with it the handle sides of
    // the Bezier segments: all lengths are taken again.
    recalculateLengths();
    updateSize();
    return (S32)mNodes.size();
+}
+
+void k2dPath::insertNode(const k2dVector& position, F32 rotation, F32 weight, S32 location)
+{
+   const PathNode node = {position, rotation, weight, 0.0f, 0.0f};
+   if (location >= 0 && location < (S32)mNodes.size())
+      mNodes.insert(mNodes.begin() + location, node);
+   else
+      mNodes.push_back(node);
 }
 
 S32 k2dPath::removeNode(S32 index)

@@ -141,6 +141,8 @@ public:
    F32 calculateCatmullLength(S32 index) const;
 
 private:
+   /// The node alone, lengths and size left as they are.
+   void insertNode(const k2dVector& position, F32 rotation, F32 weight, S32 location);
    void checkObjectNodes();
    void updateSize();
    void recalculateLengths();

@@ -85,15 +85,22 @@ void k2dPath::readFieldsPostLoad()
    setDataField(field("nodeCount"), nullptr, "");
    setDataField(field("objectCount"), nullptr, "");
 
+   // The nodes are appended first and measured once, not once per node.
    char index[16];
+   const U32 before = getNodeCount();
    for (S32 i = 0; i < nodeCount; ++i)
    {
       F32 x = 0.0f, y = 0.0f, rotation = 0.0f, weight = 0.0f;
       const char* text = getDataField(field("node"), indexText(index, (U32)i));
       if (std::sscanf(text, "%f %f %f %f", &x, &y, &rotation, &weight) == 4 &&
           findNode(k2dVector(x, y), rotation, weight) < 0)
-         addNode(k2dVector(x, y), rotation, weight, -1);
+         insertNode(k2dVector(x, y), rotation, weight, -1);
       setDataField(field("node"), index, "");
+   }
+   if (getNodeCount() != before)
+   {
+      recalculateLengths();
+      updateSize();
    }
 
    SimObjectPtr<k2dPath> self(this);

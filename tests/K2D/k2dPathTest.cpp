@@ -456,6 +456,7 @@ TEST_F(K2DPathTest, PathsComeBackFromSceneText)
 
    ASSERT_EQ(path->getNodeCount(), 3u);
    EXPECT_EQ(std::string(Con::evaluate("return ThePath.getNode(1);")), "40.000000 0.000000 15.000000 7.000000");
+   expectLengths(path);
    ASSERT_EQ(path->getAttachedObjectCount(), 2u);
    const k2dPath::PathedObject* record = path->findObject(rider);
    ASSERT_NE(record, nullptr);
