@@ -65,8 +65,11 @@ public:
    ~k2dTileLayer() override;
    DECLARE_CONOBJECT(k2dTileLayer);
 
+   static void initPersistFields();
    bool onAdd() override;
    void onRemove() override;
+   /// The copy loads this layer's file (cells are not copied).
+   void copyTo(SimObject* object) override;
    /// A layer is never flipped as a whole.
    void setFlip(bool, bool) override {}
    void setFlipX(bool) override {}
@@ -118,13 +121,58 @@ public:
 
    //------------------------------------------------------------ tile collision
    bool setTileCollisionActive(U32 x, U32 y, bool flag);
+   bool setTileCollisionPolyPrimitive(U32 x, U32 y, U32 edges);
    /// Points in the tile's own -1 .. +1 square.
    bool setTileCollisionPolyCustom(U32 x, U32 y, U32 count, const k2dVector* points);
+   /// Both scales above zero and at most one.
+   bool setTileCollisionScale(U32 x, U32 y, const k2dVector& scale);
+   /// "%d %f %f %d " (active, scale, point count) and "%f %f " per point in
+   /// the tile's coordinates; "" for an invalid position or an empty cell.
+   const char* getTileCollision(U32 x, U32 y) const;
+   /// One polygon in the layer's own -1 .. +1 coordinates, cut into every
+   /// cell it reaches; each such cell takes its part as a custom polygon
+   /// and has collision switched on.
+   void setCollisionPolyCustom(U32 count, const k2dVector* points) override;
+   void setTileCollisionPolyCustomGlobal(U32 x, U32 y, U32 count, const k2dVector* points);
+   /// A point of the layer's -1 .. +1 coordinates in the cell's.
+   k2dVector getTileLocalPoint(U32 x, U32 y, const k2dVector& point) const;
+   /// The polygon cut to the rectangle, appended to out; returns out's size.
+   static U32 getRectPolygonIntersection(const RectF& rect, const Vector<k2dVector>& polygon, Vector<k2dVector>& out);
+   /// Appends the crossings of a -> b with the polygon's edges; returns the
+   /// sum of the edge results.
+   static S32 getLinePolygonIntersection(const k2dVector& a, const k2dVector& b, const Vector<k2dVector>& polygon,
+                                         Vector<k2dVector>& out);
+   /// 1 (point appended) when the segments cross, 0 when not, -1 for
+   /// parallel segments on one line.
+   static S32 getLineLineIntersection(const k2dVector& p1, const k2dVector& p2, const k2dVector& p3,
+                                      const k2dVector& p4, Vector<k2dVector>& out);
+   /// Crossing-number test.
+   static bool getPointInPolygon(const k2dVector& point, const Vector<k2dVector>& polygon);
+
+   /// The bodies of the collision-active tiles under the area, each placed
+   /// at its cell once per scene tick.
+   const Vector<k2dPhysics*>& getCollisionAreaPhysics(const RectF& area) override;
+   /// A layer only receives collisions.
+   bool checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionStatus& status, CDebugStats& stats) override;
+   /// The cell under a world point; false when none.
+   bool pickTile(const k2dVector& worldPoint, Point2I& cell) const;
    /// The tile's body (made now if it had none), or null for an invalid or
    /// empty cell.
    k2dPhysics* getTileBody(U32 x, U32 y);
    /// Gives every tile's body the layer's tile size.
    void updateTileSizes();
+
+   //------------------------------------------------------------ streams and files (k2dTileLayerStream.cpp)
+   bool saveStream(Stream& stream, U32 serialiseId, U32 serialiseKey) override;
+   /// Makes the grid and its tiles; the layer is expected to hold no tiles.
+   bool loadStream(Stream& stream, k2dSceneGraphBase* scene, tSerialiseList& objects, bool keepDrawOrder) override;
+   bool saveTileLayer(const char* fileName);
+   bool loadTileLayer(const char* fileName);
+   /// The "LayerFile" setter: "-" empties the field; otherwise the file is
+   /// loaded into this layer's scene (or the scene being built). False when
+   /// the field keeps what the setter left in it.
+   bool setLayerFile(const char* value);
+   StringTableEntry getLayerFile() const { return mLayerFile; }
 
    //------------------------------------------------------------ scrolling
    void integrateObject(F32 sceneTime, F32 elapsedTime) override;
@@ -170,6 +218,36 @@ public:
 
 private:
    struct tCellDraw;
+   /// The walk of a turned (or scrolled) grid: axis steps of one tile, the
+   /// first cell's corner and the cells to visit.
+   struct tTurnedGrid
+   {
+      k2dVector mStepX, mStepY, mFirst;
+      F32 mWidth, mHeight;   ///< the layer's sides
+      S32 mColumns, mRows;
+      void placeCell(tCellDraw& draw, S32 col, S32 row) const;
+   };
+   tTurnedGrid getTurnedGrid(const tScrollSplit& splitX, const tScrollSplit& splitY) const;
+   /// Whether a cell's quad meets a world rectangle seen from a grid turned
+   /// by the rotation.
+   struct tRectTest
+   {
+      k2dVector mMin, mMax;
+      k2dVector mTurnedCorners[4];
+      k2dMatrix mInverse;
+      bool mTurned;
+      tRectTest(const RectF& rect, F32 rotation);
+      bool meets(const k2dVector* corners) const;
+   };
+   void getCollisionAreaPhysics_ZeroAngle(const RectF& area, U32 sceneTick);
+   void getCollisionAreaPhysics_ArbitraryAngle(const RectF& area, U32 sceneTick);
+   /// Appends the tile's body, moved to the cell first when its stamp is
+   /// not the tick's.
+   void collectTileBody(const tCellDraw& cell, const k2dVector& centre, F32 rotation, U32 sceneTick);
+   Vector<k2dVector> mCutScratch, mPolygonScratch;
+   bool saveTileRecord(Stream& stream, U32 x, U32 y, U32 serialiseId, U32 serialiseKey);
+   bool loadTileRecord(Stream& stream, S32 version, U32 x, U32 y, k2dSceneGraphBase* scene, tSerialiseList& objects,
+                       bool keepDrawOrder);
    /// Calls visit(cell, column, row) for every cell of the scrolled walk
    /// that the wrap rules let through.
    template <class Visit>

@@ -6,25 +6,16 @@
 
 #include "K2D/k2dStringElements.h"
 #include "K2D/k2dTileLayer.h"
+#include "K2D/k2dTileLayerArguments.h"
 #include "console/console.h"
 
 using k2dStringElements::getStringElement;
 using k2dStringElements::getStringElementCount;
+using k2dTileLayerArguments::readTilePosition;
+using k2dTileLayerArguments::TilePosition;
 
-namespace
-{
-/// A cell position read from the arguments, and where the rest begin.
-struct TilePosition
-{
-   U32 x = 0, y = 0;
-   S32 next = 0;
-};
-
-/// Reads the cell at argv[2]. The joined form ("x y") allows joinedMin ..
-/// joinedMax arguments, the separate form one more each. False (after the
-/// method's parameter-count warning) when the call fits neither.
-bool readTilePosition(const char* method, S32 argc, const char** argv, S32 joinedMin, S32 joinedMax,
-                      TilePosition& position)
+bool k2dTileLayerArguments::readTilePosition(const char* method, S32 argc, const char** argv, S32 joinedMin,
+                                             S32 joinedMax, TilePosition& position)
 {
    const U32 words = getStringElementCount(argv[2]);
    if (words == 2 && argc >= joinedMin && argc <= joinedMax)
@@ -45,6 +36,8 @@ bool readTilePosition(const char* method, S32 argc, const char** argv, S32 joine
    return false;
 }
 
+namespace
+{
 /// argv[index], or def past the last argument.
 const char* optionalArg(S32 argc, const char** argv, S32 index, const char* def)
 {

@@ -4,7 +4,7 @@
 // meet the view. Tile scripts found while drawing are raised on the tile map
 // once the layer's draw is over and GL is back as it was.
 
-#include "K2D/k2dTileLayer.h"
+#include "K2D/k2dTileLayerWalk.h"
 
 #include <cmath>
 
@@ -14,16 +14,6 @@
 #include "console/console.h"
 #include "dgl/dgl.h"
 #include "platform/platformGL.h"
-
-/// Where one cell is drawn and which grid cell it shows.
-struct k2dTileLayer::tCellDraw
-{
-   tTileObject* mTile;   ///< null for an empty cell
-   U32 mGridX, mGridY;
-   S32 mLogicalX, mLogicalY;
-   k2dVector mCorners[4];   ///< top-left, top-right, bottom-right, bottom-left
-   bool mDecorate;          ///< icons, scripts, debug and cursor too
-};
 
 namespace
 {
@@ -47,14 +37,6 @@ void drawLine(const k2dVector& from, const k2dVector& to)
    glEnableClientState(GL_VERTEX_ARRAY);
    glVertexPointer(2, GL_FLOAT, 0, vertices);
    glDrawArrays(GL_LINES, 0, 2);
-}
-
-U32 wrapIndex(S64 index, U32 count)
-{
-   S64 wrapped = index % (S64)count;
-   if (wrapped < 0)
-      wrapped += count;
-   return (U32)wrapped;
 }
 
 bool usableIcons(const k2dImageMapDatablock* icons)
@@ -81,32 +63,6 @@ void drawGridLines(const k2dVector& first, const k2dVector& stepX, const k2dVect
 }
 }
 
-template <class Visit>
-void k2dTileLayer::walkScrolledCells(const tScrollSplit& splitX, const tScrollSplit& splitY, S32 columns, S32 rows,
-                                     Visit&& visit)
-{
-   tCellDraw draw;
-   draw.mDecorate = true;
-   for (S32 r = 0; r < rows; ++r)
-   {
-      const S64 logicalY = (S64)splitY.mStart + r;
-      if (!mWrapY && (logicalY < 0 || logicalY >= (S64)mTileCountY))
-         continue;
-      draw.mGridY = wrapIndex((S64)splitY.mFirst + r, mTileCountY);
-      draw.mLogicalY = (S32)logicalY;
-      for (S32 col = 0; col < columns; ++col)
-      {
-         const S64 logicalX = (S64)splitX.mStart + col;
-         if (!mWrapX && (logicalX < 0 || logicalX >= (S64)mTileCountX))
-            continue;
-         draw.mGridX = wrapIndex((S64)splitX.mFirst + col, mTileCountX);
-         draw.mLogicalX = (S32)logicalX;
-         draw.mTile = cell(draw.mGridX, draw.mGridY);
-         visit(draw, col, r);
-      }
-   }
-}
-
 k2dTileLayer::tScrollSplit k2dTileLayer::splitScroll(F32 offset, F32 tileSize, U32 count)
 {
    tScrollSplit split;
@@ -126,7 +82,7 @@ k2dTileLayer::tScrollSplit k2dTileLayer::splitScroll(F32 offset, F32 tileSize, U
    // Offsets beyond a billion tiles have lost their precision long before.
    start = getMax(-1.0e9, getMin(1.0e9, start));
    split.mStart = (S32)start;
-   split.mFirst = count ? wrapIndex(split.mStart, count) : 0;
+   split.mFirst = count ? k2dTileWrapIndex(split.mStart, count) : 0;
    split.mFraction = (F32)fraction;
    split.mOffset = (F32)fraction * tileSize;
    return split;
@@ -392,61 +348,20 @@ void k2dTileLayer::renderArbitraryAngleObject(const RectF& view, const RectF& cl
 
    const tScrollSplit splitX = splitScroll(mRenderScroll.x, mTileSizeX, mTileCountX);
    const tScrollSplit splitY = splitScroll(mRenderScroll.y, mTileSizeY, mTileCountY);
-   const k2dVector* c = getWorldClipCorners();
-   k2dVector e1 = c[1] - c[0];
-   k2dVector e3 = c[3] - c[0];
-   const F32 width = e1.len();
-   const F32 height = e3.len();
-   e1.normalise(mTileSizeX);
-   e3.normalise(mTileSizeY);
-   S32 columns = (S32)mCeil((width + splitX.mOffset + 0.5f) / mTileSizeX);
-   if (mFabs(splitX.mOffset) < 0.0001f)
-      --columns;
-   S32 rows = (S32)mCeil((height + splitY.mOffset + 0.5f) / mTileSizeY);
-   if (mFabs(splitY.mOffset) < 0.0001f)
-      --rows;
-   const k2dVector first = c[0] - (e1 * splitX.mFraction + e3 * splitY.mFraction);
+   const tTurnedGrid grid = getTurnedGrid(splitX, splitY);
+   const tRectTest viewTest(view, mPhysics.getRenderTickRotation());
 
-   // The view's corners turned into the layer's frame, once.
-   const F32 rotation = mPhysics.getRenderTickRotation();
-   const bool turned = mFabs(rotation) >= 0.0001f;
-   const k2dMatrix inverse(-rotation);
-   k2dVector viewCorners[4] = {view.point, view.point + k2dVector(view.extent.x, 0.0f), view.point + view.extent,
-                               view.point + k2dVector(0.0f, view.extent.y)};
-   if (turned)
-      for (k2dVector& corner : viewCorners)
-         corner = corner * inverse;
-   const k2dVector viewMin = view.point;
-   const k2dVector viewMax = view.point + view.extent;
-
-   walkScrolledCells(splitX, splitY, columns, rows, [&](tCellDraw& draw, S32 col, S32 r) {
-      const k2dVector tl = first + e1 * (F32)col + e3 * (F32)r;
-      draw.mCorners[0] = tl;
-      draw.mCorners[1] = tl + e1;
-      draw.mCorners[2] = tl + e1 + e3;
-      draw.mCorners[3] = tl + e3;
-
-      bool visible = false;
-      for (U32 i = 0; i < 4 && !visible; ++i)
-         visible = pointInRectangle(draw.mCorners[i], viewMin, viewMax);
-      for (U32 i = 0; i < 4 && !visible; ++i)
-         visible = lineRectangleIntersect(draw.mCorners[i], draw.mCorners[(i + 1) % 4], viewMin, viewMax, nullptr);
-      if (!visible && turned)
-      {
-         const k2dVector boxA = draw.mCorners[0] * inverse;
-         const k2dVector boxB = draw.mCorners[2] * inverse;
-         for (U32 i = 0; i < 4 && !visible; ++i)
-            visible = pointInRectangle(viewCorners[i], boxA, boxB);
-      }
+   walkScrolledCells(splitX, splitY, grid.mColumns, grid.mRows, [&](tCellDraw& draw, S32 col, S32 r) {
+      grid.placeCell(draw, col, r);
       // A skipped cell still gets its cursor.
-      if (!visible)
+      if (!viewTest.meets(draw.mCorners))
          draw.mTile = nullptr;
       renderCell(draw, view, clip);
    });
 
    // The grid lines take the colour that is current.
    if (mGridActive)
-      drawGridLines(first, e1, e3, columns, rows);
+      drawGridLines(grid.mFirst, grid.mStepX, grid.mStepY, grid.mColumns, grid.mRows);
    renderCollisionDebug();
 
    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
@@ -454,4 +369,67 @@ void k2dTileLayer::renderArbitraryAngleObject(const RectF& view, const RectF& cl
    glLoadIdentity();
    iPhoneGLMatrixMode(GL_MODELVIEW);
    Parent::renderObject(view, clip);
+}
+
+//------------------------------------------------------------------ turned grids
+
+k2dTileLayer::tTurnedGrid k2dTileLayer::getTurnedGrid(const tScrollSplit& splitX, const tScrollSplit& splitY) const
+{
+   tTurnedGrid grid;
+   const k2dVector* c = getWorldClipCorners();
+   grid.mStepX = c[1] - c[0];
+   grid.mStepY = c[3] - c[0];
+   const F32 width = grid.mWidth = grid.mStepX.len();
+   const F32 height = grid.mHeight = grid.mStepY.len();
+   grid.mStepX.normalise(mTileSizeX);
+   grid.mStepY.normalise(mTileSizeY);
+   grid.mColumns = (S32)mCeil((width + splitX.mOffset + 0.5f) / mTileSizeX);
+   if (mFabs(splitX.mOffset) < 0.0001f)
+      --grid.mColumns;
+   grid.mRows = (S32)mCeil((height + splitY.mOffset + 0.5f) / mTileSizeY);
+   if (mFabs(splitY.mOffset) < 0.0001f)
+      --grid.mRows;
+   grid.mFirst = c[0] - (grid.mStepX * splitX.mFraction + grid.mStepY * splitY.mFraction);
+   return grid;
+}
+
+void k2dTileLayer::tTurnedGrid::placeCell(tCellDraw& draw, S32 col, S32 row) const
+{
+   const k2dVector tl = mFirst + mStepX * (F32)col + mStepY * (F32)row;
+   draw.mCorners[0] = tl;
+   draw.mCorners[1] = tl + mStepX;
+   draw.mCorners[2] = tl + mStepX + mStepY;
+   draw.mCorners[3] = tl + mStepY;
+}
+
+k2dTileLayer::tRectTest::tRectTest(const RectF& rect, F32 rotation)
+   : mMin(rect.point), mMax(rect.point + rect.extent), mInverse(-rotation), mTurned(mFabs(rotation) >= 0.0001f)
+{
+   mTurnedCorners[0] = rect.point;
+   mTurnedCorners[1] = rect.point + k2dVector(rect.extent.x, 0.0f);
+   mTurnedCorners[2] = rect.point + rect.extent;
+   mTurnedCorners[3] = rect.point + k2dVector(0.0f, rect.extent.y);
+   if (mTurned)
+      for (k2dVector& corner : mTurnedCorners)
+         corner = corner * mInverse;
+}
+
+bool k2dTileLayer::tRectTest::meets(const k2dVector* corners) const
+{
+   // A corner inside the rectangle, an edge crossing it, or (turned) a
+   // rectangle corner inside the cell.
+   for (U32 i = 0; i < 4; ++i)
+      if (pointInRectangle(corners[i], mMin, mMax))
+         return true;
+   for (U32 i = 0; i < 4; ++i)
+      if (lineRectangleIntersect(corners[i], corners[(i + 1) % 4], mMin, mMax, nullptr))
+         return true;
+   if (!mTurned)
+      return false;
+   const k2dVector boxA = corners[0] * mInverse;
+   const k2dVector boxB = corners[2] * mInverse;
+   for (U32 i = 0; i < 4; ++i)
+      if (pointInRectangle(mTurnedCorners[i], boxA, boxB))
+         return true;
+   return false;
 }

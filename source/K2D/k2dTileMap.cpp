@@ -81,22 +81,30 @@ S32 k2dTileMap::createTileLayer(U32 countX, U32 countY, F32 sizeX, F32 sizeY)
    k2dTileLayer* layer = new k2dTileLayer;
    layer->setOwner(this);
    layer->createLayer(countX, countY, sizeX, sizeY);
+   layer = joinNewTileLayer(layer, scene);
+   if (!layer)
+      return 0;
+   layer->setLayer(getLayer());
+   return layer->getId();
+}
+
+k2dTileLayer* k2dTileMap::joinNewTileLayer(k2dTileLayer* layer, k2dSceneGraphBase* scene)
+{
    layer->setIsChild(true);
    if (!layer->registerObject())
    {
       delete layer;
-      return 0;
+      return nullptr;
    }
    SimObjectPtr<k2dTileLayer> alive(layer);
    SimObjectPtr<k2dTileMap> self(this);
    scene->addToScene(layer, true);
    // The joining callback may have deleted either of them.
    if (!alive || !self)
-      return 0;
-   layer->setLayer(getLayer());
+      return nullptr;
    deleteNotify(layer);
    mTileLayers.push_back(layer);
-   return layer->getId();
+   return layer;
 }
 
 void k2dTileMap::addTileLayer(k2dTileLayer* layer)

@@ -84,9 +84,33 @@ public:
    void onDeleteNotify(SimObject* object) override;
    void integrateObject(F32 sceneTime, F32 elapsedTime) override;
 
-   /// The scene-object block, then "2DTM": version and the layer count.
+   /// The scene-object block, then "2DTM": version, the layer count and
+   /// every layer's block in list order.
    bool saveStream(Stream& stream, U32 serialiseId, U32 serialiseKey) override;
+   /// Makes and lists a layer for every block and lets it read it; a
+   /// failure keeps the layers made so far.
    bool loadStream(Stream& stream, k2dSceneGraphBase* scene, tSerialiseList& objects, bool keepDrawOrder) override;
+   bool saveTileMap(const char* fileName);
+   /// Deletes every layer, then loads the file's.
+   bool loadTileMap(const char* fileName);
+   /// Loads the file named by the "tilemapFile" field of a scene-object
+   /// datablock, which becomes the map's configuration.
+   bool loadTileMapDataBlock(const char* name);
+
+   //------------------------------------------------------------ files of maps and layers
+   /// A script file name expanded (tool form when asked) into buffer; the
+   /// name as given when it does not expand.
+   static const char* expandFileName(char* buffer, U32 size, const char* name, bool toolScript);
+   /// Writes exactly the object's stream (a new save key, id 0) as the file,
+   /// whole or not at all. False after the method's warning ("<method> -
+   /// Could not open File '<name>' for <noun> Save." or "... Could not Save
+   /// to Stream ...").
+   static bool writeObjectFile(k2dSceneObject* object, k2dSceneGraphBase* scene, const char* name, const char* method,
+                               const char* noun);
+   /// Reads the object's stream from the file; false after the method's
+   /// warning, or when the object was deleted meanwhile.
+   static bool readObjectFile(k2dSceneObject* object, k2dSceneGraphBase* scene, const char* name, const char* method,
+                              const char* noun);
 
    //------------------------------------------------------------ layers
    /// A new layer of the map in its scene: its id, or 0 with a warning.
@@ -142,6 +166,9 @@ public:
    void detachOwnedLayer(k2dTileLayer* layer);
 
 private:
+   /// Registers a new layer, adds it to the scene and lists it; null when
+   /// it could not be registered or a callback deleted it or the map.
+   k2dTileLayer* joinNewTileLayer(k2dTileLayer* layer, k2dSceneGraphBase* scene);
    static U64 staticNodeKey(const k2dImageMapDatablock* imageMap, U32 frame);
    void appendNode(cRootTileNode* node);
    void eraseNode(cRootTileNode* node);

@@ -1,0 +1,55 @@
+#ifndef _KORVANE_K2DTILELAYERWALK_H_
+#define _KORVANE_K2DTILELAYERWALK_H_
+
+// The scrolled-grid walk the tile layer's drawing, collision queries and
+// picking share: a cell's place and grid index, the wrap tests, and the
+// steps of a turned grid.
+
+#include "K2D/k2dTileLayer.h"
+
+/// Where one cell lies and which grid cell it is.
+struct k2dTileLayer::tCellDraw
+{
+   tTileObject* mTile;   ///< null for an empty cell
+   U32 mGridX, mGridY;
+   S32 mLogicalX, mLogicalY;
+   k2dVector mCorners[4];   ///< top-left, top-right, bottom-right, bottom-left
+   bool mDecorate;          ///< icons, scripts, debug and cursor too
+};
+
+/// A logical index wrapped into 0 .. count - 1 (a true modulo).
+inline U32 k2dTileWrapIndex(S64 index, U32 count)
+{
+   S64 wrapped = index % (S64)count;
+   if (wrapped < 0)
+      wrapped += count;
+   return (U32)wrapped;
+}
+
+template <class Visit>
+void k2dTileLayer::walkScrolledCells(const tScrollSplit& splitX, const tScrollSplit& splitY, S32 columns, S32 rows,
+                                     Visit&& visit)
+{
+   tCellDraw draw;
+   draw.mDecorate = true;
+   for (S32 r = 0; r < rows; ++r)
+   {
+      const S64 logicalY = (S64)splitY.mStart + r;
+      if (!mWrapY && (logicalY < 0 || logicalY >= (S64)mTileCountY))
+         continue;
+      draw.mGridY = k2dTileWrapIndex((S64)splitY.mFirst + r, mTileCountY);
+      draw.mLogicalY = (S32)logicalY;
+      for (S32 col = 0; col < columns; ++col)
+      {
+         const S64 logicalX = (S64)splitX.mStart + col;
+         if (!mWrapX && (logicalX < 0 || logicalX >= (S64)mTileCountX))
+            continue;
+         draw.mGridX = k2dTileWrapIndex((S64)splitX.mFirst + col, mTileCountX);
+         draw.mLogicalX = (S32)logicalX;
+         draw.mTile = cell(draw.mGridX, draw.mGridY);
+         visit(draw, col, r);
+      }
+   }
+}
+
+#endif
