@@ -1,0 +1,79 @@
+#ifndef _KORVANE_PATHHEAP2D_H_
+#define _KORVANE_PATHHEAP2D_H_
+
+// The open list of the path search: a binary heap kept 1-based in one
+// array (slot 0 stays empty), smallest cost on top. Its tie rules decide
+// which of equally cheap cells the search takes first, so the paths found
+// depend on them: an entry moves up only past a strictly larger parent,
+// moves down only below a strictly smaller child, and of two equal children
+// the left one is taken.
+
+#include "core/tVector.h"
+
+/// Compare(a, b) gives 1 when a belongs above b, 0 when they tie and -1
+/// when a belongs below b.
+template <class T, class Compare>
+class Heap
+{
+public:
+   explicit Heap(U32 reserve = 0)
+   {
+      mSlots.reserve(reserve + 1);
+      mSlots.push_back(T());
+   }
+
+   U32 size() const { return mSlots.size() - 1; }
+   bool empty() const { return mSlots.size() == 1; }
+   const T& top() const { return mSlots[1]; }
+   /// The storage, slot 0 unused (tests read the order).
+   const Vector<T>& slots() const { return mSlots; }
+
+   void clear() { mSlots.setSize(1); }
+
+   void insert(const T& entry)
+   {
+      mSlots.push_back(entry);
+      U32 i = mSlots.size() - 1;
+      while (i > 1 && Compare()(mSlots[i], mSlots[i / 2]) == 1)
+      {
+         swapSlots(i, i / 2);
+         i /= 2;
+      }
+   }
+
+   /// Removes the top entry (nothing when empty).
+   void removeTop()
+   {
+      if (empty())
+         return;
+      const U32 last = size() - 1;   // entries that remain
+      mSlots[1] = mSlots[last + 1];
+      U32 i = 1;
+      for (;;)
+      {
+         const U32 left = i * 2;
+         if (left > last)
+            break;
+         U32 child = left;
+         if (left + 1 <= last && Compare()(mSlots[left], mSlots[left + 1]) == -1)
+            child = left + 1;
+         if (Compare()(mSlots[i], mSlots[child]) != -1)
+            break;
+         swapSlots(i, child);
+         i = child;
+      }
+      mSlots.pop_back();
+   }
+
+private:
+   Vector<T> mSlots;
+
+   void swapSlots(U32 a, U32 b)
+   {
+      const T held = mSlots[a];
+      mSlots[a] = mSlots[b];
+      mSlots[b] = held;
+   }
+};
+
+#endif
