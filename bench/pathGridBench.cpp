@@ -202,6 +202,27 @@ void BM_PathGridCreatePath(benchmark::State& state)
    }
 }
 
+/// The search alone on one path object: clearMap and the loop.
+void BM_PathGridCalculate(benchmark::State& state)
+{
+   Setup& s = setupFor((U32)state.range(0), (U32)state.range(1));
+   const bool corners = state.range(2) == 0;
+   const S32 id = s.grid->createPath(s.pairs[0].first, s.pairs[0].second, false, false);
+   pathAStar2d* path = dynamic_cast<pathAStar2d*>(Sim::findObject(id));
+   if (!path)
+   {
+      state.SkipWithError("no path between the corners");
+      return;
+   }
+   size_t next = 0;
+   for (auto _ : state)
+   {
+      const auto& pair = corners ? s.pairs[0] : s.pairs[1 + next++ % (s.pairs.size() - 1)];
+      benchmark::DoNotOptimize(path->calculate(pair.first, pair.second, false, false));
+   }
+   s.grid->deleteAllPaths();
+}
+
 void BM_PathGridTextbookAStar(benchmark::State& state)
 {
    Setup& s = setupFor((U32)state.range(0), (U32)state.range(1));
@@ -263,6 +284,7 @@ void gridArgs(benchmark::internal::Benchmark* b)
 }
 
 BENCHMARK(BM_PathGridCreatePath)->Apply(searchArgs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PathGridCalculate)->Apply(searchArgs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PathGridTextbookAStar)->Apply(searchArgs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PathGridClearMap)->Apply(gridArgs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PathGridFillFromBytes)->Apply(gridArgs)->Unit(benchmark::kMicrosecond);

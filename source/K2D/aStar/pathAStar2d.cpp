@@ -40,14 +40,6 @@ bool pathAStar2d::clear()
    return true;
 }
 
-bool pathAStar2d::checkCornerOk(S32 x, S32 y, U32 direction) const
-{
-   const pathGrid2d* grid = mGrid;
-   const Direction* offsets = CORNEROFFSET[direction - 4];
-   return grid->isPassable(x + offsets[0].dx, y + offsets[0].dy) &&
-          grid->isPassable(x + offsets[1].dx, y + offsets[1].dy);
-}
-
 F32 pathAStar2d::aStarHeuristic(S32 x, S32 y, S32 destX, S32 destY)
 {
    const F32 dx = (F32)(destX - x);
@@ -87,16 +79,34 @@ bool pathAStar2d::calculate(const k2dVector& start, const k2dVector& destination
    }
 
    clear();
-   Node entry = {k2dVector((F32)startX, (F32)startY), 0.0f, 0.0f, 0.0f};
-   mOpenList.insert(entry);
+   mOpenList.insert(OpenEntry{startX, startY, 0.0f});
    const U32 directions = mNoDiagonals ? 4u : (U32)DirectionCount;
+   // The cells are read through a plain pointer in the loop; every index
+   // is checked against the grid's size first.
+   pathGrid2d::GridCell* const cells = grid->getCells();
+   const S32 width = (S32)grid->getGridWidth();
+   const S32 height = (S32)grid->getGridHeight();
+   auto onGrid = [width, height](S32 x, S32 y) { return x >= 0 && y >= 0 && x < width && y < height; };
+   auto passable = [&](S32 x, S32 y) { return onGrid(x, y) && cells[x + width * y].mPassable; };
+   // Both cells a diagonal step passes between must be passable; cells
+   // outside the grid count as blocked and are never read.
+   auto checkCornerOk = [&](S32 x, S32 y, U32 direction) {
+      const Direction* corner = CORNEROFFSET[direction - 4];
+      return passable(x + corner[0].dx, y + corner[0].dy) && passable(x + corner[1].dx, y + corner[1].dy);
+   };
 
    while (!mOpenList.empty())
    {
-      const S32 cx = (S32)mOpenList.top().mPosition.x;
-      const S32 cy = (S32)mOpenList.top().mPosition.y;
+      const S32 cx = mOpenList.top().mX;
+      const S32 cy = mOpenList.top().mY;
       mOpenList.removeTop();
-      pathGrid2d::GridCell& current = grid->getCell((U32)cx, (U32)cy);
+      pathGrid2d::GridCell& current = cells[cx + width * cy];
+      // A cell listed again after its expansion would be expanded to no
+      // effect: its g cannot have changed since (only open cells improve),
+      // so no neighbour improves, and a destination among its neighbours
+      // would have ended the search the first time.
+      if (!current.mOpen)
+         continue;
       current.mOpen = false;
       const F32 g = current.mG;
 
@@ -110,7 +120,7 @@ bool pathAStar2d::calculate(const k2dVector& start, const k2dVector& destination
          if (nx == destX && ny == destY)
          {
             // The destination's own weight is never paid.
-            pathGrid2d::GridCell& dest = grid->getCell((U32)nx, (U32)ny);
+            pathGrid2d::GridCell& dest = cells[nx + width * ny];
             dest.mOpen = true;
             dest.mG = g + DISTTABLE[direction];
             dest.mH = 0.0f;
@@ -121,18 +131,16 @@ bool pathAStar2d::calculate(const k2dVector& start, const k2dVector& destination
             return true;
          }
 
-         if (!grid->isOnGrid(nx, ny))
+         if (!onGrid(nx, ny))
             continue;
-         pathGrid2d::GridCell& cell = grid->getCell((U32)nx, (U32)ny);
+         pathGrid2d::GridCell& cell = cells[nx + width * ny];
          if (!cell.mPassable || !cell.mOpen)
             continue;
          const F32 ng = g + DISTTABLE[direction] + (F32)cell.mWeight;
-         const F32 h = aStarHeuristic(nx, ny, destX, destY);
          if (cell.mParentX == -1.0f || ng < cell.mG)
          {
-            entry.mPosition.set((F32)nx, (F32)ny);
-            entry.mCost = ng + h;
-            mOpenList.insert(entry);
+            const F32 h = aStarHeuristic(nx, ny, destX, destY);
+            mOpenList.insert(OpenEntry{nx, ny, ng + h});
             cell.mOpen = true;
             cell.mG = ng;
             cell.mH = h;

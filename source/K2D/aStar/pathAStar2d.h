@@ -36,10 +36,18 @@ public:
       F32 mLength;
    };
 
-   /// Smaller f above: 1, 0 or -1.
+   /// An open-list entry as the search keeps it: the tile and its f.
+   struct OpenEntry
+   {
+      S32 mX, mY;
+      F32 mCost;
+   };
+
+   /// Smaller f above: 1, 0 or -1 (for nodes and open-list entries).
    struct compareNodesDescending
    {
-      S32 operator()(const Node& a, const Node& b) const
+      template <class Entry>
+      S32 operator()(const Entry& a, const Entry& b) const
       {
          return a.mCost < b.mCost ? 1 : (a.mCost == b.mCost ? 0 : -1);
       }
@@ -99,10 +107,9 @@ private:
    F32 mDistance;
    SimObjectPtr<pathGrid2d> mGrid;
    Vector<Node> mNodes;
-   Heap<Node, compareNodesDescending> mOpenList;
+   Heap<OpenEntry, compareNodesDescending> mOpenList;
    bool mNoDiagonals;
 
-   bool checkCornerOk(S32 x, S32 y, U32 direction) const;
    static F32 aStarHeuristic(S32 x, S32 y, S32 destX, S32 destY);
    void dumpPath(S32 destX, S32 destY, S32 startX, S32 startY, const k2dVector& start, bool optimise);
    void rebuildDebugNodes();

@@ -97,30 +97,55 @@ pathGrid2d::PassData pathGrid2d::getPassData(U32 x, U32 y) const
 
 void pathGrid2d::clearMap(bool readPassData)
 {
-   const k2dTileLayer* layer = mTileLayer;
    if (mCells.size() != mGridWidth * mGridHeight)
       return;
-   // Custom data texts are interned: cells sharing a text share its parse.
-   StringTableEntry lastText = nullptr;
-   PassData lastData = parsePassData(nullptr);
+   const k2dTileLayer* layer = mTileLayer;
+   // Cells the layer no longer has (it shrank since the binding) read as
+   // empty; the layer's cell array is read directly, row by row.
+   const U32 layerWidth = layer && layer->hasGrid() ? layer->getTileCountX() : 0;
+   const U32 layerHeight = layer && layer->hasGrid() ? layer->getTileCountY() : 0;
+   const PassData empty = parsePassData(nullptr);
+   // Custom data texts are interned: a small table keyed by the text's
+   // address keeps the parse of the texts met so far.
+   struct Parsed
+   {
+      StringTableEntry text;
+      PassData data;
+   };
+   Parsed parsed[32] = {};
+   GridCell* cell = mCells.address();
    for (U32 y = 0; y < mGridHeight; ++y)
-      for (U32 x = 0; x < mGridWidth; ++x)
+   {
+      const bool layerRow = y < layerHeight;
+      k2dTileLayer::tTileObject* const* tiles = layerRow ? &layer->mGrid[(U64)y * layerWidth] : nullptr;
+      for (U32 x = 0; x < mGridWidth; ++x, ++cell)
       {
-         GridCell& cell = getCell(x, y);
-         cell.mOpen = true;
-         cell.mG = cell.mH = cell.mF = 0.0f;
-         cell.mParentX = cell.mParentY = -1.0f;
+         cell->mOpen = true;
+         cell->mG = cell->mH = cell->mF = 0.0f;
+         cell->mParentX = cell->mParentY = -1.0f;
          if (!readPassData)
             continue;
-         const StringTableEntry text = layer ? layer->getTileCustomData(x, y) : nullptr;
-         if (text != lastText)
+         const bool inLayer = layerRow && x < layerWidth;
+         // The tiles are separate records: fetch a few ahead.
+         if (inLayer && x + 8 < layerWidth && tiles[x + 8])
+            __builtin_prefetch(&tiles[x + 8]->mCustomData);
+         const k2dTileLayer::tTileObject* tile = inLayer ? tiles[x] : nullptr;
+         const StringTableEntry text = tile ? tile->mCustomData : nullptr;
+         PassData data = empty;
+         if (text)
          {
-            lastText = text;
-            lastData = parsePassData(text);
+            Parsed& slot = parsed[((uintptr_t)text >> 3) & 31];
+            if (slot.text != text)
+            {
+               slot.text = text;
+               slot.data = parsePassData(text);
+            }
+            data = slot.data;
          }
-         cell.mPassable = lastData.mPassable;
-         cell.mWeight = lastData.mWeight;
+         cell->mPassable = data.mPassable;
+         cell->mWeight = data.mWeight;
       }
+   }
 }
 
 void pathGrid2d::setWeight(U32 x, U32 y, U32 weight)

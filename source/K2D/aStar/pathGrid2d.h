@@ -71,6 +71,8 @@ public:
    }
    /// Off-grid cells are never passable.
    bool isPassable(S32 x, S32 y) const { return isOnGrid(x, y) && getCell((U32)x, (U32)y).mPassable; }
+   /// The cells, row after row (width x height of them once bound).
+   GridCell* getCells() { return mCells.address(); }
    GridCell& getCell(U32 x, U32 y) { return mCells[x + mGridWidth * y]; }
    const GridCell& getCell(U32 x, U32 y) const { return mCells[x + mGridWidth * y]; }
 

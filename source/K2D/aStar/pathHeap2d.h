@@ -24,7 +24,7 @@ public:
 
    U32 size() const { return mSlots.size() - 1; }
    bool empty() const { return mSlots.size() == 1; }
-   const T& top() const { return mSlots[1]; }
+   const T& top() const { return mSlots.address()[1]; }
    /// The storage, slot 0 unused (tests read the order).
    const Vector<T>& slots() const { return mSlots; }
 
@@ -32,13 +32,17 @@ public:
 
    void insert(const T& entry)
    {
+      // The entry rises through a hole: parents move down past it while it
+      // is strictly smaller.
       mSlots.push_back(entry);
+      T* slots = mSlots.address();
       U32 i = mSlots.size() - 1;
-      while (i > 1 && Compare()(mSlots[i], mSlots[i / 2]) == 1)
+      while (i > 1 && Compare()(entry, slots[i / 2]) == 1)
       {
-         swapSlots(i, i / 2);
+         slots[i] = slots[i / 2];
          i /= 2;
       }
+      slots[i] = entry;
    }
 
    /// Removes the top entry (nothing when empty).
@@ -47,7 +51,8 @@ public:
       if (empty())
          return;
       const U32 last = size() - 1;   // entries that remain
-      mSlots[1] = mSlots[last + 1];
+      T* slots = mSlots.address();
+      const T moving = slots[last + 1];
       U32 i = 1;
       for (;;)
       {
@@ -55,25 +60,19 @@ public:
          if (left > last)
             break;
          U32 child = left;
-         if (left + 1 <= last && Compare()(mSlots[left], mSlots[left + 1]) == -1)
+         if (left + 1 <= last && Compare()(slots[left], slots[left + 1]) == -1)
             child = left + 1;
-         if (Compare()(mSlots[i], mSlots[child]) != -1)
+         if (Compare()(moving, slots[child]) != -1)
             break;
-         swapSlots(i, child);
+         slots[i] = slots[child];
          i = child;
       }
+      slots[i] = moving;
       mSlots.pop_back();
    }
 
 private:
    Vector<T> mSlots;
-
-   void swapSlots(U32 a, U32 b)
-   {
-      const T held = mSlots[a];
-      mSlots[a] = mSlots[b];
-      mSlots[b] = held;
-   }
 };
 
 #endif
