@@ -7,7 +7,9 @@
 // from a byte grid made beforehand, BM_PathGridFillFromBytes), and the whole
 // createPath (BM_PathGridCreatePath), against a textbook A* on the same
 // cells with std::priority_queue that stops when the destination is popped
-// (BM_PathGridTextbookAStar, its own per-search reset included). Before
+// (BM_PathGridTextbookAStar, its own per-search reset included);
+// BM_PathGridCalculate times the search on one path object, without making
+// and deleting the object that createPath adds. Before
 // timing, every pair is checked to cost the same on both searches.
 //
 // Targets: createPath minus clearMap within 1.5x of the textbook search;
@@ -207,11 +209,15 @@ void BM_PathGridCalculate(benchmark::State& state)
 {
    Setup& s = setupFor((U32)state.range(0), (U32)state.range(1));
    const bool corners = state.range(2) == 0;
-   const S32 id = s.grid->createPath(s.pairs[0].first, s.pairs[0].second, false, false);
+   // The path object comes from any pair that has a path; failed searches
+   // are timed as well.
+   S32 id = 0;
+   for (size_t i = 0; i < s.pairs.size() && !id; ++i)
+      id = s.grid->createPath(s.pairs[i].first, s.pairs[i].second, false, false);
    pathAStar2d* path = dynamic_cast<pathAStar2d*>(Sim::findObject(id));
    if (!path)
    {
-      state.SkipWithError("no path between the corners");
+      state.SkipWithError("no pair has a path");
       return;
    }
    size_t next = 0;

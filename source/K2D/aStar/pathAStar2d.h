@@ -49,7 +49,7 @@ public:
       template <class Entry>
       S32 operator()(const Entry& a, const Entry& b) const
       {
-         return a.mCost < b.mCost ? 1 : (a.mCost == b.mCost ? 0 : -1);
+         return a.mCost < b.mCost ? 1 : (b.mCost < a.mCost ? -1 : 0);
       }
    };
 
