@@ -1,0 +1,412 @@
+#include "K2D/aStar/pathGrid2d.h"
+
+#include "K2D/aStar/pathAStar2d.h"
+#include "K2D/k2dShapeVector.h"
+#include "K2D/k2dTileLayer.h"
+#include "console/console.h"
+#include "math/mMathFn.h"
+
+#include <cmath>
+
+IMPLEMENT_CONOBJECT(pathGrid2d);
+
+namespace
+{
+/// Deletes a marker: through its scene's delete requests when it has one
+/// (the scene may be walking its objects), at once otherwise.
+void deleteMarker(k2dSceneObject* marker)
+{
+   if (!marker)
+      return;
+   if (k2dSceneGraphBase* scene = marker->getSceneGraph())
+      scene->addDeleteRequest(marker);
+   else
+      marker->deleteObject();
+}
+
+/// One axis of a pick: the cell index, or false off the grid.
+bool pickAxis(F32 local, F32 tileSize, const k2dTileLayer::tScrollSplit& split, U32 count, bool wrap, S32& cell)
+{
+   const S64 offset = (S64)(local / tileSize);
+   const S64 logical = (S64)split.mStart + offset;
+   if (!wrap && (logical < 0 || logical >= (S64)count))
+      return false;
+   const S64 index = ((S64)split.mFirst + offset) % (S64)count;
+   cell = (S32)(index < 0 ? index + count : index);
+   return true;
+}
+}
+
+pathGrid2d::pathGrid2d() : mGridWidth(0), mGridHeight(0), mDebugDraw(false), mNoDiagonals(false) {}
+
+pathGrid2d::~pathGrid2d()
+{
+   deleteAllPaths();
+}
+
+void pathGrid2d::onRemove()
+{
+   deleteAllPaths();
+   deleteOpenMarkers();
+   deleteNodeMarkers();
+   Parent::onRemove();
+}
+
+//------------------------------------------------------------------ layer and cells
+
+bool pathGrid2d::setTileLayer(k2dTileLayer* layer)
+{
+   if (!layer)
+      return false;
+   mTileLayer = layer;
+   mGridWidth = layer->getTileCountX();
+   mGridHeight = layer->getTileCountY();
+   if (mGridWidth == 0 || mGridHeight == 0)
+   {
+      Con::errorf("Tile Layer Size is invalid");
+      return false;
+   }
+
+   mCells.setSize(mGridWidth * mGridHeight);
+   clearMap(true);
+   setSize(layer->getParentPhysics().getSize());
+   mount(layer, k2dVector(0.0f, 0.0f), 0.0f, true, true, false, true);
+   if (mDebugDraw)
+   {
+      deleteOpenMarkers();
+      mOpenMarkers.assign(mGridWidth * mGridHeight, SimObjectPtr<k2dSceneObject>());
+   }
+   return true;
+}
+
+pathGrid2d::PassData pathGrid2d::parsePassData(const char* customData)
+{
+   const S32 w = customData ? dAtoi(customData) : 0;
+   if (w == 10)
+      return {false, 0};
+   if (w >= 1 && w <= 9)
+      return {true, (U32)w};
+   return {true, 0};
+}
+
+pathGrid2d::PassData pathGrid2d::getPassData(U32 x, U32 y) const
+{
+   const k2dTileLayer* layer = mTileLayer;
+   return parsePassData(layer ? layer->getTileCustomData(x, y) : nullptr);
+}
+
+void pathGrid2d::clearMap(bool readPassData)
+{
+   if (mCells.size() != mGridWidth * mGridHeight)
+      return;
+   const k2dTileLayer* layer = mTileLayer;
+   // Cells the layer no longer has (it shrank since the binding) read as
+   // empty; the layer's cell array is read directly, row by row.
+   const U32 layerWidth = layer && layer->hasGrid() ? layer->getTileCountX() : 0;
+   const U32 layerHeight = layer && layer->hasGrid() ? layer->getTileCountY() : 0;
+   const PassData empty = parsePassData(nullptr);
+   // Custom data texts are interned: a small table keyed by the text's
+   // address keeps the parse of the texts met so far.
+   struct Parsed
+   {
+      StringTableEntry text;
+      PassData data;
+   };
+   Parsed parsed[32] = {};
+   GridCell* cell = mCells.address();
+   for (U32 y = 0; y < mGridHeight; ++y)
+   {
+      const bool layerRow = y < layerHeight;
+      k2dTileLayer::tTileObject* const* tiles = layerRow ? &layer->mGrid[(U64)y * layerWidth] : nullptr;
+      for (U32 x = 0; x < mGridWidth; ++x, ++cell)
+      {
+         cell->mOpen = true;
+         cell->mG = cell->mH = cell->mF = 0.0f;
+         cell->mParentX = cell->mParentY = -1.0f;
+         if (!readPassData)
+            continue;
+         const bool inLayer = layerRow && x < layerWidth;
+         // The tiles are separate records: fetch a few ahead.
+         if (inLayer && x + 8 < layerWidth && tiles[x + 8])
+            __builtin_prefetch(&tiles[x + 8]->mCustomData);
+         const k2dTileLayer::tTileObject* tile = inLayer ? tiles[x] : nullptr;
+         const StringTableEntry text = tile ? tile->mCustomData : nullptr;
+         PassData data = empty;
+         if (text)
+         {
+            Parsed& slot = parsed[((uintptr_t)text >> 3) & 31];
+            if (slot.text != text)
+            {
+               slot.text = text;
+               slot.data = parsePassData(text);
+            }
+            data = slot.data;
+         }
+         cell->mPassable = data.mPassable;
+         cell->mWeight = data.mWeight;
+      }
+   }
+}
+
+void pathGrid2d::setWeight(U32 x, U32 y, U32 weight)
+{
+   if (x >= mGridWidth || y >= mGridHeight || mCells.size() != mGridWidth * mGridHeight)
+      return;
+   GridCell& cell = getCell(x, y);
+   if (weight == 0)
+      cell.mPassable = true;
+   else if (weight == 10)
+      cell.mPassable = false;
+   cell.mWeight = weight <= 9 ? weight : 0;
+}
+
+//------------------------------------------------------------------ paths
+
+S32 pathGrid2d::createPath(const k2dVector& start, const k2dVector& destination, bool cutCorners, bool optimise)
+{
+   if (!mTileLayer)
+      return 0;
+   if (mDebugDraw)
+      clearDebugSymbols();
+   pathAStar2d* path = new pathAStar2d(this, start, destination, mNoDiagonals);
+   if (!path->registerObject())
+   {
+      delete path;
+      return 0;
+   }
+   if (!path->calculate(start, destination, cutCorners, optimise))
+   {
+      path->deleteObject();
+      return 0;
+   }
+   path->setIsChild(true);
+   mPaths.push_back(path);
+   return path->getId();
+}
+
+S32 pathGrid2d::getPath(U32 index) const
+{
+   if (index >= mPaths.size())
+   {
+      Con::warnf("pathGrid2d::getPath( index ) - Invalid Path '%d'! Currently '%d' Paths available.", (S32)index,
+                 (S32)mPaths.size());
+      return -1;
+   }
+   const pathAStar2d* path = mPaths[index];
+   return path ? (S32)path->getId() : -1;
+}
+
+bool pathGrid2d::deletePath(U32 index)
+{
+   if (index >= mPaths.size())
+   {
+      Con::warnf("pathGrid2d::getPath( index ) - Invalid Path '%d'! Currently '%d' Paths available.", (S32)index,
+                 (S32)mPaths.size());
+      return false;
+   }
+   pathAStar2d* path = mPaths[index];
+   mPaths.erase(mPaths.begin() + index);
+   if (path)
+      path->deleteObject();
+   return true;
+}
+
+bool pathGrid2d::deletePathId(S32 id)
+{
+   const S32 index = findPathIndex(findPath(id));
+   if (index < 0)
+   {
+      Con::warnf("pathGrid2d::deletePathId() - Invalid Path ID! (%d)", id);
+      return false;
+   }
+   return deletePath((U32)index);
+}
+
+void pathGrid2d::deleteAllPaths()
+{
+   while (!mPaths.empty())
+   {
+      pathAStar2d* path = mPaths.back();
+      mPaths.pop_back();
+      if (path)
+         path->deleteObject();
+   }
+}
+
+pathAStar2d* pathGrid2d::findPath(S32 id) const
+{
+   for (const SimObjectPtr<pathAStar2d>& path : mPaths)
+      if (path && (S32)path->getId() == id)
+         return path;
+   return nullptr;
+}
+
+S32 pathGrid2d::findPathIndex(const pathAStar2d* path) const
+{
+   if (!path)
+      return -1;
+   for (U32 i = 0; i < mPaths.size(); ++i)
+      if (mPaths[i].getObject() == path)
+         return (S32)i;
+   return -1;
+}
+
+//------------------------------------------------------------------ coordinates
+
+k2dVector pathGrid2d::tileToLocal(const k2dVector& tile) const
+{
+   const k2dTileLayer* layer = mTileLayer;
+   if (!layer || !layer->getTileCountX() || !layer->getTileCountY())
+      return k2dVector(0.0f, 0.0f);
+   return k2dVector((2.0f * tile.x + 1.0f) / (F32)layer->getTileCountX() - 1.0f,
+                    (2.0f * tile.y + 1.0f) / (F32)layer->getTileCountY() - 1.0f);
+}
+
+k2dVector pathGrid2d::localToWorld(const k2dVector& local) const
+{
+   return getWorldPoint(local);
+}
+
+bool pathGrid2d::localToTile(const k2dVector& local, k2dVector& tile) const
+{
+   S32 x, y;
+   if (!pickTile(localToWorld(local), x, y))
+      return false;
+   tile.set((F32)x, (F32)y);
+   return true;
+}
+
+bool pathGrid2d::pickTile(const k2dVector& world, S32& x, S32& y) const
+{
+   const k2dTileLayer* layer = mTileLayer;
+   if (!layer)
+      return false;
+   const U32 countX = layer->getTileCountX();
+   const U32 countY = layer->getTileCountY();
+   const k2dVector tileSize = layer->getTileSize();
+   if (!countX || !countY || !(tileSize.x > 0.0f) || !(tileSize.y > 0.0f))
+      return false;
+
+   const k2dVector& pan = layer->getPanPosition();
+   const k2dTileLayer::tScrollSplit splitX = k2dTileLayer::splitScroll(pan.x, tileSize.x, countX);
+   const k2dTileLayer::tScrollSplit splitY = k2dTileLayer::splitScroll(pan.y, tileSize.y, countY);
+   // The layer's corners from its pose of now (its clip corners follow only
+   // at the next spatial update).
+   const k2dVector c[4] = {layer->getWorldPoint(k2dVector(-1.0f, -1.0f)), layer->getWorldPoint(k2dVector(1.0f, -1.0f)),
+                           layer->getWorldPoint(k2dVector(1.0f, 1.0f)), layer->getWorldPoint(k2dVector(-1.0f, 1.0f))};
+   k2dVector e1 = c[1] - c[0];
+   k2dVector e3 = c[3] - c[0];
+   e1.normalise(tileSize.x);
+   e3.normalise(tileSize.y);
+   const k2dVector first = c[0] - (e1 * splitX.mFraction + e3 * splitY.mFraction);
+   const k2dPhysics& body = layer->getParentPhysics();
+   const k2dVector local = (world - first) * body.getInverseRotationMatrix();
+   const k2dVector& size = body.getSize();
+   if (!(local.x >= 0.0f) || !(local.y >= 0.0f) || local.x >= size.x || local.y >= size.y)
+      return false;
+   return pickAxis(local.x, tileSize.x, splitX, countX, layer->mWrapX, x) &&
+          pickAxis(local.y, tileSize.y, splitY, countY, layer->mWrapY, y);
+}
+
+F32 pathGrid2d::getAngle(const k2dVector& from, const k2dVector& to)
+{
+   F32 angle = std::fmod(mRadToDeg(mAtan(to.x - from.x, from.y - to.y)), 360.0f);
+   if (angle < 0.0f)
+      angle += 360.0f;
+   return angle;
+}
+
+//------------------------------------------------------------------ debug markers
+
+void pathGrid2d::addDebugNode(const k2dVector& local, F32 angle)
+{
+   k2dSceneGraphBase* scene = getSceneGraph();
+   const k2dTileLayer* layer = mTileLayer;
+   // A grid outside any scene has nowhere to show its markers.
+   if (!scene || !layer)
+      return;
+
+   k2dVector tile;
+   if (!mOpenMarkers.empty() && localToTile(local, tile))
+   {
+      const U32 index = (U32)tile.x + mGridWidth * (U32)tile.y;
+      if (index < mOpenMarkers.size() && mOpenMarkers[index])
+      {
+         deleteMarker(mOpenMarkers[index]);
+         mOpenMarkers[index] = nullptr;
+      }
+   }
+
+   k2dShapeVector* marker = new k2dShapeVector;
+   marker->setIsChild(true);
+   if (!marker->registerObject())
+   {
+      delete marker;
+      return;
+   }
+   scene->addToScene(marker, false);
+   marker->setPolyCustom(3, "0 -1 1 1 -1 1");
+   const k2dVector tileSize = layer->getTileSize();
+   marker->setSize(k2dVector(tileSize.x * 0.25f, tileSize.y * 0.5f));
+   // Blue given as (0, 0, 255, 1), clamped.
+   marker->setLineColour(ColorF(0.0f, 0.0f, 1.0f, 1.0f));
+   marker->setFillColour(ColorF(0.0f, 0.0f, 1.0f, 1.0f));
+   marker->setRotation(angle);
+   marker->mount(this, local, 0.0f, false, true, true, false);
+   marker->setFillMode(true);
+   marker->setLineAlpha(0.5f);
+   marker->setFillAlpha(0.25f);
+   mNodeMarkers.push_back(marker);
+}
+
+void pathGrid2d::setDebugDraw(bool flag)
+{
+   if (mDebugDraw && !flag)
+   {
+      deleteOpenMarkers();
+      deleteNodeMarkers();
+   }
+   mDebugDraw = flag;
+}
+
+void pathGrid2d::clearDebugSymbols()
+{
+   if (!mDebugDraw)
+      return;
+   deleteOpenMarkers();
+   deleteNodeMarkers();
+}
+
+U32 pathGrid2d::getDebugNodeCount() const
+{
+   U32 count = 0;
+   for (const SimObjectPtr<k2dShapeVector>& marker : mNodeMarkers)
+      if (marker && !marker->mDeleteRequested)
+         ++count;
+   return count;
+}
+
+k2dShapeVector* pathGrid2d::getDebugNode(U32 index) const
+{
+   for (const SimObjectPtr<k2dShapeVector>& marker : mNodeMarkers)
+      if (marker && !marker->mDeleteRequested && index-- == 0)
+         return marker;
+   return nullptr;
+}
+
+void pathGrid2d::deleteOpenMarkers()
+{
+   for (SimObjectPtr<k2dSceneObject>& marker : mOpenMarkers)
+   {
+      deleteMarker(marker);
+      marker = nullptr;
+   }
+}
+
+void pathGrid2d::deleteNodeMarkers()
+{
+   std::vector<SimObjectPtr<k2dShapeVector>> markers;
+   markers.swap(mNodeMarkers);
+   for (const SimObjectPtr<k2dShapeVector>& marker : markers)
+      deleteMarker(marker);
+}

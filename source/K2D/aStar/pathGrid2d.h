@@ -1,0 +1,132 @@
+#ifndef _KORVANE_PATHGRID2D_H_
+#define _KORVANE_PATHGRID2D_H_
+
+// A search grid laid over one tile layer: one cell per tile, whose
+// passability and weight come from the tile's custom data (an integer:
+// 0 free, 1 to 9 an extra cost of entering, 10 blocked). The grid takes the
+// layer's size and mounts itself on the layer, so both share one local
+// frame (-1 .. +1 across the layer). It creates, lists and deletes the A*
+// paths found on it, converts between tile, local and world coordinates for
+// them, and can show their nodes as small blue triangles in the scene.
+
+#include "K2D/k2dSceneObject.h"
+#include "K2D/k2dTileLayer.h"
+#include "console/simObjectPtr.h"
+#include "core/tVector.h"
+
+#include <vector>
+
+class k2dShapeVector;
+class pathAStar2d;
+
+class pathGrid2d : public k2dSceneObject
+{
+   typedef k2dSceneObject Parent;
+
+public:
+   /// The search state and pass data of one tile.
+   struct GridCell
+   {
+      U8 mOpen;        ///< true until the search expands the cell
+      F32 mG, mH, mF;
+      F32 mParentX, mParentY;   ///< the tile the search came from; -1 after a reset
+      U8 mPassable;
+      U32 mWeight;     ///< extra cost of entering the cell, 0 .. 9
+   };
+
+   /// Passability and weight of one custom-data value.
+   struct PassData
+   {
+      bool mPassable;
+      U32 mWeight;
+   };
+
+   pathGrid2d();
+   ~pathGrid2d() override;
+   DECLARE_CONOBJECT(pathGrid2d);
+
+   void onRemove() override;
+
+   //------------------------------------------------------------ layer and cells
+   /// Binds the layer: grid size, cells, size and mount. False for a layer
+   /// with no cells ("Tile Layer Size is invalid"; the layer and the sizes
+   /// stay set) or none at all.
+   bool setTileLayer(k2dTileLayer* layer);
+   k2dTileLayer* getTileLayer() const { return mTileLayer; }
+   U32 getGridWidth() const { return mGridWidth; }
+   U32 getGridHeight() const { return mGridHeight; }
+
+   /// Resets every cell's search state; with readPassData the layer's
+   /// custom data is read into the cells again.
+   void clearMap(bool readPassData);
+   /// The pass data of a custom-data text (null counts as "0"). Values
+   /// outside 0 .. 10 give a passable cell of weight 0.
+   static PassData parsePassData(const char* customData);
+   PassData getPassData(U32 x, U32 y) const;
+   void setWeight(U32 x, U32 y, U32 weight);
+
+   bool isOnGrid(S32 x, S32 y) const
+   {
+      return x >= 0 && y >= 0 && (U32)x < mGridWidth && (U32)y < mGridHeight && !mCells.empty();
+   }
+   /// Off-grid cells are never passable.
+   bool isPassable(S32 x, S32 y) const { return isOnGrid(x, y) && getCell((U32)x, (U32)y).mPassable; }
+   /// The cells, row after row (width x height of them once bound).
+   GridCell* getCells() { return mCells.address(); }
+   GridCell& getCell(U32 x, U32 y) { return mCells[x + mGridWidth * y]; }
+   const GridCell& getCell(U32 x, U32 y) const { return mCells[x + mGridWidth * y]; }
+
+   //------------------------------------------------------------ paths
+   /// The new path's id, or 0 when no path was found (or no layer is set).
+   S32 createPath(const k2dVector& start, const k2dVector& destination, bool cutCorners, bool optimise);
+   /// The id of the path at index, or -1 (warned) past the list.
+   S32 getPath(U32 index) const;
+   U32 getPathCount() const { return (U32)mPaths.size(); }
+   bool deletePath(U32 index);
+   bool deletePathId(S32 id);
+   void deleteAllPaths();
+   pathAStar2d* findPath(S32 id) const;
+   S32 findPathIndex(const pathAStar2d* path) const;
+
+   void setDiagonalMovement(bool enable) { mNoDiagonals = !enable; }
+   bool getNoDiagonals() const { return mNoDiagonals; }
+
+   //------------------------------------------------------------ coordinates
+   /// The centre of a tile in the layer's local frame.
+   k2dVector tileToLocal(const k2dVector& tile) const;
+   k2dVector localToWorld(const k2dVector& local) const;
+   /// False when the point picks no tile of the layer.
+   bool localToTile(const k2dVector& local, k2dVector& tile) const;
+   /// The cell of the bound layer under a world point; false when the point
+   /// hits no cell (or no layer is bound).
+   bool pickTile(const k2dVector& world, S32& x, S32& y) const;
+   /// Degrees 0 .. 360 of the direction from one point to another: 0 toward
+   /// smaller y, 90 toward larger x.
+   static F32 getAngle(const k2dVector& from, const k2dVector& to);
+
+   //------------------------------------------------------------ debug markers
+   void addDebugNode(const k2dVector& local, F32 angle);
+   void setDebugDraw(bool flag);
+   bool getDebugDraw() const { return mDebugDraw; }
+   void clearDebugSymbols();
+   /// The live node markers (tests).
+   U32 getDebugNodeCount() const;
+   k2dShapeVector* getDebugNode(U32 index) const;
+
+private:
+   U32 mGridWidth, mGridHeight;
+   SimObjectPtr<k2dTileLayer> mTileLayer;
+   Vector<GridCell> mCells;
+   std::vector<SimObjectPtr<pathAStar2d>> mPaths;
+   /// Per-tile open-list markers: sized while debug drawing is on, never
+   /// filled by the search.
+   std::vector<SimObjectPtr<k2dSceneObject>> mOpenMarkers;
+   std::vector<SimObjectPtr<k2dShapeVector>> mNodeMarkers;
+   bool mDebugDraw;
+   bool mNoDiagonals;
+
+   void deleteOpenMarkers();
+   void deleteNodeMarkers();
+};
+
+#endif
