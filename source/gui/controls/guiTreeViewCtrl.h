@@ -277,6 +277,9 @@ public:
       return slot >= 0 && slot < IconCount ? mIconTable[slot] : TextureHandle();
    }
    bool hitTest(const Point2I& pt, Item*& item, U32& flags);
+   /// Moves every selected item above, onto or below the target as a drop
+   /// does; false when the target or one of its ancestors is selected.
+   bool dropSelection(Item* target, S32 place);
    S32 getDragMidPoint() const { return mDragMidPoint; }
    S32 getCurrentDragCell() const { return mCurrentDragCell; }
 

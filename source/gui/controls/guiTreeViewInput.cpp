@@ -561,26 +561,31 @@ void GuiTreeViewCtrl::onMouseUp(const GuiEvent& event)
    if (!hitTest(event.mousePoint, target, hit))
       return;
    target->setState(Item::MouseOverBmp | Item::MouseOverText, false);
+   const S32 targetId = target->mId;
+   dropSelection(target, place);
+   if (Item* at = getItem(targetId))
+      scrollVisible(at);
+   mDragMidPoint = DropOnto;
+}
+
+bool GuiTreeViewCtrl::dropSelection(Item* target, S32 place)
+{
    for (Item* at = target; at; at = at->mParent)
       if (at->isSelected())
-         return;
-
+         return false;
    Vector<S32> ids;
    for (U32 i = 0; i < mSelectedItems.size(); i++)
       ids.push_back(mSelectedItems[i]->mId);
-   const S32 targetId = target->mId;
    for (U32 i = 0; i < ids.size(); i++)
    {
       Item* item = getItem(ids[i]);
-      if (!item || !getItem(targetId))
+      if (!item || getItem(target->mId) != target)
          continue;
       if (!dropItem(item, target, place) && place == DropOnto)
          break;
    }
    buildVisibleTree();
-   if (Item* at = getItem(targetId))
-      scrollVisible(at);
-   mDragMidPoint = DropOnto;
+   return true;
 }
 
 void GuiTreeViewCtrl::onRightMouseDown(const GuiEvent& event)
