@@ -414,7 +414,7 @@ void GuiTreeViewCtrl::destroyItem(Item* item)
    // An item cut off from the tree leaves the selection and the rows at
    // once, so its recycled record and id come back unselected.
    SimObject* obj = item->isInspectorData() ? item->mObject.getObject() : nullptr;
-   const bool deletesObject = obj && obj->isRegistered();
+   const bool deletesObject = obj && obj->isRegistered() && mayDelete(obj);
    forgetItem(item, deletesObject);
    mItems[item->mId - 1] = nullptr;
    if (mInstantGroup == item->mId)
@@ -434,6 +434,15 @@ void GuiTreeViewCtrl::destroyItem(Item* item)
    mItemCount--;
    if (deletesObject)
       obj->deleteObject();
+}
+
+bool GuiTreeViewCtrl::mayDelete(SimObject* obj)
+{
+   // Never the tree itself, nor a group it sits in (the root group included).
+   if (obj == this)
+      return false;
+   SimGroup* group = dynamic_cast<SimGroup*>(obj);
+   return !group || !isChildOfGroup(group);
 }
 
 void GuiTreeViewCtrl::destroyChildren(Item* item)

@@ -294,6 +294,9 @@ public:
 
 protected:
    void unlinkItem(Item* item);
+   /// False for the tree itself and the groups that hold it, which deleting
+   /// items or the selection never deletes.
+   bool mayDelete(SimObject* obj);
    Item* findInspectorItem(S32 objectId);
    bool isInSelected(S32 id, bool object) const;
    void addToSelected(S32 id, bool object);

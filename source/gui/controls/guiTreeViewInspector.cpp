@@ -254,11 +254,10 @@ void GuiTreeViewCtrl::deleteSelection()
       for (U32 i = 0; i < mSelected.size(); i++)
          if (mSelected[i].object)
             ids.push_back(mSelected[i].id);
-      // The root group (the id -1) is never deleted from here.
       for (U32 i = 0; i < ids.size(); i++)
       {
          SimObject* obj = ids[i] > 0 ? Sim::findObject((SimObjectId)ids[i]) : nullptr;
-         if (obj && obj != Sim::getRootGroup())
+         if (obj && mayDelete(obj))
             obj->deleteObject();
       }
    }

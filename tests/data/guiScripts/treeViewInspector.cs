@@ -144,6 +144,17 @@ $instantGroup = Order.getId();
 %made = new ScriptObject(Made);
 echo("  members" SPC members(Order));
 $instantGroup = "";
+echo("the tree never deletes itself nor a group that holds it");
+%t.clear();
+%t.selectItem(-1);
+%t.deleteSelection();
+%t.open(RootGroup);
+%t.buildVisibleTree(true);
+%t.removeItem(%t.findItemByObjectId(%s.getId()));
+// The root group alone (its members have no items yet).
+%t.open(RootGroup);
+%t.removeItem(1);
+echo("  root group" SPC isObject(RootGroup) SPC "scroll" SPC isObject(%s) SPC "tree" SPC isObject(Tree) SPC "items" SPC %t.getItemCount());
 %t.delete();
 %s.delete();
 %g.delete();
