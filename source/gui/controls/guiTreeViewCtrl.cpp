@@ -158,6 +158,18 @@ void GuiTreeViewCtrl::Item::setObject(SimObject* object)
    mObject = object;
 }
 
+namespace
+{
+/// Decimal digits of an object id as "%d" prints it.
+U32 idLength(S32 id)
+{
+   U32 length = id < 0 ? 2 : 1;
+   for (U32 rest = id < 0 ? (U32)(-(S64)id) : (U32)id; rest >= 10; rest /= 10)
+      length++;
+   return length;
+}
+}
+
 U32 GuiTreeViewCtrl::Item::getDisplayTextLength()
 {
    if (!isInspectorData())
@@ -165,11 +177,9 @@ U32 GuiTreeViewCtrl::Item::getDisplayTextLength()
    SimObject* obj = mObject;
    if (!obj)
       return 0;
-   char id[16];
-   dSprintf(id, sizeof(id), "%d", (S32)obj->getId());
    const char* name = obj->getName();
    // The buffer the text is cut to: room for the name, the class and the id.
-   return (name ? 16 + dStrlen(name) : 16) + dStrlen(obj->getClassName()) + dStrlen(id) + 20;
+   return (name ? 16 + dStrlen(name) : 16) + dStrlen(obj->getClassName()) + idLength((S32)obj->getId()) + 20;
 }
 
 void GuiTreeViewCtrl::Item::getDisplayText(U32 size, char* buffer)

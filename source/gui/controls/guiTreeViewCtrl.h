@@ -9,6 +9,8 @@
 // members, moving items moves the objects between sets and deleting the
 // selection deletes the objects.
 
+#include <unordered_set>
+
 #include "console/simObjectPtr.h"
 #include "core/tVector.h"
 #include "dgl/gTexManager.h"
@@ -157,6 +159,8 @@ protected:
    U32 mFlags;
    TextureHandle mIconTable[IconCount];
    S32 mBuildCount;
+   /// Scratch of the member scan: the objects a set's subtree shows.
+   std::unordered_set<SimObject*> mShownObjects;
 
    // Drag state.
    S32 mPreviousDropRow;
@@ -309,7 +313,7 @@ protected:
    void defineIcons();
    /// The button image index of a row, by its links and state.
    S32 buttonImage(Item* item);
-   void setPointerFlags(Item* item, const Point2I& pt);
+   void setPointerFlags(const Point2I& pt);
    void clearPointerFlags(S32 row);
    /// Places a dropped item; false when it stays where it was.
    bool dropItem(Item* item, Item*& target, S32 place);

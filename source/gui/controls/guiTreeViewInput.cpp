@@ -310,16 +310,18 @@ void GuiTreeViewCtrl::clearPointerFlags(S32 row)
       item->setState(Item::MouseOverBmp | Item::MouseOverText, false);
 }
 
-void GuiTreeViewCtrl::setPointerFlags(Item*, const Point2I& pt)
+void GuiTreeViewCtrl::setPointerFlags(const Point2I& pt)
 {
-   Item* item;
-   U32 flags;
+   Item* item = nullptr;
+   U32 flags = 0;
    if (!hitTest(pt, item, flags))
       return;
+   U32 state = 0;
    if (flags & OnImage)
-      item->mState |= Item::MouseOverBmp;
+      state |= Item::MouseOverBmp;
    if (flags & OnText)
-      item->mState |= Item::MouseOverText;
+      state |= Item::MouseOverText;
+   item->mState |= state;
    setUpdate();
 }
 
@@ -328,7 +330,7 @@ void GuiTreeViewCtrl::onMouseMove(const GuiEvent& event)
    clearPointerFlags(mMouseOverCell.y);
    Parent::onMouseMove(event);
    if (mMouseOverCell.y >= 0)
-      setPointerFlags(nullptr, event.mousePoint);
+      setPointerFlags(event.mousePoint);
 }
 
 void GuiTreeViewCtrl::onMouseEnter(const GuiEvent& event)
@@ -452,7 +454,7 @@ void GuiTreeViewCtrl::onMouseDragged(const GuiEvent& event)
    {
       mDragMidPoint = DropOnto;
       mPreviousDragCell = row;
-      setPointerFlags(nullptr, event.mousePoint);
+      setPointerFlags(event.mousePoint);
    }
    setUpdate();
 }

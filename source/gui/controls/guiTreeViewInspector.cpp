@@ -4,8 +4,6 @@
 
 #include "gui/controls/guiTreeViewCtrl.h"
 
-#include <unordered_set>
-
 #include "console/console.h"
 #include "console/simSet.h"
 
@@ -117,7 +115,8 @@ bool GuiTreeViewCtrl::onVirtualParentBuild(Item* item, bool force)
    // The objects the subtree shows already, gathered once so the member
    // scan stays linear. The item's own object and those above it count too,
    // so a set that holds itself (or an ancestor) is not shown again inside.
-   std::unordered_set<SimObject*> shown;
+   std::unordered_set<SimObject*>& shown = mShownObjects;
+   shown.clear();
    for (Item* at = item; at; at = at->mParent)
       if (at->isInspectorData() && !at->mObject.isNull())
          shown.insert(at->mObject.getObject());
