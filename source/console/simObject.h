@@ -33,6 +33,7 @@ public:
       Removed = 0x02,            ///< unregisterObject has run
       Added = 0x08,              ///< onAdd has run and onRemove has not
       Selected = 0x10,           ///< marked by editing tools
+      Expanded = 0x20,           ///< shown expanded in tree views
       ModStaticFields = 0x40,    ///< setDataField/getDataField see persistent fields
       ModDynamicFields = 0x80    ///< setDataField/getDataField may use dynamic fields
    };
@@ -204,6 +205,8 @@ public:
    bool isDeletePending() const { return (mLifeState & DestroyPending) != 0; }
    bool isSelected() const { return (mFlags & Selected) != 0; }
    void setSelected(bool sel) { mFlags = sel ? (mFlags | Selected) : (mFlags & ~Selected); }
+   bool isExpanded() const { return (mFlags & Expanded) != 0; }
+   void setExpanded(bool exp) { mFlags = exp ? (mFlags | Expanded) : (mFlags & ~Expanded); }
    U32 getFlags() const { return mFlags; }
    void setModStaticFields(bool b) { mFlags = b ? (mFlags | ModStaticFields) : (mFlags & ~ModStaticFields); }
    void setModDynamicFields(bool b) { mFlags = b ? (mFlags | ModDynamicFields) : (mFlags & ~ModDynamicFields); }
