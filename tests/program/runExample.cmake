@@ -159,7 +159,7 @@ endfunction()
 # The example, with freshly generated assets.
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/example")
-file(COPY "${EXAMPLE}/main.cs" "${EXAMPLE}/scripts" "${EXAMPLE}/tools" DESTINATION "${WORK}/example")
+file(COPY "${EXAMPLE}/main.cs" "${EXAMPLE}/consoleDlg.cs" "${EXAMPLE}/scripts" "${EXAMPLE}/tools" DESTINATION "${WORK}/example")
 execute_process(COMMAND ${PYTHON} ${WORK}/example/tools/makeAssets.py RESULT_VARIABLE status)
 if(NOT status STREQUAL 0)
   message(FATAL_ERROR "makeAssets.py failed (${status})")
