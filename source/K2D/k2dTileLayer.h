@@ -226,6 +226,9 @@ private:
       F32 mWidth, mHeight;   ///< the layer's sides
       S32 mColumns, mRows;
       void placeCell(tCellDraw& draw, S32 col, S32 row) const;
+      /// The columns and rows (end exclusive) whose cells can meet a world
+      /// rectangle: the rectangle's corners in grid steps, widened by one.
+      void cellsOver(const RectF& rect, S32& firstColumn, S32& endColumn, S32& firstRow, S32& endRow) const;
    };
    tTurnedGrid getTurnedGrid(const tScrollSplit& splitX, const tScrollSplit& splitY) const;
    /// Whether a cell's quad meets a world rectangle seen from a grid turned
@@ -253,6 +256,11 @@ private:
    template <class Visit>
    void walkScrolledCells(const tScrollSplit& splitX, const tScrollSplit& splitY, S32 columns, S32 rows,
                           Visit&& visit);
+   /// The same over the columns firstColumn .. endColumn - 1 and the rows
+   /// firstRow .. endRow - 1 of the scrolled grid.
+   template <class Visit>
+   void walkScrolledCells(const tScrollSplit& splitX, const tScrollSplit& splitY, S32 firstColumn, S32 endColumn,
+                          S32 firstRow, S32 endRow, Visit&& visit);
    /// Draws one cell: graphic, icons, script, collision debug, cursor.
    void renderCell(const tCellDraw& cell, const RectF& view, const RectF& clip);
    /// Every cell once, unscrolled, graphics only (no scene window).

@@ -351,7 +351,11 @@ void k2dTileLayer::renderArbitraryAngleObject(const RectF& view, const RectF& cl
    const tTurnedGrid grid = getTurnedGrid(splitX, splitY);
    const tRectTest viewTest(view, mPhysics.getRenderTickRotation());
 
-   walkScrolledCells(splitX, splitY, grid.mColumns, grid.mRows, [&](tCellDraw& draw, S32 col, S32 r) {
+   // Only the cells around the view are walked: the others are outside it
+   // (their cursor would be drawn where nothing shows).
+   S32 firstColumn, endColumn, firstRow, endRow;
+   grid.cellsOver(view, firstColumn, endColumn, firstRow, endRow);
+   walkScrolledCells(splitX, splitY, firstColumn, endColumn, firstRow, endRow, [&](tCellDraw& draw, S32 col, S32 r) {
       grid.placeCell(draw, col, r);
       // A skipped cell still gets its cursor.
       if (!viewTest.meets(draw.mCorners))
@@ -400,6 +404,36 @@ void k2dTileLayer::tTurnedGrid::placeCell(tCellDraw& draw, S32 col, S32 row) con
    draw.mCorners[1] = tl + mStepX;
    draw.mCorners[2] = tl + mStepX + mStepY;
    draw.mCorners[3] = tl + mStepY;
+}
+
+void k2dTileLayer::tTurnedGrid::cellsOver(const RectF& rect, S32& firstColumn, S32& endColumn, S32& firstRow,
+                                          S32& endRow) const
+{
+   firstColumn = 0, endColumn = mColumns, firstRow = 0, endRow = mRows;
+   const F32 stepX2 = mStepX.x * mStepX.x + mStepX.y * mStepX.y;
+   const F32 stepY2 = mStepY.x * mStepY.x + mStepY.y * mStepY.y;
+   if (!(stepX2 > 0.0f) || !(stepY2 > 0.0f))
+      return;
+   // The steps are at right angles: a point's place along each is its dot
+   // product over the step's square length.
+   F32 minU = 0.0f, maxU = 0.0f, minV = 0.0f, maxV = 0.0f;
+   const k2dVector corners[4] = {rect.point, rect.point + k2dVector(rect.extent.x, 0.0f), rect.point + rect.extent,
+                                 rect.point + k2dVector(0.0f, rect.extent.y)};
+   for (U32 i = 0; i < 4; ++i)
+   {
+      const k2dVector d = corners[i] - mFirst;
+      const F32 u = (d.x * mStepX.x + d.y * mStepX.y) / stepX2;
+      const F32 v = (d.x * mStepY.x + d.y * mStepY.y) / stepY2;
+      minU = i ? getMin(minU, u) : u, maxU = i ? getMax(maxU, u) : u;
+      minV = i ? getMin(minV, v) : v, maxV = i ? getMax(maxV, v) : v;
+   }
+   if (!std::isfinite(minU) || !std::isfinite(maxU) || !std::isfinite(minV) || !std::isfinite(maxV))
+      return;
+   auto clampTo = [](F32 value, S32 count) { return (S32)getMax(0.0f, getMin((F32)count, value)); };
+   firstColumn = clampTo(mFloor(minU) - 1.0f, mColumns);
+   endColumn = clampTo(mFloor(maxU) + 2.0f, mColumns);
+   firstRow = clampTo(mFloor(minV) - 1.0f, mRows);
+   endRow = clampTo(mFloor(maxV) + 2.0f, mRows);
 }
 
 k2dTileLayer::tRectTest::tRectTest(const RectF& rect, F32 rotation)

@@ -30,16 +30,23 @@ template <class Visit>
 void k2dTileLayer::walkScrolledCells(const tScrollSplit& splitX, const tScrollSplit& splitY, S32 columns, S32 rows,
                                      Visit&& visit)
 {
+   walkScrolledCells(splitX, splitY, 0, columns, 0, rows, visit);
+}
+
+template <class Visit>
+void k2dTileLayer::walkScrolledCells(const tScrollSplit& splitX, const tScrollSplit& splitY, S32 firstColumn,
+                                     S32 endColumn, S32 firstRow, S32 endRow, Visit&& visit)
+{
    tCellDraw draw;
    draw.mDecorate = true;
-   for (S32 r = 0; r < rows; ++r)
+   for (S32 r = firstRow; r < endRow; ++r)
    {
       const S64 logicalY = (S64)splitY.mStart + r;
       if (!mWrapY && (logicalY < 0 || logicalY >= (S64)mTileCountY))
          continue;
       draw.mGridY = k2dTileWrapIndex((S64)splitY.mFirst + r, mTileCountY);
       draw.mLogicalY = (S32)logicalY;
-      for (S32 col = 0; col < columns; ++col)
+      for (S32 col = firstColumn; col < endColumn; ++col)
       {
          const S64 logicalX = (S64)splitX.mStart + col;
          if (!mWrapX && (logicalX < 0 || logicalX >= (S64)mTileCountX))

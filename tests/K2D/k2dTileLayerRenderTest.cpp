@@ -386,7 +386,7 @@ TEST_F(K2DTileLayerDrawTest, TurnedLayerStaysInsideItsGrid)
    mLayer->setRotation(30.0f);
    mLayer->updateSpatialConfig(true);
    // Unscrolled, every cell lies inside the turned rectangle; scrolled, the
-   // walk (which the view does not cut) reaches at most one tile beyond it.
+   // walk reaches at most one tile beyond it.
    struct Case
    {
       F32 scroll;
@@ -480,4 +480,32 @@ TEST_F(K2DTileLayerDrawTest, TurretFacesItsTarget)
    draw();
    EXPECT_TRUE(rectIs(RectI(49, 49, 14, 14), kBlack));
 }
+}
+
+TEST_F(K2DTileLayerDrawTest, ALargeTurnedLayerDrawsOnlyTheCellsAroundTheViewAndCoversIt)
+{
+   // 200 x 200 cells of 16 units turned 30 degrees about the view's centre:
+   // the layer covers the whole view, which meets a few hundred cells.
+   k2dTileLayer* big =
+      dynamic_cast<k2dTileLayer*>(Sim::findObject(mScene->getGlobalTileMap()->createTileLayer(200, 200, 16, 16)));
+   ASSERT_NE(big, nullptr);
+   for (U32 y = 0; y < 200; ++y)
+      for (U32 x = 0; x < 200; ++x)
+         ASSERT_TRUE(big->setStaticTile(x, y, "fourMap", frameOf(x, y)));
+   big->setSize(k2dVector(3200.0f, 3200.0f));
+   big->setPosition(k2dVector(240.0f, 160.0f));
+   big->setRotation(30.0f);
+   big->updateSpatialConfig(true);
+   for (F32 scroll : {0.0f, 7.5f, -40.0f})
+   {
+      SCOPED_TRACE(scroll);
+      big->setPanPosition(k2dVector(scroll, scroll * 0.5f));
+      draw();
+      // Turned quads may leave a stray seam pixel; a cell left out would
+      // leave a hole of a hundred pixels or more.
+      EXPECT_LT(countMatching(RectI(0, 0, width(), height()), kBlack), 20);
+      // The view's area over a cell's is 600; its rim adds a few dozen cells.
+      EXPECT_GT(big->getTilesDrawn(), 600u);
+      EXPECT_LT(big->getTilesDrawn(), 1000u);
+   }
 }
