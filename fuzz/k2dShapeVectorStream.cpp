@@ -9,31 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "K2D/k2dMemoryStream.h"
-#include "K2D/k2dSceneGraph.h"
 #include "K2D/k2dShapeVector.h"
-#include "core/memStream.h"
-#include "fuzzSupport.h"
-
-namespace
-{
-std::vector<U8> gSceneObjectBlock;
-}
+#include "sceneObjectFuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-   fuzzSupport::init();
-   Con::init();
-   Sim::init();
-   k2dSceneObject object;
-   k2dMemoryStream stream;
-   if (!object.k2dSceneObject::saveStream(stream, 5, 1))
-      std::abort();
-   gSceneObjectBlock.assign(stream.getBytes().begin(), stream.getBytes().end());
-   std::atexit([] {
-      Sim::shutdown();
-      Con::shutdown();
-   });
+   fuzzSupport::startSceneObjectReader();
    return 0;
 }
 
@@ -41,20 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
    if (size > 1 << 16)
       return 0;
-   k2dSceneGraph* scene = new k2dSceneGraph;
-   if (!scene->registerObject())
-   {
-      delete scene;
+   fuzzSupport::SceneWith<k2dShapeVector> made;
+   if (!made.scene)
       return 0;
-   }
-   SimObjectPtr<k2dSceneGraph> scenePtr(scene);
-   k2dShapeVector* shape = new k2dShapeVector;
-   if (!shape->registerObject())
-      std::abort();
-   scenePtr->addToScene(shape, false);
+   SimObjectPtr<k2dSceneGraph>& scenePtr = made.scene;
+   k2dShapeVector* shape = made.object;
 
-   std::vector<U8> bytes(gSceneObjectBlock);
-   bytes.insert(bytes.end(), data, data + size);
+   std::vector<U8> bytes = fuzzSupport::afterSceneObjectBlock(data, size);
    MemStream stream((U32)bytes.size(), bytes.data(), true, false);
    k2dSceneObject::tSerialiseList none;
    if (shape->loadStream(stream, scenePtr, none, true))

@@ -3,8 +3,7 @@
 // rules of multiple and single mode (ctrl, shift, double presses,
 // AltCommand), and a deleted item never taken for the item pressed before.
 
-#include "dgl/fontTestSupport.h"
-#include "gui/containers/guiScrollCtrlTestKit.h"
+#include "gui/controls/guiListTestKit.h"
 #include "gui/controls/guiListBoxCtrl.h"
 #include "gui/controls/guiProgressCtrl.h"
 #include "platformLinux/consoleCapture.h"
@@ -12,30 +11,18 @@
 
 namespace
 {
-const ColorI kBack(10, 20, 30, 255);
-const ColorI kText(250, 250, 250, 255);
+using ListKit::kBack;
+using ListKit::kText;
 const ColorI kFill(0, 0, 200, 255);
 const ColorI kRed(255, 0, 0, 255);
 const ColorI kBlack(0, 0, 0, 255);
 
-class ListBoxTest : public ScrollCtrlTest
+class ListBoxTest : public ListTestBase
 {
 protected:
-   FontTests::FactoryScope fonts{&FontTests::permissiveFactory};
-   GuiControlProfile* listProfile = nullptr;
-
    void SetUp() override
    {
-      ScrollCtrlTest::SetUp();
-      GuiControlProfile* back = make<GuiControlProfile>("BackProfile");
-      back->mOpaque = true;
-      back->mFillColor = kBack;
-      root->mProfile = back;
-      listProfile = make<GuiControlProfile>("ListProfile");
-      listProfile->mModal = true;
-      listProfile->mFontType = StringTable->insert("Box");
-      listProfile->mFontSize = 14;
-      listProfile->mFontColors[GuiControlProfile::BaseColor] = kText;
+      ListTestBase::SetUp();
       listProfile->mFillColor = kFill;
       listProfile->mTextOffset.set(4, 0);
       eval("$log = \"\";"
@@ -56,8 +43,6 @@ protected:
          l->addItem(("i" + std::to_string(i)).c_str());
       return l;
    }
-
-   GFont* font() { return listProfile->getFont(); }
    S32 rowH() { return (S32)font()->getHeight() + 2; }
 
    /// A press on row `row` of the list, in canvas coordinates.

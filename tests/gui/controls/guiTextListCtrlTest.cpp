@@ -3,37 +3,24 @@
 // UTF-8), the highlight, inactive rows, pointer and key selection with
 // their callbacks, and the keys that scroll a parent scroll control.
 
-#include "dgl/fontTestSupport.h"
-#include "gui/containers/guiScrollCtrlTestKit.h"
+#include "gui/controls/guiListTestKit.h"
 #include "gui/controls/guiTextListCtrl.h"
 
 namespace
 {
-const ColorI kBack(10, 20, 30, 255);
-const ColorI kText(250, 250, 250, 255);
+using ListKit::kBack;
+using ListKit::kText;
 const ColorI kTextHL(240, 200, 0, 255);
 const ColorI kTextNA(120, 120, 120, 255);
 const ColorI kFillHL(0, 0, 200, 255);
 const ColorI kBorderHL(200, 0, 0, 255);
 
-class TextListTest : public ScrollCtrlTest
+class TextListTest : public ListTestBase
 {
 protected:
-   FontTests::FactoryScope fonts{&FontTests::permissiveFactory};
-   GuiControlProfile* listProfile = nullptr;
-
    void SetUp() override
    {
-      ScrollCtrlTest::SetUp();
-      GuiControlProfile* back = make<GuiControlProfile>("BackProfile");
-      back->mOpaque = true;
-      back->mFillColor = kBack;
-      root->mProfile = back;
-      listProfile = make<GuiControlProfile>("ListProfile");
-      listProfile->mModal = true;
-      listProfile->mFontType = StringTable->insert("Box");
-      listProfile->mFontSize = 14;
-      listProfile->mFontColors[GuiControlProfile::BaseColor] = kText;
+      ListTestBase::SetUp();
       listProfile->mFontColors[GuiControlProfile::ColorHL] = kTextHL;
       listProfile->mFontColors[GuiControlProfile::ColorNA] = kTextNA;
       listProfile->mFillColorHL = kFillHL;
@@ -52,7 +39,6 @@ protected:
       return l;
    }
 
-   GFont* font() { return listProfile->getFont(); }
    S32 textWidth(const char* text, U32 chars) { return (S32)font()->getStrNWidth((const UTF8*)text, chars); }
 
    static GuiEvent key(U8 code)
