@@ -244,11 +244,21 @@ S32 DbgFileView::findMouseOverChar(const char* text, S32 x)
    GFont* font = textFont();
    if (!text || !text[0] || !font || x < 0)
       return -1;
+   // Widths grow with each character: the first prefix wider than x,
+   // found by halving, so long lines cost a few measures each pass.
    const U32 length = dStrlen(text);
-   for (U32 i = 0; i < length; i++)
-      if ((S32)font->getStrNWidth((const UTF8*)text, i + 1) > x)
-         return (S32)i;
-   return -1;
+   if ((S32)font->getStrNWidth((const UTF8*)text, length) <= x)
+      return -1;
+   U32 low = 0, high = length - 1;
+   while (low < high)
+   {
+      const U32 mid = low + (high - low) / 2;
+      if ((S32)font->getStrNWidth((const UTF8*)text, mid + 1) > x)
+         high = mid;
+      else
+         low = mid + 1;
+   }
+   return (S32)low;
 }
 
 bool DbgFileView::findMouseOverVariable()

@@ -439,6 +439,18 @@ TEST_F(DbgFileViewTest, RowsDrawMarksTheStopArrowAndTheHighlight)
    const Point2I before = view->localToGlobalCoord(Point2I(40, 2 * h + 1));
    EXPECT_NE(kFillHL, CanvasKit::readPixel(before.x, before.y));
 
+   // A search hit highlights its span only.
+   EXPECT_TRUE(view->findString("ne 3"));
+   frame();
+   const S32 hitLeft = DbgFileView::TextLeft + width("li");
+   const S32 hitRight = DbgFileView::TextLeft + width("line 3");
+   const Point2I inHit = view->localToGlobalCoord(Point2I(hitLeft + 1, 2 * h + 1));
+   const Point2I leftOfHit = view->localToGlobalCoord(Point2I(hitLeft - 2, 2 * h + 1));
+   const Point2I rightOfHit = view->localToGlobalCoord(Point2I(hitRight + 4, 2 * h + 1));
+   EXPECT_EQ(kFillHL, CanvasKit::readPixel(inHit.x, inHit.y));
+   EXPECT_NE(kFillHL, CanvasKit::readPixel(leftOfHit.x, leftOfHit.y));
+   EXPECT_NE(kFillHL, CanvasKit::readPixel(rightOfHit.x, rightOfHit.y));
+
    // Only while the shown file is the stop file.
    openLines("dbg/u.cs", 4);
    frame();
