@@ -422,9 +422,17 @@ TEST_F(DbgFileViewTest, RowsDrawMarksTheStopArrowAndTheHighlight)
    openLines("dbg/t.cs", 4);
    const S32 h = rowH();
    const RectI gutterHash(view->localToGlobalCoord(Point2I(4, 0)), Point2I(8, h));
+   const RectI firstText(view->localToGlobalCoord(Point2I(44, 0)), Point2I(width("line 1"), h));
+   eval("View.setBreakPosition(1);");
+   frame();
+   EXPECT_EQ(0, CanvasKit::countPixels(gutterHash, kTextHL)) << "no # before the script sets the breakpoint";
+   EXPECT_EQ(0, CanvasKit::countPixels(firstText, kTextHL));
+   EXPECT_GT(CanvasKit::countPixels(firstText, kText), 0);
    eval("View.setBreak(1); View.setBreakPosition(2);");
    frame();
    EXPECT_GT(CanvasKit::countPixels(gutterHash, kTextHL), 0) << "# in the highlight colour";
+   EXPECT_GT(CanvasKit::countPixels(firstText, kTextHL), 0) << "a breakpoint line's text in the highlight colour";
+   EXPECT_EQ(0, CanvasKit::countPixels(firstText, kText));
    const RectI gutterDash(view->localToGlobalCoord(Point2I(4, h)), Point2I(8, h));
    EXPECT_GT(CanvasKit::countPixels(gutterDash, kText), 0) << "- in the font colour";
 
