@@ -91,10 +91,14 @@ bool DbgFileView::openFile(const char* path)
    ResourceManager->closeStream(stream);
 
    mFileName = name;
+   loadLines(buffer.data());
+   return true;
+}
+
+void DbgFileView::loadLines(const char* text)
+{
    clear();
    setSize(Point2I(1, 0));
-
-   const char* text = buffer.data();
    const char* end = text + dStrlen(text);
    while (text < end)
    {
@@ -109,7 +113,6 @@ bool DbgFileView::openFile(const char* path)
    }
    AdjustCellSize();
    setSize(Point2I(1, (S32)mLines.size()));
-   return true;
 }
 
 void DbgFileView::addLine(const char* text, U32 length)
@@ -271,27 +274,33 @@ bool DbgFileView::findMouseOverVariable()
       const Point2I local = globalToLocalCoord(canvas->getCursorPos());
       at = findMouseOverChar(mLines[line].text.c_str(), local.x - TextLeft);
    }
-   if (at >= 0)
-   {
-      const std::string& text = mLines[line].text;
-      for (S32 i = at; i >= 0; i--)
-      {
-         const char c = text[i];
-         if (c == '$' || c == '%')
-         {
-            S32 end = i + 1;
-            while (end < (S32)text.size() && isIdentifierChar(text[end]))
-               end++;
-            mVariable = keptText(text.substr(i, end - i).c_str());
-            mVariableStart = i;
-            mVariableEnd = end;
-            return true;
-         }
-         if (!isIdentifierChar(c))
-            break;
-      }
-   }
+   if (at >= 0 && variableAt((U32)line, at))
+      return true;
    mVariable.clear();
+   return false;
+}
+
+bool DbgFileView::variableAt(U32 line, S32 index)
+{
+   if (line >= mLines.size() || index < 0 || (U32)index >= mLines[line].text.size())
+      return false;
+   const std::string& text = mLines[line].text;
+   for (S32 i = index; i >= 0; i--)
+   {
+      const char c = text[i];
+      if (c == '$' || c == '%')
+      {
+         S32 end = i + 1;
+         while (end < (S32)text.size() && isIdentifierChar(text[end]))
+            end++;
+         mVariable = keptText(text.substr(i, end - i).c_str());
+         mVariableStart = i;
+         mVariableEnd = end;
+         return true;
+      }
+      if (!isIdentifierChar(c))
+         break;
+   }
    return false;
 }
 

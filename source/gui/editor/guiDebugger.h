@@ -67,6 +67,9 @@ public:
 
    //------------------------------------------------------------ file
    bool openFile(const char* path);
+   /// Replaces the lines with a text cut at its line feeds (a last piece
+   /// only when not empty), then sizes the cells and the grid.
+   void loadLines(const char* text);
    void addLine(const char* text, U32 length);
    void clear();
    void AdjustCellSize();
@@ -82,6 +85,9 @@ public:
    bool findString(const char* text);
    S32 findMouseOverChar(const char* text, S32 x);
    bool findMouseOverVariable();
+   /// The variable whose name or sigil holds character `index` of a line
+   /// (0-based): found and stored, or false with the stored one kept.
+   bool variableAt(U32 line, S32 index);
 
    //------------------------------------------------------------ state
    U32 getLineCount() const { return (U32)mLines.size(); }

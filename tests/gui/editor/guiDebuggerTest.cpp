@@ -464,3 +464,40 @@ TEST_F(DbgFileViewTest, RowsDrawMarksTheStopArrowAndTheHighlight)
    frame();
    EXPECT_EQ(0, CanvasKit::countPixels(arrow, kTextHL));
 }
+
+TEST_F(DbgFileViewTest, VariableScanFindsTheSigilBeforeIdentifierCharacters)
+{
+   const std::string longPrefix(400, ' ');
+   view->loadLines(("x $a1 %b_c:d e%f end%\n" + longPrefix + "$far::name").c_str());
+   struct Case
+   {
+      U32 line;
+      S32 index;
+      const char* variable;
+   };
+   const Case cases[] = {
+      {0, 0, nullptr},         // a plain word at the line's start
+      {0, 2, "$a1"},           // on the sigil
+      {0, 4, "$a1"},           // on its last character
+      {0, 5, nullptr},         // the space after it
+      {0, 8, "%b_c:d"},        // "_" and ":" belong to the name
+      {0, 11, "%b_c:d"},
+      {0, 13, nullptr},        // "e" before "%f" is not in a variable
+      {0, 15, "%f"},
+      {0, 16, nullptr},
+      {0, 20, "%"},            // a sigil alone at the line's end
+      {0, 21, nullptr},        // past the line
+      {1, 405, "$far::name"},  // far into a long line
+      {2, 0, nullptr},         // no such line
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.index);
+      const bool found = view->variableAt(c.line, c.index);
+      EXPECT_EQ(c.variable != nullptr, found);
+      if (c.variable)
+      {
+         EXPECT_EQ(c.variable, view->getVariable());
+      }
+   }
+}
