@@ -7,9 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/resManager.h"
-#include "dgl/gTexManager.h"
-#include "fuzzSupport.h"
+#include "guiFuzzSetup.h"
 #include "gui/editor/guiDebugger.h"
 
 namespace
@@ -19,14 +17,7 @@ GuiControlProfile* gProfile = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-   fuzzSupport::initWithObjects();
-   gDGLRender = false;
-   ResManager::create();
-   TextureManager::create();
-   gProfile = new GuiControlProfile;
-   gProfile->registerObject();
-   gProfile->mFontType = StringTable->insert("DejaVu Sans");
-   gProfile->mFontSize = 12;
+   gProfile = fuzzSupport::initWithTextProfile(12);
    return 0;
 }
 
