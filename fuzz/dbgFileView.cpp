@@ -18,6 +18,8 @@ GuiControlProfile* gProfile = nullptr;
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
    gProfile = fuzzSupport::initWithTextProfile(12);
+   // The view never wakes here: its widths come from the profile's font.
+   gProfile->incRefCount();
    return 0;
 }
 
