@@ -1,6 +1,8 @@
 // The debugger's source view opening a 20,000-line script against its
 // floor: reading the same file line by line with std::getline, turning
-// tabs into three spaces and measuring each line with the font.
+// tabs into three spaces and measuring each line with the font. And a frame
+// of the view in a scroll control filling the 480 x 320 bench view against
+// drawing the visible rows' texts straight through dglDrawText.
 
 #include <benchmark/benchmark.h>
 
@@ -12,7 +14,11 @@
 #include <vector>
 
 #include "benchGLView.h"
+#include "dgl/dgl.h"
 #include "dgl/gFont.h"
+#include "gui/containers/guiScrollCtrl.h"
+#include "gui/core/guiCanvas.h"
+#include "platform/platformGL.h"
 #include "gui/editor/guiDebugger.h"
 
 namespace
@@ -118,4 +124,68 @@ void BM_DbgFileViewFloorGetline(benchmark::State& state)
    }
 }
 BENCHMARK(BM_DbgFileViewFloorGetline)->Unit(benchmark::kMillisecond);
+
+void BM_DbgFileViewFrame(benchmark::State& state)
+{
+   ScriptFile& file = scriptFile();
+   if (file.path.empty())
+      return state.SkipWithError("no script file or font");
+   GuiCanvas* canvas = new GuiCanvas;
+   canvas->registerObject();
+   canvas->showCursor(false);
+   GuiControl* root = new GuiControl;
+   root->registerObject();
+   root->resize(Point2I(0, 0), Point2I(480, 320));
+   GuiScrollCtrl* scroll = new GuiScrollCtrl;
+   scroll->registerObject();
+   scroll->setDataField(StringTable->insert("hScrollBar"), nullptr, "alwaysOff");
+   scroll->setDataField(StringTable->insert("vScrollBar"), nullptr, "alwaysOff");
+   scroll->resize(Point2I(0, 0), Point2I(480, 320));
+   DbgFileView* view = new DbgFileView;
+   view->mProfile = file.profile;
+   view->registerObject();
+   scroll->addObject(view);
+   root->addObject(scroll);
+   canvas->setContentControl(root);
+   view->openFile(file.path.c_str());
+   view->setCurrentLine(10000, true);
+
+   for (auto _ : state)
+   {
+      canvas->renderFrame(false, false);
+      glFlush();
+   }
+   glFinish();
+   canvas->deleteObject();
+}
+BENCHMARK(BM_DbgFileViewFrame)->Unit(benchmark::kMicrosecond);
+
+/// The same frame's clear and the visible rows' texts issued directly.
+void BM_DbgFileViewFrameRawText(benchmark::State& state)
+{
+   ScriptFile& file = scriptFile();
+   if (file.path.empty())
+      return state.SkipWithError("no script file or font");
+   DbgFileView* lines = new DbgFileView;
+   lines->mProfile = file.profile;
+   lines->registerObject();
+   lines->openFile(file.path.c_str());
+   GFont* font = file.profile->getFont();
+   const S32 h = (S32)font->getHeight() + 2;
+   const S32 rows = 320 / h + 2;
+   const ColorF color(0.0f, 0.0f, 0.0f, 1.0f);
+   for (auto _ : state)
+   {
+      glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT);
+      dglSetClipRect(RectI(0, 0, 480, 320));
+      dglSetBitmapModulation(color);
+      for (S32 r = 0; r < rows; r++)
+         dglDrawText(font, Point2I(44, r * h - 4), (const UTF8*)lines->getLine((U32)(9995 + r)).text.c_str());
+      glFlush();
+   }
+   glFinish();
+   lines->deleteObject();
+}
+BENCHMARK(BM_DbgFileViewFrameRawText)->Unit(benchmark::kMicrosecond);
 }
