@@ -93,3 +93,24 @@ TEST_F(DbgFileViewRemoteTest, TheBreakListMarksTheLinesWhereBreakpointsHold)
    }
    EXPECT_GT(marked, 0);
 }
+
+TEST_F(DbgFileViewRemoteTest, ABreakpointHitGivesTheViewItsStopLine)
+{
+   const std::string script = ConsoleTest::readFile(std::string(KORVANE_TEST_DATA) + "/telnet/nest.cs");
+   ASSERT_FALSE(script.empty());
+   env.addFile("dbg/nest.cs", script);
+   TelnetTest::TranscriptPlayer player;
+   player.pump = [] { TelDebugger->process(); };
+   player.actions["load"] = [&script] { Con::evaluate(script.c_str(), false, "dbg/nest.cs"); };
+   player.actions["run"] = [] { Con::evaluate("$ran = outer(3);"); };
+   // The transcript checks the debugger's "BREAK dbg/nest.cs 18 ..." report.
+   ASSERT_EQ("", player.playThreaded(std::string(KORVANE_TEST_DATA) + "/debugger/viewBreak.txt", port));
+
+   // What the debugger screen does with it: show the file, then the line.
+   DbgFileView* view = make<DbgFileView>("View");
+   ASSERT_TRUE(dAtob(eval("return View.open(\"dbg/nest.cs\");")));
+   eval("View.setCurrentLine(18, true);");
+   EXPECT_EQ(std::string("dbg/nest.cs\t18"), eval("return View.getCurrentLine();"));
+   EXPECT_EQ(18, view->getStopLine());
+   EXPECT_EQ("      %r = Ns::middle(%x);", view->getLine(17).text);
+}
