@@ -7,7 +7,6 @@
 #include "console/consoleTestUtil.h"
 #include "console/telnetDebugger.h"
 #include "console/telnetTranscript.h"
-#include "game/demoGame.h"
 #include "gui/editor/guiDebugger.h"
 #include "gui/core/guiTestSupport.h"
 
@@ -16,7 +15,6 @@ namespace
 class DbgFileViewRemoteTest : public GuiTests::GuiTest
 {
 protected:
-   DemoGame game;
    int port = 0;
 
    void SetUp() override
