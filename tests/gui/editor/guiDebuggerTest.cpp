@@ -156,6 +156,17 @@ TEST_F(DbgFileViewTest, OpenFailuresKeepTheShownFileAndTheSamePathIsNotReread)
    EXPECT_EQ((std::vector<std::string>{"one", "two"}), rows());
 }
 
+TEST_F(DbgFileViewTest, AFileShorterThanItsRecordedSizeEndsAfterTheBytesRead)
+{
+   // The size was taken before the file shrank.
+   env.addFile("dbg/shrunk.cs", "one\ntwo");
+   ResourceObject* entry = ResourceManager->find("dbg/shrunk.cs");
+   ASSERT_NE(nullptr, entry);
+   entry->mFileSize = 4096;
+   ASSERT_TRUE(view->openFile("dbg/shrunk.cs"));
+   EXPECT_EQ((std::vector<std::string>{"one", "two"}), rows());
+}
+
 TEST_F(DbgFileViewTest, ExtentFollowsTheWidestLineAndTheRowCount)
 {
    openText("dbg/t.cs", "ab\n\tlonger line\nc\n");
