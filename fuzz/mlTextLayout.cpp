@@ -9,9 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/resManager.h"
-#include "dgl/gTexManager.h"
-#include "fuzzSupport.h"
+#include "guiFuzzSetup.h"
 #include "gui/controls/guiMLTextCtrl.h"
 
 namespace
@@ -54,14 +52,7 @@ bool validUtf8(const char* s, size_t n)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-   fuzzSupport::initWithObjects();
-   gDGLRender = false;
-   ResManager::create();
-   TextureManager::create();
-   gProfile = new GuiControlProfile;
-   gProfile->registerObject();
-   gProfile->mFontType = StringTable->insert("DejaVu Sans");
-   gProfile->mFontSize = 14;
+   gProfile = fuzzSupport::initWithTextProfile(14);
    return 0;
 }
 
