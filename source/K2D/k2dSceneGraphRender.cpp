@@ -37,11 +37,21 @@ void collectRenderObject(k2dSceneObject* object, void* data)
 {
    static_cast<Vector<k2dSceneObject*>*>(data)[object->getLayer()].push_back(object);
 }
+
+/// A stable sort (the order qsort gives on this platform) with a scene
+/// comparator called directly, so it is inlined: this runs every frame.
+template <S32 (*Compare)(const void*, const void*)>
+void stableSortBy(k2dSceneObject** first, k2dSceneObject** last)
+{
+   std::stable_sort(first, last, [](k2dSceneObject* a, k2dSceneObject* b) { return Compare(&a, &b) < 0; });
+}
 } // namespace
 
 S32 k2dSceneGraph::layeredRenderSort(const void* a, const void* b)
 {
-   return objectAt(a)->mDrawOrder - objectAt(b)->mDrawOrder;
+   // Compared, not subtracted: keys far apart must not overflow.
+   const S32 keyA = objectAt(a)->mDrawOrder, keyB = objectAt(b)->mDrawOrder;
+   return keyA < keyB ? -1 : (keyA > keyB ? 1 : 0);
 }
 
 S32 k2dSceneGraph::layeredXSortPointSort(const void* a, const void* b)
@@ -91,20 +101,17 @@ void k2dSceneGraph::renderView(const RectF& view, U32 layerMask, U32 groupMask, 
             continue;
          if (mUseLayerSorting && list.size() > 1)
          {
-            // A stable sort (the order qsort gives on this platform) with
-            // the scene's own comparators inlined: this runs every frame.
             k2dSceneObject** first = list.address();
             k2dSceneObject** last = first + list.size();
-            typedef const k2dSceneObject* Object;
             switch (mLayerSortMode[layer])
             {
-            case 1: std::stable_sort(first, last, [](Object a, Object b) { return sortY(a) < sortY(b); }); break;
-            case 2: std::stable_sort(first, last, [](Object a, Object b) { return sortX(a) < sortX(b); }); break;
-            case 3: std::stable_sort(first, last, [](Object a, Object b) { return sortY(a) > sortY(b); }); break;
-            case 4: std::stable_sort(first, last, [](Object a, Object b) { return sortX(a) > sortX(b); }); break;
+            case 1: stableSortBy<&layeredYSortPointSort>(first, last); break;
+            case 2: stableSortBy<&layeredXSortPointSort>(first, last); break;
+            case 3: stableSortBy<&layeredNegYSortPointSort>(first, last); break;
+            case 4: stableSortBy<&layeredNegXSortPointSort>(first, last); break;
             default:
-               if (mRenderSortFunction == &drawOrderSort || mRenderSortFunction == &layeredRenderSort)
-                  std::stable_sort(first, last, [](Object a, Object b) { return a->mDrawOrder < b->mDrawOrder; });
+               if (mRenderSortFunction == &drawOrderSort)
+                  stableSortBy<&layeredRenderSort>(first, last);
                else
                   dQsort(list.address(), list.size(), sizeof(k2dSceneObject*), mRenderSortFunction);
                break;

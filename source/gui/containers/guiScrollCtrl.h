@@ -134,6 +134,8 @@ public:
    bool isVBarShown() const { return mVBarShown; }
    bool isHBarEnabled() const { return mHBarEnabled; }
    bool isVBarEnabled() const { return mVBarEnabled; }
+   /// Whether the view's bottom is at or below the content's bottom.
+   bool isScrolledToBottom() const { return mScrollPos.y + mViewExtent.y >= mContentExt.y; }
    S32 getBarThickness() const { return mScrollBarThickness; }
    S32 getArrowLength() const { return mScrollBarArrowBtnLength; }
    S32 getVThumbPos() const { return mVThumbPos; }

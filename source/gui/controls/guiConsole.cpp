@@ -22,11 +22,6 @@ U32 logSize()
    Con::unlockLog();
    return size;
 }
-
-bool scrolledToBottom(const GuiScrollCtrl* scroll)
-{
-   return scroll->getScrollPosition().y + scroll->getViewExtent().y >= scroll->getContentExtent().y;
-}
 }
 
 GuiConsole::GuiConsole()
@@ -84,7 +79,7 @@ void GuiConsole::onPreRender()
       return;
 
    GuiScrollCtrl* scroll = dynamic_cast<GuiScrollCtrl*>(getParent());
-   const bool atBottom = scroll && scrolledToBottom(scroll);
+   const bool atBottom = scroll && scroll->isScrolledToBottom();
 
    // Rows up to the array's row count were measured before; only new ones
    // are measured now (all of them after the log was cleared).

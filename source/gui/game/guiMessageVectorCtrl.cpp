@@ -228,8 +228,7 @@ void GuiMessageVectorCtrl::lineInserted(U32 index)
 {
    AssertFatal(mMessageVector, "GuiMessageVectorCtrl::lineInserted: no vector");
    GuiScrollCtrl* scroll = dynamic_cast<GuiScrollCtrl*>(getParent());
-   const bool atBottom =
-      scroll && scroll->getScrollPosition().y >= scroll->getContentExtent().y - scroll->getViewExtent().y;
+   const bool atBottom = scroll && scroll->isScrolledToBottom();
 
    const char* text = mMessageVector->getLine(index).message;
    SpecialMarkers markers;
