@@ -1,7 +1,8 @@
 // Emitter and effect files, and the effect's persistent fields: a saved
 // file holds the stopped effect (or emitter) with no particles and loads
 // back the same; failed saves keep the old file; "effectFile" loads in a
-// scene and is plain text outside one.
+// scene and is plain text outside one; a clone of a playing effect starts
+// afresh with the source's emitters once.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 #include "../console/consoleTestUtil.h"
 #include "K2D/k2dParticleEffect.h"
+#include "K2D/k2dUtility.h"
 #include "core/resManager.h"
 #include "k2dSceneGraphTestSupport.h"
 
@@ -135,6 +137,39 @@ TEST_F(K2DParticleFilesTest, EmitterFilesHoldOneBlockWithoutParticles)
    EXPECT_TRUE(hasLine(capture, "k2dParticleEmitter::saveEmitter() - The emitter is not part of a Scene!"));
    EXPECT_FALSE(loose.loadEmitter(name.c_str()));
    EXPECT_TRUE(hasLine(capture, "k2dParticleEmitter::loadEmitter() - The emitter is not part of a Scene!"));
+}
+
+TEST_F(K2DParticleFilesTest, ACloneOfAPlayingEffectStartsAfreshWithTheSourcesEmittersOnce)
+{
+   emitter(mEffect)->setEmitterType(k2dParticleEmitter::LINEX);
+   emitter(mEffect)->setEmitterType(k2dParticleEmitter::AREA);
+   const std::string name = mDir.file("data/fx.eff");
+   ASSERT_TRUE(mEffect->saveEffect(name.c_str()));
+   ASSERT_TRUE(mEffect->loadEffect(name.c_str()));
+   ASSERT_TRUE(mEffect->playEffect(true));
+   tick(10);
+   ASSERT_GT(mEffect->getLiveEmitter(0)->getActiveParticleCount(), 0u);
+
+   // A scene is being built: copying "effectFile" loads the file into the
+   // clone before the effect's own copy runs.
+   gLoadingSceneGraph = mScene.getObject();
+   const SimObjectId id = (SimObjectId)dAtoi(Con::evaluate("return fx.cloneWithBehaviors();"));
+   gLoadingSceneGraph = nullptr;
+   k2dParticleEffect* copy = dynamic_cast<k2dParticleEffect*>(Sim::findObject(id));
+   ASSERT_NE(nullptr, copy);
+   ASSERT_EQ(2u, copy->getEmitterCount());
+   EXPECT_EQ(k2dParticleEmitter::LINEX, copy->getLiveEmitter(0)->getEmitterTypeValue());
+   EXPECT_EQ(k2dParticleEmitter::AREA, copy->getLiveEmitter(1)->getEmitterTypeValue());
+   EXPECT_TRUE(copy->getIsEffectPlaying());
+   EXPECT_EQ(0.0f, copy->getEffectAge());
+   for (U32 i = 0; i < 2; i++)
+   {
+      EXPECT_EQ(0u, copy->getLiveEmitter(i)->getActiveParticleCount()) << i;
+      EXPECT_NE(mEffect->getLiveEmitter(i), copy->getLiveEmitter(i));
+      EXPECT_EQ(copy, copy->getLiveEmitter(i)->getParentObject());
+   }
+   tick(3);
+   EXPECT_GT(copy->getLiveEmitter(0)->getActiveParticleCount(), 0u) << "it plays";
 }
 
 TEST_F(K2DParticleFilesTest, PersistentFieldsStoreTheirCheckedValues)

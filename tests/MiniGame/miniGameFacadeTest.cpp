@@ -239,6 +239,58 @@ TEST_F(MiniGameFacadeTest, AResetFromInsideTheControllersWalkIsSafe)
    data->deleteObject();
 }
 
+TEST_F(MiniGameFacadeTest, ANewLevelBuiltInsideOnTrackFinishedPlays)
+{
+   // The level's end comes inside the controller's update, after its
+   // listeners' last update; the callback resets the game and builds and
+   // starts the next level there. The old level's listener and window
+   // must not be touched afterwards (ASan), and the new level plays.
+   MiniGameData* data = makeRegistered<MiniGameData>("Data");
+   data->trackFinishTime = 500;
+   addTapObject("Drum", 100.0f, 100.0f);
+   Con::evaluate("function MGLevel::onTrackFinished(%this) {"
+                 "  $finished++; resetMiniGame(); prepareMiniGameWithData(Data);"
+                 "  prepareToStartMiniGame(MGLevel.getId(), MGScene.getId());"
+                 "  startTimeEvent(0, 5000); addBlockInputEvent(1, \"OnTimeStart\"); finishEvent();"
+                 "  startListener(\"Data.score\"); addBlockInputEvent(0, \"OnValueChanged\", 7); finishListener();"
+                 "  startMiniGame(); }");
+   SimObject* level = makeRegistered<SimObject>("MGLevel");
+   facade().SetGameData(data);
+   facade().PrepareToStart((S32)level->getId(), (S32)mScene->getId());
+   facade().StartListener("Data.score");
+   facade().AddBlockInputEvent(false, "OnValueUpdated", nullptr);
+   facade().FinishListener();
+   facade().StartTapEvent(400, 450, "Drum");
+   facade().FinishEvent();
+   facade().Start();
+   at(100);
+   at(400);
+   ASSERT_EQ(1u, controller().getActiveEvents().size()) << "the window is open when the level ends";
+
+   ConsoleCapture capture;
+   at(501);   // past trackFinishTime: the level ends and the next one starts
+   EXPECT_EQ(1, varInt("$finished"));
+   EXPECT_TRUE(hasLine(capture, "-----MiniGameController--Stop EXECUTED----"));
+   EXPECT_TRUE(hasLine(capture, "=====================MiniGameFacade - Reset called====================="));
+   EXPECT_TRUE(controller().isRunning()) << "the new level was started";
+   EXPECT_EQ(3u, facade().getAllEvents().size()) << "the span, its event and the listener's";
+   EXPECT_EQ(1u, facade().getAllListeners().size());
+   EXPECT_TRUE(facade().getContainerStack().empty());
+
+   // The new level: its span blocks input, its listener opens it again at
+   // a score of 7.
+   controller().getTimeline().setTestClock(&mClock);
+   at(10);
+   EXPECT_FALSE(controller().isInputActive());
+   data->setDataField(StringTable->insert("score"), nullptr, "7");
+   at(20);
+   EXPECT_TRUE(controller().isInputActive());
+   EXPECT_EQ(1, varInt("$finished"));
+   facade().Reset();
+   level->deleteObject();
+   data->deleteObject();
+}
+
 TEST_F(MiniGameFacadeTest, ScriptFacingReadersAndSettings)
 {
    EXPECT_EQ((std::vector<std::string>{
