@@ -168,3 +168,37 @@ TEST_F(InspectorDynamicTest, LongValuesAreCutBetweenCharacters)
       EXPECT_STREQ("shown", edit->getScriptValue());
    }
 }
+
+TEST_F(InspectorDynamicTest, AddingWithEveryNameTakenOverwritesTheLast)
+{
+   GuiControl* c = target();
+   for (S32 i = 0; i <= 99; i++)
+   {
+      char name[32];
+      dSprintf(name, sizeof(name), i ? "dynamicField%03d" : "dynamicField", i);
+      c->setDataField(StringTable->insert(name), nullptr, "taken");
+   }
+   inspect(c);
+   dynamicGroup()->addDynamicField();
+   EXPECT_STREQ("defaultValue", c->getDataField(StringTable->insert("dynamicField099"), nullptr));
+   EXPECT_STREQ("", c->getDataField(StringTable->insert("dynamicField100"), nullptr));
+   // speed, dynamicField and 001-099, and the add-button row.
+   EXPECT_EQ(102, dynamicGroup()->getContentStack()->size());
+   EXPECT_EQ(dynamicGroup()->getAddButtonRow(), dynamicGroup()->getContentStack()->last());
+}
+
+TEST_F(InspectorDynamicTest, ARowOutsideADynamicGroupCannotRename)
+{
+   GuiControl* c = target();
+   inspect(c);
+   GuiInspectorDynamicField* stray =
+      new GuiInspectorDynamicField(group("GuiControl"), c, StringTable->insert("speed"));
+   ASSERT_TRUE(stray->registerObject());
+   root->addObject(stray);
+   FileTests::ConsoleCapture capture;
+   stray->renameField(StringTable->insert("velocity"));
+   EXPECT_TRUE(capture.contains(
+      "warning: GuiInspectorDynamicField::renameField - Unable to locate GuiInspectorDynamicGroup parent!"));
+   EXPECT_STREQ("3", eval("return Target.speed;"));
+   EXPECT_STREQ("", eval("return Target.velocity;"));
+}
