@@ -148,7 +148,10 @@ void GuiInspector::inspectObject(SimObject* object)
 void GuiInspector::clearGroups()
 {
    mTarget = nullptr;
-   for (GuiInspectorGroup* group : mGroups)
+   // Deleted groups take themselves out of mGroups: walk a copy.
+   Vector<GuiInspectorGroup*> groups;
+   groups.swap(mGroups);
+   for (GuiInspectorGroup* group : groups)
    {
       if (!group->isRegistered())
          continue;
@@ -165,8 +168,14 @@ void GuiInspector::clearGroups()
       else
          group->deleteObject();
    }
-   mGroups.clear();
    updatePanes();
+}
+
+void GuiInspector::forgetGroup(GuiInspectorGroup* group)
+{
+   const S32 index = mGroups.find_next(group);
+   if (index >= 0)
+      mGroups.erase((U32)index);
 }
 
 void GuiInspector::endWrite()
@@ -217,6 +226,24 @@ bool GuiInspectorGroup::onAdd()
    if (!createContent())
       return false;
    return inspectGroup();
+}
+
+void GuiInspectorGroup::onRemove()
+{
+   if (!mParent.isNull())
+      mParent->forgetGroup(this);
+   // Rows that outlive this group (held by their own write) no longer see it.
+   for (GuiInspectorField* row : mFields)
+      row->setParent(nullptr);
+   mFields.clear();
+   Parent::onRemove();
+}
+
+void GuiInspectorGroup::forgetField(GuiInspectorField* row)
+{
+   const S32 index = mFields.find_next(row);
+   if (index >= 0)
+      mFields.erase((U32)index);
 }
 
 bool GuiInspectorGroup::createContent()

@@ -59,6 +59,9 @@ public:
    SimObject* getInspectObject() const { return mTarget; }
    const Vector<GuiInspectorGroup*>& getGroups() const { return mGroups; }
 
+   /// Drops a group that is going (deleted by a script, say).
+   void forgetGroup(GuiInspectorGroup* group);
+
    /// Brackets a row's write: groups cleared inside wait for its end.
    void beginWrite() { mWriteDepth++; }
    void endWrite();
@@ -85,7 +88,10 @@ public:
    static void initPersistFields();
 
    bool onAdd() override;
+   void onRemove() override;
 
+   /// Drops a row that is going.
+   void forgetField(GuiInspectorField* row);
    /// The first row whose field name matches without case, or null.
    virtual GuiInspectorField* findField(const char* fieldName);
    /// Makes the rows of the fields this group takes, refreshing those that
@@ -144,6 +150,7 @@ public:
    DECLARE_CONOBJECT(GuiInspectorField);
 
    bool onAdd() override;
+   void onRemove() override;
    void resize(const Point2I& newPosition, const Point2I& newExtent) override;
    void onRender(Point2I offset, const RectI& updateRect) override;
 

@@ -99,6 +99,14 @@ bool GuiInspectorField::onAdd()
    return true;
 }
 
+void GuiInspectorField::onRemove()
+{
+   if (mParent)
+      mParent->forgetField(this);
+   mParent = nullptr;
+   Parent::onRemove();
+}
+
 void GuiInspectorField::resize(const Point2I& newPosition, const Point2I& newExtent)
 {
    Parent::resize(newPosition, newExtent);

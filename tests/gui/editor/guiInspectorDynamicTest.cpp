@@ -50,8 +50,14 @@ TEST_F(InspectorDynamicTest, TargetDeletedWhileShown)
    c->deleteObject();
    EXPECT_STREQ("", plain->getData());
    EXPECT_STREQ("", speed->getData());
-   eval(std::string(plain->getIdString()) + ".apply(\"5 5\");" + speed->getIdString() + ".apply(\"9\");" +
-        static_cast<GuiInspectorDynamicField*>(speed.getObject())->getIdString() + ".renameField(\"other\");");
+   const std::string speedId = std::to_string(speed->getId());
+   {
+      FileTests::ConsoleCapture capture;
+      eval(std::to_string(plain->getId()) + ".apply(\"5 5\");" + speedId + ".apply(\"9\");" + speedId +
+           ".renameField(\"other\");");
+      EXPECT_TRUE(capture.contains(
+         "warning: GuiInspectorDynamicField::renameField - No target object or dynamic field data found!"));
+   }
    EXPECT_TRUE(editor.calls.empty());
    // Re-inspecting the same id now clears.
    eval("Inspector.inspect(Target);");
@@ -201,4 +207,17 @@ TEST_F(InspectorDynamicTest, ARowOutsideADynamicGroupCannotRename)
       "warning: GuiInspectorDynamicField::renameField - Unable to locate GuiInspectorDynamicGroup parent!"));
    EXPECT_STREQ("3", eval("return Target.speed;"));
    EXPECT_STREQ("", eval("return Target.velocity;"));
+}
+
+TEST_F(InspectorDynamicTest, RowsAndGroupsDeletedByScriptAreForgotten)
+{
+   GuiControl* c = target();
+   inspect(c);
+   eval(std::to_string(row("Position")->getId()) + ".delete();" + std::to_string(group("ToolTip")->getId()) + ".delete();");
+   // A refresh rebuilds the deleted row and skips the deleted group.
+   inspect(c);
+   ASSERT_NE(nullptr, row("Position"));
+   EXPECT_EQ(nullptr, group("ToolTip"));
+   eval(std::string(row("Position")->getIdString()) + ".apply(\"7 8\");");
+   EXPECT_EQ(Point2I(7, 8), c->getPosition());
 }
