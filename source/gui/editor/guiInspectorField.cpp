@@ -85,9 +85,7 @@ void GuiInspectorField::placeEditControl()
 
 bool GuiInspectorField::onAdd()
 {
-   if (!Parent::onAdd())
-      return false;
-   if (mTarget.isNull())
+   if (mTarget.isNull() || !Parent::onAdd())
       return false;
    mEditControl = constructEditControl();
    if (!mEditControl)

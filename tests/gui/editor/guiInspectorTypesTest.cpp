@@ -114,6 +114,11 @@ TEST_F(InspectorTypesTest, DeclaredWritesTellTheEditorAndChoicesDoNot)
    EXPECT_EQ(std::string::npos, trace().find("post"));
    EXPECT_EQ(sizingId, row("HorizSizing")->getId());
 
+   // A profile chosen from its drop-down is applied without the hooks.
+   choose(row("Profile"), "GuiInspectorFieldProfile");
+   EXPECT_STREQ("GuiInspectorFieldProfile", control->getDataField(StringTable->insert("Profile"), nullptr));
+   EXPECT_EQ("", trace());
+
    // A dynamic field edit.
    eval("$trace = \"\"; Probe.speed = 1; Inspector.inspect(Probe); $trace = \"\";");
    GuiInspectorField* speed = row("speed");
