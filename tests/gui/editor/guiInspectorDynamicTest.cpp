@@ -221,3 +221,33 @@ TEST_F(InspectorDynamicTest, RowsAndGroupsDeletedByScriptAreForgotten)
    eval(std::string(row("Position")->getIdString()) + ".apply(\"7 8\");");
    EXPECT_EQ(Point2I(7, 8), c->getPosition());
 }
+
+TEST_F(InspectorDynamicTest, LongFieldNamesGiveBoundedControlNames)
+{
+   GuiControl* c = target();
+   const std::string name(700, 'n');
+   c->setDataField(StringTable->insert(name.c_str()), nullptr, "long");
+   inspect(c);
+   GuiInspectorDynamicField* r = static_cast<GuiInspectorDynamicField*>(row(name.c_str()));
+   ASSERT_NE(nullptr, r);
+   ASSERT_NE(nullptr, r->getRenameControl());
+   const std::string registered = r->getRenameControl()->getName();
+   EXPECT_EQ(511u, registered.size());
+   EXPECT_EQ(0u, registered.find("IE_GuiTextEditCtrl_" + std::to_string(c->getId()) + "_nnn"));
+   EXPECT_STREQ("long", r->getData());
+}
+
+TEST_F(InspectorDynamicTest, RenamingOntoADeclaredFieldWritesItAndWarns)
+{
+   InspectorProbe* probe = makeProbe("P");
+   eval("P.speed = 5;");
+   inspect(probe);
+   GuiInspectorDynamicField* speed = static_cast<GuiInspectorDynamicField*>(row("speed"));
+   ASSERT_NE(nullptr, speed);
+   FileTests::ConsoleCapture capture;
+   speed->renameField(StringTable->insert("plain"));
+   EXPECT_TRUE(capture.contains("warning: GuiInspectorDynamicField::renameField - Unable to find new field!"));
+   EXPECT_STREQ("5", probe->mPlain);
+   EXPECT_STREQ("5", eval("return P.speed;"));
+   EXPECT_EQ(StringTable->insert("speed"), speed->getFieldName());
+}
