@@ -180,3 +180,15 @@ U32 InspectorTest::objectCount()
 {
    return countMembers(Sim::getRootGroup());
 }
+
+//---------------------------------------------------------------- script half
+
+ConsoleFunction(testInspectorEditor, void, 2, 2,
+                "(on) Test kit: a GUI editor double that runs the script functions "
+                "onControlInspectPreApply/PostApply, and design time, on or off.")
+{
+   static ScriptingEditor editor;
+   const bool on = dAtob(argv[1]);
+   GuiControl::smEditorHandle = on ? &editor : nullptr;
+   GuiControl::smDesignTime = on;
+}
