@@ -11,6 +11,7 @@
 #include "gui/controls/guiTextEditCtrl.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 IMPLEMENT_CONOBJECT(GuiInspectorField);
@@ -130,7 +131,7 @@ void GuiInspectorField::onRender(Point2I offset, const RectI& updateRect)
          {
             const S32 textWidth = (S32)font->getStrWidth((const UTF8*)mCaption);
             const Point2I at(captionRect.point.x + cw - textWidth - 6,
-                             offset.y + (S32)((mBounds.extent.y - (S32)font->getHeight()) * 0.5f));
+                             offset.y + (S32)std::floor((mBounds.extent.y - (S32)font->getHeight()) * 0.5f));
             dglDrawText(font, at, (const UTF8*)mCaption, profile->mFontColors);
          }
          dglSetBitmapModulation(ColorF(oldModulation));
