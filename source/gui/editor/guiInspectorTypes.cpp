@@ -66,6 +66,12 @@ GuiControl* GuiInspectorTypeEnum::constructEditControl()
    return menu;
 }
 
+const char* GuiInspectorTypeEnum::firstElement() const
+{
+   // Every element's row edits element 0; a plain field takes no index.
+   return mFieldRecord && mFieldRecord->elementCount > 1 ? "0" : nullptr;
+}
+
 void GuiInspectorTypeEnum::updateValue(const char* value)
 {
    if (GuiPopUpMenuCtrl* menu = dynamic_cast<GuiPopUpMenuCtrl*>(mEditControl))
@@ -77,7 +83,7 @@ const char* GuiInspectorTypeEnum::getData()
    SimObject* target = mTarget;
    if (!mFieldRecord || !target)
       return "";
-   return target->getDataField(mFieldRecord->pFieldname, nullptr);
+   return target->getDataField(mFieldRecord->pFieldname, firstElement());
 }
 
 void GuiInspectorTypeEnum::setData(const char* value)
@@ -86,7 +92,7 @@ void GuiInspectorTypeEnum::setData(const char* value)
    if (!mFieldRecord || !target)
       return;
    const std::string text(value ? value : "");
-   target->setDataField(mFieldRecord->pFieldname, nullptr, text.c_str());
+   target->setDataField(mFieldRecord->pFieldname, firstElement(), text.c_str());
    updateValue(text.c_str());
 }
 

@@ -24,6 +24,8 @@ class GuiInspectorTypeEnum : public GuiInspectorField
 protected:
    /// A registered drop-down showing the current value, or null.
    GuiPopUpMenuCtrl* makeMenu();
+   /// The index the row reads and writes: element 0 of an array.
+   const char* firstElement() const;
 
 public:
    DECLARE_CONOBJECT(GuiInspectorTypeEnum);

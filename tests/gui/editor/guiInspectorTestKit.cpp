@@ -96,6 +96,7 @@ void InspectorOddProbe::initPersistFields()
    Parent::initPersistFields();
    addField("bare", TypeEnum, Offset(mBare, InspectorOddProbe), 1, nullptr);
    addField("odd", TypeInspectorOdd, Offset(mOdd, InspectorOddProbe));
+   addField("pair", TypeEnum, Offset(mPair, InspectorOddProbe), 2, &gModeTable);
 }
 
 void InspectorOddProbe::consoleInit()

@@ -11,8 +11,8 @@
 // (protected: refuses "no"), mode (enum), file (file name), tint (ColorF),
 // block (probe datablock pointer), group "Alpha" {b, c[3]}, group "beta"
 // {d (bool)}, group "ALPHA" {e}, and the deprecated old.
-// InspectorOddProbe: bare (an enum without a table) and odd (a console
-// type whose inspector class is no row).
+// InspectorOddProbe: bare (an enum without a table), odd (a console
+// type whose inspector class is no row) and pair (an enum array of 2).
 
 #include <string>
 
@@ -65,6 +65,7 @@ class InspectorOddProbe : public SimObject
 public:
    S32 mBare = 0;
    S32 mOdd = 0;
+   S32 mPair[2] = {0, 0};
 
    DECLARE_CONOBJECT(InspectorOddProbe);
    static void initPersistFields();

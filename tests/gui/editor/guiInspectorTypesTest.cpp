@@ -218,3 +218,19 @@ TEST_F(InspectorTypesTest, PickerButtonsCallThePickerWithTheValueAsALiteral)
    EXPECT_STREQ("a\");$pwned=1;//", eval("return $picked;"));
    EXPECT_STREQ("", eval("return $pwned;"));
 }
+
+TEST_F(InspectorTypesTest, EnumArrayRowsAllUseTheFirstElement)
+{
+   InspectorOddProbe* odd = new InspectorOddProbe;
+   ASSERT_TRUE(odd->registerObject());
+   Sim::getRootGroup()->addObject(odd);
+   odd->mPair[0] = 5;
+   odd->mPair[1] = 7;
+   inspect(odd);
+   GuiInspectorField* second = row("pair1");
+   ASSERT_NE(nullptr, second);
+   EXPECT_STREQ("Mid", second->getData());
+   eval(std::string(second->getIdString()) + ".apply(\"alpha\");");
+   EXPECT_EQ(3, odd->mPair[0]);
+   EXPECT_EQ(7, odd->mPair[1]);
+}
