@@ -100,8 +100,8 @@ bool GuiInspector::addGroup(GuiInspectorGroup* group)
 
 void GuiInspector::inspectObject(SimObject* object)
 {
-   GuiCanvas* root = getRoot();
-   if (!root)
+   SimObjectPtr<GuiCanvas> root(getRoot());
+   if (root.isNull())
       return;
    SimObjectPtr<GuiControl> focus(root->getFirstResponder());
    SimObjectPtr<GuiInspector> self(this);
@@ -135,13 +135,13 @@ void GuiInspector::inspectObject(SimObject* object)
 
       if (general && general->getFields().empty())
       {
-         mGroups.erase(mGroups.find_next(general));
+         // Its removal takes it out of mGroups.
          general->deleteObject();
          updatePanes();
       }
    }
 
-   if (!self.isNull() && !focus.isNull() && !root->isDeleted())
+   if (!self.isNull() && !focus.isNull() && !root.isNull())
       root->setFirstResponder(focus);
 }
 
