@@ -51,8 +51,6 @@ dynGroup().addDynamicField();
 showRows("  three");
 
 echo("sorted and renamed");
-// (Names keep the letter case they were first interned with: this test
-// program's probe class has the groups "Alpha" and "beta".)
 new ScriptObject(Sorted) { gamma = 3; alpha = 1; Beta = 2; speed = 5; };
 Insp.inspect(Sorted);
 showRows("  rows");

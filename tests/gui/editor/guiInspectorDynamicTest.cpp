@@ -245,7 +245,7 @@ TEST_F(InspectorDynamicTest, RenamingOntoADeclaredFieldWritesItAndWarns)
    GuiInspectorDynamicField* speed = static_cast<GuiInspectorDynamicField*>(row("speed"));
    ASSERT_NE(nullptr, speed);
    FileTests::ConsoleCapture capture;
-   speed->renameField(StringTable->insert("plain"));
+   speed->renameField(StringTable->insert("inspPlain"));
    EXPECT_TRUE(capture.contains("warning: GuiInspectorDynamicField::renameField - Unable to find new field!"));
    EXPECT_STREQ("5", probe->mPlain);
    EXPECT_STREQ("5", eval("return P.speed;"));

@@ -42,12 +42,12 @@ TEST_F(InspectorTest, GroupsFollowTheClassDeclaration)
 {
    InspectorProbe* probe = makeProbe();
    inspect(probe);
-   EXPECT_EQ("General,SimBase,Namespace Linking,Alpha,beta,Dynamic Fields", groupCaptions());
+   EXPECT_EQ("General,SimBase,Namespace Linking,InspAlpha,inspBeta,Dynamic Fields", groupCaptions());
    // Two groups of one name in different case merge into the first.
-   EXPECT_EQ("b,c0,c1,c2,e", rowNames(group("Alpha")));
-   EXPECT_EQ("d", rowNames(group("beta")));
-   EXPECT_EQ("plain,guarded,mode,file,tint,block", rowNames(group("General")));
-   EXPECT_EQ(nullptr, row("old"));
+   EXPECT_EQ("inspB,inspC0,inspC1,inspC2,inspE", rowNames(group("InspAlpha")));
+   EXPECT_EQ("inspD", rowNames(group("inspBeta")));
+   EXPECT_EQ("inspPlain,inspGuarded,inspMode,inspFile,inspTint,inspBlock", rowNames(group("General")));
+   EXPECT_EQ(nullptr, row("inspOld"));
    EXPECT_EQ(6, inspector->getGroups().size());
 
    // Every field of a script object is inside a group: no "General".
@@ -65,10 +65,10 @@ TEST_F(InspectorTest, RowClassesFollowTheFieldTypes)
       const char* field;
       const char* rowClass;
    } cases[] = {
-      {"plain", "GuiInspectorField"},         {"mode", "GuiInspectorTypeEnum"},
-      {"d", "GuiInspectorTypeCheckBox"},      {"file", "GuiInspectorTypeFileName"},
-      {"tint", "GuiInspectorTypeColorF"},     {"block", "GuiInspectorDatablockField"},
-      {"c1", "GuiInspectorField"},
+      {"inspPlain", "GuiInspectorField"},     {"inspMode", "GuiInspectorTypeEnum"},
+      {"inspD", "GuiInspectorTypeCheckBox"},  {"inspFile", "GuiInspectorTypeFileName"},
+      {"inspTint", "GuiInspectorTypeColorF"}, {"inspBlock", "GuiInspectorDatablockField"},
+      {"inspC1", "GuiInspectorField"},
    };
    for (const auto& c : cases)
    {
@@ -83,10 +83,10 @@ TEST_F(InspectorTest, RowClassesFollowTheFieldTypes)
    ASSERT_TRUE(odd->registerObject());
    Sim::getRootGroup()->addObject(odd);
    inspect(odd);
-   ASSERT_NE(nullptr, row("odd"));
-   EXPECT_STREQ("GuiInspectorField", row("odd")->getClassName());
-   ASSERT_NE(nullptr, row("bare"));
-   GuiPopUpMenuCtrl* menu = dynamic_cast<GuiPopUpMenuCtrl*>(row("bare")->getEditControl());
+   ASSERT_NE(nullptr, row("inspOdd"));
+   EXPECT_STREQ("GuiInspectorField", row("inspOdd")->getClassName());
+   ASSERT_NE(nullptr, row("inspBare"));
+   GuiPopUpMenuCtrl* menu = dynamic_cast<GuiPopUpMenuCtrl*>(row("inspBare")->getEditControl());
    ASSERT_NE(nullptr, menu);
    EXPECT_EQ(0, menu->getNumEntries());
 }
@@ -95,7 +95,7 @@ TEST_F(InspectorTest, RowsWriteTheirOwnElementThroughTheObjectSystem)
 {
    InspectorProbe* probe = makeProbe();
    inspect(probe);
-   GuiInspectorField* c1 = row("c1");
+   GuiInspectorField* c1 = row("inspC1");
    ASSERT_NE(nullptr, c1);
    eval(std::string(c1->getIdString()) + ".apply(\"7\");");
    EXPECT_EQ(0, probe->mC[0]);
@@ -103,7 +103,7 @@ TEST_F(InspectorTest, RowsWriteTheirOwnElementThroughTheObjectSystem)
    EXPECT_EQ(0, probe->mC[2]);
    EXPECT_STREQ("7", static_cast<GuiTextEditCtrl*>(c1->getEditControl())->getScriptValue());
 
-   const std::string name = "IE_GuiTextEditCtrl_" + std::string(probe->getIdString()) + "_c1_Field";
+   const std::string name = "IE_GuiTextEditCtrl_" + std::string(probe->getIdString()) + "_inspC1_Field";
    EXPECT_EQ(c1->getEditControl(), Sim::findObject(name.c_str()));
    // The edit applies its own text on return and on leaving.
    const std::string apply = std::to_string(c1->getId()) + ".apply(" +
@@ -112,7 +112,7 @@ TEST_F(InspectorTest, RowsWriteTheirOwnElementThroughTheObjectSystem)
    EXPECT_STREQ(apply.c_str(), c1->getEditControl()->getDataField(StringTable->insert("Validate"), nullptr));
 
    // A protected field's set function decides.
-   GuiInspectorField* guarded = row("guarded");
+   GuiInspectorField* guarded = row("inspGuarded");
    guarded->setData("yes");
    EXPECT_STREQ("yes", probe->mGuarded);
    guarded->setData("no");
@@ -123,20 +123,20 @@ TEST_F(InspectorTest, SameTargetRefreshesAndAnotherRebuildsKeepingFocus)
 {
    InspectorProbe* probe = makeProbe();
    inspect(probe);
-   GuiInspectorField* plain = row("plain");
-   GuiInspectorField* b = row("b");
+   GuiInspectorField* plain = row("inspPlain");
+   GuiInspectorField* b = row("inspB");
    ASSERT_NE(nullptr, plain);
    const SimObjectId plainId = plain->getId(), bId = b->getId();
    GuiControl* edit = b->getEditControl();
    Canvas->setFirstResponder(edit);
    ASSERT_EQ(edit, Canvas->getFirstResponder());
 
-   eval(std::string(probe->getIdString()) + ".plain = \"changed\"; " + probe->getIdString() + ".b = 42;");
+   eval(std::string(probe->getIdString()) + ".inspPlain = \"changed\"; " + probe->getIdString() + ".inspB = 42;");
    inspect(probe);
-   EXPECT_EQ(plainId, row("plain")->getId());
-   EXPECT_EQ(bId, row("b")->getId());
-   EXPECT_STREQ("changed", static_cast<GuiTextEditCtrl*>(row("plain")->getEditControl())->getScriptValue());
-   EXPECT_STREQ("42", static_cast<GuiTextEditCtrl*>(row("b")->getEditControl())->getScriptValue());
+   EXPECT_EQ(plainId, row("inspPlain")->getId());
+   EXPECT_EQ(bId, row("inspB")->getId());
+   EXPECT_STREQ("changed", static_cast<GuiTextEditCtrl*>(row("inspPlain")->getEditControl())->getScriptValue());
+   EXPECT_STREQ("42", static_cast<GuiTextEditCtrl*>(row("inspB")->getEditControl())->getScriptValue());
    EXPECT_EQ(edit, Canvas->getFirstResponder());
 
    // Another target: new rows; the focus returns to the edit that had it.
@@ -147,8 +147,8 @@ TEST_F(InspectorTest, SameTargetRefreshesAndAnotherRebuildsKeepingFocus)
    Canvas->setFirstResponder(outside);
    InspectorProbe* other = makeProbe();
    inspect(other);
-   EXPECT_NE(plainId, row("plain")->getId());
-   EXPECT_EQ(other, row("plain")->getTarget());
+   EXPECT_NE(plainId, row("inspPlain")->getId());
+   EXPECT_EQ(other, row("inspPlain")->getTarget());
    EXPECT_EQ(nullptr, Sim::findObject(plainId));
    EXPECT_EQ(outside, Canvas->getFirstResponder());
 }
@@ -210,7 +210,7 @@ TEST_F(InspectorTest, RowGeometry)
    inspect(probe);
 
    // Out of their stacks, which would size them to the stack's width.
-   GuiInspectorField* plain = row("plain");
+   GuiInspectorField* plain = row("inspPlain");
    root->addObject(plain);
    plain->resize(Point2I(0, 0), Point2I(300, 18));
    EXPECT_EQ(RectI(151, 1, 145, 17), plain->getEditControl()->getBounds());
@@ -227,7 +227,7 @@ TEST_F(InspectorTest, RowGeometry)
    // The value edit is the row's last child.
    EXPECT_EQ(dyn->getEditControl(), dyn->last());
 
-   GuiInspectorTypeFileName* file = static_cast<GuiInspectorTypeFileName*>(row("file"));
+   GuiInspectorTypeFileName* file = static_cast<GuiInspectorTypeFileName*>(row("inspFile"));
    root->addObject(file);
    file->resize(Point2I(0, 0), Point2I(300, 18));
    EXPECT_EQ(RectI(149, 0, 127, 18), file->getEditControl()->getBounds());
@@ -251,7 +251,7 @@ TEST_F(InspectorTest, CaptionIsDrawnRightAlignedInsideItsColumn)
         "GuiInspectorFieldProfile.border = 0;");
    InspectorProbe* probe = makeProbe();
    inspect(probe);
-   GuiInspectorField* plain = row("plain");
+   GuiInspectorField* plain = row("inspPlain");
    // Away from everything else, at (0, 300) of the canvas.
    root->addObject(plain);
    plain->resize(Point2I(0, 300), Point2I(300, 18));
@@ -262,12 +262,12 @@ TEST_F(InspectorTest, CaptionIsDrawnRightAlignedInsideItsColumn)
    inkColumns(0, 300, 300, 18, first, last);
    ASSERT_GE(first, 0) << "no caption drawn";
    // Right-aligned: the ink ends within a few pixels of 150 - 6.
-   EXPECT_GT(first, 100);
+   EXPECT_GT(first, 60);
    EXPECT_LE(last, 150 - 6 - 1);
    EXPECT_GE(last, 150 - 6 - 6);
 
    // A caption wider than its column is cut at the column's edges: a
-   // 20-wide row at x 50 has the column 50..59 and "plain" is wider.
+   // 20-wide row at x 50 has the column 50..59 and "inspPlain" is wider.
    plain->setVisible(false);
    GuiInspectorField* narrow = new GuiInspectorField(nullptr, probe, plain->getFieldRecord());
    ASSERT_TRUE(narrow->registerObject());

@@ -72,31 +72,31 @@ InspectorProbe::InspectorProbe()
 void InspectorProbe::initPersistFields()
 {
    Parent::initPersistFields();
-   addField("plain", TypeString, Offset(mPlain, InspectorProbe));
-   addProtectedField("guarded", TypeString, Offset(mGuarded, InspectorProbe), &refuseNo);
-   addField("mode", TypeEnum, Offset(mMode, InspectorProbe), 1, &gModeTable);
-   addField("file", TypeFilename, Offset(mFile, InspectorProbe));
-   addField("tint", TypeColorF, Offset(mTint, InspectorProbe));
-   addField("block", TypeInspectorProbeDataPtr, Offset(mBlock, InspectorProbe));
-   addGroup("Alpha");
-   addField("b", TypeS32, Offset(mB, InspectorProbe));
-   addField("c", TypeS32, Offset(mC, InspectorProbe), 3, nullptr);
-   endGroup("Alpha");
-   addGroup("beta");
-   addField("d", TypeBool, Offset(mD, InspectorProbe));
-   endGroup("beta");
-   addGroup("ALPHA");
-   addField("e", TypeS32, Offset(mE, InspectorProbe));
-   endGroup("ALPHA");
-   addDepricatedField("old");
+   addField("inspPlain", TypeString, Offset(mPlain, InspectorProbe));
+   addProtectedField("inspGuarded", TypeString, Offset(mGuarded, InspectorProbe), &refuseNo);
+   addField("inspMode", TypeEnum, Offset(mMode, InspectorProbe), 1, &gModeTable);
+   addField("inspFile", TypeFilename, Offset(mFile, InspectorProbe));
+   addField("inspTint", TypeColorF, Offset(mTint, InspectorProbe));
+   addField("inspBlock", TypeInspectorProbeDataPtr, Offset(mBlock, InspectorProbe));
+   addGroup("InspAlpha");
+   addField("inspB", TypeS32, Offset(mB, InspectorProbe));
+   addField("inspC", TypeS32, Offset(mC, InspectorProbe), 3, nullptr);
+   endGroup("InspAlpha");
+   addGroup("inspBeta");
+   addField("inspD", TypeBool, Offset(mD, InspectorProbe));
+   endGroup("inspBeta");
+   addGroup("INSPALPHA");
+   addField("inspE", TypeS32, Offset(mE, InspectorProbe));
+   endGroup("INSPALPHA");
+   addDepricatedField("inspOld");
 }
 
 void InspectorOddProbe::initPersistFields()
 {
    Parent::initPersistFields();
-   addField("bare", TypeEnum, Offset(mBare, InspectorOddProbe), 1, nullptr);
-   addField("odd", TypeInspectorOdd, Offset(mOdd, InspectorOddProbe));
-   addField("pair", TypeEnum, Offset(mPair, InspectorOddProbe), 2, &gModeTable);
+   addField("inspBare", TypeEnum, Offset(mBare, InspectorOddProbe), 1, nullptr);
+   addField("inspOdd", TypeInspectorOdd, Offset(mOdd, InspectorOddProbe));
+   addField("inspPair", TypeEnum, Offset(mPair, InspectorOddProbe), 2, &gModeTable);
 }
 
 void InspectorOddProbe::consoleInit()

@@ -7,12 +7,17 @@
 // the editor-script profiles the inspector names. The probe classes are
 // registered only in korvane_tests, so GUI script tests may use them too.
 //
-// InspectorProbe fields, in declaration order: plain (string), guarded
-// (protected: refuses "no"), mode (enum), file (file name), tint (ColorF),
-// block (probe datablock pointer), group "Alpha" {b, c[3]}, group "beta"
-// {d (bool)}, group "ALPHA" {e}, and the deprecated old.
-// InspectorOddProbe: bare (an enum without a table), odd (a console
-// type whose inspector class is no row) and pair (an enum array of 2).
+// InspectorProbe fields, in declaration order: inspPlain (string),
+// inspGuarded (protected: refuses "no"), inspMode (enum), inspFile (file
+// name), inspTint (ColorF), inspBlock (probe datablock pointer), group
+// "InspAlpha" {inspB, inspC[3]}, group "inspBeta" {inspD (bool)}, group
+// "INSPALPHA" {inspE}, and the deprecated inspOld.
+// InspectorOddProbe: inspBare (an enum without a table), inspOdd (a console
+// type whose inspector class is no row) and inspPair (an enum array of 2).
+//
+// Field and group names are interned when the classes register, for the
+// whole test program: the prefix keeps them from fixing the letter case of
+// names other tests use ("b", "alpha").
 
 #include <string>
 

@@ -136,10 +136,10 @@ TEST_F(InspectorTypesTest, DropDownEntries)
         "datablock InspectorProbeData(zebra) { x = 1; }; datablock SimDataBlock(Unrelated) { x = 1; };");
    inspect(probe);
 
-   EXPECT_EQ((std::vector<std::string>{"Zeta=7", "alpha=3", "Mid=5"}), entries(row("mode")));
-   EXPECT_EQ((std::vector<std::string>{"zebra=0", "mango=0", "Apple=0"}), entries(row("block")));
+   EXPECT_EQ((std::vector<std::string>{"Zeta=7", "alpha=3", "Mid=5"}), entries(row("inspMode")));
+   EXPECT_EQ((std::vector<std::string>{"zebra=0", "mango=0", "Apple=0"}), entries(row("inspBlock")));
    // Choosing a datablock assigns it by script and re-inspects.
-   choose(row("block"), "zebra");
+   choose(row("inspBlock"), "zebra");
    EXPECT_EQ(Sim::findObject("zebra"), probe->mBlock);
 
    // Profiles ascending without case.
@@ -167,9 +167,9 @@ TEST_F(InspectorTypesTest, CheckBoxKeepsItsStateOnRefresh)
 {
    InspectorProbe* probe = makeProbe("P");
    inspect(probe);
-   GuiCheckBoxCtrl* box = static_cast<GuiCheckBoxCtrl*>(row("d")->getEditControl());
+   GuiCheckBoxCtrl* box = static_cast<GuiCheckBoxCtrl*>(row("inspD")->getEditControl());
    EXPECT_STREQ("0", box->getScriptValue());
-   eval("P.d = true; Inspector.inspect(P);");
+   eval("P.inspD = true; Inspector.inspect(P);");
    EXPECT_TRUE(probe->mD);
    EXPECT_STREQ("0", box->getScriptValue());
 }
@@ -177,11 +177,11 @@ TEST_F(InspectorTypesTest, CheckBoxKeepsItsStateOnRefresh)
 TEST_F(InspectorTypesTest, PickerButtonsCallThePickerWithTheValueAsALiteral)
 {
    InspectorProbe* probe = makeProbe("P");
-   eval("P.file = \"data/a.png\"; P.tint = \"1 0 0 1\";");
+   eval("P.inspFile = \"data/a.png\"; P.inspTint = \"1 0 0 1\";");
    inspect(probe);
 
-   GuiInspectorTypeFileName* file = static_cast<GuiInspectorTypeFileName*>(row("file"));
-   GuiInspectorTypeColor* tint = static_cast<GuiInspectorTypeColor*>(row("tint"));
+   GuiInspectorTypeFileName* file = static_cast<GuiInspectorTypeFileName*>(row("inspFile"));
+   GuiInspectorTypeColor* tint = static_cast<GuiInspectorTypeColor*>(row("inspTint"));
 
    // No picker yet: the engine's unknown-function message, nothing applied.
    {
@@ -211,8 +211,8 @@ TEST_F(InspectorTypesTest, PickerButtonsCallThePickerWithTheValueAsALiteral)
    EXPECT_EQ(ColorF(0, 1, 0, 1), probe->mTint);
 
    // A quote in the value reaches the picker whole and runs nothing.
-   eval("P.file = \"a\\\");$pwned=1;//\"; Inspector.inspect(0); Inspector.inspect(P);");
-   file = static_cast<GuiInspectorTypeFileName*>(row("file"));
+   eval("P.inspFile = \"a\\\");$pwned=1;//\"; Inspector.inspect(0); Inspector.inspect(P);");
+   file = static_cast<GuiInspectorTypeFileName*>(row("inspFile"));
    eval("function getLoadFilename(%filter, %callback, %current) { $picked = %current; }");
    file->getPickerButton()->onAction();
    EXPECT_STREQ("a\");$pwned=1;//", eval("return $picked;"));
@@ -227,7 +227,7 @@ TEST_F(InspectorTypesTest, EnumArrayRowsAllUseTheFirstElement)
    odd->mPair[0] = 5;
    odd->mPair[1] = 7;
    inspect(odd);
-   GuiInspectorField* second = row("pair1");
+   GuiInspectorField* second = row("inspPair1");
    ASSERT_NE(nullptr, second);
    EXPECT_STREQ("Mid", second->getData());
    eval(std::string(second->getIdString()) + ".apply(\"alpha\");");
