@@ -11,6 +11,9 @@ class Stream;
 
 namespace SimObjectText
 {
+/// A letter or '_', then letters, digits and '_': a name the script parser
+/// reads back as one word.
+bool isIdentifier(const char* name);
 /// "new Class(Name) {" after the tab stop's indent; an odd name is written
 /// as an escaped string literal.
 void writeHeader(Stream& stream, U32 tabStop, SimObject* object);

@@ -17,6 +17,16 @@
 #include <string>
 #include <vector>
 
+bool SimObjectText::isIdentifier(const char* name)
+{
+   if (!name || !(dIsalpha((U8)name[0]) || name[0] == '_'))
+      return false;
+   for (const char* c = name + 1; *c; c++)
+      if (!(dIsalnum((U8)*c) || *c == '_'))
+         return false;
+   return true;
+}
+
 namespace
 {
 typedef AbstractClassRep::Field Field;
@@ -27,17 +37,7 @@ const U32 LineBufferSize = 1024;
 const char* const BeginMarker = "//--- OBJECT WRITE BEGIN ---";
 const char* const EndMarker = "//--- OBJECT WRITE END ---";
 
-/// A letter or '_', then letters, digits and '_': a name the script parser
-/// reads back as one word.
-bool isIdentifier(const char* name)
-{
-   if (!name || !(dIsalpha((U8)name[0]) || name[0] == '_'))
-      return false;
-   for (const char* c = name + 1; *c; c++)
-      if (!(dIsalnum((U8)*c) || *c == '_'))
-         return false;
-   return true;
-}
+using SimObjectText::isIdentifier;
 
 /// Writes `name = "value";` (or `name[index] = "value";` for an index of 0
 /// or more) with the value escaped, after the tabs of the tab stop. Values

@@ -9,7 +9,7 @@
 IMPLEMENT_CONOBJECT(GuiCheckBoxCtrl);
 IMPLEMENT_CONOBJECT(GuiRadioCtrl);
 
-GuiCheckBoxCtrl::GuiCheckBoxCtrl() : mUseInactiveState(false)
+GuiCheckBoxCtrl::GuiCheckBoxCtrl() : mUseInactiveState(false), mIndent(0)
 {
    mBounds.extent.set(140, 30);
    mStateOn = false;
@@ -125,15 +125,15 @@ void GuiCheckBoxCtrl::onRender(Point2I offset, const RectI& updateRect)
       profile->mFontColors[mMouseOver ? GuiControlProfile::ColorHL : GuiControlProfile::BaseColor];
    dglClearBitmapModulation();
 
-   S32 textStart = 0;
+   S32 textStart = mIndent;
    if (profile->mBitmapArrayRects.size() >= 4 && profile->mTextureHandle.isValid())
    {
       const S32 index = !mActive ? 2 : (mStateOn ? 1 : 0) + (mDepressed ? 2 : 0);
       const RectI& piece0 = profile->mBitmapArrayRects[0];
       const RectI& piece = profile->mBitmapArrayRects[index];
-      const Point2I at(offset.x, offset.y + (mBounds.extent.y - piece0.extent.y) / 2);
+      const Point2I at(offset.x + mIndent, offset.y + (mBounds.extent.y - piece0.extent.y) / 2);
       dglDrawBitmapSR(profile->mTextureHandle, at, piece);
-      textStart = piece0.extent.x + 2;
+      textStart = mIndent + piece0.extent.x + 2;
    }
 
    if (mButtonText && mButtonText[0])

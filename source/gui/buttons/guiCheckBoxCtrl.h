@@ -15,6 +15,8 @@ class GuiCheckBoxCtrl : public GuiButtonBaseCtrl
 
 protected:
    bool mUseInactiveState;
+   /// Pixels between the left edge and the box (the inspector's rows use 4).
+   S32 mIndent;
 
 public:
    GuiCheckBoxCtrl();
@@ -23,6 +25,8 @@ public:
 
    /// Negative: off and inactive (three-state only); 0 off; positive on.
    void setStateOn(S32 state);
+   void setBoxIndent(S32 indent) { mIndent = indent; }
+   S32 getBoxIndent() const { return mIndent; }
 
    void onRender(Point2I offset, const RectI& updateRect) override;
    bool onWake() override;

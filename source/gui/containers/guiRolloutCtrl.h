@@ -50,11 +50,14 @@ public:
    void onMouseDown(const GuiEvent& event) override;
    void processTick() override;
 
+protected:
+   /// The caption text (the inspector's groups declare it again).
+   StringTableEntry mCaption;
+
 private:
    static bool setCollapsed(void* object, const char* data);
    static const char* getCollapsed(void* object, const char* data);
 
-   StringTableEntry mCaption;
    RectI mHeader;
    RectI mExpanded;
    RectI mChildRect;

@@ -1,0 +1,210 @@
+#ifndef _KORVANE_GUIINSPECTOR_H_
+#define _KORVANE_GUIINSPECTOR_H_
+
+// The object inspector: the persistent fields of one object (the target)
+// as rows of a caption and an editor, in collapsible groups that follow the
+// field groups its class declares, plus a last group for its dynamic
+// fields. Rows read and write their field as text through the object
+// system; a declared-field write is bracketed by the target's inspect-apply
+// hooks, which reach the GUI editor for controls at design time.
+//
+// Rows outlive nothing they point at: the target is a deletion-safe
+// reference, and while a row writes (and so runs the editor's script
+// callbacks) its inspector defers clearing its groups until the write has
+// returned; a row deleted meanwhile is freed only after its write.
+
+#include <string>
+#include <vector>
+
+#include "console/consoleObject.h"
+#include "console/simObjectPtr.h"
+#include "gui/containers/guiRolloutCtrl.h"
+#include "gui/containers/guiStackCtrl.h"
+
+class GuiButtonCtrl;
+class GuiInspectorGroup;
+class GuiInspectorField;
+
+class GuiInspector : public GuiStackControl
+{
+   typedef GuiStackControl Parent;
+
+protected:
+   Vector<GuiInspectorGroup*> mGroups;
+   SimObjectPtr<SimObject> mTarget;
+   /// Rows of this inspector writing now (their hooks may run script).
+   S32 mWriteDepth;
+   /// Groups cleared while a row was writing, freed when the write returns.
+   std::vector<SimObjectPtr<GuiInspectorGroup>> mRetiredGroups;
+
+   /// The group captioned so (without case), or null.
+   GuiInspectorGroup* findExistentGroup(const char* caption);
+   /// Registers the group and stacks it; false (and deleted) on failure.
+   bool addGroup(GuiInspectorGroup* group);
+   void freeRetiredGroups();
+
+public:
+   GuiInspector();
+   ~GuiInspector() override;
+   DECLARE_CONOBJECT(GuiInspector);
+
+   bool onAdd() override;
+   void parentResized(const Point2I& oldParentExtent, const Point2I& newParentExtent) override;
+
+   /// Shows the object: refreshes every group for the same target, else
+   /// rebuilds the groups. Needs a canvas above; keeps its key focus.
+   void inspectObject(SimObject* object);
+   /// Drops the target and deletes every group (later, while a row writes).
+   void clearGroups();
+   SimObject* getInspectObject() const { return mTarget; }
+   const Vector<GuiInspectorGroup*>& getGroups() const { return mGroups; }
+
+   /// Drops a group that is going (deleted by a script, say).
+   void forgetGroup(GuiInspectorGroup* group);
+
+   /// Brackets a row's write: groups cleared inside wait for its end.
+   void beginWrite() { mWriteDepth++; }
+   void endWrite();
+};
+
+class GuiInspectorGroup : public GuiRolloutCtrl
+{
+   typedef GuiRolloutCtrl Parent;
+
+protected:
+   SimObjectPtr<SimObject> mTarget;
+   SimObjectPtr<GuiInspector> mParent;
+   Vector<GuiInspectorField*> mFields;
+   GuiStackControl* mContentStack;
+
+   /// A new row of the field's type: the editor its console type names, or
+   /// null for a plain text row.
+   virtual GuiInspectorField* constructField(S32 fieldType);
+
+public:
+   GuiInspectorGroup();
+   GuiInspectorGroup(SimObject* target, StringTableEntry groupName, GuiInspector* parent);
+   DECLARE_CONOBJECT(GuiInspectorGroup);
+   static void initPersistFields();
+
+   bool onAdd() override;
+   void onRemove() override;
+
+   /// Drops a row that is going.
+   void forgetField(GuiInspectorField* row);
+   /// The first row whose field name matches without case, or null.
+   virtual GuiInspectorField* findField(const char* fieldName);
+   /// Makes the rows of the fields this group takes, refreshing those that
+   /// exist. False without a target.
+   virtual bool inspectGroup();
+   /// Animates to the header height when empty, else to the full height.
+   virtual void animateToContents();
+   /// The stack holding the rows.
+   virtual bool createContent();
+
+   StringTableEntry getCaption() const { return mCaption; }
+   SimObject* getTarget() const { return mTarget; }
+   GuiInspector* getInspector() const { return mParent; }
+   GuiStackControl* getContentStack() const { return mContentStack; }
+   const Vector<GuiInspectorField*>& getFields() const { return mFields; }
+};
+
+class GuiInspectorField : public GuiControl
+{
+   typedef GuiControl Parent;
+
+public:
+   /// The caption column's share of the row width, in percent.
+   static const S32 smCaptionWidth = 50;
+
+protected:
+   StringTableEntry mCaption;
+   GuiInspectorGroup* mParent;
+   SimObjectPtr<SimObject> mTarget;
+   const AbstractClassRep::Field* mFieldRecord;
+   StringTableEntry mArrayIndex;
+   GuiControl* mEditControl;
+   /// Nesting of this row's writes; its deletion is held while above 0.
+   S32 mWriting;
+
+   /// The caption column width for the row's current width.
+   S32 captionWidth() const { return mBounds.extent.x * smCaptionWidth / 100; }
+   /// The plain placement of the edit control: (cw + 1, 1), (w - cw - 5, h - 1).
+   void placeEditControl();
+   /// The target's inspector when this row belongs to one.
+   GuiInspector* getInspector() const { return mParent ? mParent->getInspector() : nullptr; }
+
+   /// Registers a "..." button running the command and adds it at the
+   /// row's right edge; null when it cannot be registered.
+   GuiButtonCtrl* addPickerButton(const std::string& command);
+   /// The edit beside the picker button, the button at the right edge.
+   void placePickerControls(GuiControl* button);
+
+   /// Runs write() with the row kept alive and its inspector's groups kept
+   /// in place; false when the row went during the write.
+   bool guardedWrite(void (*write)(GuiInspectorField*, const char*), const char* value);
+
+public:
+   GuiInspectorField();
+   GuiInspectorField(GuiInspectorGroup* parent, SimObject* target, const AbstractClassRep::Field* field);
+   DECLARE_CONOBJECT(GuiInspectorField);
+
+   bool onAdd() override;
+   void onRemove() override;
+   void resize(const Point2I& newPosition, const Point2I& newExtent) override;
+   void onRender(Point2I offset, const RectI& updateRect) override;
+
+   virtual void setTarget(SimObject* target) { mTarget = target; }
+   virtual void setParent(GuiInspectorGroup* parent) { mParent = parent; }
+   /// Binds the field record; an index text makes this the row of that element.
+   virtual void setInspectorField(const AbstractClassRep::Field* field, const char* arrayIndex = nullptr);
+   virtual GuiControl* constructEditControl();
+   /// Shows the text in the editor (text edits only).
+   virtual void updateValue(const char* value);
+   virtual StringTableEntry getFieldName();
+   /// The write path of apply: pre-apply hook, store, show, post-apply hook.
+   virtual void setData(const char* value);
+   virtual const char* getData();
+
+   /// Registers the editor as "IE_<class>_<target id>_<caption>_Field"; false
+   /// without a target.
+   bool registerEditControl(GuiControl* ctrl);
+
+   StringTableEntry getCaption() const { return mCaption; }
+   GuiControl* getEditControl() const { return mEditControl; }
+   SimObject* getTarget() const { return mTarget; }
+   const AbstractClassRep::Field* getFieldRecord() const { return mFieldRecord; }
+   StringTableEntry getArrayIndex() const { return mArrayIndex; }
+   GuiInspectorGroup* getGroup() const { return mParent; }
+};
+
+/// A drop-down of the datablocks of one class (and its subclasses).
+class GuiInspectorDatablockField : public GuiInspectorField
+{
+   typedef GuiInspectorField Parent;
+
+protected:
+   AbstractClassRep* mDatablockClass;
+
+public:
+   GuiInspectorDatablockField();
+   explicit GuiInspectorDatablockField(const char* className);
+   DECLARE_CONOBJECT(GuiInspectorDatablockField);
+
+   /// Looks the class up by name without case; warns when there is none.
+   void setClassName(const char* className);
+   AbstractClassRep* getDatablockClass() const { return mDatablockClass; }
+   GuiControl* constructEditControl() override;
+};
+
+namespace InspectorText
+{
+/// Formats into a string without a length limit.
+std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+/// The text with its escapes expanded, for a string literal in script.
+std::string escaped(const char* text);
+/// Sets the object's field (element 0) from text.
+void setField(SimObject* object, const char* name, const char* value);
+}
+
+#endif

@@ -1,0 +1,290 @@
+// Inspector rows: the caption column, the default text editor, the write
+// path with the inspect-apply hooks, and the datablock drop-down row.
+
+#include "gui/editor/guiInspector.h"
+
+#include "console/console.h"
+#include "console/simDatablock.h"
+#include "dgl/dgl.h"
+#include "gui/controls/guiPopUpCtrl.h"
+#include "gui/buttons/guiButtonCtrl.h"
+#include "gui/controls/guiTextEditCtrl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+IMPLEMENT_CONOBJECT(GuiInspectorField);
+IMPLEMENT_CONOBJECT(GuiInspectorDatablockField);
+
+GuiInspectorField::GuiInspectorField()
+   : mCaption(StringTable->insert("")), mParent(nullptr), mFieldRecord(nullptr), mArrayIndex(nullptr),
+     mEditControl(nullptr), mWriting(0)
+{
+   mBounds.set(0, 0, 100, 18);
+   mCanSave = false;
+}
+
+GuiInspectorField::GuiInspectorField(GuiInspectorGroup* parent, SimObject* target,
+                                     const AbstractClassRep::Field* field)
+   : GuiInspectorField()
+{
+   mParent = parent;
+   mTarget = target;
+   mFieldRecord = field;
+   if (field)
+      mCaption = StringTable->insert(field->pFieldname);
+}
+
+void GuiInspectorField::setInspectorField(const AbstractClassRep::Field* field, const char* arrayIndex)
+{
+   mFieldRecord = field;
+   if (!field)
+      return;
+   if (arrayIndex)
+   {
+      mArrayIndex = StringTable->insert(arrayIndex);
+      mCaption = StringTable->insert((std::string(field->pFieldname) + arrayIndex).c_str());
+   }
+   else
+      mCaption = StringTable->insert(field->pFieldname);
+}
+
+bool GuiInspectorField::registerEditControl(GuiControl* ctrl)
+{
+   SimObject* target = mTarget;
+   if (!target || !ctrl)
+      return false;
+   char name[512];
+   dSprintf(name, sizeof(name), "IE_%s_%d_%s_Field", ctrl->getClassName(), (S32)target->getId(), mCaption);
+   return ctrl->registerObject(name);
+}
+
+GuiControl* GuiInspectorField::constructEditControl()
+{
+   GuiTextEditCtrl* edit = new GuiTextEditCtrl;
+   edit->setDataField(StringTable->insert("profile"), nullptr, "GuiInspectorTextEditProfile");
+   if (!registerEditControl(edit))
+   {
+      delete edit;
+      return nullptr;
+   }
+   char command[128];
+   dSprintf(command, sizeof(command), "%d.apply(%d.getText());", (S32)getId(), (S32)edit->getId());
+   edit->setDataField(StringTable->insert("AltCommand"), nullptr, command);
+   edit->setDataField(StringTable->insert("Validate"), nullptr, command);
+   return edit;
+}
+
+void GuiInspectorField::placeEditControl()
+{
+   if (!mEditControl)
+      return;
+   const S32 cw = captionWidth();
+   mEditControl->resize(Point2I(cw + 1, 1), Point2I(mBounds.extent.x - cw - 5, mBounds.extent.y - 1));
+}
+
+bool GuiInspectorField::onAdd()
+{
+   if (mTarget.isNull() || !Parent::onAdd())
+      return false;
+   mEditControl = constructEditControl();
+   if (!mEditControl)
+      return false;
+   addObject(mEditControl);
+   placeEditControl();
+   setDataField(StringTable->insert("profile"), nullptr, "GuiInspectorFieldProfile");
+   updateValue(getData());
+   return true;
+}
+
+void GuiInspectorField::onRemove()
+{
+   if (mParent)
+      mParent->forgetField(this);
+   mParent = nullptr;
+   Parent::onRemove();
+}
+
+void GuiInspectorField::resize(const Point2I& newPosition, const Point2I& newExtent)
+{
+   Parent::resize(newPosition, newExtent);
+   placeEditControl();
+}
+
+void GuiInspectorField::onRender(Point2I offset, const RectI& updateRect)
+{
+   GuiControlProfile* profile = mProfile;
+   if (mCaption && mCaption[0] && profile)
+   {
+      const S32 cw = captionWidth();
+      RectI captionRect(offset, Point2I(cw, mBounds.extent.y));
+      const RectI oldClip = dglGetClipRect();
+      RectI clip = oldClip;
+      if (clip.intersect(captionRect))
+      {
+         ColorI oldModulation;
+         dglGetBitmapModulation(&oldModulation);
+         dglSetBitmapModulation(ColorF(profile->mFontColors[GuiControlProfile::BaseColor]));
+         dglSetClipRect(RectI(clip.point, Point2I(cw, clip.extent.y)));
+         if (GFont* font = profile->getFont())
+         {
+            const S32 textWidth = (S32)font->getStrWidth((const UTF8*)mCaption);
+            const Point2I at(captionRect.point.x + cw - textWidth - 6,
+                             offset.y + (S32)std::floor((mBounds.extent.y - (S32)font->getHeight()) * 0.5f));
+            dglDrawText(font, at, (const UTF8*)mCaption, profile->mFontColors);
+         }
+         dglSetBitmapModulation(ColorF(oldModulation));
+         dglSetClipRect(oldClip);
+      }
+   }
+   Parent::onRender(offset, updateRect);
+}
+
+void GuiInspectorField::updateValue(const char* value)
+{
+   if (GuiTextEditCtrl* edit = dynamic_cast<GuiTextEditCtrl*>(mEditControl))
+      edit->setText(value);
+}
+
+StringTableEntry GuiInspectorField::getFieldName()
+{
+   if (!mFieldRecord)
+      return StringTable->insert("");
+   if (mArrayIndex)
+      return StringTable->insert((std::string(mFieldRecord->pFieldname) + mArrayIndex).c_str());
+   return mFieldRecord->pFieldname;
+}
+
+const char* GuiInspectorField::getData()
+{
+   SimObject* target = mTarget;
+   if (!mFieldRecord || !target)
+      return "";
+   return target->getDataField(mFieldRecord->pFieldname, mArrayIndex);
+}
+
+bool GuiInspectorField::guardedWrite(void (*write)(GuiInspectorField*, const char*), const char* value)
+{
+   // The value may live in a buffer the hooks' scripts overwrite.
+   const std::string text(value ? value : "");
+   SimObjectPtr<GuiInspector> inspector(getInspector());
+   if (!inspector.isNull())
+      inspector->beginWrite();
+   if (mWriting++ == 0)
+      holdDeletion();
+
+   write(this, text.c_str());
+
+   const bool last = --mWriting == 0;
+   // Groups cleared during the write go now; this row may be among them.
+   if (!inspector.isNull())
+      inspector->endWrite();
+   if (last && releaseDeletion())
+   {
+      deleteObject();
+      return false;
+   }
+   return !isDeleted();
+}
+
+void GuiInspectorField::setData(const char* value)
+{
+   if (!mFieldRecord || mTarget.isNull())
+      return;
+   guardedWrite(
+      [](GuiInspectorField* row, const char* text) {
+         SimObjectPtr<SimObject> target(row->mTarget);
+         target->inspectPreApply();
+         // The pre-apply callback may have deleted the target or this row.
+         if (target.isNull())
+            return;
+         if (!row->isDeleted())
+         {
+            target->setDataField(row->mFieldRecord->pFieldname, row->mArrayIndex, text);
+            if (!target.isNull())
+               row->updateValue(text);
+         }
+         if (!target.isNull())
+            target->inspectPostApply();
+      },
+      value);
+}
+
+//---------------------------------------------------------------- datablock rows
+
+GuiInspectorDatablockField::GuiInspectorDatablockField() : mDatablockClass(nullptr) {}
+
+GuiInspectorDatablockField::GuiInspectorDatablockField(const char* className) : mDatablockClass(nullptr)
+{
+   setClassName(className);
+}
+
+void GuiInspectorDatablockField::setClassName(const char* className)
+{
+   for (AbstractClassRep* rep = AbstractClassRep::getClassList(); rep; rep = rep->getNextClass())
+      if (!dStricmp(rep->getClassName(), className))
+      {
+         mDatablockClass = rep;
+         return;
+      }
+   Con::warnf("GuiInspectorDatablockField::setClassName - no class '%s' found!", className);
+}
+
+GuiControl* GuiInspectorDatablockField::constructEditControl()
+{
+   GuiPopUpMenuCtrl* menu = new GuiPopUpMenuCtrl;
+   menu->setDataField(StringTable->insert("profile"), nullptr, "InspectorTypeEnumProfile");
+   menu->setDataField(StringTable->insert("text"), nullptr, getData());
+   if (!registerEditControl(menu))
+   {
+      delete menu;
+      return nullptr;
+   }
+   SimObject* target = mTarget;
+   GuiInspector* inspector = getInspector();
+   const S32 targetId = target ? (S32)target->getId() : 0;
+   const std::string command =
+      InspectorText::format("%d.%s = %d.getText();%d.inspect(%d);", targetId, mFieldRecord ? mFieldRecord->pFieldname : "",
+                            (S32)menu->getId(), inspector ? (S32)inspector->getId() : 0, targetId);
+   menu->setDataField(StringTable->insert("Command"), nullptr, command.c_str());
+
+   std::vector<const char*> names;
+   if (mDatablockClass)
+      if (SimDataBlockGroup* group = Sim::getDataBlockGroup())
+         for (SimObject* obj : *group)
+            if (obj->getName() && obj->getClassRep() && obj->getClassRep()->isClass(mDatablockClass))
+               names.push_back(obj->getName());
+   std::stable_sort(names.begin(), names.end(), [](const char* a, const char* b) { return dStricmp(a, b) > 0; });
+   for (const char* name : names)
+      menu->addEntry(name, 0);
+   return menu;
+}
+
+//---------------------------------------------------------------- picker buttons
+
+GuiButtonCtrl* GuiInspectorField::addPickerButton(const std::string& command)
+{
+   GuiButtonCtrl* button = new GuiButtonCtrl;
+   button->setDataField(StringTable->insert("Command"), nullptr, command.c_str());
+   button->setDataField(StringTable->insert("text"), nullptr, "...");
+   button->setDataField(StringTable->insert("Profile"), nullptr, "GuiInspectorTypeFileNameProfile");
+   if (!button->registerObject())
+   {
+      delete button;
+      return nullptr;
+   }
+   addObject(button);
+   button->resize(Point2I(mBounds.point.x + mBounds.extent.x - 26, mBounds.point.y + 2),
+                  Point2I(20, mBounds.extent.y - 4));
+   return button;
+}
+
+void GuiInspectorField::placePickerControls(GuiControl* button)
+{
+   const S32 cw = captionWidth();
+   if (mEditControl)
+      mEditControl->resize(Point2I(cw - 1, 0), Point2I(mBounds.extent.x - cw - 23, mBounds.extent.y));
+   if (button)
+      button->resize(Point2I(mBounds.point.x + mBounds.extent.x - 26, 2), Point2I(20, mBounds.extent.y - 4));
+}
