@@ -195,3 +195,16 @@ TEST_F(FilterTest, KnotsAndCurvePixels)
       curve += count(RectI(2 + 100 - (y - 2) - 2, y, 5, 1), grey);
    EXPECT_GT(curve, 0);
 }
+
+TEST_F(FilterTest, TouchesPressKnotsToo)
+{
+   makeFilter(RectI(0, 0, 104, 104));
+   eval("Flt.controlPoints = 5; $cmd = 0; Flt.command = \"$cmd++;\";");
+   frame();
+   CanvasKit::postTouch(1, 77, 52);
+   frame();
+   CanvasKit::postTouch(2, 77, 52);
+   frame();
+   EXPECT_EQ("0.00000 0.25000 0.50000 0.50000 1.00000 ", value());
+   EXPECT_STREQ("1", Con::getVariable("$cmd"));
+}
