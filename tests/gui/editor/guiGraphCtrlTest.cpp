@@ -110,26 +110,32 @@ TEST_F(GraphTest, GraphTypeNamesIgnoreCase)
 TEST_F(GraphTest, AutoPlotCountsEventsPerIntervalWhileDrawn)
 {
    makeGraph(RectI(0, 0, 200, 105));
+   // Well past the first interval of the clock: the first sample still
+   // waits one interval from addAutoPlot.
+   CanvasKit::runFrames(30, 100);
+   ASSERT_GT(Sim::getCurrentTime(), 2000u);
    Con::setVariable("$events", "7");
    eval("Graph.addAutoPlot(0, \"$events\", 1000);");
    EXPECT_STREQ("0", Con::getVariable("$events"));
 
    // One event per 100 ms frame: a sample after each interval holds the
    // events since the previous one, and the variable reads 0 right after.
-   S32 samples = 0;
+   S32 samples = 0, firstSample = -1;
    for (S32 frameNo = 0; frameNo < 35; frameNo++)
    {
       eval("$events++;");
       frame100();
       if (graph->getDatum(0, 0) != 0.0f && dAtoi(Con::getVariable("$events")) == 0)
       {
-         samples++;
+         if (samples++ == 0)
+            firstSample = frameNo;
          EXPECT_GE(graph->getDatum(0, 0), 10.0f);
          EXPECT_LE(graph->getDatum(0, 0), 11.0f);
          graph->addDatum(0, 0.0f);   // mark it as seen
       }
    }
    EXPECT_EQ(3, samples);
+   EXPECT_EQ(10, firstSample) << "the first sample comes after 1,100 ms";
 
    // Hidden: no samples, the variable keeps counting.
    graph->setVisible(false);
