@@ -159,6 +159,33 @@ TEST_F(EditRenderTest, HugeAddSetWithFineGridDrawsOnlyTheScreen)
    release();
 }
 
+TEST_F(EditRenderTest, NegativeAndHugeGrids)
+{
+   GuiControl* a = child(root, "A", 13, 13, 10, 10);
+   const ColorI point = over(ColorI(50, 50, 254, 200));
+   // A negative size counts as none: no snapping, no grid drawn.
+   eval("Ed.setSnapToGrid(-8);");
+   EXPECT_EQ(Point2I(0, 0), ed->getSnapGrid());
+   ed->setSelection(a);
+   press(18, 18);
+   moveTo(21, 22);
+   frame();
+   EXPECT_EQ(Point2I(16, 17), a->getPosition());
+   EXPECT_EQ(0, CanvasKit::countPixels(RectI(0, 0, 480, 480), point));
+   release();
+
+   // A huge size snaps everything to 0 and draws no point inside the set.
+   eval("Ed.setSnapToGrid(2147483647);");
+   press(20, 20);
+   moveTo(40, 40);
+   frame();
+   EXPECT_EQ(Point2I(0, 0), a->getPosition());
+   EXPECT_EQ(0, CanvasKit::countPixels(RectI(0, 0, 480, 480), point));
+   release();
+   eval("Ed.moveSelection(-5, -5);");
+   EXPECT_EQ(Point2I(0, 0), a->getPosition());
+}
+
 TEST_F(EditRenderTest, RulerTicks)
 {
    eval("new GuiScrollCtrl(RefScroll) { profile = EditModal; hScrollBar = \"alwaysOff\"; vScrollBar = \"alwaysOff\"; };"
