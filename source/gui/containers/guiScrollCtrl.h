@@ -130,6 +130,8 @@ public:
    const Point2I& getViewPosition() const { return mViewPos; }
    const Point2I& getViewExtent() const { return mViewExtent; }
    const Point2I& getContentExtent() const { return mContentExt; }
+   /// The content child's position as last recorded by the layout.
+   const Point2I& getContentPosition() const { return mContentPos; }
    bool isHBarShown() const { return mHBarShown; }
    bool isVBarShown() const { return mVBarShown; }
    bool isHBarEnabled() const { return mHBarEnabled; }
