@@ -1,6 +1,6 @@
 // A particle curve editor frame: 32 plots of 50 points (lines and nuts, no
-// labels) drawn by the control, against the same lines and nut quads drawn
-// directly with GL arrays.
+// labels) drawn by the control, against the same backdrop, lines and nut
+// quads drawn directly with GL arrays.
 
 #include <benchmark/benchmark.h>
 
@@ -70,6 +70,12 @@ void BM_ParticleGraphFrameRawGL(benchmark::State& state)
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glDisable(GL_TEXTURE_2D);
+      // The control's half-white backdrop.
+      const F32 w = (F32)kExtent.x, h = (F32)kExtent.y;
+      const F32 backdrop[8] = {0.0f, 0.0f, 0.0f, h, w, 0.0f, w, h};
+      glColor4ub(255, 255, 255, 128);
+      glVertexPointer(2, GL_FLOAT, 0, backdrop);
+      glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
       for (S32 plot = 0; plot < GuiParticleGraphCtrl::MaxPlots; plot++)
       {
          const ColorI c(graph->getPlot(plot).mGraphColor);

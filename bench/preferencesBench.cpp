@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "KVB/preferencesManager.h"
-#include "benchSim.h"
+#include "console/console.h"
+#include "console/simBase.h"
 
 namespace
 {
@@ -43,7 +44,11 @@ std::vector<std::string> queries(const std::vector<std::string>& names)
 
 void BM_PreferenceLookupManager(benchmark::State& state)
 {
-   ensureBenchSim();
+   // Other benchmarks of the run may have started the object system.
+   if (!Con::isActive())
+      Con::init();
+   if (!Sim::getRootGroup())
+      Sim::init();
    const std::vector<std::string> names = prefNames();
    const std::vector<std::string> asked = queries(names);
    PreferencesManager* manager = new PreferencesManager;

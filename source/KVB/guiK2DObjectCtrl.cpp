@@ -185,6 +185,8 @@ void guiK2DObjectCtrl::onRender(Point2I offset, const RectI& updateRect)
       return;
    RectI bounds(offset, getExtent());
 
+   // Bitmap borders are drawn unmodulated, whatever text came before.
+   dglClearBitmapModulation();
    if (profile->mOpaque)
    {
       const bool pressed = mDepressed || mStateOn;
@@ -222,6 +224,7 @@ void guiK2DObjectCtrl::onRender(Point2I offset, const RectI& updateRect)
    caption.inset(1, 1);
    dglSetBitmapModulation(ColorF(profile->mFontColors[GuiControlProfile::BaseColor]));
    renderJustifiedText(caption.point, caption.extent, mCaption);
+   dglClearBitmapModulation();
 
    renderChildControls(offset, updateRect);
 }

@@ -85,6 +85,10 @@ protected:
    PlotInfo mPlots[MaxPlots];
    /// "GuiDefaultProfile", whose font draws the value labels.
    GuiProfileRef mLabelProfile;
+   /// Scratch for a plot's line segments (kept between frames).
+   std::vector<F32> mLineVertices;
+
+   static void drawLines(const std::vector<F32>& vertices, const ColorI& color);
 
    /// Reports a callback with the selected plot's number first.
    void callWithPlot(const char* name, S32 plot, const char* a, const char* b = nullptr,

@@ -9,6 +9,21 @@
 #include "gui/core/guiCanvas.h"
 #include "math/mMathFn.h"
 #include "platform/platformApp.h"
+#include "platform/platformGL.h"
+
+void GuiParticleGraphCtrl::drawLines(const std::vector<F32>& vertices, const ColorI& color)
+{
+   if (vertices.empty())
+      return;
+   // As dgl draws single lines: blended, untextured, pixel centres.
+   glEnable(GL_BLEND);
+   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+   glDisable(GL_TEXTURE_2D);
+   glColor4ub(color.red, color.green, color.blue, color.alpha);
+   glVertexPointer(2, GL_FLOAT, 0, vertices.data());
+   glEnableClientState(GL_VERTEX_ARRAY);
+   glDrawArrays(GL_LINES, 0, (GLsizei)(vertices.size() / 2));
+}
 
 void GuiParticleGraphCtrl::drawNut(const Point2I& nut, S32 size, const ColorI& outline, const ColorI& fill)
 {
@@ -60,21 +75,32 @@ void GuiParticleGraphCtrl::onRender(Point2I offset, const RectI& updateRect)
       const ColorI lineColor(plot.mGraphColor);
       const ColorI inverted(ColorF(1.0f - plot.mGraphColor.red, 1.0f - plot.mGraphColor.green,
                                    1.0f - plot.mGraphColor.blue, 1.0f));
+      // The nuts of this frame, and the plot's polyline in one draw under
+      // them (so every nut shows whole).
       plot.mNutList.clear();
+      mLineVertices.clear();
       for (S32 i = 0; i < (S32)plot.mGraphData.size(); i++)
       {
-         const Point2F& value = plot.mGraphData[i];
-         const Point2I nut = offset + graphToControl(p, value);
+         const Point2I nut = offset + graphToControl(p, plot.mGraphData[i]);
          if (i > 0)
-            dglDrawLine(plot.mNutList.back(), nut, lineColor);
+         {
+            const Point2I& from = plot.mNutList.back();
+            const F32 segment[4] = {from.x + 0.5f, from.y + 0.5f, nut.x + 0.5f, nut.y + 0.5f};
+            mLineVertices.insert(mLineVertices.end(), segment, segment + 4);
+         }
          plot.mNutList.push_back(nut);
+      }
+      drawLines(mLineVertices, lineColor);
 
+      for (S32 i = 0; i < (S32)plot.mGraphData.size(); i++)
+      {
+         const Point2I& nut = plot.mNutList[i];
          if (mDraggedPoint != -1)
             mLastSelectedPoint = mDraggedPoint;
          const bool selected = p == mSelectedPlot && i == mLastSelectedPoint;
          drawNut(nut, NutSize, mNutOutlineColor, selected ? inverted : lineColor);
          if (labelFont && (selected || mRenderAllPoints))
-            drawLabel(labelFont, labels->mFontColors[0], nut, value, offset);
+            drawLabel(labelFont, labels->mFontColors[0], nut, plot.mGraphData[i], offset);
       }
    }
 

@@ -207,6 +207,34 @@ TEST_F(ObjectButtonTest, PointerCallbacksAndTheDoublePress)
    EXPECT_STREQ("enter double dragged leave ", eval("return $heard;"));
 }
 
+TEST_F(ObjectButtonTest, ThirtySixPiecesDrawTheLooksFromTheBorderSets)
+{
+   // Four nine-piece sets of flat colours: normal, hover, pressed, picture.
+   const ColorI sets[4] = {ColorI(200, 0, 0, 255), ColorI(0, 200, 200, 255), ColorI(200, 0, 200, 255),
+                           ColorI(90, 90, 90, 255)};
+   GuiTests::BitmapArrayImage image;
+   for (const ColorI& c : sets)
+      image.bands.push_back(std::vector<GuiTests::Piece>(9, GuiTests::Piece{4, 4, c}));
+   env.addFile("img/sets.png", image.png());
+   eval("new GuiControlProfile(SetProfile) { modal = true; opaque = true; bitmap = \"img/sets\"; "
+        "fontType = \"DejaVu Sans\"; fontSize = 12; };");
+   // The pieces are counted when the button wakes.
+   eval("Button.delete(); new guiK2DObjectCtrl(Sets) { profile = SetProfile; extent = \"100 100\"; "
+        "renderMargin = 4; }; Root.add(Sets); Sets.setSceneObject(Red);");
+   frame();
+   EXPECT_EQ(sets[0], at(1, 50));
+   EXPECT_EQ(sets[3], at(10, 10));
+   EXPECT_EQ(kRed, at(50, 50));
+   CanvasKit::postMouseMove(50, 50);
+   frame();
+   EXPECT_EQ(sets[1], at(1, 50));
+   eval("Sets.setStateOn(true);");
+   CanvasKit::postMouseMove(400, 300);
+   frame();
+   EXPECT_EQ(sets[2], at(1, 50));
+   EXPECT_EQ(sets[3], at(10, 10));
+}
+
 TEST_F(ObjectButtonTest, RegistrationAndFields)
 {
    const RegistrationRow methods[] = {
