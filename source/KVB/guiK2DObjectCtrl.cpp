@@ -87,29 +87,43 @@ void guiK2DObjectCtrl::onSleep()
 
 //---------------------------------------------------------------- pointer
 
+bool guiK2DObjectCtrl::callSurviving(const char* method)
+{
+   // A script that deletes the button ends the handling: the deletion waits
+   // for the call to return.
+   holdDeletion();
+   Con::executef(this, 1, method);
+   if (releaseDeletion())
+   {
+      deleteObject();
+      return false;
+   }
+   return true;
+}
+
 void guiK2DObjectCtrl::onMouseUp(const GuiEvent& event)
 {
-   if (mDepressed && event.mouseClickCount && !(event.mouseClickCount % 2))
-      Con::executef(this, 1, "onDoubleClick");
+   if (mDepressed && event.mouseClickCount && !(event.mouseClickCount % 2) && !callSurviving("onDoubleClick"))
+      return;
    Parent::onMouseUp(event);
 }
 
 void guiK2DObjectCtrl::onMouseDragged(const GuiEvent& event)
 {
-   Con::executef(this, 1, "onMouseDragged");
-   GuiControl::onMouseDragged(event);
+   if (callSurviving("onMouseDragged"))
+      GuiControl::onMouseDragged(event);
 }
 
 void guiK2DObjectCtrl::onMouseEnter(const GuiEvent& event)
 {
-   Con::executef(this, 1, "onMouseEnter");
-   Parent::onMouseEnter(event);
+   if (callSurviving("onMouseEnter"))
+      Parent::onMouseEnter(event);
 }
 
 void guiK2DObjectCtrl::onMouseLeave(const GuiEvent& event)
 {
-   Con::executef(this, 1, "onMouseLeave");
-   Parent::onMouseLeave(event);
+   if (callSurviving("onMouseLeave"))
+      Parent::onMouseLeave(event);
 }
 
 //---------------------------------------------------------------- drawing

@@ -26,6 +26,8 @@ class guiK2DObjectCtrl : public GuiButtonCtrl
    /// Draws the object into V (the update rectangle inside the margin),
    /// the world mapped from O (the control inside the margin).
    void renderSceneObject(k2dSceneObject* object, RectI v, const RectI& o);
+   /// Calls the script method; false when the script deleted the button.
+   bool callSurviving(const char* method);
 
 public:
    guiK2DObjectCtrl();

@@ -64,7 +64,7 @@ GuiParticleGraphCtrl::GuiParticleGraphCtrl()
    : mNutOutlineColor(1, 1, 1, 255), mNutHitSize(6), mSelectedPlot(0), mDraggedPoint(-1), mPressedPoint(-1),
      mLastSelectedPoint(-1), mTooltipSelectedPlot(0), mAddedPointIndex(-1), mAutoMax(false), mAutoRemove(false),
      mRenderAllPoints(false), mPointWasAdded(false), mRenderGraphTooltip(true), mOverNut(false),
-     mPointXMovementClamped(false), mAddedPoint(0.0f, 0.0f), mLastDragPosition(0.0f, 0.0f), mCursorPos(0, 0)
+     mPointXMovementClamped(false), mAddedPoint(0.0f, 0.0f), mLastDragPosition(0.0f, 0.0f), mCursorPos(0, 0), mScriptGuards(0)
 {
    for (S32 i = 0; i < MaxPlots; i++)
    {
@@ -77,6 +77,18 @@ GuiParticleGraphCtrl::GuiParticleGraphCtrl()
       plot.mHidden = false;
       plot.mElementMargin = 0.05f;
    }
+}
+
+GuiParticleGraphCtrl::ScriptGuard::ScriptGuard(GuiParticleGraphCtrl* ctrl) : mCtrl(ctrl)
+{
+   if (mCtrl->mScriptGuards++ == 0)
+      mCtrl->holdDeletion();
+}
+
+GuiParticleGraphCtrl::ScriptGuard::~ScriptGuard()
+{
+   if (--mCtrl->mScriptGuards == 0 && mCtrl->releaseDeletion())
+      mCtrl->deleteObject();
 }
 
 bool GuiParticleGraphCtrl::onWake()
@@ -335,6 +347,7 @@ void GuiParticleGraphCtrl::removeHitPoint(const NutHit& hit)
 
 void GuiParticleGraphCtrl::onMouseDown(const GuiEvent& event)
 {
+   ScriptGuard guard(this);
    const NutHit hit = findHitNut(event.mousePoint);
    if (hit.plot == -1)
    {
@@ -359,6 +372,7 @@ void GuiParticleGraphCtrl::onMouseDown(const GuiEvent& event)
 
 void GuiParticleGraphCtrl::onMouseDragged(const GuiEvent& event)
 {
+   ScriptGuard guard(this);
    mOverNut = false;
    if (mDraggedPoint != -1 && isValidPlot(mSelectedPlot) &&
        mDraggedPoint < (S32)mPlots[mSelectedPlot].mGraphData.size())
@@ -389,6 +403,7 @@ void GuiParticleGraphCtrl::onMouseDragged(const GuiEvent& event)
 
 void GuiParticleGraphCtrl::onMouseUp(const GuiEvent&)
 {
+   ScriptGuard guard(this);
    if (mDraggedPoint != -1)
       mLastSelectedPoint = mDraggedPoint;
    if (mPointWasAdded)
@@ -406,6 +421,7 @@ void GuiParticleGraphCtrl::onMouseUp(const GuiEvent&)
 
 void GuiParticleGraphCtrl::onMouseMove(const GuiEvent& event)
 {
+   ScriptGuard guard(this);
    mCursorPos = event.mousePoint;
    mOverNut = findHitNut(event.mousePoint).plot != -1;
    callWithPointer("onMouseMove", event.mousePoint);
@@ -413,6 +429,7 @@ void GuiParticleGraphCtrl::onMouseMove(const GuiEvent& event)
 
 void GuiParticleGraphCtrl::onRightMouseDown(const GuiEvent& event)
 {
+   ScriptGuard guard(this);
    const NutHit hit = findHitNut(event.mousePoint);
    if (hit.plot != -1)
       removeHitPoint(hit);

@@ -56,6 +56,19 @@ public:
       F32 mElementMargin;
    };
 
+   /// Held around everything that calls scripts: a callback deleting the
+   /// control defers the deletion until the outermost guard ends.
+   class ScriptGuard
+   {
+      GuiParticleGraphCtrl* mCtrl;
+
+   public:
+      explicit ScriptGuard(GuiParticleGraphCtrl* ctrl);
+      ~ScriptGuard();
+      ScriptGuard(const ScriptGuard&) = delete;
+      ScriptGuard& operator=(const ScriptGuard&) = delete;
+   };
+
    /// A plot and one of its points; (-1, -1) for none.
    struct NutHit
    {
@@ -83,6 +96,7 @@ protected:
    Point2F mLastDragPosition;
    Point2I mCursorPos;
    PlotInfo mPlots[MaxPlots];
+   S32 mScriptGuards;
    /// "GuiDefaultProfile", whose font draws the value labels.
    GuiProfileRef mLabelProfile;
    /// Scratch for a plot's line segments (kept between frames).

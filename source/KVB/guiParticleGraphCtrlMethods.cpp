@@ -40,6 +40,7 @@ bool sampleArgument(S32 index)
 ConsoleMethod(GuiParticleGraphCtrl, setSelectedPoint, void, 3, 3,
               "(int point)Set the selected point on the graph.\n@return No return value")
 {
+   GuiParticleGraphCtrl::ScriptGuard guard(object);
    const S32 index = dAtoi(argv[2]);
    const S32 plot = object->getSelectedPlot();
    if (!GuiParticleGraphCtrl::isValidPlot(plot) || index < 0 ||
@@ -54,6 +55,7 @@ ConsoleMethod(GuiParticleGraphCtrl, setSelectedPoint, void, 3, 3,
 ConsoleMethod(GuiParticleGraphCtrl, setSelectedPlot, void, 3, 3,
               "(int plotID)Set the selected plot (a.k.a. graph).@return No return value")
 {
+   GuiParticleGraphCtrl::ScriptGuard guard(object);
    const S32 plot = plotArgument(argv[2]);
    if (plot != -1)
       object->setSelectedPlot(plot);
@@ -75,6 +77,7 @@ ConsoleMethod(GuiParticleGraphCtrl, clearAllGraphs, void, 2, 2, "()Clear all of 
 ConsoleMethod(GuiParticleGraphCtrl, addPlotPoint, S32, 5, 6,
               "(int plotID, float x, float y, bool setAdded = true;)Add a data point to the given plot.@return")
 {
+   GuiParticleGraphCtrl::ScriptGuard guard(object);
    const S32 plot = plotArgument(argv[2]);
    if (plot == -1)
       return -2;
@@ -87,6 +90,7 @@ ConsoleMethod(GuiParticleGraphCtrl, insertPlotPoint, void, 6, 6,
               "@param plotID The plot you want to access\n@param i The data point.\n@param x,y The plot "
               "position.\n@return No return value.")
 {
+   GuiParticleGraphCtrl::ScriptGuard guard(object);
    const S32 plot = plotArgument(argv[2]);
    if (plot != -1)
       object->insertPlotPoint(plot, dAtoi(argv[3]), Point2F(dAtof(argv[4]), dAtof(argv[5])));
@@ -97,6 +101,7 @@ ConsoleMethod(GuiParticleGraphCtrl, changePlotPoint, S32, 6, 6,
               "@param plotID The plot you want to access\n@param i The data point.\n@param x,y The plot "
               "position.\n@return No return value.")
 {
+   GuiParticleGraphCtrl::ScriptGuard guard(object);
    const S32 plot = plotArgument(argv[2]);
    if (plot == -1)
       return -1;

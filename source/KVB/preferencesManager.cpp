@@ -225,12 +225,18 @@ void PreferencesManager::report(const Preference* pref, const char* callback, co
 
 void PreferencesManager::enumeratePrefs(S32 selector, const char* callback, const char* data)
 {
-   // The callback may declare more preferences: walk by index.
+   // The callback may declare more preferences (so the walk goes by index)
+   // or delete the manager (which ends it).
+   SimObjectPtr<PreferencesManager> self(this);
    for (size_t i = 0; i < mPreferences.size(); i++)
    {
       const Preference* pref = mPreferences[i].get();
       if (selector == -1 || pref->selector == selector)
+      {
          report(pref, callback, data);
+         if (self.isNull())
+            return;
+      }
    }
 }
 
@@ -239,13 +245,18 @@ bool PreferencesManager::enumeratePrefGroup(const char* group, S32 selector, con
    Preference* start = findRecord(group);
    if (!start || !start->isGroup || start->index + 1 >= (S32)mPreferences.size())
       return false;
+   SimObjectPtr<PreferencesManager> self(this);
    for (size_t i = start->index + 1; i < mPreferences.size(); i++)
    {
       const Preference* pref = mPreferences[i].get();
       if (!pref->description)
          break;
       if (selector == -1 || pref->selector == selector)
+      {
          report(pref, callback, data);
+         if (self.isNull())
+            break;
+      }
    }
    return true;
 }

@@ -235,6 +235,28 @@ TEST_F(ObjectButtonTest, ThirtySixPiecesDrawTheLooksFromTheBorderSets)
    EXPECT_EQ(sets[3], at(10, 10));
 }
 
+TEST_F(ObjectButtonTest, ACallbackThatDeletesTheButtonEndsItsHandling)
+{
+   for (const char* method : {"onMouseEnter", "onDoubleClick"})
+   {
+      SCOPED_TRACE(method);
+      eval(std::string("new guiK2DObjectCtrl(Doomed) { profile = ButtonProfile; position = \"200 0\"; "
+                       "extent = \"100 100\"; }; Root.add(Doomed); function Doomed::") +
+           method + "(%this) { %this.delete(); }");
+      frame();
+      CanvasKit::postMouseMove(250, 50);
+      for (int i = 0; i < 2 && Sim::findObject("Doomed"); i++)
+      {
+         CanvasKit::postPointerButton(256, true);
+         CanvasKit::postPointerButton(256, false);
+      }
+      EXPECT_EQ(nullptr, Sim::findObject("Doomed"));
+      CanvasKit::postMouseMove(400, 300);
+      frame();
+      eval(std::string("function Doomed::") + method + "(%this) {}");
+   }
+}
+
 TEST_F(ObjectButtonTest, RegistrationAndFields)
 {
    const RegistrationRow methods[] = {

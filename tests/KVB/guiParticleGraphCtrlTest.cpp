@@ -194,6 +194,23 @@ TEST_F(ParticleGraphTest, NutsLabelsAndTheTooltip)
    EXPECT_EQ(0u, (U32)glGetError());
 }
 
+TEST_F(ParticleGraphTest, CallbacksThatDeleteTheControlDoNoHarm)
+{
+   // Deleted from inside a callback of a script call, then of a press.
+   eval("function Graph::onPlotPointInserted(%this) { %this.delete(); }");
+   eval("Graph.addPlotPoint(0, 0.5, 5); Graph.addPlotPoint(0, 0.2, 5);");
+   EXPECT_EQ(nullptr, Sim::findObject("Graph"));
+   eval("new GuiParticleGraphCtrl(Graph2) { profile = GraphProfile; extent = \"200 100\"; };"
+        "Root.add(Graph2);"
+        "function Graph2::onMouseDragged(%this) { %this.delete(); }");
+   frame();
+   CanvasKit::postMouseMove(50, 50);
+   CanvasKit::postPointerButton(256, true);
+   CanvasKit::postPointerButton(256, false);
+   EXPECT_EQ(nullptr, Sim::findObject("Graph2"));
+   frame();
+}
+
 TEST_F(ParticleGraphTest, ScriptInterfaceIsRegisteredAsDocumented)
 {
    const RegistrationRow methods[] = {

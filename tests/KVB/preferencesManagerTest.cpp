@@ -190,3 +190,23 @@ TEST_F(PreferencesManagerTest, DeletedRegisteredManagerMakesRoomForAnother)
    EXPECT_EQ(next, PreferencesManager::getRegistered());
    EXPECT_FALSE(hasLine(capture, "registerPreferencesManager(): Preferences Manager already registered!"));
 }
+
+TEST_F(PreferencesManagerTest, ACallbackThatDeletesTheManagerEndsTheListing)
+{
+   manager->addPrefGroup("g", "group");
+   for (const char* name : {"a", "b", "c"})
+      manager->addPref(name, "d", "t", "$pmListed", "1", PreferencesManager::ValueS32);
+   manager->endPrefGroup();
+   Con::evaluate("$pmHeard = 0; function pmKill(%n, %d, %g, %t, %b, %data) { $pmHeard++; %data.delete(); }");
+   std::string id = std::to_string(manager->getId());
+   EXPECT_STREQ("1", Con::evaluatef("return %s.enumeratePrefs(-1, pmKill, %s);", id.c_str(), id.c_str()));
+   EXPECT_EQ(1, Con::getIntVariable("$pmHeard"));
+
+   PreferencesManager* second = makeManager();
+   second->addPrefGroup("g", "group");
+   second->addPref("a", "d", "t", "$pmListed", "1", PreferencesManager::ValueS32);
+   second->addPref("b", "d", "t", "$pmListed", "1", PreferencesManager::ValueS32);
+   id = std::to_string(second->getId());
+   EXPECT_STREQ("1", Con::evaluatef("return %s.enumeratePrefGroup(g, -1, pmKill, %s);", id.c_str(), id.c_str()));
+   EXPECT_EQ(2, Con::getIntVariable("$pmHeard"));
+}
