@@ -163,6 +163,7 @@ public:
       mDoubleClickHeight = h;
    }
    U8 getLastClickCount() const { return mLastEvent.mouseClickCount; }
+   GuiCursor* getDefaultCursor() const { return mDefaultCursor; }
    const GuiEvent& getLastEvent() const { return mLastEvent; }
    const std::vector<AccKeyMap>& getAcceleratorMap() const { return mAcceleratorMap; }
 
