@@ -148,12 +148,6 @@ void CodeBlock::freeContents()
    mBreakListSize = 0;
 }
 
-void CodeBlock::decRefCount()
-{
-   if (--mRefCount <= 0)
-      delete this;
-}
-
 CodeBlock* CodeBlock::find(StringTableEntry name)
 {
    for (CodeBlock* walk = smCodeBlockList; walk; walk = walk->mNextFile)

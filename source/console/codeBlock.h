@@ -74,7 +74,11 @@ public:
 
    void incRefCount() { mRefCount++; }
    /// Destroys the block when the count reaches 0.
-   void decRefCount();
+   void decRefCount()
+   {
+      if (--mRefCount <= 0)
+         delete this;
+   }
 
    static CodeBlock* find(StringTableEntry name);
    void addToCodeList();

@@ -17,6 +17,8 @@
 
 #include "console/codeBlock.h"
 
+#include <cmath>
+
 #include "console/compiledEval.h"
 #include "console/console.h"
 #include "console/consoleInternal.h"
@@ -36,6 +38,7 @@ U32 gIntTop = 0;
 U32 gFloatTop = 0;
 bool gAborting = false;
 U32 gRunDepth = 0;
+const S32* gCallArgNumbers = nullptr;
 
 void rememberCallSite(CodeBlock* block, CodeWord* code, U32 ip, Namespace* ns, Namespace::Entry* entry)
 {
@@ -125,6 +128,24 @@ enum FusedOpcodes : U32
    OpxVarFloatLessN,
    OpxVarFloatLessEqualN,
    OpxVarFloatNotEqualN,
+   // OpPushFloat c followed by one of the fused variable operations above:
+   // the variable against the constant, without the push.
+   OpxConstVarFloatAdd,
+   OpxConstVarFloatSub,
+   OpxConstVarFloatMul,
+   OpxConstVarFloatDiv,
+   OpxConstVarFloatEqualZ,
+   OpxConstVarFloatGreaterZ,
+   OpxConstVarFloatGreaterEqualZ,
+   OpxConstVarFloatLessZ,
+   OpxConstVarFloatLessEqualZ,
+   OpxConstVarFloatNotEqualZ,
+   OpxConstVarFloatEqualN,
+   OpxConstVarFloatGreaterN,
+   OpxConstVarFloatGreaterEqualN,
+   OpxConstVarFloatLessN,
+   OpxConstVarFloatLessEqualN,
+   OpxConstVarFloatNotEqualN,
    // An instruction whose fusion checks found nothing to fuse: the same
    // instruction without the checks.
    OpxPushFloat,
@@ -232,6 +253,23 @@ inline void storeVariableFloat(Dictionary::Entry* e, F64 value)
    }
    else
       e->setFloatValue(f);
+}
+
+/// Stores a text. A local given a small integer's own text ("%d" of it)
+/// keeps the number instead, with the same text, integer and float value,
+/// so reading it back as a number or an object id parses nothing; its text
+/// buffer stays for the next text.
+inline void storeVariableText(Dictionary::Entry* e, const char* text, Dictionary* frame)
+{
+   S64 number;
+   if (e->dictionary == frame && e->type < 0 && isCanonicalSmallInteger(text, number))
+   {
+      e->type = Dictionary::Entry::TypeInternalInt;
+      e->ival = (U32)number;
+      e->fval = (F32)number;
+      return;
+   }
+   e->setStringValue(text);
 }
 
 /// The variable holds an integer whose text is a plain object id (at most
@@ -402,6 +440,41 @@ inline bool isFloatCompare(U32 op)
       KV_NEXT();                                                           \
    }
 
+// The same after OpPushFloat c: OpPushFloat c, OpSelectVar N, OpLoadVarFloat,
+// the comparison and its jump, the constant being the value below.
+#define KV_CONST_VAR_COMPARE_OPS(Name, cmp)                                \
+   OpxConstVar##Name##Z_:                                                  \
+   {                                                                       \
+      F64 b = curFloats[code[ip]];                                         \
+      curVar = findVariable(code, ip + 2, frame, globals, true);           \
+      docs.clear();                                                        \
+      F64 a = variableFloat(curVar);                                       \
+      ip = (a cmp b) ? ip + 8 : (U32)code[ip + 7];                         \
+      KV_NEXT();                                                           \
+   }                                                                       \
+   OpxConstVar##Name##N_:                                                  \
+   {                                                                       \
+      F64 b = curFloats[code[ip]];                                         \
+      curVar = findVariable(code, ip + 2, frame, globals, true);           \
+      docs.clear();                                                        \
+      F64 a = variableFloat(curVar);                                       \
+      ip = (a cmp b) ? (U32)code[ip + 7] : ip + 8;                         \
+      KV_NEXT();                                                           \
+   }
+
+// OpPushFloat c, OpSelectVar N, OpLoadVarFloat, then the arithmetic on the
+// variable (the top) and the constant below it.
+#define KV_CONST_VAR_ARITH_OP(Name, arith)                                 \
+   OpxConstVar##Name##_:                                                   \
+   {                                                                       \
+      F64 b = curFloats[code[ip]];                                         \
+      curVar = findVariable(code, ip + 2, frame, globals, true);           \
+      ip += 6;                                                             \
+      docs.clear();                                                        \
+      KV_FLOAT_PUSH(variableFloat(curVar) arith b);                        \
+      KV_NEXT();                                                           \
+   }
+
 #if defined(__GNUC__) && !defined(__clang__)
 // Each instruction keeps its own dispatch jump (better branch prediction).
 __attribute__((optimize("no-crossjumping", "no-gcse")))
@@ -410,6 +483,10 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
                             const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame)
 {
    // ------------------------------------------------------------ entry
+   // The numbers of the arguments a script call hands over, taken at once:
+   // they belong to this entry only.
+   const S32* const argNumbers = gCallArgNumbers;
+   gCallArgNumbers = nullptr;
    if (!thisNamespace && gEvalState.getStackDepth())
       thisNamespace = Con::getCurrentNamespace();
 
@@ -453,7 +530,17 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       for (U32 i = 0; i < paramCount; i++)
       {
          StringTableEntry param = nameWord(code, ip + 9 + i * 2);
-         if (param && param[0])
+         if (!param || !param[0])
+            continue;
+         if (argNumbers && i < wanted && argNumbers[i] != StringStack::NoNumber && param[0] != '$')
+         {
+            // What setParameter makes of the number's own text.
+            Dictionary::Entry* e = fresh->addNew(param);
+            e->type = Dictionary::Entry::TypeInternalInt;
+            e->ival = (U32)argNumbers[i];
+            e->fval = (F32)argNumbers[i];
+         }
+         else
             setParameter(fresh, param, i < wanted ? argv[i + 1] : "");
       }
       ip += 9 + 2 * paramCount;
@@ -523,7 +610,12 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       &&OpxVarFloatEqualZ_, &&OpxVarFloatGreaterZ_, &&OpxVarFloatGreaterEqualZ_, &&OpxVarFloatLessZ_,
       &&OpxVarFloatLessEqualZ_, &&OpxVarFloatNotEqualZ_, &&OpxVarFloatEqualN_, &&OpxVarFloatGreaterN_,
       &&OpxVarFloatGreaterEqualN_, &&OpxVarFloatLessN_, &&OpxVarFloatLessEqualN_, &&OpxVarFloatNotEqualN_,
-      &&OpxPushFloat_, &&OpxSelectVar_, &&OpxSelectVarCreate_};
+      &&OpxConstVarFloatAdd_, &&OpxConstVarFloatSub_, &&OpxConstVarFloatMul_, &&OpxConstVarFloatDiv_,
+      &&OpxConstVarFloatEqualZ_, &&OpxConstVarFloatGreaterZ_, &&OpxConstVarFloatGreaterEqualZ_,
+      &&OpxConstVarFloatLessZ_, &&OpxConstVarFloatLessEqualZ_, &&OpxConstVarFloatNotEqualZ_,
+      &&OpxConstVarFloatEqualN_, &&OpxConstVarFloatGreaterN_, &&OpxConstVarFloatGreaterEqualN_,
+      &&OpxConstVarFloatLessN_, &&OpxConstVarFloatLessEqualN_, &&OpxConstVarFloatNotEqualN_, &&OpxPushFloat_,
+      &&OpxSelectVar_, &&OpxSelectVarCreate_};
    static_assert(sizeof(sDispatch) / sizeof(sDispatch[0]) == OpxLast + 1, "one label per opcode");
 
    U32 op;
@@ -723,6 +815,16 @@ OpxVarFloatDiv_:
    KV_VAR_COMPARE_OPS(FloatLess, <)
    KV_VAR_COMPARE_OPS(FloatLessEqual, <=)
    KV_VAR_COMPARE_OPS(FloatNotEqual, !=)
+   KV_CONST_VAR_ARITH_OP(FloatAdd, +)
+   KV_CONST_VAR_ARITH_OP(FloatSub, -)
+   KV_CONST_VAR_ARITH_OP(FloatMul, *)
+   KV_CONST_VAR_ARITH_OP(FloatDiv, /)
+   KV_CONST_VAR_COMPARE_OPS(FloatEqual, ==)
+   KV_CONST_VAR_COMPARE_OPS(FloatGreater, >)
+   KV_CONST_VAR_COMPARE_OPS(FloatGreaterEqual, >=)
+   KV_CONST_VAR_COMPARE_OPS(FloatLess, <)
+   KV_CONST_VAR_COMPARE_OPS(FloatLessEqual, <=)
+   KV_CONST_VAR_COMPARE_OPS(FloatNotEqual, !=)
 
 OpxVarLoadInt_:
 OpxVarCreateLoadInt_:
@@ -746,6 +848,14 @@ OpxVarCreateLoadText_:
       KV_NEXT();
    }
    loadVariableText(curVar);
+   // A small integer made into an argument is marked on it.
+   if (code[ip] == OpPushArg && curVar && curVar->type == Dictionary::Entry::TypeInternalInt &&
+       (S32)curVar->ival > -16777216 && (S32)curVar->ival < 16777216)
+   {
+      ip++;
+      KV_TEXT_ROOM();
+      STR.advanceNumberArg((S32)curVar->ival);
+   }
    KV_NEXT();
 OpxVarStoreFloatPop_:
    curVar = findVariable(code, ip, frame, globals, false);
@@ -764,7 +874,7 @@ OpxVarStoreText_:
    ip += 3;
    docs.clear();
    if (curVar)
-      curVar->setStringValue(STR.getStringValue());
+      storeVariableText(curVar, STR.getStringValue(), frame);
    KV_NEXT();
 OpxVarAddConst_:
 OpxVarSubConst_:
@@ -832,7 +942,7 @@ OpxStoreFloatPop_:
    KV_NEXT();
 OpStoreVarText_:
    if (curVar)
-      curVar->setStringValue(STR.getStringValue());
+      storeVariableText(curVar, STR.getStringValue(), frame);
    KV_NEXT();
 
    // ------------------------------------------------------------ objects and fields
@@ -944,8 +1054,25 @@ OpFloatToInt_:
    KV_NEXT();
 }
 OpFloatToText_:
-   STR.setFloatValue(KV_F(ftop--));
+{
+   const F64 value = KV_F(ftop--);
+   STR.setFloatValue(value);
+   // A number made into an argument or a result goes straight on; a whole
+   // one (whose text is its "%d") is marked on the argument.
+   if (code[ip] == OpPushArg)
+   {
+      ip++;
+      KV_TEXT_ROOM();
+      if (value > -1000000.0 && value < 1000000.0 && (F64)(S32)value == value &&
+          (value != 0 || !std::signbit(value)))
+         STR.advanceNumberArg((S32)value);
+      else
+         STR.advanceChar(0);
+   }
+   else if (code[ip] == OpReturn)
+      goto OpReturn_;
    KV_NEXT();
+}
 OpFloatDiscard_:
    ftop--;
    KV_NEXT();
@@ -976,7 +1103,14 @@ OpPushFloat_:
       KV_DISPATCH();
    }
    if (code[ip - 1] == op)
-      code[ip - 1] = OpxPushFloat;
+   {
+      // A constant that a variable's fused operation takes at once.
+      U32 fused = 0;
+      if (ip + 7 < codeSize && code[ip + 1] == OpSelectVar && code[ip + 4] == OpLoadVarFloat)
+         fused = varFloatFusion(code, ip + 5);
+      op = code[ip - 1] = fused ? fused - OpxVarFloatAdd + OpxConstVarFloatAdd : OpxPushFloat;
+      KV_DISPATCH();
+   }
    KV_FLOAT_PUSH(curFloats[code[ip]]);
    ip++;
    KV_NEXT();
@@ -1114,6 +1248,8 @@ OpCall_:
    U32 callArgc;
    const char** callArgv;
    STR.getArgcArgv(fnName, &callArgc, &callArgv, false);
+   const S32* const callArgNumbers =
+      STR.mStartNumbers + (STR.mNumFrames ? STR.mFrameOffsets[STR.mNumFrames - 1] + 1 : 0);
 
    SimObject* const savedThis = gEvalState.thisObject;
    SimObject* object = nullptr;
@@ -1123,7 +1259,10 @@ OpCall_:
    {
       if (callType == 1)
       {
-         object = callArgc > 1 ? findObject(callArgv[1]) : nullptr;
+         // An id marked on the argument is the id its text gives.
+         object = callArgc < 2                                              ? nullptr
+                  : callArgNumbers[0] >= 0 && callArgNumbers[0] < 1000000000 ? findObjectById((U32)callArgNumbers[0])
+                                                                             : findObject(callArgv[1]);
          if (!object)
          {
             Con::warnf(ConsoleLogEntry::Script,
@@ -1173,18 +1312,28 @@ OpCall_:
          gEvalState.thisObject = savedThis;
          KV_NEXT();
       }
-      gEvalState.entryStack.push_back(entry);
       entry->mCallCount++;
+      gCallArgNumbers = callArgNumbers;
       const char* ret = entry->mCode->exec(entry->mFunctionOffset, fnName, entry->mNamespace, callArgc, callArgv,
                                            false, entry->mPackage, entry->mCallCount);
       entry->mCallCount--;
-      gEvalState.entryStack.pop_back();
       STR.popFrame();
       STR.setStringValue(ret);
       gEvalState.thisObject = savedThis;
       KV_LOAD_TOPS();
       if (gAborting)
          goto unwind;
+      // A result used as a number is read at once.
+      if (code[ip] == OpTextToFloat)
+      {
+         ip++;
+         KV_FLOAT_PUSH((F64)ScriptNumbers::textToFloat(STR.getStringValue()));
+      }
+      else if (code[ip] == OpTextToInt)
+      {
+         ip++;
+         KV_INT_PUSH((S64)ScriptNumbers::textToInt(STR.getStringValue()));
+      }
       KV_NEXT();
    }
 

@@ -8,6 +8,7 @@
 #include "console/codeBlock.h"
 #include "console/compiler.h"
 #include "console/consoleInternal.h"
+#include "console/scriptNumbers.h"
 
 class CodeBlock;
 
@@ -42,6 +43,10 @@ struct CallSiteCache
 /// word is at ip (its site number lives in code[ip + 3]).
 inline Namespace::Entry* lookupAtCallSite(CodeBlock* block, CodeWord* code, U32 ip, Namespace* ns,
                                           StringTableEntry name);
+
+/// The numbers marked on the arguments of the script call being entered
+/// (StringStack::mStartNumbers), for exec to take; null otherwise.
+extern const S32* gCallArgNumbers;
 
 /// Set when a run hits a stack limit: every run returns at once, outwards,
 /// until the outermost one has returned.
@@ -79,8 +84,44 @@ void traceLeaving(StringTableEntry package, Namespace* ns, StringTableEntry fn, 
 /// undefined-variable warning when asked) and caches it when it belongs to
 /// the running frame or the globals.
 Dictionary::Entry* selectVariable(StringTableEntry name, CodeWord* cache, Dictionary* frame, bool warnUndefined);
+/// A parameter named with "$": the global variable of that name.
+void setGlobalParameter(StringTableEntry name, const char* value);
+
+/// A plain integer text that "%d" gives back exactly and a 32-bit float
+/// holds exactly: no sign on zero, no leading zeros, below 2^24.
+inline bool isCanonicalSmallInteger(const char* text, S64& value)
+{
+   if (!ScriptNumbers::parsePlainInteger(text, value, 8))
+      return false;
+   const char* digits = text[0] == '-' ? text + 1 : text;
+   if (digits[0] == '0' && (digits[1] || digits != text))
+      return false;
+   return value > -16777216 && value < 16777216;
+}
+
 /// Sets a parameter of a fresh call frame from its argument text.
-void setParameter(Dictionary* frame, StringTableEntry name, const char* value);
+inline void setParameter(Dictionary* frame, StringTableEntry name, const char* value)
+{
+   if (name[0] == '$')
+   {
+      setGlobalParameter(name, value);
+      return;
+   }
+   // The frame is fresh: a repeated parameter name adds a newer entry,
+   // which is the one every look-up finds, as if the first were reassigned.
+   Dictionary::Entry* e = frame->addNew(name);
+   S64 number;
+   if (isCanonicalSmallInteger(value, number))
+   {
+      // The same text, integer and float value as the text would give,
+      // without a text buffer.
+      e->type = Dictionary::Entry::TypeInternalInt;
+      e->ival = (U32)number;
+      e->fval = (F32)number;
+      return;
+   }
+   e->setStringValue(value);
+}
 
 void reportWrongArgs(CodeBlock* block, U32 ip, Namespace* lookedUpIn, bool function, Namespace::Entry* entry);
 void reportUnknownCommand(CodeBlock* block, U32 ip, StringTableEntry fnName, SimObject* object, Namespace* ns);
@@ -119,6 +160,7 @@ struct ObjectState
 
 // Objects as calls see them.
 SimObject* findObject(const char* text);
+SimObject* findObjectById(U32 id);
 Namespace* getObjectNamespace(SimObject* object);
 /// Offers a method call to the object's components first; true when they
 /// handle it (no "Unknown command" report then).

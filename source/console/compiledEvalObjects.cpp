@@ -174,6 +174,11 @@ SimObject* findObject(const char* text)
    return Sim::findObject(text);
 }
 
+SimObject* findObjectById(U32 id)
+{
+   return Sim::findObject((SimObjectId)id);
+}
+
 Namespace* getObjectNamespace(SimObject* object)
 {
    return object->getNamespace();

@@ -128,46 +128,11 @@ Dictionary::Entry* selectVariable(StringTableEntry name, CodeWord* cache, Dictio
    return e;
 }
 
-namespace
+void setGlobalParameter(StringTableEntry name, const char* value)
 {
-/// A plain integer text that "%d" gives back exactly and a 32-bit float
-/// holds exactly: no sign on zero, no leading zeros, below 2^24.
-bool isCanonicalSmallInteger(const char* text, S64& value)
-{
-   if (!ScriptNumbers::parsePlainInteger(text, value, 8))
-      return false;
-   const char* digits = text[0] == '-' ? text + 1 : text;
-   if (digits[0] == '0' && (digits[1] || digits != text))
-      return false;
-   return value > -16777216 && value < 16777216;
-}
-}
-
-void setParameter(Dictionary* frame, StringTableEntry name, const char* value)
-{
-   Dictionary::Entry* e;
-   if (name[0] == '$')
-   {
-      gEvalState.setCurParamName(name, nullptr);
-      e = gEvalState.currentVariable;
-      if (e)
-         e->setStringValue(value);
-      return;
-   }
-   // The frame is fresh: a repeated parameter name adds a newer entry,
-   // which is the one every look-up finds, as if the first were reassigned.
-   e = frame->add(name, nullptr, false);
-   S64 number;
-   if (isCanonicalSmallInteger(value, number))
-   {
-      // The same text, integer and float value as the text would give,
-      // without a text buffer.
-      e->type = Dictionary::Entry::TypeInternalInt;
-      e->ival = (U32)number;
-      e->fval = (F32)number;
-      return;
-   }
-   e->setStringValue(value);
+   gEvalState.setCurParamName(name, nullptr);
+   if (Dictionary::Entry* e = gEvalState.currentVariable)
+      e->setStringValue(value);
 }
 
 // ---------------------------------------------------------------- failing calls

@@ -11,57 +11,15 @@
 #include "core/fileStream.h"
 #include "core/findMatch.h"
 
-namespace
+Dictionary::Entry* Dictionary::EntryPool::allocNew()
 {
-// Entries of every dictionary come from one pool and go back to it; their
-// memory is never returned to the heap, so an entry pointer kept past its
-// removal reads a dead (or reused) entry, never freed memory. The pool is
-// reached through a pointer that is never destroyed, so dictionaries
-// destroyed at exit can still return their entries.
-struct EntryPool
-{
-   DataChunker chunker;
-   Dictionary::Entry* freeList = nullptr;
-
-   Dictionary::Entry* alloc()
-   {
-      Dictionary::Entry* e = freeList;
-      if (e)
-      {
-         freeList = e->nextInBucket;
-         if (e->sval)
-            dFree(e->sval);   // a stale writer may have given a dead entry a text
-      }
-      else
-      {
-         // Variables are kept until removed; leak checks leave them out.
-         Memory::PermanentScope permanent;
-         e = static_cast<Dictionary::Entry*>(chunker.alloc(sizeof(Dictionary::Entry)));
-      }
-      return e;
-   }
-   void release(Dictionary::Entry* e)
-   {
-      if (e->sval)
-         dFree(e->sval);
-      e->sval = nullptr;
-      e->bufferLen = 0;
-      e->type = Dictionary::Entry::TypeInternalString;
-      e->ival = 0;
-      e->fval = 0;
-      e->dataPtr = nullptr;
-      e->dictionary = nullptr;
-      e->nextInBucket = freeList;
-      freeList = e;
-   }
-};
-
-EntryPool& entryPool()
-{
-   static EntryPool* pool = new EntryPool;
-   return *pool;
+   // Variables are kept until removed; leak checks leave them out.
+   Memory::PermanentScope permanent;
+   return static_cast<Entry*>(chunker.alloc(sizeof(Entry)));
 }
 
+namespace
+{
 const char gGlobalScopeSentinel[] = "GlobalVar";
 
 S32 compareEntryNames(Dictionary::Entry* const* a, Dictionary::Entry* const* b)
@@ -203,51 +161,19 @@ Dictionary::~Dictionary()
    dFree(mBuckets);
 }
 
-void Dictionary::retire()
-{
-   mGeneration = ++smGenerationSerial;
-   if (!mGeneration)   // 0 never names a live dictionary state
-      mGeneration = ++smGenerationSerial;
-}
-
 void Dictionary::releaseEntry(Entry* entry)
 {
    if (mState)
       mState->forgetVariablesOf(nullptr, entry);
-   entryPool().release(entry);
+   Dictionary::entryPool().release(entry);
    mCount--;
 }
 
-void Dictionary::reset()
+void Dictionary::resetSlow()
 {
-   if (mState)
-      mState->forgetVariablesOf(this);
-   EntryPool& pool = entryPool();
-   auto releaseBucket = [&](U32 i) {
-      for (Entry* e = mBuckets[i]; e;)
-      {
-         Entry* next = e->nextInBucket;
-         pool.release(e);
-         mCount--;
-         e = next;
-      }
-      mBuckets[i] = nullptr;
-   };
-   if (mListedCount != 0xFF)
-   {
-      for (U32 i = 0; i < mListedCount; i++)
-         releaseBucket(mListedBuckets[i]);
-   }
-   else
-   {
-      // Buckets before the lowest one used and past the last entry are empty.
-      for (U32 i = mLowBucket; i <= mMask && mCount; i++)
-         releaseBucket(i);
-   }
-   mCount = 0;
-   mListedCount = 0;
-   mLowBucket = mMask + 1;
-   retire();
+   for (U32 i = mLowBucket; i <= mMask && mCount; i++)
+      releaseBucket(i);
+   finishReset();
 }
 
 void Dictionary::grow()
@@ -309,26 +235,8 @@ Dictionary::Entry* Dictionary::add(StringTableEntry name, StringTableEntry scope
       Memory::PermanentScope permanent;
       grow();
    }
-   Entry* e = entryPool().alloc();
-   e->name = name;
+   Entry* e = addNew(name);
    e->scope = scope;
-   e->dictionary = this;
-   e->type = Entry::TypeInternalString;
-   e->sval = nullptr;
-   e->ival = 0;
-   e->fval = 0;
-   e->bufferLen = 0;
-   e->dataPtr = nullptr;
-   U32 b = bucketOf(name);
-   e->nextInBucket = mBuckets[b];
-   mBuckets[b] = e;
-   if (b < mLowBucket)
-      mLowBucket = b;
-   if (mListedCount < MaxListedBuckets)
-      mListedBuckets[mListedCount++] = b;
-   else
-      mListedCount = 0xFF;
-   mCount++;
    return e;
 }
 
@@ -505,7 +413,7 @@ ExprEvalState::~ExprEvalState()
       delete dict;
 }
 
-void ExprEvalState::pushFrame(StringTableEntry frameName, Namespace* ns, S32 setFrame)
+void ExprEvalState::pushFrameSlow(StringTableEntry frameName, Namespace* ns, S32 setFrame)
 {
    if (!ns)
       ns = Namespace::global();
@@ -528,22 +436,6 @@ void ExprEvalState::pushFrame(StringTableEntry frameName, Namespace* ns, S32 set
    dict->code = nullptr;
    dict->ip = 0;
    stack.push_back(dict);
-}
-
-void ExprEvalState::popFrame()
-{
-   if (!stack.size())
-      return;
-   Dictionary* dict = stack.last();
-   stack.pop_back();
-   if (dict->mOwned)
-   {
-      dict->reset();
-      dict->scopeName = nullptr;
-      dict->scopeNamespace = nullptr;
-      dict->mOwned = false;
-      mFramePool.push_back(dict);
-   }
 }
 
 void ExprEvalState::reportUndefined(StringTableEntry name)
@@ -584,12 +476,6 @@ void ExprEvalState::setCurParamName(StringTableEntry name, StringTableEntry scop
       currentVariable = nullptr;
    if (!currentVariable)
       reportUndefined(name);
-}
-
-void ExprEvalState::forgetVariablesOf(Dictionary* dict, Dictionary::Entry* entry)
-{
-   if (currentVariable && (currentVariable == entry || (dict && currentVariable->dictionary == dict)))
-      currentVariable = nullptr;
 }
 
 //------------------------------------------------------------------ current frame

@@ -279,10 +279,39 @@ public:
       return nullptr;
    }
    Entry* add(StringTableEntry name, StringTableEntry scope = nullptr, bool lookUpFirst = true);
+   /// Adds an unscoped entry without looking for one first (a fresh call
+   /// frame's parameters): add(name, nullptr, false).
+   Entry* addNew(StringTableEntry name)
+   {
+      // Buckets stay at most half full, so chains are short.
+      if (mCount * 2 >= mMask + 1)
+         return add(name, nullptr, false);
+      Entry* e = entryPool().alloc();
+      e->name = name;
+      e->scope = nullptr;
+      e->dictionary = this;
+      e->type = Entry::TypeInternalString;
+      e->sval = nullptr;
+      e->ival = 0;
+      e->fval = 0;
+      e->bufferLen = 0;
+      e->dataPtr = nullptr;
+      U32 b = bucketOf(name);
+      e->nextInBucket = mBuckets[b];
+      mBuckets[b] = e;
+      if (b < mLowBucket)
+         mLowBucket = b;
+      if (mListedCount < MaxListedBuckets)
+         mListedBuckets[mListedCount++] = b;
+      else
+         mListedCount = 0xFF;
+      mCount++;
+      return e;
+   }
    /// Removes every entry of that entry's name.
    void remove(Entry* entry);
    /// Removes every entry; the dictionary can be used again.
-   void reset();
+   inline void reset();
 
    const char* getVariable(StringTableEntry name, bool* valid = nullptr);
    void setVariable(StringTableEntry name, const char* value);
@@ -308,6 +337,48 @@ public:
       for (U32 i = 0; i <= mMask; i++)
          for (Entry* e = mBuckets[i]; e; e = e->nextInBucket)
             f(e);
+   }
+
+   /// Entries of every dictionary come from one pool and go back to it;
+   /// their memory is never returned to the heap, so an entry pointer kept
+   /// past its removal reads a dead (or reused) entry, never freed memory.
+   /// The pool is reached through a pointer that is never destroyed, so
+   /// dictionaries destroyed at exit can still return their entries.
+   struct EntryPool
+   {
+      DataChunker chunker;
+      Entry* freeList = nullptr;
+
+      Entry* alloc()
+      {
+         Entry* e = freeList;
+         if (!e)
+            return allocNew();
+         freeList = e->nextInBucket;
+         if (e->sval)
+            dFree(e->sval);   // a stale writer may have given a dead entry a text
+         return e;
+      }
+      Entry* allocNew();
+      void release(Entry* e)
+      {
+         if (e->sval)
+            dFree(e->sval);
+         e->sval = nullptr;
+         e->bufferLen = 0;
+         e->type = Entry::TypeInternalString;
+         e->ival = 0;
+         e->fval = 0;
+         e->dataPtr = nullptr;
+         e->dictionary = nullptr;
+         e->nextInBucket = freeList;
+         freeList = e;
+      }
+   };
+   static EntryPool& entryPool()
+   {
+      static EntryPool* pool = new EntryPool;
+      return *pool;
    }
 
 private:
@@ -340,7 +411,33 @@ private:
    Entry* lookupInParents(StringTableEntry name, StringTableEntry scope);
    static StringTableEntry currentNamespaceScope();
    void releaseEntry(Entry* entry);
-   void retire();
+   void retire()
+   {
+      mGeneration = ++smGenerationSerial;
+      if (!mGeneration)   // 0 never names a live dictionary state
+         mGeneration = ++smGenerationSerial;
+   }
+   void releaseBucket(U32 i)
+   {
+      EntryPool& pool = entryPool();
+      for (Entry* e = mBuckets[i]; e;)
+      {
+         Entry* next = e->nextInBucket;
+         pool.release(e);
+         mCount--;
+         e = next;
+      }
+      mBuckets[i] = nullptr;
+   }
+   void finishReset()
+   {
+      mCount = 0;
+      mListedCount = 0;
+      mLowBucket = mMask + 1;
+      retire();
+   }
+   /// reset when too many buckets were used to list them.
+   void resetSlow();
 };
 
 //------------------------------------------------------------------ evaluation state
@@ -362,7 +459,6 @@ public:
    bool traceOn;
    Dictionary globalVars;
    Vector<Dictionary*> stack;
-   Vector<Namespace::Entry*> entryStack;
 
    ExprEvalState();
    ~ExprEvalState();
@@ -372,8 +468,38 @@ public:
    /// Pushes a frame. setFrame below 0 runs top-level code in the namespace's
    /// shared frame dictionary; otherwise (a function call, setFrame being the
    /// entry's call count) the frame is a fresh dictionary of its own.
-   void pushFrame(StringTableEntry frameName, Namespace* ns, S32 setFrame);
-   void popFrame();
+   void pushFrame(StringTableEntry frameName, Namespace* ns, S32 setFrame)
+   {
+      // A call's frame comes straight from the pool (the common case).
+      if (setFrame < 0 || !ns || !mFramePool.size())
+      {
+         pushFrameSlow(frameName, ns, setFrame);
+         return;
+      }
+      Dictionary* dict = mFramePool.last();
+      mFramePool.pop_back();
+      dict->scopeNamespace = ns;
+      dict->mOwned = true;
+      dict->scopeName = frameName;
+      dict->code = nullptr;
+      dict->ip = 0;
+      stack.push_back(dict);
+   }
+   void popFrame()
+   {
+      if (!stack.size())
+         return;
+      Dictionary* dict = stack.last();
+      stack.pop_back();
+      if (dict->mOwned)
+      {
+         dict->reset();
+         dict->scopeName = nullptr;
+         dict->scopeNamespace = nullptr;
+         dict->mOwned = false;
+         mFramePool.push_back(dict);
+      }
+   }
    U32 getStackDepth() const { return stack.size(); }
    Dictionary& getCurrentFrame() { return *stack.last(); }
 
@@ -396,14 +522,37 @@ public:
 
    /// Forgets the selected variable when it belongs to that dictionary or is
    /// that entry (called before entries are released).
-   void forgetVariablesOf(Dictionary* dict, Dictionary::Entry* entry = nullptr);
+   void forgetVariablesOf(Dictionary* dict, Dictionary::Entry* entry = nullptr)
+   {
+      if (currentVariable && (currentVariable == entry || (dict && currentVariable->dictionary == dict)))
+         currentVariable = nullptr;
+   }
 
 private:
    Vector<Dictionary*> mFramePool;
+   void pushFrameSlow(StringTableEntry frameName, Namespace* ns, S32 setFrame);
    void reportUndefined(StringTableEntry name);
 };
 
 extern ExprEvalState gEvalState;
+
+inline void Dictionary::reset()
+{
+   if (mState)
+      mState->forgetVariablesOf(this);
+   if (mListedCount == 0xFF)
+   {
+      resetSlow();
+      return;
+   }
+   // Only the listed buckets hold entries. The last added is released
+   // first, so the pool hands the next call's variables the entries this
+   // call's had, in the same order, and the code's cached entries still
+   // match them.
+   for (U32 i = mListedCount; i-- > 0;)
+      releaseBucket(mListedBuckets[i]);
+   finishReset();
+}
 
 namespace Con
 {

@@ -17,12 +17,21 @@
 // error (the current text becomes empty), and the reserve covers what the
 // fixed-size writes (frames, numbers, separators) can add on top of it.
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "console/scriptNumbers.h"
 #include "core/tVector.h"
 #include "platform/platform.h"
 #include "platform/platformAssert.h"
+
+// The interpreter's hot paths keep these inline wherever they are used.
+#if defined(__GNUC__)
+#define STRING_STACK_INLINE inline __attribute__((always_inline))
+#else
+#define STRING_STACK_INLINE inline
+#endif
 
 class StringStack
 {
@@ -35,6 +44,7 @@ public:
       GrowthSlack = 2048,
       InitialBufferSize = 8192,
       InitialArgBufferSize = 2048,
+      ShortText = 15,          ///< texts up to this long are copied inline
       /// What fixed-size writes may add above the last text: every recorded
       /// start can carry a frame's return space plus a number.
       FixedWriteReserve = MaxStackDepth * (ReturnBufferSpace + 64)
@@ -48,6 +58,11 @@ public:
    const char* mArgV[MaxArgs];
    U32 mFrameOffsets[MaxStackDepth];
    U32 mStartOffsets[MaxStackDepth];
+   /// Marks the small integer whose "%d" a recorded start's text is, or
+   /// NoNumber: a call's arguments made from numbers reach the callee's
+   /// parameters and its object look-up without being read back.
+   S32 mStartNumbers[MaxStackDepth];
+   static constexpr S32 NoNumber = INT32_MIN;
    U32 mNumFrames;
    U32 mArgc;
    U32 mStart;            ///< offset of the current text
@@ -90,13 +105,31 @@ public:
    void clearFunctionOffset() { mFunctionOffset = 0; }
 
    // The current text
-   void setStringValue(const char* s)
+   STRING_STACK_INLINE void setStringValue(const char* s)
    {
       if (!s)
       {
          mLen = 0;
          mBuffer[mStart] = 0;
          return;
+      }
+      // Short texts (most results, names and numbers) are copied and
+      // measured in one pass when the room is there and the source does not
+      // lie under the bytes written.
+      char* const d = mBuffer + mStart;
+      const std::uintptr_t from = (std::uintptr_t)s, to = (std::uintptr_t)d;
+      if ((U64)mStart + ShortText + 2 <= mBufferSize && (from >= to + ShortText + 1 || from + ShortText + 1 <= to))
+      {
+         for (U32 i = 0; i <= ShortText; i++)
+         {
+            const char c = s[i];
+            d[i] = c;
+            if (!c)
+            {
+               mLen = i;
+               return;
+            }
+         }
       }
       // The source may lie in this buffer; a retired buffer keeps it readable
       // when the buffer grows. (The library calls directly: this runs for
@@ -131,7 +164,7 @@ public:
       mLen = 0;
    }
    /// Like advance, then writes c (and a terminator) as a separator.
-   void advanceChar(char c)
+   STRING_STACK_INLINE void advanceChar(char c)
    {
       recordStart();
       mStart += mLen;
@@ -140,6 +173,15 @@ public:
       mBuffer[mStart + 1] = 0;
       mStart += 1;
       mLen = 0;
+   }
+   /// advanceChar(0) after a text that is "%d" of number (a small integer:
+   /// at most 2^24 - 1 either way).
+   void advanceNumberArg(S32 number)
+   {
+      const U32 slot = mStartStackSize;
+      advanceChar(0);
+      if (slot < MaxStackDepth)
+         mStartNumbers[slot] = number;
    }
    /// Back to the last recorded start.
    void rewind()
@@ -208,11 +250,14 @@ private:
    bool growText(U64 size);
    void dropRefusedText();
    void growFixed(U64 size);
-   void recordStart()
+   STRING_STACK_INLINE void recordStart()
    {
       AssertFatal(mStartStackSize < MaxStackDepth, "StringStack - too many texts on the stack");
       if (mStartStackSize < MaxStackDepth)
+      {
+         mStartNumbers[mStartStackSize] = NoNumber;
          mStartOffsets[mStartStackSize++] = mStart;
+      }
    }
 };
 

@@ -1,5 +1,7 @@
 #include "consoleTestUtil.h"
 
+#include <string>
+
 #include "console/stringStack.h"
 #include "core/stringTable.h"
 
@@ -47,6 +49,82 @@ TEST(StringStack, ArgumentFramesCollectTheirTexts)
    EXPECT_STREQ("third", argv[3]);
    EXPECT_EQ(startBefore, STR.mStart);
    EXPECT_EQ(0u, STR.mNumFrames);
+}
+
+TEST(StringStack, ArgumentNumbersBelongToTheirOwnTextsOnly)
+{
+   // A slot marked with a number, then reused for a text, holds no number.
+   for (int round = 0; round < 2; round++)
+   {
+      STR.pushFrame();
+      const U32 first = STR.mStartStackSize;
+      if (round == 0)
+      {
+         STR.setIntValue(7);
+         STR.advanceNumberArg(7);
+         STR.setStringValue("007");
+         STR.advanceChar(0);
+      }
+      else
+      {
+         STR.setStringValue("007");
+         STR.advanceChar(0);
+         STR.setIntValue(-12);
+         STR.advanceNumberArg(-12);
+      }
+      U32 argc;
+      const char** argv;
+      STR.getArgcArgv(StringTable->insert("fn"), &argc, &argv, false);
+      ASSERT_EQ(3u, argc);
+      const S32* numbers = STR.mStartNumbers + first;
+      if (round == 0)
+      {
+         EXPECT_STREQ("7", argv[1]);
+         EXPECT_EQ(7, numbers[0]);
+         EXPECT_STREQ("007", argv[2]);
+         EXPECT_EQ(StringStack::NoNumber, numbers[1]);
+      }
+      else
+      {
+         EXPECT_STREQ("007", argv[1]);
+         EXPECT_EQ(StringStack::NoNumber, numbers[0]);
+         EXPECT_STREQ("-12", argv[2]);
+         EXPECT_EQ(-12, numbers[1]);
+      }
+      STR.popFrame();
+   }
+   // Concatenation records starts of its own: they carry no number either.
+   STR.pushFrame();
+   const U32 slot = STR.mStartStackSize;
+   STR.setIntValue(5);
+   STR.advance();
+   EXPECT_EQ(StringStack::NoNumber, STR.mStartNumbers[slot]);
+   STR.rewind();
+   STR.popFrame();
+}
+
+TEST(StringStack, ShortAndLongTextsAreCopiedWhole)
+{
+   // Texts around the inline copy's length, from outside the stack and from
+   // a text the stack itself holds just above the current one.
+   std::string text;
+   for (U32 len = 0; len < 40; len++)
+   {
+      text.assign(len, 'a');
+      for (U32 i = 0; i < len; i++)
+         text[i] = (char)('a' + i % 26);
+      STR.setStringValue(text.c_str());
+      EXPECT_EQ(len, STR.getStringLength());
+      EXPECT_EQ(text, STR.getStringValue());
+
+      STR.advance();
+      STR.setStringValue(text.c_str());
+      const char* above = STR.getStringValue();
+      STR.rewind();
+      STR.setStringValue(above);
+      EXPECT_EQ(text, STR.getStringValue()) << len;
+   }
+   STR.setStringValue("");
 }
 
 TEST(StringStack, ConcatenationAndComparison)
