@@ -300,7 +300,8 @@ BENCHMARK(BM_TileLayerFileLoad)->Unit(benchmark::kMillisecond)->Iterations(2);
 void BM_TileLayerFileRead(benchmark::State& state)
 {
    const std::string file = ImageMapBench::root() + "/tiles.lyr";
-   std::vector<char> bytes(64 << 20);
+   // The whole file, however large.
+   std::vector<char> bytes;
    for (auto _ : state)
    {
       FILE* in = std::fopen(file.c_str(), "rb");
@@ -309,10 +310,16 @@ void BM_TileLayerFileRead(benchmark::State& state)
          state.SkipWithError("no layer file (run BM_TileLayerFileLoad first)");
          return;
       }
-      const size_t got = std::fread(bytes.data(), 1, bytes.size(), in);
+      std::fseek(in, 0, SEEK_END);
+      const long size = std::ftell(in);
+      std::fseek(in, 0, SEEK_SET);
+      if (size > 0 && bytes.size() < (size_t)size)
+         bytes.resize((size_t)size);
+      const size_t got = size > 0 ? std::fread(bytes.data(), 1, (size_t)size, in) : 0;
       std::fclose(in);
       benchmark::DoNotOptimize(got);
    }
+   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)bytes.size());
 }
 BENCHMARK(BM_TileLayerFileRead)->Unit(benchmark::kMillisecond);
 }

@@ -9,11 +9,13 @@
 // cells with std::priority_queue that stops when the destination is popped
 // (BM_PathGridTextbookAStar, its own per-search reset included);
 // BM_PathGridCalculate times the search on one path object, without making
-// and deleting the object that createPath adds. Before
-// timing, every pair is checked to cost the same on both searches.
+// and deleting the object that createPath adds; its reset only starts a new
+// stamp (cells are reset and read as the search reaches them), so it is the
+// search apart from any whole-grid setup. Before timing, every pair is
+// checked to cost the same on both searches.
 //
-// Targets: createPath minus clearMap within 1.5x of the textbook search;
-// clearMap within 3x of the byte fill.
+// Targets: the search within 1.5x of the textbook search; clearMap (the
+// full reset a script's grid binding does) within 3x of the byte fill.
 
 #include <benchmark/benchmark.h>
 

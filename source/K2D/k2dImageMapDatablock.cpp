@@ -73,8 +73,10 @@ bool gAllowUnloadDefault = false;
 /// Every registered image map, for LINK maps to follow the maps they name.
 std::vector<k2dImageMapDatablock*>& registeredImageMaps()
 {
-   static std::vector<k2dImageMapDatablock*> sMaps;
-   return sMaps;
+   // Never destroyed: maps still registered when an exit handler takes the
+   // object system down unlist themselves after static destructors ran.
+   static std::vector<k2dImageMapDatablock*>* sMaps = new std::vector<k2dImageMapDatablock*>;
+   return *sMaps;
 }
 
 /// The largest power of two not above size (0 for 0).

@@ -45,7 +45,7 @@ const U32 k2dPhysics::StreamTag = k2dMakeStreamTag("2DPM");
 
 k2dPhysics::k2dPhysics()
    : mInitialised(false), mSpatialsDirty(true), mOwner(nullptr), mOwnerShape(nullptr),
-     mName(nullptr), mCollisionPolyReach(0.0f), mCollisionMaxIterations(3), mCollisionDetectionMode(POLYGON),
+     mName(nullptr), mShortName(""), mCollisionPolyReach(0.0f), mCollisionMaxIterations(3), mCollisionDetectionMode(POLYGON),
      mCollisionResponseMode(CLAMP), mCollisionCircleSuperscribed(true), mPhysicsSuppress(false),
      mSize(10.0f, 10.0f), mCollisionCircleScale(1.0f), mCollisionPolyScale(1.0f, 1.0f), mConstantForceActive(false),
      mGraviticConstantForce(false), mForwardMovementOnly(false), mRotation(0.0f), mAutoRotation(0.0f),
@@ -60,7 +60,7 @@ k2dPhysics::k2dPhysics()
      mMinAngularVelocity(0.0f), mMaxLinearVelocity(10000.0f), mMaxAngularVelocity(10000.0f),
      mNetLinearActive(false), mGrossLinearActive(false), mGrossAngularActive(false), mPositionTargetBusy(false),
      mRotationTargetBusy(false), mInverseMass(1.0f), mInverseInertialMoment(1.0f / 16.6f),
-     mCollisionCircleRadius(0.0f), mCollisionHistoryActive(false), mLastSerialiseId(1), mStreamHeader(StreamTag)
+     mCollisionCircleRadius(0.0f), mCollisionHistoryActive(false), mLastSerialiseId(NewBodySerialiseId), mStreamHeader(StreamTag)
 {
    setSize(k2dVector(10.0f, 10.0f));
 }
@@ -75,11 +75,26 @@ void k2dPhysics::initialise(SimObject* owner, const char* name)
    initialiseOwned(owner, dynamic_cast<k2dPhysicsOwner*>(owner), name);
 }
 
+void k2dPhysics::setName(const char* name)
+{
+   const U32 length = name ? dStrlen(name) : 0;
+   if (length < sizeof(mShortName))
+   {
+      mName = nullptr;
+      dMemcpy(mShortName, name ? name : "", length + 1);
+   }
+   else
+   {
+      mName = StringTable->insert(name);
+      mShortName[0] = 0;
+   }
+}
+
 void k2dPhysics::initialiseOwned(SimObject* owner, k2dPhysicsOwner* ownerShape, const char* name)
 {
    mOwner = owner;
    mOwnerShape = ownerShape;
-   mName = name && *name ? StringTable->insert(name) : nullptr;
+   setName(name);
    setPhysicsSuppress(false);
    setMaxLinearVelocity(10000.0f);
    setMaxAngularVelocity(10000.0f);

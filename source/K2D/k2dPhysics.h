@@ -93,7 +93,11 @@ public:
    void initialiseOwned(SimObject* owner, k2dPhysicsOwner* ownerShape, const char* name = nullptr);
    bool isInitialised() const { return mInitialised; }
    SimObject* getOwner() const { return mOwner; }
-   StringTableEntry getName() const { return mName ? mName : StringTable->insert(""); }
+   /// The body's name ("" for none). Bodies are many (one per tile of a
+   /// tile layer) and their names are only read back, never looked up:
+   /// short names are kept in the body, longer ones interned.
+   const char* getName() const { return mName ? mName : mShortName; }
+   void setName(const char* name);
 
    //------------------------------------------------------------ enumerations
    static eCollisionDetection getCollisionDetectionEnum(const char* label);
@@ -333,6 +337,8 @@ public:
    void setCollisionHistoryActive(bool flag) { mCollisionHistoryActive = flag; }
 
    static const U32 StreamTag;
+   /// The serialise id a new body counts as already written for.
+   static const U32 NewBodySerialiseId = 1;
 
 private:
    // The scene object's persistent fields read the body's members in place.
@@ -349,7 +355,8 @@ private:
    U8 mSpatialsDirty;
    SimObject* mOwner;
    k2dPhysicsOwner* mOwnerShape;   ///< the owner as a scene object, when it is one
-   StringTableEntry mName;   ///< none for the empty name (most bodies have no other)
+   StringTableEntry mName;   ///< a long name; none for a short or empty one
+   char mShortName[16];      ///< a name of up to 15 characters ("" for none)
    Vector<k2dVector> mCollisionPolyBasis;
    Vector<k2dVector> mCollisionPolyLocal;
    F32 mCollisionPolyReach;

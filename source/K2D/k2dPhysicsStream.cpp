@@ -242,7 +242,7 @@ void k2dPhysics::applyStreamValues(const StreamValues& v, S32 version)
    }
    if (hasMass)
       setCollisionResponseMode((eCollisionResponse)v.responseMode);
-   mName = StringTable->insert(v.name);
+   setName(v.name);
    setPhysicsSuppress(v.physicsSuppress);
    // Still limited by the speed limits in force before the load.
    setGrossLinearVelocity(v.grossLinearVelocity);

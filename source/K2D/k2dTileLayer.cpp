@@ -18,8 +18,6 @@ StringTableEntry emptyText()
 }
 }
 
-k2dTileLayer::tTileObject::tTileObject() : mScript(emptyText()), mCustomData(emptyText()) {}
-
 struct k2dTileLayer::tKeptSettings
 {
    bool mHadTile = false;
@@ -36,7 +34,7 @@ k2dTileLayer::k2dTileLayer()
      mPostTickScroll(0.0f, 0.0f), mRenderScroll(0.0f, 0.0f), mGridActive(false), mScriptIconActive(false),
      mCustomIconActive(false), mCursorIconActive(false), mCursorBlinkTime(0.25f), mCursorBlinkTimer(0.0f),
      mCursorShown(true), mCursorX(0), mCursorY(0), mTileLayerSerialiseID(1),
-     mTileLayerStreamTag(k2dMakeStreamTag("2DTL")), mTilesDrawn(0), mDebugMaskDrawn(0), mpOwner(nullptr)
+     mTileLayerStreamTag(k2dMakeStreamTag("2DTL")), mTilesDrawn(0), mDebugMaskDrawn(0), mEmptyText(emptyText()), mpOwner(nullptr)
 {
    mCollisionSendAllowed = false;
 }
@@ -202,7 +200,7 @@ void k2dTileLayer::releaseTile(tTileObject* tile)
       return;
    k2dTileMap::cRootTileNode* node = tile->mpNode;
    tile->mpNode = nullptr;
-   delete tile;
+   mTilePool.release(tile);
    if (mpOwner)
       mpOwner->deleteTileNode(node);
 }
@@ -219,7 +217,7 @@ void k2dTileLayer::clearTile(U32 x, U32 y)
 void k2dTileLayer::createTileObject(U32 x, U32 y, k2dTileMap::cRootTileNode* node)
 {
    clearTile(x, y);
-   tTileObject* tile = new tTileObject;
+   tTileObject* tile = mTilePool.make(mEmptyText);
    tile->mpNode = node;
    cell(x, y) = tile;
 }
@@ -228,18 +226,44 @@ k2dPhysics* k2dTileLayer::readyTileBody(U32 x, U32 y, tTileObject* tile)
 {
    if (!tile->mpBody)
    {
-      char name[32];
-      dSprintf(name, sizeof(name), "%d %d", (S32)x, (S32)y);
-      k2dPhysics* body = new k2dPhysics;
-      tile->mpBody.reset(body);
-      body->initialiseOwned(this, this, name);
-      body->setAutoMassInertia(false);
-      body->setImmovable(true);
-      body->setSize(k2dVector(mTileSizeX, mTileSizeY));
-      body->setCollisionPolyPrimitive(4);
-      body->setCollisionDetectionMode(k2dPhysics::POLYGON);
+      tile->mpBody.reset(new k2dPhysics);
+      initialiseTileBody(*tile->mpBody, x, y);
    }
    return tile->mpBody.get();
+}
+
+U32 k2dTileLayer::formatTileBodyName(char* buffer, U32 x, U32 y)
+{
+   // Cell positions fit a layer's counts, far below 2^31: as "%d %d" gives them.
+   auto put = [](char* out, U32 value) {
+      char digits[10];
+      U32 count = 0;
+      do
+      {
+         digits[count++] = (char)('0' + value % 10);
+         value /= 10;
+      } while (value);
+      for (U32 i = 0; i < count; ++i)
+         out[i] = digits[count - 1 - i];
+      return count;
+   };
+   U32 length = put(buffer, x);
+   buffer[length++] = ' ';
+   length += put(buffer + length, y);
+   buffer[length] = 0;
+   return length;
+}
+
+void k2dTileLayer::initialiseTileBody(k2dPhysics& body, U32 x, U32 y)
+{
+   char name[24];
+   formatTileBodyName(name, x, y);
+   body.initialiseOwned(this, this, name);
+   body.setAutoMassInertia(false);
+   body.setImmovable(true);
+   body.setSize(k2dVector(mTileSizeX, mTileSizeY));
+   body.setCollisionPolyPrimitive(4);
+   body.setCollisionDetectionMode(k2dPhysics::POLYGON);
 }
 
 k2dPhysics* k2dTileLayer::getTileBody(U32 x, U32 y)
@@ -294,13 +318,41 @@ void k2dTileLayer::restoreSettings(U32 x, U32 y, const tKeptSettings& kept)
       setTileCollisionPolyCustom(x, y, (U32)kept.mPolygon.size(), kept.mPolygon.data());
 }
 
+k2dImageMapDatablock* k2dTileLayer::findImageMap(const char* name)
+{
+   tImageMapLookup& last = mImageMapLookup;
+   if (!name || !Sim::gNameDictionary)
+      return dynamic_cast<k2dImageMapDatablock*>(Sim::findObject(name));
+   if (!last.mEntry || dStrcmp(last.mText, name) != 0)
+   {
+      // Paths and ids take the general look-up, as do long names.
+      const bool plain = name[0] && name[0] != '/' && !(name[0] >= '0' && name[0] <= '9') && !dStrchr(name, '/') &&
+                         dStrlen(name) < sizeof(last.mText);
+      if (!plain)
+         return dynamic_cast<k2dImageMapDatablock*>(Sim::findObject(name));
+      last = tImageMapLookup();
+      last.mEntry = StringTable->lookup(name);
+      if (!last.mEntry)
+         return nullptr;
+      dStrcpy(last.mText, name);
+   }
+   SimObject* object = Sim::gNameDictionary->find(last.mEntry);
+   if (!object || object != last.mObject || object->getId() != last.mObjectId)
+   {
+      last.mObject = object;
+      last.mObjectId = object ? object->getId() : 0;
+      last.mImageMap = dynamic_cast<k2dImageMapDatablock*>(object);
+   }
+   return last.mImageMap;
+}
+
 bool k2dTileLayer::setStaticTile(U32 x, U32 y, const char* imageMapName, U32 frame)
 {
    tKeptSettings kept;
    if (!beginSetTile(x, y, "setStaticTile", kept))
       return false;
 
-   k2dImageMapDatablock* imageMap = dynamic_cast<k2dImageMapDatablock*>(Sim::findObject(imageMapName));
+   k2dImageMapDatablock* imageMap = findImageMap(imageMapName);
    if (!k2dCheckDatablock(imageMap))
    {
       Con::warnf("k2dTileLayer::setStaticTile() - k2dImageMapDatablock Datablock is invalid! (%s)", imageMapName);

@@ -11,10 +11,12 @@
 // cursor) are switched here.
 
 #include "K2D/k2dImageMapDatablock.h"
+#include "K2D/k2dRecordPool.h"
 #include "K2D/k2dSceneObject.h"
 #include "K2D/k2dTileMap.h"
 
 #include <memory>
+#include <vector>
 
 class k2dTileLayer : public k2dSceneObject
 {
@@ -39,7 +41,8 @@ public:
       StringTableEntry mScript;
       StringTableEntry mCustomData;
 
-      tTileObject();
+      /// Script and custom data start as the interned empty text.
+      explicit tTileObject(StringTableEntry empty) : mScript(empty), mCustomData(empty) {}
    };
 
    //------------------------------------------------------------ data model
@@ -279,12 +282,47 @@ private:
    U32 mDebugMaskDrawn;
 
    tTileObject*& cell(U32 x, U32 y) const { return mGrid[x + y * mTileCountX]; }
+   /// The cells' tile records; the interned empty text they start with.
+   k2dRecordPool<tTileObject> mTilePool;
+   StringTableEntry mEmptyText;
+   /// The image map a static-tile set names, by name. The last name's
+   /// interned entry and the object it found are remembered: the entry of a
+   /// text never changes, and the object is checked against the name
+   /// dictionary (and its id) on every use, so the answer is always the
+   /// plain look-up's.
+   k2dImageMapDatablock* findImageMap(const char* name);
+   struct tImageMapLookup
+   {
+      char mText[64] = {0};
+      StringTableEntry mEntry = nullptr;
+      SimObject* mObject = nullptr;
+      SimObjectId mObjectId = 0;
+      k2dImageMapDatablock* mImageMap = nullptr;
+   };
+   tImageMapLookup mImageMapLookup;
    /// The cell's tile for a per-tile setter, or null after the method's
    /// invalid or empty position warning.
    tTileObject* getTileForSetter(U32 x, U32 y, const char* method) const;
    /// The node's use released, the body and the record deleted.
    void releaseTile(tTileObject* tile);
    k2dPhysics* readyTileBody(U32 x, U32 y, tTileObject* tile);
+   /// Gives a body what every new tile's body has (named after its cell).
+   void initialiseTileBody(k2dPhysics& body, U32 x, U32 y);
+   /// A tile body's name, "x y", into a buffer of at least 24 bytes; its length.
+   static U32 formatTileBodyName(char* buffer, U32 x, U32 y);
+
+   /// The bytes of the "2DPM" block a new tile's body writes, up to its
+   /// name; made again when the tile size changes. A tile without a body
+   /// writes these (and its name), and a block read equal to them (with
+   /// the cell's name) leaves the tile without one: a body made later is
+   /// the same.
+   const std::vector<U8>& getNewBodyBlock();
+   std::vector<U8> mNewBodyBlock;
+   k2dVector mNewBodyBlockSize;
+   std::vector<U8> mBodyBlockScratch;
+   bool saveTileBody(Stream& stream, U32 x, U32 y, tTileObject* tile, U32 serialiseId, U32 serialiseKey);
+   bool loadTileBody(Stream& stream, U32 x, U32 y, tTileObject* tile, k2dSceneGraphBase* scene,
+                     tSerialiseList& objects, bool keepDrawOrder);
 
    /// What a tile keeps when a set replaces its graphic.
    struct tKeptSettings;

@@ -13,6 +13,7 @@
 #include "K2D/k2dTileLayer.h"
 
 #include "K2D/activeTiles/k2dActiveTile.h"
+#include "K2D/k2dMemoryStream.h"
 #include "K2D/k2dSceneGraph.h"
 #include "K2D/k2dStreamFrame.h"
 #include "K2D/k2dUtility.h"
@@ -105,13 +106,70 @@ bool k2dTileLayer::saveTileRecord(Stream& stream, U32 x, U32 y, U32 serialiseId,
          break;
       }
    }
-   ok = ok && readyTileBody(x, y, tile)->saveStream(stream, serialiseId, serialiseKey);
+   ok = ok && saveTileBody(stream, x, y, tile, serialiseId, serialiseKey);
    if (!ok)
       return false;
    stream.writeString(tile->mCustomData);
    stream.writeString(tile->mScript);
    return writeFlag(stream, tile->mScriptActioned) && writeFlag(stream, tile->mCollisionActive) &&
           writeFlag(stream, tile->mFlipX) && writeFlag(stream, tile->mFlipY);
+}
+
+//------------------------------------------------------------------ tile bodies
+
+const std::vector<U8>& k2dTileLayer::getNewBodyBlock()
+{
+   const k2dVector size(mTileSizeX, mTileSizeY);
+   if (mNewBodyBlock.empty() || !(mNewBodyBlockSize == size))
+   {
+      // A body named "" writes its name as a single 0 byte, left off here.
+      k2dPhysics body;
+      initialiseTileBody(body, 0, 0);
+      body.setName("");
+      k2dMemoryStream bytes;
+      mNewBodyBlock.clear();
+      if (body.saveStream(bytes, k2dPhysics::NewBodySerialiseId + 1, 0) && !bytes.getBytes().empty())
+         mNewBodyBlock.assign(bytes.getBytes().begin(), bytes.getBytes().end() - 1);
+      mNewBodyBlockSize = size;
+   }
+   return mNewBodyBlock;
+}
+
+bool k2dTileLayer::saveTileBody(Stream& stream, U32 x, U32 y, tTileObject* tile, U32 serialiseId, U32 serialiseKey)
+{
+   // A new body writes nothing for the id it starts with: only a made body
+   // can answer for that.
+   if (tile->mpBody || serialiseId == k2dPhysics::NewBodySerialiseId || getNewBodyBlock().empty())
+      return readyTileBody(x, y, tile)->saveStream(stream, serialiseId, serialiseKey);
+   char name[24];
+   formatTileBodyName(name, x, y);
+   if (!stream.write((U32)mNewBodyBlock.size(), mNewBodyBlock.data()))
+      return false;
+   stream.writeString(name);
+   return stream.getStatus() == Stream::Ok;
+}
+
+bool k2dTileLayer::loadTileBody(Stream& stream, U32 x, U32 y, tTileObject* tile, k2dSceneGraphBase* scene,
+                                tSerialiseList& objects, bool keepDrawOrder)
+{
+   // The block a new body writes for this cell is recognised byte for byte
+   // and leaves the tile without a body; anything else is read into one.
+   if (!tile->mpBody && stream.hasCapability(Stream::StreamPosition) && !getNewBodyBlock().empty())
+   {
+      char name[24];
+      const U32 nameLength = formatTileBodyName(name, x, y);
+      const U32 blockLength = (U32)mNewBodyBlock.size();
+      const U32 start = stream.getPosition();
+      mBodyBlockScratch.resize(blockLength + 1 + nameLength);
+      U8* read = mBodyBlockScratch.data();
+      if (stream.read(blockLength + 1 + nameLength, read) && !stream.isShortRead() && !dMemcmp(read, mNewBodyBlock.data(), blockLength) &&
+          read[blockLength] == nameLength && !dMemcmp(read + blockLength + 1, name, nameLength))
+         return true;
+      if (!stream.setPosition(start))
+         return false;
+   }
+   SimObject* sceneObject = scene ? scene->getSceneObject() : nullptr;
+   return readyTileBody(x, y, tile)->loadStream(stream, sceneObject, &objects, keepDrawOrder);
 }
 
 //------------------------------------------------------------------ loading
@@ -242,8 +300,7 @@ bool k2dTileLayer::loadTileRecord(Stream& stream, S32 version, U32 x, U32 y, k2d
    tTileObject* tile = nullptr;
    if (!getTileObject(x, y, tile) || !tile)
       return false;
-   SimObject* sceneObject = scene ? scene->getSceneObject() : nullptr;
-   if (!readyTileBody(x, y, tile)->loadStream(stream, sceneObject, &objects, keepDrawOrder))
+   if (!loadTileBody(stream, x, y, tile, scene, objects, keepDrawOrder))
       return false;
 
    char customData[256];
@@ -258,8 +315,8 @@ bool k2dTileLayer::loadTileRecord(Stream& stream, S32 version, U32 x, U32 y, k2d
    if (!read.ok())
       return gFrame.reportShortRead();
    // Texts keep their case, as the setters keep it.
-   tile->mCustomData = StringTable->insert(customData, true);
-   tile->mScript = StringTable->insert(script, true);
+   tile->mCustomData = customData[0] ? StringTable->insert(customData, true) : mEmptyText;
+   tile->mScript = script[0] ? StringTable->insert(script, true) : mEmptyText;
    tile->mScriptActioned = flags[0];
    tile->mCollisionActive = flags[1];
    tile->mFlipX = flags[2];

@@ -297,9 +297,15 @@ k2dTileMap::cStaticTileNode* k2dTileMap::findStaticTileNode(const k2dImageMapDat
 {
    if (!imageMap)
       return nullptr;
-   auto it = mStaticNodeIndex.find(staticNodeKey(imageMap, frame));
+   // Runs of cells with one graphic (fills, loads) ask for the same node.
+   const U64 key = staticNodeKey(imageMap, frame);
+   cStaticTileNode* last = mLastStaticNode;
+   if (last && last->mKey == key && last->mImageMap.getPointer() == imageMap)
+      return last;
+   auto it = mStaticNodeIndex.find(key);
    if (it == mStaticNodeIndex.end() || it->second->mImageMap.getPointer() != imageMap)
       return nullptr;
+   mLastStaticNode = it->second;
    return it->second;
 }
 
@@ -436,6 +442,8 @@ void k2dTileMap::deleteTileNode(cRootTileNode* node)
       auto it = mStaticNodeIndex.find(staticNode->mKey);
       if (it != mStaticNodeIndex.end() && it->second == staticNode)
          mStaticNodeIndex.erase(it);
+      if (mLastStaticNode == staticNode)
+         mLastStaticNode = nullptr;
       staticNode->mImageMap = nullptr;
    }
    eraseNode(node);

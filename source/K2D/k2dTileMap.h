@@ -187,6 +187,8 @@ private:
    /// Every animated node, by the id of the animation it was made for.
    std::unordered_map<U32, std::vector<cAnimationTileNode*>> mAnimationNodeIndex;
    std::unordered_map<U64, cStaticTileNode*> mStaticNodeIndex;
+   /// The static node found last (cleared when that node goes).
+   mutable cStaticTileNode* mLastStaticNode = nullptr;
    std::vector<k2dTileLayer*> mOwnedLayers;
    std::vector<SimObjectPtr<k2dActiveTile>> mTickScratch;
    U32 mTileMapSerialiseID;

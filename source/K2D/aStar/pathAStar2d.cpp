@@ -34,7 +34,7 @@ bool pathAStar2d::clear()
    mOpenList.clear();
    if (pathGrid2d* grid = mGrid)
    {
-      grid->clearMap(true);
+      grid->beginSearch();
       grid->clearDebugSymbols();
    }
    return true;
@@ -79,36 +79,60 @@ bool pathAStar2d::calculate(const k2dVector& start, const k2dVector& destination
    }
 
    clear();
-   mOpenList.insert(OpenEntry{startX, startY, 0.0f});
+   mOpenList.insert(OpenEntry{(U32)(startX + (S32)grid->getGridWidth() * startY), 0.0f});
    const U32 directions = mNoDiagonals ? 4u : (U32)DirectionCount;
-   // The cells are read through a plain pointer in the loop; every index
-   // is checked against the grid's size first.
-   pathGrid2d::GridCell* const cells = grid->getCells();
+   // Cells are made current as the loop first reads them (the reset above
+   // only started a new search): before a cell is expanded, the runs that
+   // hold it and its eight neighbours; every index is checked against the
+   // grid's size first.
    const S32 width = (S32)grid->getGridWidth();
    const S32 height = (S32)grid->getGridHeight();
    auto onGrid = [width, height](S32 x, S32 y) { return x >= 0 && y >= 0 && x < width && y < height; };
-   auto passable = [&](S32 x, S32 y) { return onGrid(x, y) && cells[x + width * y].mPassable; };
+   pathGrid2d::GridCell* const cells = grid->getCellArray();
+   pathGrid2d::SearchCell* const hot = grid->getSearchCellArray();
+   U32* const stamps = grid->getBlockStamps();
+   const U32 stamp = grid->getStamp();
+   const U32 blocksPerRow = grid->getBlocksPerRow();
+   auto readyAround = [=](S32 x, S32 y) {
+      const U32 first = (U32)getMax(x - 1, 0) >> pathGrid2d::BlockShift;
+      const U32 last = (U32)getMin(x + 1, width - 1) >> pathGrid2d::BlockShift;
+      for (S32 row = getMax(y - 1, 0); row <= getMin(y + 1, height - 1); ++row)
+      {
+         const U32* rowStamps = stamps + (U32)row * blocksPerRow;
+         for (U32 block = first; block <= last; ++block)
+            if (rowStamps[block] != stamp)
+               grid->resetBlock(block, (U32)row);
+      }
+   };
+   auto passable = [&](S32 x, S32 y) { return onGrid(x, y) && hot[x + width * y].mPassable; };
    // Both cells a diagonal step passes between must be passable; cells
    // outside the grid count as blocked and are never read.
    auto checkCornerOk = [&](S32 x, S32 y, U32 direction) {
       const Direction* corner = CORNEROFFSET[direction - 4];
       return passable(x + corner[0].dx, y + corner[0].dy) && passable(x + corner[1].dx, y + corner[1].dy);
    };
+   // The start is listed without having been read.
+   readyAround(startX, startY);
 
    while (!mOpenList.empty())
    {
-      const S32 cx = mOpenList.top().mX;
-      const S32 cy = mOpenList.top().mY;
+      const U32 at = mOpenList.top().mCell;
+      const S32 cx = (S32)(at % (U32)width);
+      const S32 cy = (S32)(at / (U32)width);
       mOpenList.removeTop();
-      pathGrid2d::GridCell& current = cells[cx + width * cy];
+      // Every listed cell is the start or a neighbour of an expanded cell:
+      // current already.
+      pathGrid2d::SearchCell& current = hot[at];
       // A cell listed again after its expansion would be expanded to no
       // effect: its g cannot have changed since (only open cells improve),
       // so no neighbour improves, and a destination among its neighbours
       // would have ended the search the first time.
       if (!current.mOpen)
          continue;
-      current.mOpen = false;
+      current.mOpen = 0;
+      cells[at].mOpen = false;
       const F32 g = current.mG;
+      readyAround(cx, cy);
 
       for (U32 direction = 0; direction < directions; ++direction)
       {
@@ -133,14 +157,18 @@ bool pathAStar2d::calculate(const k2dVector& start, const k2dVector& destination
 
          if (!onGrid(nx, ny))
             continue;
-         pathGrid2d::GridCell& cell = cells[nx + width * ny];
-         if (!cell.mPassable || !cell.mOpen)
+         const U32 index = (U32)(nx + width * ny);
+         pathGrid2d::SearchCell& reach = hot[index];
+         if (!reach.mPassable || !reach.mOpen)
             continue;
-         const F32 ng = g + DISTTABLE[direction] + (F32)cell.mWeight;
-         if (cell.mParentX == -1.0f || ng < cell.mG)
+         const F32 ng = g + DISTTABLE[direction] + (F32)reach.mWeight;
+         if (!reach.mReached || ng < reach.mG)
          {
             const F32 h = aStarHeuristic(nx, ny, destX, destY);
-            mOpenList.insert(OpenEntry{nx, ny, ng + h});
+            mOpenList.insert(OpenEntry{index, ng + h});
+            reach.mG = ng;
+            reach.mReached = 1;
+            pathGrid2d::GridCell& cell = cells[index];
             cell.mOpen = true;
             cell.mG = ng;
             cell.mH = h;

@@ -36,10 +36,11 @@ public:
       F32 mLength;
    };
 
-   /// An open-list entry as the search keeps it: the tile and its f.
+   /// An open-list entry as the search keeps it: the tile (as its cell
+   /// index x + width * y) and its f.
    struct OpenEntry
    {
-      S32 mX, mY;
+      U32 mCell;
       F32 mCost;
    };
 
@@ -49,7 +50,8 @@ public:
       template <class Entry>
       S32 operator()(const Entry& a, const Entry& b) const
       {
-         return a.mCost < b.mCost ? 1 : (b.mCost < a.mCost ? -1 : 0);
+         // Both tests as values, no branches: heap orders are unpredictable.
+         return (S32)(a.mCost < b.mCost) - (S32)(b.mCost < a.mCost);
       }
    };
 

@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "math/mMathFn.h"
 
+#include <algorithm>
 #include <cmath>
 
 IMPLEMENT_CONOBJECT(pathGrid2d);
@@ -37,7 +38,11 @@ bool pickAxis(F32 local, F32 tileSize, const k2dTileLayer::tScrollSplit& split, 
 }
 }
 
-pathGrid2d::pathGrid2d() : mGridWidth(0), mGridHeight(0), mDebugDraw(false), mNoDiagonals(false) {}
+pathGrid2d::pathGrid2d() : mGridWidth(0), mGridHeight(0), mDebugDraw(false), mNoDiagonals(false), mStamp(1), mBlocksPerRow(0)
+{
+   for (ParsedText& parsed : mParsedTexts)
+      parsed = ParsedText{nullptr, {true, 0}};
+}
 
 pathGrid2d::~pathGrid2d()
 {
@@ -68,6 +73,9 @@ bool pathGrid2d::setTileLayer(k2dTileLayer* layer)
    }
 
    mCells.setSize(mGridWidth * mGridHeight);
+   mSearchCells.assign(mCells.size(), SearchCell{0.0f, 1, 1, 0, 0});
+   mBlocksPerRow = (mGridWidth + BlockSize - 1) >> BlockShift;
+   mBlockStamps.assign((size_t)mBlocksPerRow * mGridHeight, 0);
    clearMap(true);
    setSize(layer->getParentPhysics().getSize());
    mount(layer, k2dVector(0.0f, 0.0f), 0.0f, true, true, false, true);
@@ -95,57 +103,92 @@ pathGrid2d::PassData pathGrid2d::getPassData(U32 x, U32 y) const
    return parsePassData(layer ? layer->getTileCustomData(x, y) : nullptr);
 }
 
-void pathGrid2d::clearMap(bool readPassData)
+pathGrid2d::PassData pathGrid2d::getTextPassData(StringTableEntry text)
 {
-   if (mCells.size() != mGridWidth * mGridHeight)
-      return;
-   const k2dTileLayer* layer = mTileLayer;
+   if (!text)
+      return parsePassData(nullptr);
+   // Custom data texts are interned: their addresses stay theirs.
+   ParsedText& slot = mParsedTexts[((uintptr_t)text >> 3) & 31];
+   if (slot.mText != text)
+   {
+      slot.mText = text;
+      slot.mData = parsePassData(text);
+   }
+   return slot.mData;
+}
+
+void pathGrid2d::resetCells(U32 x0, U32 x1, U32 y)
+{
    // Cells the layer no longer has (it shrank since the binding) read as
-   // empty; the layer's cell array is read directly, row by row.
+   // empty; the layer's cell array is read directly.
+   const k2dTileLayer* layer = mTileLayer;
    const U32 layerWidth = layer && layer->hasGrid() ? layer->getTileCountX() : 0;
    const U32 layerHeight = layer && layer->hasGrid() ? layer->getTileCountY() : 0;
-   const PassData empty = parsePassData(nullptr);
-   // Custom data texts are interned: a small table keyed by the text's
-   // address keeps the parse of the texts met so far.
-   struct Parsed
+   const bool layerRow = y < layerHeight;
+   k2dTileLayer::tTileObject* const* tiles = layerRow ? &layer->mGrid[(U64)y * layerWidth] : nullptr;
+   const U32 inLayerEnd = layerRow ? getMin(x1, layerWidth) : x0;
+   GridCell* cell = mCells.address() + x0 + mGridWidth * y;
+   SearchCell* search = mSearchCells.data() + x0 + mGridWidth * y;
+   for (U32 x = x0; x < x1; ++x, ++cell, ++search)
    {
-      StringTableEntry text;
-      PassData data;
-   };
-   Parsed parsed[32] = {};
+      cell->mOpen = true;
+      cell->mG = cell->mH = cell->mF = 0.0f;
+      cell->mParentX = cell->mParentY = -1.0f;
+      const bool inLayer = x < inLayerEnd;
+      // The tiles are separate records: fetch a few ahead.
+      if (inLayer && x + 8 < inLayerEnd && tiles[x + 8])
+         __builtin_prefetch(&tiles[x + 8]->mCustomData);
+      const k2dTileLayer::tTileObject* tile = inLayer ? tiles[x] : nullptr;
+      const PassData data = getTextPassData(tile ? tile->mCustomData : nullptr);
+      cell->mPassable = data.mPassable;
+      cell->mWeight = data.mWeight;
+      *search = SearchCell{0.0f, 1, data.mPassable, (U8)data.mWeight, 0};
+   }
+}
+
+void pathGrid2d::resetBlock(U32 block, U32 y)
+{
+   mBlockStamps[y * mBlocksPerRow + block] = mStamp;
+   const U32 x0 = block << BlockShift;
+   resetCells(x0, getMin(x0 + BlockSize, mGridWidth), y);
+}
+
+void pathGrid2d::beginSearch()
+{
+   if (++mStamp == 0)
+   {
+      // Once in 2^32 resets the stamps start again.
+      std::fill(mBlockStamps.begin(), mBlockStamps.end(), 0u);
+      mStamp = 1;
+   }
+}
+
+void pathGrid2d::clearMap(bool readPassData)
+{
+   if (mCells.size() != mGridWidth * mGridHeight || mSearchCells.size() != mCells.size() ||
+       mBlockStamps.size() != (size_t)mBlocksPerRow * mGridHeight)
+      return;
+   if (readPassData)
+   {
+      // Every cell now, row by row, as a search would read it.
+      beginSearch();
+      std::fill(mBlockStamps.begin(), mBlockStamps.end(), mStamp);
+      for (U32 y = 0; y < mGridHeight; ++y)
+         resetCells(0, mGridWidth, y);
+      return;
+   }
+   // Search state only: cells not yet read since the last reset are read
+   // first, so that the pass data kept is that reset's.
    GridCell* cell = mCells.address();
    for (U32 y = 0; y < mGridHeight; ++y)
-   {
-      const bool layerRow = y < layerHeight;
-      k2dTileLayer::tTileObject* const* tiles = layerRow ? &layer->mGrid[(U64)y * layerWidth] : nullptr;
       for (U32 x = 0; x < mGridWidth; ++x, ++cell)
       {
+         readyCell(x + mGridWidth * y, x, y);
          cell->mOpen = true;
          cell->mG = cell->mH = cell->mF = 0.0f;
          cell->mParentX = cell->mParentY = -1.0f;
-         if (!readPassData)
-            continue;
-         const bool inLayer = layerRow && x < layerWidth;
-         // The tiles are separate records: fetch a few ahead.
-         if (inLayer && x + 8 < layerWidth && tiles[x + 8])
-            __builtin_prefetch(&tiles[x + 8]->mCustomData);
-         const k2dTileLayer::tTileObject* tile = inLayer ? tiles[x] : nullptr;
-         const StringTableEntry text = tile ? tile->mCustomData : nullptr;
-         PassData data = empty;
-         if (text)
-         {
-            Parsed& slot = parsed[((uintptr_t)text >> 3) & 31];
-            if (slot.text != text)
-            {
-               slot.text = text;
-               slot.data = parsePassData(text);
-            }
-            data = slot.data;
-         }
-         cell->mPassable = data.mPassable;
-         cell->mWeight = data.mWeight;
+         mSearchCells[x + mGridWidth * y] = SearchCell{0.0f, 1, cell->mPassable, (U8)cell->mWeight, 0};
       }
-   }
 }
 
 void pathGrid2d::setWeight(U32 x, U32 y, U32 weight)
@@ -158,6 +201,9 @@ void pathGrid2d::setWeight(U32 x, U32 y, U32 weight)
    else if (weight == 10)
       cell.mPassable = false;
    cell.mWeight = weight <= 9 ? weight : 0;
+   SearchCell& search = mSearchCells[x + mGridWidth * y];
+   search.mPassable = cell.mPassable;
+   search.mWeight = (U8)cell.mWeight;
 }
 
 //------------------------------------------------------------------ paths

@@ -27,11 +27,23 @@ public:
    /// The search state and pass data of one tile.
    struct GridCell
    {
-      U8 mOpen;        ///< true until the search expands the cell
       F32 mG, mH, mF;
       F32 mParentX, mParentY;   ///< the tile the search came from; -1 after a reset
-      U8 mPassable;
       U32 mWeight;     ///< extra cost of entering the cell, 0 .. 9
+      U8 mOpen;        ///< true until the search expands the cell
+      U8 mPassable;
+   };
+
+   /// What the search reads of a cell, kept beside the cells in a compact
+   /// copy so that the loop's reads stay in few cache lines; the search
+   /// writes every change to both.
+   struct SearchCell
+   {
+      F32 mG;
+      U8 mOpen;
+      U8 mPassable;
+      U8 mWeight;
+      U8 mReached;   ///< a parent is set (mParentX is not -1)
    };
 
    /// Passability and weight of one custom-data value.
@@ -59,6 +71,35 @@ public:
    /// Resets every cell's search state; with readPassData the layer's
    /// custom data is read into the cells again.
    void clearMap(bool readPassData);
+   /// The reset a search starts with, without a pass over the cells: every
+   /// cell counts as reset, with the layer's data read again, and is made so
+   /// when it is first read (getCell, or the search through the stamps
+   /// below). The search runs no script, so what it reads is what clearMap
+   /// would have read at its start. Cells are made current in runs of
+   /// BlockSize along a row, each run stamped with the reset it belongs to.
+   void beginSearch();
+   enum : U32
+   {
+      BlockShift = 4,
+      BlockSize = 1u << BlockShift
+   };
+   /// A cell made current after beginSearch (index x + width * y).
+   GridCell& readyCell(U32 index, U32 x, U32 y)
+   {
+      U32& stamp = mBlockStamps[y * mBlocksPerRow + (x >> BlockShift)];
+      if (stamp != mStamp)
+         resetBlock(x >> BlockShift, y);
+      return mCells.address()[index];
+   }
+   /// The search's direct view: the cells, the run stamps (row y, run
+   /// x >> BlockShift at y * getBlocksPerRow() + run) and the current stamp.
+   GridCell* getCellArray() { return mCells.address(); }
+   SearchCell* getSearchCellArray() { return mSearchCells.data(); }
+   U32* getBlockStamps() { return mBlockStamps.data(); }
+   U32 getBlocksPerRow() const { return mBlocksPerRow; }
+   U32 getStamp() const { return mStamp; }
+   /// Makes one run of a row current.
+   void resetBlock(U32 block, U32 y);
    /// The pass data of a custom-data text (null counts as "0"). Values
    /// outside 0 .. 10 give a passable cell of weight 0.
    static PassData parsePassData(const char* customData);
@@ -71,10 +112,13 @@ public:
    }
    /// Off-grid cells are never passable.
    bool isPassable(S32 x, S32 y) const { return isOnGrid(x, y) && getCell((U32)x, (U32)y).mPassable; }
-   /// The cells, row after row (width x height of them once bound).
-   GridCell* getCells() { return mCells.address(); }
-   GridCell& getCell(U32 x, U32 y) { return mCells[x + mGridWidth * y]; }
-   const GridCell& getCell(U32 x, U32 y) const { return mCells[x + mGridWidth * y]; }
+   /// A cell, current: one the last search did not reach reads as reset,
+   /// with the layer's data as it is now.
+   GridCell& getCell(U32 x, U32 y) { return readyCell(x + mGridWidth * y, x, y); }
+   const GridCell& getCell(U32 x, U32 y) const
+   {
+      return const_cast<pathGrid2d*>(this)->readyCell(x + mGridWidth * y, x, y);
+   }
 
    //------------------------------------------------------------ paths
    /// The new path's id, or 0 when no path was found (or no layer is set).
@@ -117,6 +161,7 @@ private:
    U32 mGridWidth, mGridHeight;
    SimObjectPtr<k2dTileLayer> mTileLayer;
    Vector<GridCell> mCells;
+   std::vector<SearchCell> mSearchCells;
    std::vector<SimObjectPtr<pathAStar2d>> mPaths;
    /// Per-tile open-list markers: sized while debug drawing is on, never
    /// filled by the search.
@@ -127,6 +172,21 @@ private:
 
    void deleteOpenMarkers();
    void deleteNodeMarkers();
+   /// The pass data of an interned custom-data text, through a small table
+   /// keyed by the text's address.
+   PassData getTextPassData(StringTableEntry text);
+   struct ParsedText
+   {
+      StringTableEntry mText;
+      PassData mData;
+   };
+   ParsedText mParsedTexts[32];
+   /// The current reset; runs of other stamps are reset when read.
+   U32 mStamp;
+   std::vector<U32> mBlockStamps;
+   U32 mBlocksPerRow;
+   /// Resets the cells x0 .. x1 - 1 of row y and reads their pass data.
+   void resetCells(U32 x0, U32 x1, U32 y);
 };
 
 #endif

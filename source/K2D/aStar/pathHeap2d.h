@@ -59,9 +59,8 @@ public:
          const U32 left = i * 2;
          if (left > last)
             break;
-         U32 child = left;
-         if (left + 1 <= last && Compare()(slots[left], slots[left + 1]) == -1)
-            child = left + 1;
+         // The right child only when it exists and the left one is larger.
+         const U32 child = left + (U32)(left + 1 <= last && Compare()(slots[left], slots[left + 1]) == -1);
          if (Compare()(moving, slots[child]) != -1)
             break;
          slots[i] = slots[child];
