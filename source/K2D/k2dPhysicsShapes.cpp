@@ -17,14 +17,15 @@
 namespace
 {
 /// The storage of the smallest lists (one growth step) of destroyed bodies,
-/// bounded. Never destroyed: bodies may go while statics are torn down.
+/// a bounded few (as for the objects' own blocks). Never destroyed: bodies
+/// may go while statics are torn down.
 struct VertexListCache
 {
    std::mutex mutex;
    std::vector<Vector<k2dVector>> lists;
 };
 
-const U32 MaxCachedVertexLists = 32768;
+const U32 MaxCachedVertexLists = 2048;
 
 VertexListCache& vertexListCache()
 {

@@ -1,10 +1,10 @@
-// Scene object storage. Games make and delete scene objects by the
-// thousand (shots, particles' owners, pick-ups); each is a block of a few
-// kilobytes, which the general heap serves slowly once freed blocks of
-// every size lie between them. Freed blocks are kept on a list per exact
-// size (one per scene-object class in use) and handed out again before the
-// heap is asked; idle blocks are bounded in all, beyond which they go back
-// to the heap.
+// Scene object storage. Games delete and make scene objects all the time
+// (shots, pick-ups, effects' owners), a few at a time: the block of an
+// object just deleted is still in the caches, so the next object of the
+// same size takes it. Freed blocks are kept on a list per exact size (one
+// per scene-object class in use), a bounded few in all; beyond those,
+// blocks go back to the heap at once (when thousands go together, reusing
+// them all would scatter the next objects over memory).
 
 #include "K2D/k2dSceneObject.h"
 
@@ -27,8 +27,8 @@ struct FreeList
 
 /// Distinct block sizes kept (classes beyond these use the heap alone).
 const U32 MaxSizes = 32;
-/// Bytes kept idle over all sizes.
-const std::size_t MaxIdleBytes = 64u << 20;
+/// Bytes kept idle over all sizes (a few hundred objects).
+const std::size_t MaxIdleBytes = 512u << 10;
 
 struct Recycler
 {
