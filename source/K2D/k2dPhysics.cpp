@@ -67,6 +67,8 @@ k2dPhysics::k2dPhysics()
 
 k2dPhysics::~k2dPhysics()
 {
+   recycleVertexList(mCollisionPolyBasis);
+   recycleVertexList(mCollisionPolyLocal);
 }
 
 void k2dPhysics::initialise(SimObject* owner, const char* name)

@@ -351,6 +351,12 @@ private:
    void advanceTickPosition(const k2dVector& position);
    void advanceTickRotation(F32 rotation);
 
+   /// Sizes a polygon list, giving an empty one the storage of a list a
+   /// destroyed body left (bodies come and go with their scene objects).
+   static void sizeVertexList(Vector<k2dVector>& list, U32 count);
+   /// Keeps a small list's storage for the next body (the list is left empty).
+   static void recycleVertexList(Vector<k2dVector>& list);
+
    U8 mInitialised;
    U8 mSpatialsDirty;
    SimObject* mOwner;

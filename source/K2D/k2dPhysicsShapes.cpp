@@ -7,6 +7,91 @@
 #include "K2D/k2dPhysicsOwner.h"
 #include "console/console.h"
 
+#include <mutex>
+#include <vector>
+
+#include "K2D/k2dReusedBlocks.h"
+
+//------------------------------------------------------------------ polygon storage
+
+namespace
+{
+/// The storage of the smallest lists (one growth step) of destroyed bodies,
+/// a bounded few (as for the objects' own blocks). Never destroyed: bodies
+/// may go while statics are torn down.
+struct VertexListCache
+{
+   std::mutex mutex;
+   std::vector<Vector<k2dVector>> lists;
+};
+
+const U32 MaxCachedVertexLists = 2048;
+
+VertexListCache& vertexListCache()
+{
+   static VertexListCache* cache = new VertexListCache;
+   return *cache;
+}
+
+/// The growth step of Vector: the capacity every small list has.
+U32 smallListCapacity()
+{
+   static const U32 capacity = [] {
+      Vector<k2dVector> probe;
+      probe.setSize(1);
+      return probe.capacity();
+   }();
+   return capacity;
+}
+
+inline void poisonList(const Vector<k2dVector>& list, bool poison)
+{
+   const std::size_t bytes = list.capacity() * sizeof(k2dVector);
+   if (poison)
+      k2dMarkBlockIdle(list.address(), bytes);
+   else
+      k2dMarkBlockInUse(list.address(), bytes);
+}
+} // namespace
+
+void k2dPhysics::sizeVertexList(Vector<k2dVector>& list, U32 count)
+{
+   if (list.capacity() == 0 && count > 0 && count <= smallListCapacity())
+   {
+      VertexListCache& cache = vertexListCache();
+      std::lock_guard<std::mutex> lock(cache.mutex);
+      if (!cache.lists.empty())
+      {
+         list = std::move(cache.lists.back());
+         cache.lists.pop_back();
+         poisonList(list, false);
+      }
+   }
+   list.setSize(count);
+}
+
+void k2dPhysics::recycleVertexList(Vector<k2dVector>& list)
+{
+   if (list.capacity() != smallListCapacity())
+      return;
+   VertexListCache& cache = vertexListCache();
+   std::lock_guard<std::mutex> lock(cache.mutex);
+   if (cache.lists.size() >= MaxCachedVertexLists)
+      return;
+   list.clear();
+   poisonList(list, true);
+   try
+   {
+      cache.lists.push_back(std::move(list));
+   }
+   catch (const std::bad_alloc&)
+   {
+      poisonList(list, false);
+   }
+}
+
+//------------------------------------------------------------------ shapes
+
 void k2dPhysics::setCollisionPolyPrimitive(U32 vertexCount)
 {
    if (vertexCount > MaxCollisionPolyVertices)
@@ -16,7 +101,7 @@ void k2dPhysics::setCollisionPolyPrimitive(U32 vertexCount)
                  (S32)vertexCount, (S32)MaxCollisionPolyVertices);
       return;
    }
-   mCollisionPolyBasis.setSize(vertexCount);
+   sizeVertexList(mCollisionPolyBasis, vertexCount);
    k2dVector* basis = mCollisionPolyBasis.address();
    if (vertexCount == 1)
       basis[0].set(0.0f, 0.0f);
@@ -68,7 +153,7 @@ void k2dPhysics::setCollisionPolyCustom(U32 vertexCount, const k2dVector* points
    bool positiveWinding;
    if (isPolyConvex(vertexCount, points, positiveWinding))
    {
-      mCollisionPolyBasis.setSize(vertexCount);
+      sizeVertexList(mCollisionPolyBasis, vertexCount);
       for (U32 i = 0; i < vertexCount; i++)
          mCollisionPolyBasis[i] = points[positiveWinding ? i : vertexCount - 1 - i];
       generateCollisionPoly();
@@ -117,7 +202,7 @@ void k2dPhysics::generateCollisionPoly()
    // One mirror turns the winding round; listing the vertices backwards
    // turns it back.
    const bool reverse = flipX != flipY;
-   mCollisionPolyLocal.setSize(count);
+   sizeVertexList(mCollisionPolyLocal, count);
    const k2dVector* basis = mCollisionPolyBasis.address();
    k2dVector* local = mCollisionPolyLocal.address();
    F32 reachSquared = 0.0f;

@@ -215,7 +215,7 @@ void k2dPhysics::applyStreamValues(const StreamValues& v, S32 version)
    const bool hasMass = version >= 3;
    const bool hasExtras = version >= 4;   // circle, detection, iterations, targets
 
-   mCollisionPolyBasis.setSize(v.vertexCount);
+   sizeVertexList(mCollisionPolyBasis, v.vertexCount);
    for (U32 i = 0; i < v.vertexCount; i++)
       mCollisionPolyBasis[i] = v.vertices[i];
    if (version >= 5)

@@ -2,6 +2,7 @@
 
 #include "K2D/k2dRenderBatch.h"
 
+#include <cstring>
 #include <vector>
 
 #include "platform/platformGL.h"
@@ -13,7 +14,7 @@ struct Batch
    k2dRenderBatch::State state;
    std::vector<GLfloat> vertices;   ///< x y per vertex
    std::vector<GLfloat> texels;     ///< u v per vertex (textured states)
-   std::vector<GLfloat> colours;    ///< r g b a per vertex
+   std::vector<GLubyte> colours;    ///< r g b a per vertex, as GL reads colour bytes
    U32 depth = 0;
    U32 draws = 0;
 
@@ -24,6 +25,29 @@ Batch& batch()
 {
    static Batch b;
    return b;
+}
+
+GLubyte colourByte(F32 value)
+{
+   // GL clamps a colour to [0, 1]; NaN reads as 0.
+   if (!(value > 0.0f))
+      return 0;
+   if (value >= 1.0f)
+      return 255;
+   return (GLubyte)(value * 255.0f + 0.5f);
+}
+
+/// The quad colour as GL stores it in an 8-bit framebuffer. An alpha above
+/// zero stays above zero: the scene's alpha test (greater than 0) keeps a
+/// faint quad as it keeps one drawn with a float colour.
+void packColour(const ColorF& colour, GLubyte rgba[4])
+{
+   rgba[0] = colourByte(colour.red);
+   rgba[1] = colourByte(colour.green);
+   rgba[2] = colourByte(colour.blue);
+   rgba[3] = colourByte(colour.alpha);
+   if (rgba[3] == 0 && colour.alpha > 0.0f)
+      rgba[3] = 1;
 }
 }
 
@@ -53,16 +77,13 @@ void quad(const State& state, const ColorF& colour, const k2dVector corners[4], 
       t[0] = u1, t[1] = v1, t[2] = u2, t[3] = v1, t[4] = u1, t[5] = v2;
       t[6] = u2, t[7] = v1, t[8] = u1, t[9] = v2, t[10] = u2, t[11] = v2;
    }
+   GLubyte packed[4];
+   packColour(colour, packed);
    const size_t c0 = b.colours.size();
    b.colours.resize(c0 + 24);
-   GLfloat* rgba = b.colours.data() + c0;
+   GLubyte* rgba = b.colours.data() + c0;
    for (U32 i = 0; i < 6; i++, rgba += 4)
-   {
-      rgba[0] = colour.red;
-      rgba[1] = colour.green;
-      rgba[2] = colour.blue;
-      rgba[3] = colour.alpha;
-   }
+      std::memcpy(rgba, packed, 4);
    if (b.depth == 0)
       flush();
 }
@@ -99,7 +120,7 @@ void flush()
    else
       glDisable(GL_BLEND);
    glVertexPointer(2, GL_FLOAT, 0, b.vertices.data());
-   glColorPointer(4, GL_FLOAT, 0, b.colours.data());
+   glColorPointer(4, GL_UNSIGNED_BYTE, 0, b.colours.data());
    glDrawArrays(GL_TRIANGLES, 0, (GLsizei)(b.vertices.size() / 2));
    b.draws++;
 

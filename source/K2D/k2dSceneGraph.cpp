@@ -362,10 +362,15 @@ bool k2dSceneGraph::findChildObject(SimObject* object)
 {
    if (isMember(object))
       return true;
+   // Every member is looked at on every join: its class chain tells a group
+   // without a cross-cast.
+   const AbstractClassRep* groupClass = k2dSceneObjectGroup::getStaticClassRep();
    for (SimObject* member : *this)
-      if (k2dSceneObjectGroup* group = dynamic_cast<k2dSceneObjectGroup*>(member))
-         if (group->findChildObject(object))
-            return true;
+   {
+      const AbstractClassRep* rep = member->getClassRep();
+      if (rep && rep->isClass(groupClass) && static_cast<k2dSceneObjectGroup*>(member)->findChildObject(object))
+         return true;
+   }
    return false;
 }
 

@@ -6,6 +6,8 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 //------------------------------------------------------------------ comparators
 
@@ -38,12 +40,57 @@ void collectRenderObject(k2dSceneObject* object, void* data)
    static_cast<Vector<k2dSceneObject*>*>(data)[object->getLayer()].push_back(object);
 }
 
-/// A stable sort (the order qsort gives on this platform) with a scene
-/// comparator called directly, so it is inlined: this runs every frame.
-template <S32 (*Compare)(const void*, const void*)>
-void stableSortBy(k2dSceneObject** first, k2dSceneObject** last)
+/// Sort keys as unsigned integers in the order the scene's comparators
+/// give them: a draw-order key, and a float key (zero of either sign alike).
+inline U32 orderedKey(S32 key)
 {
-   std::stable_sort(first, last, [](k2dSceneObject* a, k2dSceneObject* b) { return Compare(&a, &b) < 0; });
+   return (U32)key ^ 0x80000000u;
+}
+
+inline U32 orderedKey(F32 key)
+{
+   if (key == 0.0f)
+      key = 0.0f;
+   U32 bits;
+   std::memcpy(&bits, &key, sizeof(bits));
+   return (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+}
+
+/// Sorts a layer list stably by the key keyOf gives each object, ascending
+/// (descending when Descending), as a stable sort with the scene's
+/// comparator would. Each key is read once and packed with the object's
+/// place in the list, so the sort touches no object and equal keys keep
+/// their order; a list already in order is left alone. The scratch lists
+/// are reused by every frame (nothing is called while they are in use).
+template <bool Descending, typename KeyOf>
+void sortLayer(k2dSceneObject** first, k2dSceneObject** last, KeyOf keyOf)
+{
+   static std::vector<U64> keys;
+   static std::vector<k2dSceneObject*> objects;
+   const U32 count = (U32)(last - first);
+   keys.resize(count);
+   bool sorted = true;
+   U32 previous = 0;
+   for (U32 i = 0; i < count; ++i)
+   {
+      U32 key = orderedKey(keyOf(first[i]));
+      if (Descending)
+         key = ~key;
+      keys[i] = ((U64)key << 32) | i;
+      sorted = sorted && (i == 0 || key >= previous);
+      previous = key;
+   }
+   if (sorted)
+      return;
+   objects.assign(first, last);
+   std::sort(keys.begin(), keys.end());
+   for (U32 i = 0; i < count; ++i)
+      first[i] = objects[(U32)keys[i]];
+}
+
+S32 drawOrderKey(const k2dSceneObject* o)
+{
+   return o->mDrawOrder;
 }
 } // namespace
 
@@ -103,15 +150,16 @@ void k2dSceneGraph::renderView(const RectF& view, U32 layerMask, U32 groupMask, 
          {
             k2dSceneObject** first = list.address();
             k2dSceneObject** last = first + list.size();
+            // The keys the scene's comparators compare, in their order.
             switch (mLayerSortMode[layer])
             {
-            case 1: stableSortBy<&layeredYSortPointSort>(first, last); break;
-            case 2: stableSortBy<&layeredXSortPointSort>(first, last); break;
-            case 3: stableSortBy<&layeredNegYSortPointSort>(first, last); break;
-            case 4: stableSortBy<&layeredNegXSortPointSort>(first, last); break;
+            case 1: sortLayer<false>(first, last, &sortY); break;
+            case 2: sortLayer<false>(first, last, &sortX); break;
+            case 3: sortLayer<true>(first, last, &sortY); break;
+            case 4: sortLayer<true>(first, last, &sortX); break;
             default:
                if (mRenderSortFunction == &drawOrderSort)
-                  stableSortBy<&layeredRenderSort>(first, last);
+                  sortLayer<false>(first, last, &drawOrderKey);
                else
                   dQsort(list.address(), list.size(), sizeof(k2dSceneObject*), mRenderSortFunction);
                break;

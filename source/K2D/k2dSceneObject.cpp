@@ -56,51 +56,33 @@ const char* k2dSceneObject::getWorldLimitDescription(eWorldLimit mode)
 k2dSceneObject::k2dSceneObject()
    : mIsChild(false), mPickingAllowed(true), mCollisionSendAllowed(true), mCollisionReceiveAllowed(true),
      mUnbinned(false), mDebugMask(0), mSerialiseKey(0), mDeleteRequested(false), mVisible(true),
-     mLayerMask(1), mGraphGroupMask(1), mContainerSequenceKey(0), mPeriodicTimerID(0),
-     mProcessNext(this), mProcessPrevious(this), mCameraMountWindow(nullptr), mMountedTo(nullptr),
-     mMountOffset(0.0f, 0.0f), mMountToID(0), mMountForce(0.0f), mMountTrackRotation(true), mMountPreRotation(0.0f),
-     mMountOwned(true), mMountInheritAttributes(true), mAttachedPath(nullptr), mIsTrigger(false), mPaused(false),
-     mMountRotation(0.0f), mFlipX(false), mFlipY(false), mSortPoint(0.0f, 0.0f), mLayer(0), mGraphGroup(0),
-     mLifetime(0.0f), mLifetimeActive(false), mWorldLimitMode(WORLD_LIMIT_OFF),
+     mLayerMask(1), mGraphGroupMask(1), mContainerSequenceKey(0), mIntegrated(false), mBlending(true),
+     mDrawOrder(0), mSrcBlendFactor(0x0302), mDstBlendFactor(0x0303), mBlendColour(1.0f, 1.0f, 1.0f, 1.0f),
+     mPeriodicTimerID(0), mProcessNext(this), mProcessPrevious(this), mCameraMountWindow(nullptr),
+     mMountedTo(nullptr), mMountOffset(0.0f, 0.0f), mMountToID(0), mMountForce(0.0f), mMountTrackRotation(true),
+     mMountPreRotation(0.0f), mMountOwned(true), mMountInheritAttributes(true), mAttachedPath(nullptr),
+     mIsTrigger(false), mPaused(false), mMountRotation(0.0f), mFlipX(false), mFlipY(false), mSortPoint(0.0f, 0.0f),
+     mLayer(0), mGraphGroup(0), mLifetime(0.0f), mLifetimeActive(false), mWorldLimitMode(WORLD_LIMIT_OFF),
      mWorldLimitMin(0.0f, 0.0f), mWorldLimitMax(0.0f, 0.0f), mWorldLimitCallback(false), mAutoMountRotation(0.0f),
      mAutoMountRotationActive(false), mUsesPhysics(false), mCollisionActiveSend(false),
      mCollisionActiveReceive(false), mCollisionPhysicsSend(true), mCollisionPhysicsReceive(true),
      mCollisionLayers(0xFFFFFFFFu), mCollisionGroups(0xFFFFFFFFu), mCollisionCallback(false),
-     mCollisionSuppress(false), mBlending(true), mSrcBlendFactor(0x0302), mDstBlendFactor(0x0303),
-     mBlendColour(1.0f, 1.0f, 1.0f, 1.0f), mUseMouseEvents(false), mMouseLocked(false),
-     mAttachedGuiSizeControl(false), mDrawOrder(0), mWorldClipLeft(0.0f),
-     mWorldClipRight(0.0f), mWorldClipTop(0.0f), mWorldClipBottom(0.0f), mMountMatrix(0.0f),
-     mSceneGraphBase(nullptr), mSceneObjectGroup(nullptr), mBinReferenceChain(nullptr),
-     mIntegrated(false), mDeleteReady(true), mUpdateCallback(false), mWorldLimitWallsReady(false),
-     mLastSerialiseID(1), mStreamHeaderID(k2dMakeStreamTag("2DSO")), mSceneDeletionHolds(0)
+     mCollisionSuppress(false), mUseMouseEvents(false), mMouseLocked(false), mAttachedGuiSizeControl(false),
+     mWorldClipLeft(0.0f), mWorldClipRight(0.0f), mWorldClipTop(0.0f), mWorldClipBottom(0.0f), mMountMatrix(0.0f),
+     mSceneGraphBase(nullptr), mSceneObjectGroup(nullptr), mBinReferenceChain(nullptr), mDeleteReady(true),
+     mUpdateCallback(false), mLastSerialiseID(1), mStreamHeaderID(k2dMakeStreamTag("2DSO")), mSceneDeletionHolds(0)
 {
    mBinRectangle[0] = mBinRectangle[1] = mBinRectangle[2] = mBinRectangle[3] = 0;
-   // Plain texts: interning them at start-up would fix the spelling of
-   // every later name that differs only in case.
-   mWorldLimitSide[0] = "left";
-   mWorldLimitSide[1] = "right";
-   mWorldLimitSide[2] = "top";
-   mWorldLimitSide[3] = "bottom";
    mPhysics.initialiseOwned(this, this);
    initializePhysics();
 }
 
 void k2dSceneObject::initializePhysics()
 {
-   // The wall bodies are shaped on first use (readyWorldLimitWalls).
-   mWorldLimitWallsReady = false;
-   for (U32 i = 0; i < 4; ++i)
-   {
-      k2dPhysics& wall = mWorldLimitPhysics[i];
-      k2dPhysics::cCollisionStatus& status = mWorldLimitStatus[i];
-      status = k2dPhysics::cCollisionStatus();
-      status.mSrcPhysics = &mPhysics;
-      status.mDstPhysics = &wall;
-      status.mSrcSolve = true;
-      status.mDstSolve = false;
-   }
+   // The wall bodies are made and shaped on first use (readyWorldLimitWalls),
+   // the collision-area list on the first collision query.
+   mWorldLimitWalls.reset();
    mCollisionAreaPhysics.clear();
-   mCollisionAreaPhysics.push_back(&mPhysics);
    mPotentialCollisionObjects.clear();
    mCollisionStatusList.clear();
 }

@@ -18,6 +18,7 @@
 #include "core/color.h"
 #include "math/mRect.h"
 
+#include <memory>
 #include <vector>
 
 class k2dSceneObjectDatablock;
@@ -77,6 +78,15 @@ public:
    bool mVisible;
    U32 mLayerMask, mGraphGroupMask;
    U32 mContainerSequenceKey;
+   // Read by the render pass for every object in view (the state, the sort
+   // key, the viewport test and the quad): kept beside the query fields.
+   bool mIntegrated;
+   bool mBlending;
+   S32 mDrawOrder;
+   RectF mWorldClipRectangle;
+   S32 mSrcBlendFactor, mDstBlendFactor;
+   ColorF mBlendColour;
+   k2dVector mWorldClipCorners[4];
    U32 mPeriodicTimerID;
    k2dSceneObject* mProcessNext;
    k2dSceneObject* mProcessPrevious;
@@ -111,19 +121,13 @@ public:
    U32 mCollisionLayers, mCollisionGroups;
    bool mCollisionCallback;
    bool mCollisionSuppress;
-   bool mBlending;
-   S32 mSrcBlendFactor, mDstBlendFactor;
-   ColorF mBlendColour;
    bool mUseMouseEvents;
    bool mMouseLocked;
    SimObjectPtr<SimObject> mAttachedGui;
    SimObjectPtr<SimObject> mAttachedGuiWindow;
    bool mAttachedGuiSizeControl;
-   S32 mDrawOrder;
    k2dVector mLocalClipCorners[4];
-   k2dVector mWorldClipCorners[4];
    RectF mLocalClipBox;
-   RectF mWorldClipRectangle;
    RectF mCollisionArea;
    F32 mWorldClipLeft, mWorldClipRight, mWorldClipTop, mWorldClipBottom;
    k2dMatrix mMountMatrix;
@@ -132,16 +136,21 @@ public:
    SimObjectPtr<SimObject> mSceneObjectGroup;   ///< none once the group is gone
    k2dBinReference* mBinReferenceChain;
    U32 mBinRectangle[4];   ///< minimum column, minimum row, maximum column, maximum row
-   bool mIntegrated;
    bool mDeleteReady;
    bool mUpdateCallback;
    k2dPhysics mPhysics;
-   k2dPhysics mWorldLimitPhysics[4];
-   k2dPhysics::cCollisionStatus mWorldLimitStatus[4];
-   /// The walls are shaped when world limits first place or test them (most
+   /// The four world-limit walls (left, right, top, bottom) with their
+   /// collision records against the object's body.
+   struct tWorldLimitWalls
+   {
+      k2dPhysics mPhysics[4];
+      k2dPhysics::cCollisionStatus mStatus[4];
+   };
+   /// Made and shaped when world limits first place or test the walls (most
    /// objects never have any): readyWorldLimitWalls.
-   bool mWorldLimitWallsReady;
-   const char* mWorldLimitSide[4];
+   std::unique_ptr<tWorldLimitWalls> mWorldLimitWalls;
+   /// The object's own body as the list collision tests walk; filled on the
+   /// first collision query.
    Vector<k2dPhysics*> mCollisionAreaPhysics;
    Vector<tDestroyNotification> mDestroyNotifyList;
    U32 mLastSerialiseID;
@@ -152,6 +161,11 @@ public:
 
    k2dSceneObject();
    ~k2dSceneObject() override;
+
+   /// Blocks of deleted objects are reused by the next object of the same
+   /// size (k2dSceneObjectMemory.cpp).
+   static void* operator new(std::size_t size);
+   static void operator delete(void* block, std::size_t size);
 
    DECLARE_CONOBJECT(k2dSceneObject);
    static void initPersistFields();
@@ -373,6 +387,13 @@ public:
    static bool lineRectangleIntersect(const k2dVector& start, const k2dVector& end, const k2dVector& boxMin,
                                       const k2dVector& boxMax, F32* fraction);
    static eWorldLimit getWorldLimitEnum(const char* label);
+   /// A world-limit wall body (0 left, 1 right, 2 top, 3 bottom), shaped on
+   /// first use.
+   const k2dPhysics& getWorldLimitWall(U32 side)
+   {
+      readyWorldLimitWalls();
+      return mWorldLimitWalls->mPhysics[side];
+   }
    static const char* getWorldLimitDescription(eWorldLimit mode);
 
    //------------------------------------------------------------ blending

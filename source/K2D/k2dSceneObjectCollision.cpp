@@ -462,6 +462,8 @@ void k2dSceneObject::onScriptCollision(const k2dPhysics::cCollisionStatus& statu
 
 const Vector<k2dPhysics*>& k2dSceneObject::getCollisionAreaPhysics(const RectF&)
 {
+   if (mCollisionAreaPhysics.empty())
+      mCollisionAreaPhysics.push_back(&mPhysics);
    return mCollisionAreaPhysics;
 }
 

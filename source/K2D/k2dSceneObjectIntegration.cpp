@@ -228,12 +228,17 @@ void k2dSceneObject::setDefaultWorldLimit()
 
 void k2dSceneObject::readyWorldLimitWalls()
 {
-   if (mWorldLimitWallsReady)
+   if (mWorldLimitWalls)
       return;
-   mWorldLimitWallsReady = true;
+   mWorldLimitWalls.reset(new tWorldLimitWalls);
    for (U32 i = 0; i < 4; ++i)
    {
-      k2dPhysics& wall = mWorldLimitPhysics[i];
+      k2dPhysics& wall = mWorldLimitWalls->mPhysics[i];
+      k2dPhysics::cCollisionStatus& status = mWorldLimitWalls->mStatus[i];
+      status.mSrcPhysics = &mPhysics;
+      status.mDstPhysics = &wall;
+      status.mSrcSolve = true;
+      status.mDstSolve = false;
       // Shaped unflipped, as at construction, whatever the object's flips are
       // by now: initialising gives the body its four-edged primitive polygon.
       wall.initialiseOwned(this, nullptr);
@@ -251,10 +256,11 @@ void k2dSceneObject::placeWorldLimitWalls()
    const F32 h = 5000.0f;
    const F32 midX = (mWorldLimitMin.x + mWorldLimitMax.x) * 0.5f;
    const F32 midY = (mWorldLimitMin.y + mWorldLimitMax.y) * 0.5f;
-   mWorldLimitPhysics[0].setPosition(k2dVector(mWorldLimitMin.x - h, midY));
-   mWorldLimitPhysics[1].setPosition(k2dVector(mWorldLimitMax.x + h, midY));
-   mWorldLimitPhysics[2].setPosition(k2dVector(midX, mWorldLimitMin.y - h));
-   mWorldLimitPhysics[3].setPosition(k2dVector(midX, mWorldLimitMax.y + h));
+   k2dPhysics* walls = mWorldLimitWalls->mPhysics;
+   walls[0].setPosition(k2dVector(mWorldLimitMin.x - h, midY));
+   walls[1].setPosition(k2dVector(mWorldLimitMax.x + h, midY));
+   walls[2].setPosition(k2dVector(midX, mWorldLimitMin.y - h));
+   walls[3].setPosition(k2dVector(midX, mWorldLimitMax.y + h));
 }
 
 const char* k2dSceneObject::getWorldLimit() const
@@ -270,6 +276,9 @@ void k2dSceneObject::updateWorldLimit(F32 elapsedTime)
    if (mWorldLimitMode == WORLD_LIMIT_OFF)
       return;
    readyWorldLimitWalls();
+   // Plain texts: interning them would fix the spelling of every later name
+   // that differs only in case.
+   static const char* const sides[4] = {"left", "right", "top", "bottom"};
    const bool crossed[4] = {mWorldClipLeft < mWorldLimitMin.x, mWorldClipRight > mWorldLimitMax.x,
                             mWorldClipTop < mWorldLimitMin.y, mWorldClipBottom > mWorldLimitMax.y};
    bool collided = false;
@@ -277,10 +286,11 @@ void k2dSceneObject::updateWorldLimit(F32 elapsedTime)
    {
       if (!crossed[i])
          continue;
-      if (k2dPhysics::calculateCollision(elapsedTime, mWorldLimitStatus[i]))
+      k2dPhysics::cCollisionStatus& status = mWorldLimitWalls->mStatus[i];
+      if (k2dPhysics::calculateCollision(elapsedTime, status))
       {
          collided = true;
-         if (!processWorldLimitCollision(mWorldLimitStatus[i], mWorldLimitSide[i]))
+         if (!processWorldLimitCollision(status, sides[i]))
             return;
       }
    }

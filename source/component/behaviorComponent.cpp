@@ -241,6 +241,10 @@ bool BehaviorComponent::reOrder(BehaviorInstance* obj, U32 desiredIndex)
 
 void BehaviorComponent::addBehaviors()
 {
+   // The behaviour slots are dynamic fields: an object without any has none
+   // (most objects, each asking once as it registers).
+   if (!getFieldDictionary())
+      return;
    SimObjectPtr<BehaviorComponent> self(this);
    for (U32 n = 0; self; n++)
    {

@@ -57,6 +57,45 @@ TEST(K2DPhysicsLifeCycle, ConstructionAndInitialiseValues)
    EXPECT_NEAR(5.0f * std::sqrt(2.0f), body.getCollisionCircleRadius(), Near);
 }
 
+TEST(K2DPhysicsLifeCycle, ShapesOfNewBodiesAreTheirOwnAfterOthersWereDestroyed)
+{
+   // Bodies come and go with their objects; whatever shapes the destroyed
+   // ones had (a triangle, an octagon, the largest polygon), new bodies get
+   // exactly the default square, and a body's list does not change when
+   // others are destroyed.
+   const k2dVector triangle[3] = {k2dVector(0, -1), k2dVector(1, 1), k2dVector(-1, 1)};
+   k2dPhysics kept;
+   kept.initialise(nullptr);
+   kept.setCollisionPolyCustom(3, triangle);
+   for (U32 round = 0; round < 3; ++round)
+   {
+      {
+         std::vector<k2dPhysics> gone(8);
+         for (U32 i = 0; i < gone.size(); ++i)
+         {
+            gone[i].initialise(nullptr);
+            if (i % 3 == 0)
+               gone[i].setCollisionPolyCustom(3, triangle);
+            else if (i % 3 == 1)
+               gone[i].setCollisionPolyPrimitive(round == 2 ? 64 : 8);
+         }
+      }
+      std::vector<k2dPhysics> fresh(8);
+      for (k2dPhysics& body : fresh)
+      {
+         body.initialise(nullptr);
+         ASSERT_EQ(4u, body.getCollisionPolyBasis().size());
+         ASSERT_EQ(4u, body.getCollisionPolyLocal().size());
+         EXPECT_EQ(k2dVector(-1.0f, -1.0f), body.getCollisionPolyBasis()[0]);
+         EXPECT_EQ(k2dVector(-1.0f, 1.0f), body.getCollisionPolyBasis()[3]);
+         EXPECT_EQ(k2dVector(5.0f, 5.0f), body.getCollisionPolyLocal()[2]);
+         EXPECT_FLOAT_EQ(100.0f / 6.0f, body.getInertialMoment());
+      }
+      ASSERT_EQ(3u, kept.getCollisionPolyBasis().size());
+      EXPECT_EQ(k2dVector(1.0f, 1.0f), kept.getCollisionPolyBasis()[1]);
+   }
+}
+
 TEST(K2DPhysicsLifeCycle, EnumerationLookups)
 {
    EXPECT_EQ(k2dPhysics::CIRCLE, k2dPhysics::getCollisionDetectionEnum("circle"));

@@ -102,4 +102,28 @@ TEST_F(K2DRenderBatchTest, OutsideAScenePassASpriteDrawsAtOnce)
    EXPECT_EQ(before + 1, k2dRenderBatch::getDrawCount());
    EXPECT_TRUE(rectIs(RectI(22, 22, 28, 28), kRed));
 }
+
+TEST_F(K2DRenderBatchTest, BatchedTintsBlendAsTheirColoursOverTheBackground)
+{
+   // Each tint of a white sprite, blended (source alpha, one minus source
+   // alpha) over blue, reads as the blend of the float colour within one
+   // step; tints outside [0, 1] are clamped as GL clamps them.
+   const ColorF tints[] = {ColorF(1, 0, 0, 0.5f), ColorF(0.25f, 0.5f, 0.75f, 1), ColorF(1, 1, 1, 0.2f),
+                           ColorF(0.1f, 0.9f, 0.3f, 0.7f), ColorF(2, -1, 0.5f, 1)};
+   const U32 n = sizeof(tints) / sizeof(tints[0]);
+   for (U32 i = 0; i < n; i++)
+      sprite("whiteMap", 10.0f + i * 40.0f, 50.0f, 32.0f, 0, tints[i]);
+   draw(kBlue);
+   for (U32 i = 0; i < n; i++)
+   {
+      auto clamp01 = [](F32 v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); };
+      const F32 a = clamp01(tints[i].alpha);
+      const F32 expected[3] = {clamp01(tints[i].red) * a * 255.0f, clamp01(tints[i].green) * a * 255.0f,
+                               clamp01(tints[i].blue) * a * 255.0f + 255.0f * (1.0f - a)};
+      const ColorI got = pixel(26 + (S32)i * 40, 66);
+      const S32 channels[3] = {got.red, got.green, got.blue};
+      for (U32 k = 0; k < 3; k++)
+         EXPECT_NEAR(channels[k], expected[k], 1.0f) << "tint " << i << " channel " << k;
+   }
+}
 }

@@ -84,11 +84,11 @@ TEST_F(K2DSceneObjectIntegrationTest, WorldLimitChecks)
    o->setWorldLimit(SO::WORLD_LIMIT_BOUNCE, k2dVector(0, 0), k2dVector(100, 50), false);
    EXPECT_STREQ(o->getWorldLimit(), "BOUNCE 0.000000 0.000000 100.000000 50.000000 false");
    // The walls sit just outside the box.
-   EXPECT_FLOAT_EQ(o->mWorldLimitPhysics[0].getPosition().x, -5000.0f);
-   EXPECT_FLOAT_EQ(o->mWorldLimitPhysics[1].getPosition().x, 5100.0f);
-   EXPECT_FLOAT_EQ(o->mWorldLimitPhysics[2].getPosition().y, -5000.0f);
-   EXPECT_FLOAT_EQ(o->mWorldLimitPhysics[3].getPosition().y, 5050.0f);
-   EXPECT_FLOAT_EQ(o->mWorldLimitPhysics[3].getPosition().x, 50.0f);
+   EXPECT_FLOAT_EQ(o->getWorldLimitWall(0).getPosition().x, -5000.0f);
+   EXPECT_FLOAT_EQ(o->getWorldLimitWall(1).getPosition().x, 5100.0f);
+   EXPECT_FLOAT_EQ(o->getWorldLimitWall(2).getPosition().y, -5000.0f);
+   EXPECT_FLOAT_EQ(o->getWorldLimitWall(3).getPosition().y, 5050.0f);
+   EXPECT_FLOAT_EQ(o->getWorldLimitWall(3).getPosition().x, 50.0f);
 }
 
 TEST_F(K2DSceneObjectIntegrationTest, WallsAreTheConstructionWallsWhateverTheFlips)
@@ -102,8 +102,8 @@ TEST_F(K2DSceneObjectIntegrationTest, WallsAreTheConstructionWallsWhateverTheFli
    flipped->setWorldLimit(SO::WORLD_LIMIT_BOUNCE, k2dVector(0, 0), k2dVector(100, 50), false);
    for (U32 i = 0; i < 4; ++i)
    {
-      const k2dPhysics& a = plain->mWorldLimitPhysics[i];
-      const k2dPhysics& b = flipped->mWorldLimitPhysics[i];
+      const k2dPhysics& a = plain->getWorldLimitWall(i);
+      const k2dPhysics& b = flipped->getWorldLimitWall(i);
       EXPECT_EQ(a.getOwner(), plain);
       EXPECT_EQ(b.getOwner(), flipped);
       EXPECT_FLOAT_EQ(a.getSize().x, 10000.0f);

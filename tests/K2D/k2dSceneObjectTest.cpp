@@ -201,6 +201,42 @@ TEST_F(K2DSceneObjectTest, UsageTextsAndLimits)
 
 //------------------------------------------------------------------ life cycle
 
+/// A scene object of another size.
+class BiggerSceneObject : public k2dSceneObject
+{
+public:
+   U8 mPadding[600] = {};
+};
+
+TEST_F(K2DSceneObjectTest, ObjectsMadeWhereOthersWereDeletedStartFromTheirDefaults)
+{
+   // Objects of two sizes made, changed and deleted in turn: every new one
+   // (in a block of the right size) has its defaults, walls included.
+   for (U32 round = 0; round < 4; ++round)
+   {
+      std::vector<k2dSceneObject*> objects;
+      for (U32 i = 0; i < 40; ++i)
+      {
+         k2dSceneObject* o = (i + round) % 2 ? makeRegistered<k2dSceneObject>() : makeRegistered<BiggerSceneObject>();
+         ASSERT_NE(o, nullptr);
+         EXPECT_EQ(o->getLayer(), 0u);
+         EXPECT_STREQ(o->getWorldLimit(), "OFF 0.000000 0.000000 0.000000 0.000000 false");
+         EXPECT_EQ(o->mWorldLimitWalls, nullptr);
+         EXPECT_EQ(o->mBlendColour.alpha, 1.0f);
+         EXPECT_EQ(o->getParentPhysics().getCollisionPolyBasis().size(), 4u);
+         EXPECT_FLOAT_EQ(o->getParentPhysics().getInertialMoment(), 100.0f / 6.0f);
+         EXPECT_EQ(o->getWorldLimitWall(1).getCollisionPolyLocal()[2], k2dVector(5000.0f, 5000.0f));
+         o->setLayer(7);
+         o->setWorldLimit(k2dSceneObject::WORLD_LIMIT_BOUNCE, k2dVector(0, 0), k2dVector(100, 50), true);
+         o->setBlendColour(ColorF(0.5f, 0.5f, 0.5f, 0.5f));
+         o->setCollisionPolyPrimitive(8);
+         objects.push_back(o);
+      }
+      for (k2dSceneObject* o : objects)
+         o->deleteObject();
+   }
+}
+
 TEST_F(K2DSceneObjectTest, JoiningTheDefaultSceneCallsBackAroundOnAdd)
 {
    makeScene(true);
