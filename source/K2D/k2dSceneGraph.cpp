@@ -292,7 +292,10 @@ void k2dSceneGraph::removeFromScene(k2dSceneObject* object)
       if (group->mSceneGraph == this)
          group->removeObject(object);
 
-   Con::executef(object, 2, "onRemoveFromScene", getIdString());
+   // An object not yet registered (a clone still being copied) never heard
+   // that it joined, so it is not told that it left.
+   if (object->isProperlyAdded())
+      Con::executef(object, 2, "onRemoveFromScene", getIdString());
 }
 
 void k2dSceneGraph::removeFromScene(SimObject* object)

@@ -172,6 +172,31 @@ TEST_F(K2DParticleFilesTest, ACloneOfAPlayingEffectStartsAfreshWithTheSourcesEmi
    EXPECT_GT(copy->getLiveEmitter(0)->getActiveParticleCount(), 0u) << "it plays";
 }
 
+TEST_F(K2DParticleFilesTest, ACloneMadeWhileAnotherSceneIsBuiltLandsInTheSourcesSceneQuietly)
+{
+   emitter(mEffect)->setEmitterType(k2dParticleEmitter::LINEX);
+   const std::string name = mDir.file("data/fx.eff");
+   ASSERT_TRUE(mEffect->saveEffect(name.c_str()));
+   ASSERT_TRUE(mEffect->loadEffect(name.c_str()));
+
+   // "effectFile" first puts the unregistered clone into the scene being
+   // built; the copied "SceneGraph" then moves it to the source's scene.
+   // Leaving the other scene before it is registered runs no script.
+   SimObjectPtr<k2dSceneGraph> other = makeRegistered<k2dSceneGraph>();
+   gLoadingSceneGraph = other.getObject();
+   ConsoleCapture capture;
+   const SimObjectId id = (SimObjectId)dAtoi(Con::evaluate("return fx.cloneWithBehaviors();"));
+   gLoadingSceneGraph = nullptr;
+   k2dParticleEffect* copy = dynamic_cast<k2dParticleEffect*>(Sim::findObject(id));
+   ASSERT_NE(nullptr, copy);
+   EXPECT_EQ(mScene.getObject(), copy->getSceneGraph());
+   EXPECT_FALSE(other->isMember(copy));
+   for (const ConsoleCapture::Line& line : capture.lines)
+      EXPECT_EQ(std::string::npos, line.text.find("has no namespace")) << line.text;
+   EXPECT_EQ(1u, copy->getEmitterCount());
+   other->deleteObject();
+}
+
 TEST_F(K2DParticleFilesTest, PersistentFieldsStoreTheirCheckedValues)
 {
    Con::evaluate("fx.effectTime = -5; fx.effectMode = \"bogus\"; fx.useEffectCollisions = 1;");
