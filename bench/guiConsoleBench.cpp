@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "benchCanvas.h"
 #include "benchGLView.h"
 #include "core/stringBuffer.h"
 #include "dgl/dgl.h"
@@ -39,15 +40,7 @@ GuiControlProfile* benchProfile()
 /// A canvas whose root holds one child.
 GuiCanvas* canvasWith(GuiControl* child)
 {
-   GuiCanvas* canvas = new GuiCanvas;
-   canvas->registerObject();
-   canvas->showCursor(false);
-   GuiControl* root = new GuiControl;
-   root->registerObject();
-   root->resize(Point2I(0, 0), Point2I(480, 320));
-   root->addObject(child);
-   canvas->setContentControl(root);
-   return canvas;
+   return BenchGL::canvasWithRoot(child);
 }
 
 struct LogView

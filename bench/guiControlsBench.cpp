@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "benchCanvas.h"
 #include "benchGLView.h"
 #include "console/simBase.h"
 #include "core/resManager.h"
@@ -41,17 +42,9 @@ GBitmap* patternBitmap(U32 w, U32 h)
 /// A canvas showing one control over the whole window.
 GuiCanvas* canvasWith(GuiControl* ctrl)
 {
-   GuiCanvas* canvas = new GuiCanvas;
-   canvas->registerObject();
-   canvas->showCursor(false);
-   GuiControl* root = new GuiControl;
-   root->registerObject();
-   root->resize(Point2I(0, 0), kWindow);
    ctrl->registerObject();
    ctrl->resize(Point2I(0, 0), kWindow);
-   root->addObject(ctrl);
-   canvas->setContentControl(root);
-   return canvas;
+   return BenchGL::canvasWithRoot(ctrl, kWindow);
 }
 
 /// One textured quad with the state changes the bitmap calls make.

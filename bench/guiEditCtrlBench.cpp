@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "benchCanvas.h"
 #include "benchGLView.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/editor/guiEditCtrl.h"
@@ -18,17 +19,11 @@ void BM_GuiEditorMoveFrame(benchmark::State& state)
    if (!BenchGL::headlessView())
       return state.SkipWithError("no headless GL context");
    BenchGL::guiEnvironment();
-   GuiCanvas* canvas = new GuiCanvas;
-   canvas->registerObject();
-   canvas->showCursor(false);
-
    GuiControlProfile* profile = new GuiControlProfile;
    profile->registerObject();
    profile->mModal = true;
-   GuiControl* root = new GuiControl;
-   root->registerObject();
-   root->mProfile = profile;
-   root->resize(Point2I(0, 0), Point2I(480, 480));
+   GuiCanvas* canvas = BenchGL::canvasWithRoot(nullptr, Point2I(480, 480), profile);
+   GuiControl* root = canvas->getContentControl();
    GuiControl* moved = new GuiControl;
    moved->registerObject();
    moved->mProfile = profile;
@@ -38,7 +33,6 @@ void BM_GuiEditorMoveFrame(benchmark::State& state)
    editor->registerObject();
    editor->mProfile = profile;
    editor->resize(Point2I(0, 0), Point2I(480, 480));
-   canvas->setContentControl(root);
    canvas->pushDialogControl(editor, 0);
    editor->setRoot(root);
    editor->setSnapToGrid(1);

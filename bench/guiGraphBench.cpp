@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "benchCanvas.h"
 #include "benchGLView.h"
 #include "dgl/dgl.h"
 #include "gui/core/guiCanvas.h"
@@ -28,17 +29,10 @@ void BM_GraphFrame(benchmark::State& state)
    if (!BenchGL::headlessView())
       return state.SkipWithError("no headless GL context");
    BenchGL::guiEnvironment();
-   GuiCanvas* canvas = new GuiCanvas;
-   canvas->registerObject();
-   canvas->showCursor(false);
-   GuiControl* root = new GuiControl;
-   root->registerObject();
-   root->resize(Point2I(0, 0), kWindow);
    GuiGraphCtrl* graph = new GuiGraphCtrl;
    graph->registerObject();
    graph->resize(kGraph.point, kGraph.extent);
-   root->addObject(graph);
-   canvas->setContentControl(root);
+   GuiCanvas* canvas = BenchGL::canvasWithRoot(graph, kWindow);
    for (S32 p = 0; p < GuiGraphCtrl::MaxPlots; p++)
       for (S32 i = 0; i < GuiGraphCtrl::MaxDataPoints; i++)
          graph->addDatum(p, sample(p, i));

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "benchCanvas.h"
 #include "benchGLView.h"
 #include "console/consoleTypes.h"
 #include "gui/containers/guiStackCtrl.h"
@@ -14,10 +15,9 @@
 #include "gui/core/guiCanvas.h"
 #include "gui/editor/guiInspector.h"
 
-namespace
-{
-const S32 kFieldCount = 200;
+static const S32 kFieldCount = 200;
 
+// Outside the anonymous namespace: the class registry refers to it by name.
 class InspectorBenchObject : public SimObject
 {
    typedef SimObject Parent;
@@ -36,7 +36,6 @@ public:
       }
    }
 };
-}
 
 IMPLEMENT_CONOBJECT(InspectorBenchObject);
 
@@ -50,13 +49,7 @@ GuiControl* awakeRoot()
       return root;
    GuiControlProfile* profile = new GuiControlProfile;
    profile->registerObject("GuiDefaultProfile");
-   GuiCanvas* canvas = new GuiCanvas;
-   canvas->registerObject();
-   canvas->showCursor(false);
-   root = new GuiControl;
-   root->registerObject();
-   root->resize(Point2I(0, 0), Point2I(480, 320));
-   canvas->setContentControl(root);
+   root = BenchGL::canvasWithRoot()->getContentControl();
    return root;
 }
 

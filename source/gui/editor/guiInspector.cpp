@@ -299,6 +299,8 @@ bool GuiInspectorGroup::inspectGroup()
    const bool general = !dStricmp(mCaption, "General");
    bool inside = false;
    bool added = false;
+   // A group's first build has no rows to refresh: no look-up per field.
+   const bool fresh = mFields.empty();
 
    // Adds one row for the field (or one element of it).
    auto makeRow = [&](const AbstractClassRep::Field& field, const char* index) {
@@ -342,7 +344,7 @@ bool GuiInspectorGroup::inspectGroup()
 
       if (field.elementCount < 2)
       {
-         if (GuiInspectorField* row = findField(field.pFieldname))
+         if (GuiInspectorField* row = fresh ? nullptr : findField(field.pFieldname))
             row->updateValue(row->getData());
          else
             makeRow(field, nullptr);
@@ -353,7 +355,7 @@ bool GuiInspectorGroup::inspectGroup()
          char index[16];
          dSprintf(index, sizeof(index), "%d", i);
          const std::string name = std::string(field.pFieldname) + index;
-         if (GuiInspectorField* row = findField(name.c_str()))
+         if (GuiInspectorField* row = fresh ? nullptr : findField(name.c_str()))
             row->updateValue(row->getData());
          else
             makeRow(field, index);
