@@ -205,7 +205,7 @@ void k2dSceneObject::onMouseEvent(const char* name, S32 modifier, const k2dVecto
 BehaviorInstance* k2dSceneObject::behavior(StringTableEntry name)
 {
    MutexHandle lock;
-   lock.lock(mMutex, true);
+   lock.lock(componentMutex(), true);
    const SimSet* behaviors = getBehaviors();
    for (U32 i = 0; i < behaviors->size(); ++i)
    {

@@ -356,7 +356,7 @@ const char* BehaviorComponent::_callMethod(U32 argc, const char* argv[], bool ca
 void BehaviorComponent::write(Stream& stream, U32 tabStop, U32 flags)
 {
    MutexHandle lock;
-   lock.lock(mMutex);
+   lock.lock(componentMutex());
 
    if ((flags & WriteSelectedOnly) && !isSelected())
    {

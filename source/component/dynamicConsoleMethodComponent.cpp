@@ -50,7 +50,7 @@ bool DynamicConsoleMethodComponent::handlesConsoleMethod(const char* fname, S32*
    if (!name)
       return false;
    MutexHandle lock;
-   lock.lock(mMutex);
+   lock.lock(componentMutex());
    for (SimComponent* component : mComponentList)
    {
       Namespace* ns = component->getNamespace();
@@ -79,7 +79,7 @@ const char* DynamicConsoleMethodComponent::_callMethod(U32 argc, const char* arg
       std::vector<SimObjectPtr<DynamicConsoleMethodComponent>> snapshot;
       {
          MutexHandle lock;
-         lock.lock(mMutex);
+         lock.lock(componentMutex());
          for (SimComponent* component : mComponentList)
             if (DynamicConsoleMethodComponent* dynamic = dynamic_cast<DynamicConsoleMethodComponent*>(component))
                snapshot.emplace_back(dynamic);

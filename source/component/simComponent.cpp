@@ -32,8 +32,7 @@ void takeSnapshot(Mutex* mutex, const Vector<SimComponent*>& list, ComponentSnap
 //---------------------------------------------------------------- construction
 
 SimComponent::SimComponent()
-   : Parent(LinkClassName | LinkSuperClassName), mContainer(nullptr), mDestroying(false), mMutex(new Mutex),
-     mEnabled(true)
+   : Parent(LinkClassName | LinkSuperClassName), mContainer(nullptr), mDestroying(false), mEnabled(true), mMutex(nullptr)
 {
 }
 
@@ -51,8 +50,20 @@ SimComponent::~SimComponent()
    }
    // What a never registered owner still holds goes with it.
    releaseComponents();
-   delete mMutex;
-   mMutex = nullptr;
+   delete mMutex.exchange(nullptr);
+}
+
+Mutex* SimComponent::componentMutex()
+{
+   Mutex* mutex = mMutex.load(std::memory_order_acquire);
+   if (mutex)
+      return mutex;
+   // Two threads may race to make it: one keeps its lock, the other's goes.
+   Mutex* made = new Mutex;
+   if (mMutex.compare_exchange_strong(mutex, made, std::memory_order_acq_rel))
+      return made;
+   delete made;
+   return mutex;
 }
 
 bool SimComponent::setEnabledField(void* obj, const char* data)
@@ -138,7 +149,7 @@ bool SimComponent::addComponent(SimComponent* component)
       return false;
    {
       MutexHandle lock;
-      if (!lock.lock(mMutex))
+      if (!lock.lock(componentMutex()))
          return false;
       if (component->mContainer == this)
          return true;
@@ -155,7 +166,7 @@ bool SimComponent::addComponent(SimComponent* component)
       return false;
 
    MutexHandle lock;
-   if (!lock.lock(mMutex))
+   if (!lock.lock(componentMutex()))
       return false;
    // The callback may have attached it, here or elsewhere, or be tearing
    // this component down.
@@ -174,7 +185,7 @@ bool SimComponent::removeComponent(SimComponent* component)
 {
    {
       MutexHandle lock;
-      if (!lock.lock(mMutex) || !component || !hasComponent(component))
+      if (!lock.lock(componentMutex()) || !component || !hasComponent(component))
          return false;
    }
 
@@ -185,7 +196,7 @@ bool SimComponent::removeComponent(SimComponent* component)
       return true;
 
    MutexHandle lock;
-   lock.lock(mMutex);
+   lock.lock(componentMutex());
    const S32 index = mComponentList.find_next(component);
    if (index >= 0)
    {
@@ -275,7 +286,7 @@ bool SimComponent::_registerInterfaces(SimComponent* owner)
    if (mComponentList.empty())
       return true;
    ComponentSnapshot snapshot;
-   takeSnapshot(mMutex, mComponentList, snapshot);
+   takeSnapshot(componentMutex(), mComponentList, snapshot);
    for (SimObjectPtr<SimComponent>& component : snapshot)
    {
       if (!component)
@@ -295,7 +306,7 @@ bool SimComponent::_registerComponents(SimComponent* owner)
    if (mComponentList.empty())
       return true;
    ComponentSnapshot snapshot;
-   takeSnapshot(mMutex, mComponentList, snapshot);
+   takeSnapshot(componentMutex(), mComponentList, snapshot);
    for (SimObjectPtr<SimComponent>& component : snapshot)
    {
       if (!component)
@@ -313,7 +324,7 @@ void SimComponent::_unregisterComponents()
    if (mComponentList.empty())
       return;
    ComponentSnapshot snapshot;
-   takeSnapshot(mMutex, mComponentList, snapshot);
+   takeSnapshot(componentMutex(), mComponentList, snapshot);
    for (SimObjectPtr<SimComponent>& component : snapshot)
    {
       if (!component)
@@ -374,7 +385,7 @@ void SimComponent::write(Stream& stream, U32 tabStop, U32 flags)
 {
    // The save goes on whether or not the lock was had.
    MutexHandle lock;
-   lock.lock(mMutex, false);
+   lock.lock(componentMutex(), false);
 
    if ((flags & WriteSelectedOnly) && !isSelected())
    {

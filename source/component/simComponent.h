@@ -16,6 +16,7 @@
 #include "core/frameAllocator.h"
 #include "platform/platformMutex.h"
 
+#include <atomic>
 #include <vector>
 
 class SimComponent : public SimObject
@@ -44,10 +45,17 @@ class SimComponent : public SimObject
 
 protected:
    Vector<SimComponent*> mComponentList;
-   Mutex* mMutex;
+   /// The lock over the component list, made on first use: most objects
+   /// never take it, and making one costs two allocations.
+   Mutex* componentMutex();
    SimObjectPtr<SimComponent> mOwner;
    ComponentInterfaceCache mInterfaceCache;
    bool mEnabled;
+
+private:
+   std::atomic<Mutex*> mMutex;
+
+protected:
 
    bool _registerInterfaces(SimComponent* owner);
    bool _registerComponents(SimComponent* owner);
