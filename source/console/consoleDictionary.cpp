@@ -417,18 +417,18 @@ void ExprEvalState::pushFrameSlow(StringTableEntry frameName, Namespace* ns, S32
 {
    if (!ns)
       ns = Namespace::global();
+   // A call in the global namespace still takes a pooled frame when one is free.
+   if (setFrame >= 0 && mFramePool.size())
+   {
+      pushFrame(frameName, ns, setFrame);
+      return;
+   }
    Dictionary* dict;
    if (setFrame < 0)
       dict = ns->getFrameDictionary(this);
    else
    {
-      if (mFramePool.size())
-      {
-         dict = mFramePool.last();
-         mFramePool.pop_back();
-      }
-      else
-         dict = new Dictionary(this);
+      dict = new Dictionary(this);
       dict->scopeNamespace = ns;
       dict->mOwned = true;
    }
