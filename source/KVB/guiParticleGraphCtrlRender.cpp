@@ -116,12 +116,10 @@ bool GuiParticleGraphCtrl::renderGraphTooltip(Point2I cursorPos, const char* tex
    GuiCanvas* root = getRoot();
    if (!root)
       return false;
-   if (mTooltipProfile.isNull())
-      mTooltipProfile = mProfile;
-   GuiControlProfile* tip = mTooltipProfile;
-   GFont* font = tip ? tip->getFont() : nullptr;
-   if (!font)
+   GuiControlProfile* tip = tooltipProfile();
+   if (!tip)
       return false;
+   GFont* font = tip->getFont();
 
    const Point2I box((S32)font->getStrWidth((const UTF8*)text) + 8, (S32)font->getHeight() + 4);
    GuiCursor* cursor = root->getDefaultCursor();

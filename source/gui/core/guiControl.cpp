@@ -616,6 +616,14 @@ void GuiControl::renderJustifiedText(Point2I offset, Point2I extent, const char*
    dglDrawText(font, start + offset, (const UTF8*)text, profile->mFontColors, 9);
 }
 
+GuiControlProfile* GuiControl::tooltipProfile()
+{
+   if (mTooltipProfile.isNull())
+      mTooltipProfile = mProfile;
+   GuiControlProfile* tip = mTooltipProfile;
+   return tip && tip->getFont() ? tip : nullptr;
+}
+
 bool GuiControl::renderTooltip(Point2I cursorPos, const char* tipText)
 {
    if (!mAwake)
@@ -626,12 +634,10 @@ bool GuiControl::renderTooltip(Point2I cursorPos, const char* tipText)
    if (!getRoot())
       return false;
 
-   if (mTooltipProfile.isNull())
-      mTooltipProfile = mProfile;
-   GuiControlProfile* tip = mTooltipProfile;
-   GFont* font = tip ? tip->getFont() : nullptr;
-   if (!font)
+   GuiControlProfile* tip = tooltipProfile();
+   if (!tip)
       return false;
+   GFont* font = tip->getFont();
 
    const S32 textWidth = (S32)font->getStrWidth((const UTF8*)text);
    const S32 fontHeight = (S32)font->getHeight();

@@ -106,6 +106,9 @@ public:
    virtual void parentResized(const Point2I& oldParentExtent, const Point2I& newParentExtent);
    virtual void onRender(Point2I offset, const RectI& updateRect);
    virtual bool renderTooltip(Point2I cursorPos, const char* tipText = nullptr);
+   /// The profile tooltips draw with (the control's own when none is set),
+   /// or null when it has no font.
+   GuiControlProfile* tooltipProfile();
    virtual void setUpdate();
    virtual bool onWake();
    virtual void onSleep();

@@ -149,11 +149,8 @@ void GuiInspectorField::updateValue(const char* value)
 
 StringTableEntry GuiInspectorField::getFieldName()
 {
-   if (!mFieldRecord)
-      return StringTable->insert("");
-   if (mArrayIndex)
-      return StringTable->insert((std::string(mFieldRecord->pFieldname) + mArrayIndex).c_str());
-   return mFieldRecord->pFieldname;
+   // The caption is the field's name, with the element index for an array.
+   return mFieldRecord ? mCaption : StringTable->insert("");
 }
 
 const char* GuiInspectorField::getData()
