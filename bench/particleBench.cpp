@@ -66,7 +66,7 @@ struct BenchEmitter
    k2dParticleEmitter* emitter = nullptr;
 };
 
-void configureBenchEmitter(k2dParticleEmitter* e);
+void configureBenchEmitter(k2dParticleEmitter* e, F32 lifeVariation = 0.0f);
 
 /// The emitter with its 10,000 particles spread over the 480 x 320 view.
 BenchEmitter& benchEmitter()
@@ -93,11 +93,13 @@ BenchEmitter& benchEmitter()
    return bench;
 }
 
-/// The benchmark's particle settings, and its 10,000 particles.
-void configureBenchEmitter(k2dParticleEmitter* e)
+/// The benchmark's particle settings, and its 10,000 particles (lifetimes
+/// spread evenly over the variation up to 1,000 s).
+void configureBenchEmitter(k2dParticleEmitter* e, F32 lifeVariation)
 {
    e->setEmitterType(k2dParticleEmitter::AREA);
-   flat(e->mParticleLife.mBase, 1000.0f);
+   flat(e->mParticleLife.mBase, 1000.0f - lifeVariation * 0.5f);
+   flat(e->mParticleLife.mVariation, lifeVariation);
    flat(e->mSizeX.mBase, 4.0f);
    flat(e->mSpin.mBase, 30.0f);
    flat(e->mRandomMotion.mBase, 5.0f);
@@ -226,7 +228,9 @@ void BM_ParticleTickPlainStructs(benchmark::State& state)
 }
 BENCHMARK(BM_ParticleTickPlainStructs)->Unit(benchmark::kMicrosecond);
 
-/// The same particles driven by a real effect through whole scene ticks.
+/// The same particles driven by a real effect through whole scene ticks;
+/// with argument 1 every particle has its own lifetime (800 .. 1,000 s), so
+/// no two share a life fraction.
 void BM_EffectTick(benchmark::State& state)
 {
    ensureBenchSim();
@@ -241,13 +245,13 @@ void BM_EffectTick(benchmark::State& state)
    effect->updateSpatialConfig(true);
    k2dParticleEmitter* emitter = effect->addEmitter(nullptr);
    effect->playEffect(true);
-   configureBenchEmitter(emitter);
+   configureBenchEmitter(emitter, state.range(0) ? 200.0f : 0.0f);
    for (auto _ : state)
       scene->processTick();
    state.SetItemsProcessed(state.iterations() * emitter->getActiveParticleCount());
    scene->deleteObject();
 }
-BENCHMARK(BM_EffectTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EffectTick)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_ParticleInterpolate(benchmark::State& state)
 {

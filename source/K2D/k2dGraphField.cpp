@@ -50,6 +50,53 @@ F32 k2dGraphField::calcGraphBVE(const k2dGraphField& base, const k2dGraphField& 
 }
 
 //----------------------------------------------------------------------------
+// Batches
+
+U32 k2dGraphFieldBatch::add(const k2dGraphField& graph)
+{
+   const U32 slot = mMemberCount + mConstantCount;
+   AssertFatal(slot < MaxGraphs, "k2dGraphFieldBatch::add() - too many graphs");
+   const Vector<tDataKeyNode>& keys = graph.getDataKeys();
+   const U32 count = keys.size();
+   if (count < 2)
+   {
+      mConstants[mConstantCount++] = tConstant{count ? keys[0].mValue * graph.getValueScale() : 0.0f, slot};
+      return slot;
+   }
+
+   U32 group = 0;
+   for (; group < mGroupCount; ++group)
+   {
+      const tGroup& candidate = mGroups[group];
+      if (candidate.mCount != count || candidate.mMaxTime != graph.getMaxTime() ||
+          candidate.mTimeRepeat != graph.getTimeRepeat())
+         continue;
+      U32 i = 0;
+      while (i < count && candidate.mKeys[i].mTime == keys[i].mTime)
+         ++i;
+      if (i == count)
+         break;
+   }
+   if (group == mGroupCount)
+      mGroups[mGroupCount++] = tGroup{keys.address(), count, graph.getMaxTime(), graph.getTimeRepeat(), mMemberCount};
+   // Joins the end of its group's run of members.
+   const U32 at = mGroups[group].mMemberEnd;
+   for (U32 i = mMemberCount; i > at; --i)
+      mMembers[i] = mMembers[i - 1];
+   mMembers[at] = tMember{keys.address(), graph.getValueScale(), slot};
+   ++mMemberCount;
+   for (U32 i = group; i < mGroupCount; ++i)
+      ++mGroups[i].mMemberEnd;
+   return slot;
+}
+
+void k2dGraphFieldBatch::fillConstants(F32* values) const
+{
+   for (U32 i = 0; i < mConstantCount; ++i)
+      values[mConstants[i].mSlot] = mConstants[i].mValue;
+}
+
+//----------------------------------------------------------------------------
 // Keys
 
 S32 k2dGraphField::addDataKey(F32 time, F32 value)

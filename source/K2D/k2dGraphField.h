@@ -54,6 +54,20 @@ public:
    /// The curve's value at a time, times the value scale (no range clamp).
    F32 getGraphValue(F32 time) const;
 
+   /// Where a time falls on two or more keys: on key mKey, or, with mBlend,
+   /// the fraction mFraction of the way from key mKey - 1 to key mKey.
+   struct tKeyPosition
+   {
+      U32 mKey;
+      F32 mFraction;
+      bool mBlend;
+   };
+   /// The position getGraphValue finds for a time on keys (count >= 2)
+   /// with a max time and a stored repeat.
+   static tKeyPosition locateTime(const tDataKeyNode* keys, U32 count, F32 maxTime, F32 timeRepeat, F32 time);
+   /// The value at a position, times a value scale.
+   static F32 valueAt(const tDataKeyNode* keys, const tKeyPosition& position, F32 scale);
+
    /// The index of the new or replaced key; -1 above max time.
    S32 addDataKey(F32 time, F32 value);
    bool removeDataKey(U32 index);
@@ -105,30 +119,26 @@ private:
 };
 
 // Evaluated about ten times per particle per tick: inline.
-inline F32 k2dGraphField::getGraphValue(F32 time) const
+inline k2dGraphField::tKeyPosition k2dGraphField::locateTime(const tDataKeyNode* keys, U32 count, F32 maxTime,
+                                                             F32 timeRepeat, F32 time)
 {
-   const U32 count = mDataKeys.size();
-   if (count == 0)
-      return 0.0f;
-   const tDataKeyNode* keys = mDataKeys.address();
    // Not finite (a NaN time): evaluated as time 0.
-   if (count < 2 || !(mFabs(time) >= 0.0001f) || !std::isfinite(time))
-      return keys[0].mValue * mValueScale;
+   if (!(mFabs(time) >= 0.0001f) || !std::isfinite(time))
+      return tKeyPosition{0, 0.0f, false};
 
-   F32 t = time < 0.0f ? 0.0f : (time > mMaxTime ? mMaxTime : time);
+   F32 t = time < 0.0f ? 0.0f : (time > maxTime ? maxTime : time);
    // A single run never needs the wrap: the clamped time is already below
    // max time plus the margin.
-   if (mTimeRepeat != 1.0f)
+   if (timeRepeat != 1.0f)
    {
-      t = (F32)std::fmod((F64)t * (F64)mTimeRepeat, (F64)mMaxTime + 0.0001);
+      t = (F32)std::fmod((F64)t * (F64)timeRepeat, (F64)maxTime + 0.0001);
       // An endless repeat gives no time at all.
       if (!std::isfinite(t))
-         return keys[0].mValue * mValueScale;
+         return tKeyPosition{0, 0.0f, false};
    }
 
-   const tDataKeyNode& lastKey = keys[count - 1];
-   if (t >= lastKey.mTime)
-      return lastKey.mValue * mValueScale;
+   if (t >= keys[count - 1].mTime)
+      return tKeyPosition{count - 1, 0.0f, false};
 
    // The last key's time is above t: the walk ends on a key.
    U32 i = 0;
@@ -136,12 +146,106 @@ inline F32 k2dGraphField::getGraphValue(F32 time) const
       ++i;
    const tDataKeyNode& key = keys[i];
    if (i == 0 || mFabs(key.mTime - t) < 0.0001f)
-      return key.mValue * mValueScale;
+      return tKeyPosition{i, 0.0f, false};
    const tDataKeyNode& previous = keys[i - 1];
-   const F32 f = (t - previous.mTime) / (key.mTime - previous.mTime);
-   return (f * key.mValue + (1.0f - f) * previous.mValue) * mValueScale;
+   return tKeyPosition{i, (t - previous.mTime) / (key.mTime - previous.mTime), true};
 }
 
+inline F32 k2dGraphField::valueAt(const tDataKeyNode* keys, const tKeyPosition& position, F32 scale)
+{
+   const tDataKeyNode& key = keys[position.mKey];
+   if (!position.mBlend)
+      return key.mValue * scale;
+   const F32 f = position.mFraction;
+   return (f * key.mValue + (1.0f - f) * keys[position.mKey - 1].mValue) * scale;
+}
+
+inline F32 k2dGraphField::getGraphValue(F32 time) const
+{
+   const U32 count = mDataKeys.size();
+   if (count == 0)
+      return 0.0f;
+   const tDataKeyNode* keys = mDataKeys.address();
+   if (count < 2)
+      return keys[0].mValue * mValueScale;
+   return valueAt(keys, locateTime(keys, count, mMaxTime, mTimeRepeat, time), mValueScale);
+}
+
+/// Graphs evaluated together at one time (a particle's life fraction), each
+/// value exactly as its getGraphValue gives it. Graphs whose keys sit at the
+/// same times, with the same max time and repeat, locate the time once;
+/// graphs of fewer than two keys are read once, when added. It points into
+/// the graphs' keys: fill a fresh batch after any graph changes.
+class k2dGraphFieldBatch
+{
+public:
+   enum : U32
+   {
+      MaxGraphs = 16
+   };
+
+   /// The graph's place in the values (below MaxGraphs graphs).
+   U32 add(const k2dGraphField& graph);
+   /// Writes the values of the graphs of fewer than two keys; evaluate
+   /// leaves them alone.
+   void fillConstants(F32* values) const;
+   /// Writes the values of the other graphs at a time.
+   void evaluate(F32 time, F32* values) const;
+
+private:
+   typedef k2dGraphField::tDataKeyNode tDataKeyNode;
+   /// Graphs sharing key times, max time and repeat; their members end
+   /// before mMemberEnd (members are kept in group order).
+   struct tGroup
+   {
+      const tDataKeyNode* mKeys;
+      U32 mCount;
+      F32 mMaxTime;
+      F32 mTimeRepeat;
+      U32 mMemberEnd;
+   };
+   struct tMember
+   {
+      const tDataKeyNode* mKeys;
+      F32 mScale;
+      U32 mSlot;
+   };
+   struct tConstant
+   {
+      F32 mValue;
+      U32 mSlot;
+   };
+
+   tGroup mGroups[MaxGraphs];
+   tMember mMembers[MaxGraphs];
+   tConstant mConstants[MaxGraphs];
+   U32 mGroupCount = 0;
+   U32 mMemberCount = 0;
+   U32 mConstantCount = 0;
+};
+
+inline void k2dGraphFieldBatch::evaluate(F32 time, F32* values) const
+{
+   const tMember* member = mMembers;
+   for (U32 i = 0; i < mGroupCount; ++i)
+   {
+      const tGroup& group = mGroups[i];
+      const tMember* const end = mMembers + group.mMemberEnd;
+      const k2dGraphField::tKeyPosition position =
+         k2dGraphField::locateTime(group.mKeys, group.mCount, group.mMaxTime, group.mTimeRepeat, time);
+      const U32 key = position.mKey;
+      if (!position.mBlend)
+      {
+         for (; member != end; ++member)
+            values[member->mSlot] = member->mKeys[key].mValue * member->mScale;
+         continue;
+      }
+      // valueAt's blend, its fraction and complement taken once.
+      const F32 f = position.mFraction, g = 1.0f - f;
+      for (; member != end; ++member)
+         values[member->mSlot] = (f * member->mKeys[key].mValue + g * member->mKeys[key - 1].mValue) * member->mScale;
+   }
+}
 /// One graph (the effect's scale graphs).
 class k2dGraphField_B
 {

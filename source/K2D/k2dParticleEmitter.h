@@ -248,7 +248,25 @@ private:
    static bool loadController(Stream& stream, k2dAnimationController& controller);
    /// Moves a live particle to the oldest end of the active list.
    void linkAsOldest(tParticleNode* particle);
-   void buildRenderVertices(tParticleNode* particle, const k2dVector& position) const;
+   /// The particle's quad: the corners through its render matrix, at a
+   /// position.
+   static void buildRenderVertices(tParticleNode* particle, const k2dVector& position, const k2dVector* corners)
+   {
+      const k2dMatrix& m = particle->mRenderMatrix;
+      for (U32 i = 0; i < 4; ++i)
+      {
+         const k2dVector& c = corners[i];
+         particle->mRenderVertices[i].set(position.x + c.x * m.m00 + c.y * m.m01,
+                                          position.y + c.x * m.m10 + c.y * m.m11);
+      }
+   }
+   /// What integrating a particle reads from the emitter and its parent,
+   /// gathered once for a tick's particles.
+   struct tTickState;
+   void prepareTick(tTickState& state, k2dParticleEmitterParent* parent) const;
+   /// Defined (and used) only beside integrateObject.
+   inline static void integrateParticle(tTickState& state, tParticleNode* particle, F32 normalisedAge,
+                                        F32 elapsedTime);
    k2dVector placeParticle(k2dSceneObject* effect);
 
    SimObjectPtr<k2dSceneObject> mParentObject;

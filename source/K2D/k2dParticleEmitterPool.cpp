@@ -6,6 +6,7 @@
 #include "K2D/k2dParticleEmitter.h"
 
 #include <cmath>
+#include <limits>
 
 #include "K2D/k2dParticleEffectGraphs.h"
 #include "K2D/k2dSceneGraph.h"
@@ -118,6 +119,158 @@ void k2dParticleEmitter::stopEmitter()
 }
 
 //----------------------------------------------------------------------------
+// Integration
+
+struct k2dParticleEmitter::tTickState
+{
+   k2dGraphFieldBatch mGraphs;
+   F32 mValues[k2dGraphFieldBatch::MaxGraphs];
+   /// The life fraction mValues hold the graphs at (NaN: none yet).
+   F32 mValuesTime;
+   U32 mSizeX, mSizeY, mSpeed, mSpin, mFixedForce, mRandomMotion;
+   U32 mRed, mGreen, mBlue, mVisibility, mVisibilityScale;
+   F32 mSizeXMin, mSizeXMax, mSizeYMin, mSizeYMax, mSpeedMin, mSpeedMax;
+   F32 mFixedForceMin, mFixedForceMax, mRandomMotionMin, mRandomMotionMax;
+   F32 mRedMin, mRedMax, mGreenMin, mGreenMax, mBlueMin, mBlueMax, mVisibilityMin, mVisibilityMax;
+   k2dVector mFixedForceDirection;
+   k2dVector mQuadCorners[4];
+   F32 mAlignAngleOffset;
+   bool mFixedAspect;
+   bool mKeepAligned;
+   bool mSingleParticle;
+   bool mUsingAnimation;
+};
+
+void k2dParticleEmitter::prepareTick(tTickState& state, k2dParticleEmitterParent* parent) const
+{
+   state.mFixedAspect = mFixedAspect;
+   state.mKeepAligned = mParticleOrientationMode == ALIGNED && mAlignKeepAligned;
+   state.mSingleParticle = mSingleParticle;
+   state.mUsingAnimation = mUsingAnimation;
+   state.mAlignAngleOffset = mAlignAngleOffset;
+   state.mFixedForceDirection = mFixedForceDirection;
+   for (U32 i = 0; i < 4; ++i)
+      state.mQuadCorners[i] = mQuadCorners[i];
+
+   // Only the graphs the particles read this tick.
+   k2dGraphFieldBatch& graphs = state.mGraphs;
+   state.mSizeX = graphs.add(mSizeX.mLife);
+   state.mSizeY = mFixedAspect ? state.mSizeX : graphs.add(mSizeY.mLife);
+   state.mSpeed = graphs.add(mSpeed.mLife);
+   state.mSpin = state.mKeepAligned ? state.mSpeed : graphs.add(mSpin.mLife);
+   state.mFixedForce = graphs.add(mFixedForce.mLife);
+   state.mRandomMotion = graphs.add(mRandomMotion.mLife);
+   state.mRed = graphs.add(mColourRed.mBase);
+   state.mGreen = graphs.add(mColourGreen.mBase);
+   state.mBlue = graphs.add(mColourBlue.mBase);
+   state.mVisibility = graphs.add(mVisibility.mBase);
+   state.mVisibilityScale = graphs.add(parent->getEffectGraphs().mVisibilityScale.mBase);
+   graphs.fillConstants(state.mValues);
+   state.mValuesTime = std::numeric_limits<F32>::quiet_NaN();
+
+   state.mSizeXMin = mSizeX.mBase.getMinValue();
+   state.mSizeXMax = mSizeX.mBase.getMaxValue();
+   state.mSizeYMin = mSizeY.mBase.getMinValue();
+   state.mSizeYMax = mSizeY.mBase.getMaxValue();
+   state.mSpeedMin = mSpeed.mBase.getMinValue();
+   state.mSpeedMax = mSpeed.mBase.getMaxValue();
+   state.mFixedForceMin = mFixedForce.mBase.getMinValue();
+   state.mFixedForceMax = mFixedForce.mBase.getMaxValue();
+   state.mRandomMotionMin = mRandomMotion.mBase.getMinValue();
+   state.mRandomMotionMax = mRandomMotion.mBase.getMaxValue();
+   state.mRedMin = mColourRed.mBase.getMinValue();
+   state.mRedMax = mColourRed.mBase.getMaxValue();
+   state.mGreenMin = mColourGreen.mBase.getMinValue();
+   state.mGreenMax = mColourGreen.mBase.getMaxValue();
+   state.mBlueMin = mColourBlue.mBase.getMinValue();
+   state.mBlueMax = mColourBlue.mBase.getMaxValue();
+   state.mVisibilityMin = mVisibility.mBase.getMinValue();
+   state.mVisibilityMax = mVisibility.mBase.getMaxValue();
+}
+
+void k2dParticleEmitter::integrateParticle(tTickState& state, tParticleNode* particle, F32 t, F32 elapsedTime)
+{
+   particle->mPreTickPosition = particle->mRenderTickPosition = particle->mPostTickPosition;
+
+   // Particles made in one tick with one lifetime share their life fraction.
+   F32* const values = state.mValues;
+   if (!(t == state.mValuesTime))
+   {
+      state.mGraphs.evaluate(t, values);
+      state.mValuesTime = t;
+   }
+   particle->mRenderSize.x = mClampF(particle->mSize.x * values[state.mSizeX], state.mSizeXMin, state.mSizeXMax);
+   particle->mRenderSize.y = state.mFixedAspect ? particle->mRenderSize.x
+                                                : mClampF(particle->mSize.y * values[state.mSizeY], state.mSizeYMin,
+                                                          state.mSizeYMax);
+   particle->mRenderSpeed = mClampF(particle->mSpeed * values[state.mSpeed], state.mSpeedMin, state.mSpeedMax);
+   const bool keepAligned = state.mKeepAligned;
+   if (!keepAligned)
+      particle->mRenderSpin = particle->mSpin * values[state.mSpin];
+   particle->mRenderFixedForce =
+      mClampF(particle->mFixedForce * values[state.mFixedForce], state.mFixedForceMin, state.mFixedForceMax);
+   particle->mRenderRandomMotion = mClampF(particle->mRandomMotion * values[state.mRandomMotion],
+                                           state.mRandomMotionMin, state.mRandomMotionMax);
+
+   particle->mColour.set(mClampF(values[state.mRed], state.mRedMin, state.mRedMax),
+                         mClampF(values[state.mGreen], state.mGreenMin, state.mGreenMax),
+                         mClampF(values[state.mBlue], state.mBlueMin, state.mBlueMax),
+                         mClampF(values[state.mVisibility] * values[state.mVisibilityScale], state.mVisibilityMin,
+                                 state.mVisibilityMax));
+   if (state.mUsingAnimation)
+      particle->mAnimationController.updateAnimation(elapsedTime);
+
+   if (!state.mSingleParticle)
+   {
+      // Worked on in registers: a vector read right after two single writes
+      // stalls.
+      k2dVector velocity = particle->mVelocity;
+      const F32 motion = particle->mRenderRandomMotion;
+      if (mFabs(motion) >= 0.0001f)
+      {
+         const F32 r1 = gK2DRandomGenerator.randF();
+         const F32 r2 = gK2DRandomGenerator.randF();
+         velocity.x += elapsedTime * (-motion * 0.5f + motion * r1);
+         velocity.y += elapsedTime * (-motion * 0.5f + motion * r2);
+      }
+      const F32 force = particle->mRenderFixedForce;
+      if (mFabs(force) >= 0.0001f)
+         velocity += state.mFixedForceDirection * (elapsedTime * force);
+      particle->mVelocity = velocity;
+      if (!particle->mCollided)
+         particle->mPosition += velocity * (elapsedTime * particle->mRenderSpeed);
+   }
+
+   bool rebuild;
+   if (keepAligned)
+   {
+      F32 a = mRadToDeg(mAtan(particle->mVelocity.x, -particle->mVelocity.y));
+      if (a < 0.0f)
+         a += 360.0f;
+      particle->mRotation = -a - state.mAlignAngleOffset;
+      rebuild = true;
+   }
+   else if (mFabs(particle->mRenderSpin) >= 0.0001f)
+   {
+      particle->mRotation = wrapDegrees((F64)(particle->mRotation + elapsedTime * particle->mRenderSpin));
+      rebuild = true;
+   }
+   else
+      rebuild = particle->mRenderSize != particle->mLastRenderSize;
+   particle->mLastRenderSize = particle->mRenderSize;
+
+   if (rebuild)
+   {
+      const F32 r = mDegToRad(particle->mRotation);
+      const F32 c = mCos(r), s = mSin(r);
+      const k2dVector& size = particle->mRenderSize;
+      particle->mRenderMatrix = k2dMatrix(size.x * c, size.y * s, -size.x * s, size.y * c);
+   }
+   buildRenderVertices(particle, particle->mPosition, state.mQuadCorners);
+   particle->mPostTickPosition = particle->mPosition;
+}
+
+//----------------------------------------------------------------------------
 // Emission
 
 void k2dParticleEmitter::integrateObject(F32 /*sceneTime*/, F32 elapsedTime, CDebugStats& stats)
@@ -128,17 +281,23 @@ void k2dParticleEmitter::integrateObject(F32 /*sceneTime*/, F32 elapsedTime, CDe
 
    // Existing particles, newest to oldest.
    tParticleNode* node = mParticleNodeHead.mNextNode;
-   while (node != &mParticleNodeHead)
+   if (node != &mParticleNodeHead)
    {
-      tParticleNode* next = node->mNextNode;
-      node->mAge += elapsedTime;
-      const bool dead = mSingleParticle ? node->mLifetime == 0.0f
-                                        : (node->mAge > node->mLifetime || node->mLifetime == 0.0f);
-      if (dead)
-         freeParticle(node);
-      else
-         integrateParticle(node, node->mAge / node->mLifetime, elapsedTime);
-      node = next;
+      tTickState state;
+      prepareTick(state, parent);
+      const bool singleParticle = mSingleParticle;
+      while (node != &mParticleNodeHead)
+      {
+         tParticleNode* next = node->mNextNode;
+         node->mAge += elapsedTime;
+         const bool dead = singleParticle ? node->mLifetime == 0.0f
+                                          : (node->mAge > node->mLifetime || node->mLifetime == 0.0f);
+         if (dead)
+            freeParticle(node);
+         else
+            integrateParticle(state, node, node->mAge / node->mLifetime, elapsedTime);
+         node = next;
+      }
    }
 
    if (!mPauseEmitter)
@@ -300,91 +459,9 @@ void k2dParticleEmitter::integrateParticle(tParticleNode* particle, F32 t, F32 e
    k2dParticleEmitterParent* parent = getParent();
    if (!parent)
       return;
-
-   particle->mPreTickPosition = particle->mRenderTickPosition = particle->mPostTickPosition;
-
-   particle->mRenderSize.x = mClampF(particle->mSize.x * mSizeX.mLife.getGraphValue(t), mSizeX.mBase.getMinValue(),
-                                     mSizeX.mBase.getMaxValue());
-   particle->mRenderSize.y = mFixedAspect ? particle->mRenderSize.x
-                                          : mClampF(particle->mSize.y * mSizeY.mLife.getGraphValue(t),
-                                                    mSizeY.mBase.getMinValue(), mSizeY.mBase.getMaxValue());
-   particle->mRenderSpeed = mClampF(particle->mSpeed * mSpeed.mLife.getGraphValue(t), mSpeed.mBase.getMinValue(),
-                                    mSpeed.mBase.getMaxValue());
-   const bool keepAligned = mParticleOrientationMode == ALIGNED && mAlignKeepAligned;
-   if (!keepAligned)
-      particle->mRenderSpin = particle->mSpin * mSpin.mLife.getGraphValue(t);
-   particle->mRenderFixedForce = mClampF(particle->mFixedForce * mFixedForce.mLife.getGraphValue(t),
-                                         mFixedForce.mBase.getMinValue(), mFixedForce.mBase.getMaxValue());
-   particle->mRenderRandomMotion =
-      mClampF(particle->mRandomMotion * mRandomMotion.mLife.getGraphValue(t), mRandomMotion.mBase.getMinValue(),
-              mRandomMotion.mBase.getMaxValue());
-
-   const k2dGraphField& visibility = mVisibility.mBase;
-   particle->mColour.set(
-      mClampF(mColourRed.mBase.getGraphValue(t), mColourRed.mBase.getMinValue(), mColourRed.mBase.getMaxValue()),
-      mClampF(mColourGreen.mBase.getGraphValue(t), mColourGreen.mBase.getMinValue(),
-              mColourGreen.mBase.getMaxValue()),
-      mClampF(mColourBlue.mBase.getGraphValue(t), mColourBlue.mBase.getMinValue(), mColourBlue.mBase.getMaxValue()),
-      mClampF(visibility.getGraphValue(t) * parent->getEffectGraphs().mVisibilityScale.mBase.getGraphValue(t),
-              visibility.getMinValue(), visibility.getMaxValue()));
-   if (mUsingAnimation)
-      particle->mAnimationController.updateAnimation(elapsedTime);
-
-   if (!mSingleParticle)
-   {
-      const F32 motion = particle->mRenderRandomMotion;
-      if (mFabs(motion) >= 0.0001f)
-      {
-         const F32 r1 = gK2DRandomGenerator.randF();
-         const F32 r2 = gK2DRandomGenerator.randF();
-         particle->mVelocity.x += elapsedTime * (-motion * 0.5f + motion * r1);
-         particle->mVelocity.y += elapsedTime * (-motion * 0.5f + motion * r2);
-      }
-      const F32 force = particle->mRenderFixedForce;
-      if (mFabs(force) >= 0.0001f)
-         particle->mVelocity += mFixedForceDirection * (elapsedTime * force);
-      if (!particle->mCollided)
-         particle->mPosition += particle->mVelocity * (elapsedTime * particle->mRenderSpeed);
-   }
-
-   bool rebuild;
-   if (keepAligned)
-   {
-      F32 a = mRadToDeg(mAtan(particle->mVelocity.x, -particle->mVelocity.y));
-      if (a < 0.0f)
-         a += 360.0f;
-      particle->mRotation = -a - mAlignAngleOffset;
-      rebuild = true;
-   }
-   else if (mFabs(particle->mRenderSpin) >= 0.0001f)
-   {
-      particle->mRotation = wrapDegrees((F64)(particle->mRotation + elapsedTime * particle->mRenderSpin));
-      rebuild = true;
-   }
-   else
-      rebuild = particle->mRenderSize != particle->mLastRenderSize;
-   particle->mLastRenderSize = particle->mRenderSize;
-
-   if (rebuild)
-   {
-      const F32 r = mDegToRad(particle->mRotation);
-      const F32 c = mCos(r), s = mSin(r);
-      const k2dVector& size = particle->mRenderSize;
-      particle->mRenderMatrix = k2dMatrix(size.x * c, size.y * s, -size.x * s, size.y * c);
-   }
-   buildRenderVertices(particle, particle->mPosition);
-   particle->mPostTickPosition = particle->mPosition;
-}
-
-void k2dParticleEmitter::buildRenderVertices(tParticleNode* particle, const k2dVector& position) const
-{
-   const k2dMatrix& m = particle->mRenderMatrix;
-   for (U32 i = 0; i < 4; ++i)
-   {
-      const k2dVector& c = mQuadCorners[i];
-      particle->mRenderVertices[i].set(position.x + c.x * m.m00 + c.y * m.m01,
-                                       position.y + c.x * m.m10 + c.y * m.m11);
-   }
+   tTickState state;
+   prepareTick(state, parent);
+   integrateParticle(state, particle, t, elapsedTime);
 }
 
 //----------------------------------------------------------------------------

@@ -96,7 +96,7 @@ void k2dParticleEmitter::interpolateTick(F32 fraction)
    for (tParticleNode* node = mParticleNodeHead.mNextNode; node != &mParticleNodeHead; node = node->mNextNode)
    {
       node->mRenderTickPosition = node->mPostTickPosition * (1.0f - fraction) + node->mPreTickPosition * fraction;
-      buildRenderVertices(node, node->mRenderTickPosition);
+      buildRenderVertices(node, node->mRenderTickPosition, mQuadCorners);
    }
 }
 

@@ -107,6 +107,51 @@ TEST(K2DGraphField, NonFiniteTimesAndRepeatsEvaluateAsTimeZero)
    EXPECT_FLOAT_EQ(3.0f, graph.getGraphValue(5.0f));
 }
 
+TEST(K2DGraphField, ABatchGivesEachGraphsOwnValueBitForBit)
+{
+   // Graphs sharing key times (one with another scale), the same times with
+   // a repeat or another max time, other times, many keys, a single key and
+   // no keys at all.
+   std::vector<k2dGraphField> graphs(9);
+   for (k2dGraphField& graph : graphs)
+      graph.setValueBounds(1.0f, -10.0f, 10.0f, 1.0f);
+   const F32 shared[][2] = {{0.5f, 2.0f}, {1.0f, 0.25f}};
+   for (U32 g = 0; g < 4; ++g)
+      for (const auto& key : shared)
+         graphs[g].addDataKey(key[0], key[1] * (F32)(g + 1));
+   graphs[1].setValueScale(3.0f);
+   graphs[2].setTimeRepeat(2.0f);
+   graphs[4].setValueBounds(2.0f, -10.0f, 10.0f, 1.0f);
+   for (const auto& key : shared)
+      graphs[4].addDataKey(key[0], key[1]);
+   graphs[5].addDataKey(0.3f, -4.0f);
+   graphs[5].addDataKey(0.9f, 6.0f);
+   for (U32 i = 1; i < 16; ++i)
+      graphs[6].addDataKey((F32)i / 15.0f, (F32)(i * 37 % 19) - 9.0f);
+   graphs[7].setDataKeyValue(0, 5.5f);
+   graphs[7].setValueScale(2.0f);
+   graphs[8] = k2dGraphField();
+
+   k2dGraphFieldBatch batch;
+   std::vector<U32> slots;
+   for (const k2dGraphField& graph : graphs)
+      slots.push_back(batch.add(graph));
+   F32 values[k2dGraphFieldBatch::MaxGraphs];
+   batch.fillConstants(values);
+
+   std::vector<F32> times = {0.0f,  0.00005f, -0.00005f, 0.0001f, 0.2f, 0.3f,  0.30005f, 0.4999f, 0.5f,
+                             0.5f,  0.50009f, 0.61f,     0.9f,    1.0f, 1.5f,  2.5f,     -3.0f,   kNaN,
+                             kInf, -kInf};
+   for (U32 i = 0; i <= 100; ++i)
+      times.push_back((F32)i / 97.0f);
+   for (F32 t : times)
+   {
+      batch.evaluate(t, values);
+      for (U32 g = 0; g < graphs.size(); ++g)
+         EXPECT_EQ(graphs[g].getGraphValue(t), values[slots[g]]) << "graph " << g << " at " << t;
+   }
+}
+
 TEST(K2DGraphField, KeyEditingAndItsWarnings)
 {
    ConsoleCapture capture;

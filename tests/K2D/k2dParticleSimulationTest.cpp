@@ -140,6 +140,47 @@ TEST_F(K2DParticleSimTest, LifetimesSizesAndFixedAspect)
    EXPECT_FLOAT_EQ(3.0f, tall->mRenderSize.x);
 }
 
+TEST_F(K2DParticleSimTest, EachParticleTakesTheLifeGraphsAtItsOwnLifeFraction)
+{
+   // Life graphs on shared and on their own key times; neighbours in the
+   // list with equal and with different life fractions.
+   k2dGraphField* const shared[] = {&mEmitter->mSizeX.mLife, &mEmitter->mSpeed.mLife, &mEmitter->mColourRed.mBase};
+   for (U32 i = 0; i < 3; ++i)
+   {
+      shared[i]->addDataKey(0.5f, 0.2f * (F32)(i + 1));
+      shared[i]->addDataKey(1.0f, 0.9f);
+   }
+   mEmitter->mColourGreen.mBase.addDataKey(0.25f, 0.0f);
+   mEmitter->mColourGreen.mBase.addDataKey(0.75f, 0.6f);
+   mEmitter->mVisibility.mBase.setTimeRepeat(1.0f);
+   mEmitter->mVisibility.mBase.addDataKey(1.0f, 0.3f);
+   mEmitter->mColourBlue.mBase.setDataKeyValue(0, 0.4f);
+   mParent->mGraphs.mVisibilityScale.mBase.setDataKeyValue(0, 0.5f);
+
+   const F32 lifetimes[] = {4.0f, 1.0f, 1.0f, 2.0f, 1.6f, 4.0f};
+   for (F32 lifetime : lifetimes)
+      emitOne()->mLifetime = lifetime;
+   integrate(0.8f);
+
+   const std::vector<Node*> live = particles();
+   ASSERT_EQ(6u, live.size());
+   const F32 speed = mEmitter->mSpeed.mBase.getGraphValue(0.0f);
+   for (Node* node : live)
+   {
+      const F32 t = 0.8f / node->mLifetime;
+      SCOPED_TRACE(t);
+      EXPECT_EQ(mClampF(node->mSize.x * mEmitter->mSizeX.mLife.getGraphValue(t), 0.0f, 1000.0f), node->mRenderSize.x);
+      EXPECT_EQ(mClampF(speed * mEmitter->mSpeed.mLife.getGraphValue(t), 0.0f, 1000.0f), node->mRenderSpeed);
+      EXPECT_EQ(mEmitter->mColourRed.mBase.getGraphValue(t), node->mColour.red);
+      EXPECT_EQ(mEmitter->mColourGreen.mBase.getGraphValue(t), node->mColour.green);
+      EXPECT_EQ(0.4f, node->mColour.blue);
+      EXPECT_EQ(mEmitter->mVisibility.mBase.getGraphValue(t) * 0.5f, node->mColour.alpha);
+   }
+   // Newest first, life fractions 0.2, 0.5, 0.4, 0.8, 0.8 and 0.2.
+   EXPECT_NE(live[0]->mColour.red, live[1]->mColour.red);
+   EXPECT_NE(live[1]->mColour.green, live[2]->mColour.green);
+}
+
 TEST_F(K2DParticleSimTest, EmissionGraphsGiveTheVelocity)
 {
    flat(mParent->mGraphs.mEmissionAngle.mBase, 90.0f);
