@@ -253,6 +253,29 @@ void BM_EffectTick(benchmark::State& state)
 }
 BENCHMARK(BM_EffectTick)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+/// Emission through the tick: 1,000 particles made a tick (1,000 a second,
+/// one-second ticks, life 0.5 s, three-key life graphs), the 1,000 of the
+/// tick before freed.
+void BM_ParticleEmit(benchmark::State& state)
+{
+   k2dBenchParticleParent* parent = benchEmitter().parent;
+   k2dParticleEmitter* e = new k2dParticleEmitter;
+   e->registerObject();
+   e->initialise(parent);
+   e->setEmitterType(k2dParticleEmitter::AREA);
+   flat(e->mParticleLife.mBase, 0.5f);
+   flat(e->mQuantity.mBase, 1000.0f);
+   threeKeys(e->mSpeed.mLife, 1.0f, 0.5f, 0.2f);
+   threeKeys(e->mColourRed.mBase, 1.0f, 0.2f, 1.0f);
+   threeKeys(e->mVisibility.mBase, 1.0f, 0.8f, 0.5f);
+   k2dSceneGraphBase::CDebugStats stats;
+   for (auto _ : state)
+      e->integrateObject(0.0f, 1.0f, stats);
+   state.SetItemsProcessed(state.iterations() * e->getActiveParticleCount());
+   e->deleteObject();
+}
+BENCHMARK(BM_ParticleEmit)->Unit(benchmark::kMicrosecond);
+
 void BM_ParticleInterpolate(benchmark::State& state)
 {
    k2dParticleEmitter* emitter = benchEmitter().emitter;

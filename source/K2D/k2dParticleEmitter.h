@@ -267,6 +267,10 @@ private:
    /// Defined (and used) only beside integrateObject.
    inline static void integrateParticle(tTickState& state, tParticleNode* particle, F32 normalisedAge,
                                         F32 elapsedTime);
+   /// As the public forms, integrating the new particle with a tick's state
+   /// when one is given.
+   tParticleNode* createParticle(tTickState* state);
+   void configureParticle(tParticleNode* particle, tTickState* state);
    k2dVector placeParticle(k2dSceneObject* effect);
 
    SimObjectPtr<k2dSceneObject> mParentObject;

@@ -58,6 +58,11 @@ void k2dParticleEmitter::createParticlePoolBlock()
 
 k2dParticleEmitter::tParticleNode* k2dParticleEmitter::createParticle()
 {
+   return createParticle(nullptr);
+}
+
+k2dParticleEmitter::tParticleNode* k2dParticleEmitter::createParticle(tTickState* state)
+{
    if (!mpFreeParticleNodes)
       createParticlePoolBlock();
    tParticleNode* node = mpFreeParticleNodes;
@@ -69,7 +74,7 @@ k2dParticleEmitter::tParticleNode* k2dParticleEmitter::createParticle()
    mParticleNodeHead.mNextNode = node;
    ++mActiveParticleCount;
 
-   configureParticle(node);
+   configureParticle(node, state);
    return node;
 }
 
@@ -279,12 +284,22 @@ void k2dParticleEmitter::integrateObject(F32 /*sceneTime*/, F32 elapsedTime, CDe
    if (!parent)
       return;
 
+   // Gathered once for the live particles and the new ones, when there
+   // are any.
+   tTickState state;
+   bool prepared = false;
+   auto preparedState = [&]() -> tTickState* {
+      if (!prepared)
+         prepareTick(state, parent);
+      prepared = true;
+      return &state;
+   };
+
    // Existing particles, newest to oldest.
    tParticleNode* node = mParticleNodeHead.mNextNode;
    if (node != &mParticleNodeHead)
    {
-      tTickState state;
-      prepareTick(state, parent);
+      preparedState();
       const bool singleParticle = mSingleParticle;
       while (node != &mParticleNodeHead)
       {
@@ -305,7 +320,7 @@ void k2dParticleEmitter::integrateObject(F32 /*sceneTime*/, F32 elapsedTime, CDe
       if (mSingleParticle)
       {
          if (mActiveParticleCount == 0)
-            createParticle();
+            createParticle(preparedState());
       }
       else
       {
@@ -325,8 +340,9 @@ void k2dParticleEmitter::integrateObject(F32 /*sceneTime*/, F32 elapsedTime, CDe
             const U32 room = smMaxActiveParticles - getMin(mActiveParticleCount, smMaxActiveParticles);
             if (count > room)
                count = room;
+            tTickState* const newState = count > 0 ? preparedState() : nullptr;
             for (U32 i = 0; i < count; ++i)
-               createParticle();
+               createParticle(newState);
          }
       }
    }
@@ -372,6 +388,11 @@ k2dVector k2dParticleEmitter::placeParticle(k2dSceneObject* effect)
 }
 
 void k2dParticleEmitter::configureParticle(tParticleNode* particle)
+{
+   configureParticle(particle, nullptr);
+}
+
+void k2dParticleEmitter::configureParticle(tParticleNode* particle, tTickState* state)
 {
    k2dParticleEmitterParent* parent = getParent();
    if (!parent)
@@ -451,7 +472,10 @@ void k2dParticleEmitter::configureParticle(tParticleNode* particle)
 
    particle->mLastRenderSize.set(-1.0f, -1.0f);
    particle->mPreTickPosition = particle->mPostTickPosition = particle->mRenderTickPosition = particle->mPosition;
-   integrateParticle(particle, 0.0f, 0.0f);
+   if (state)
+      integrateParticle(*state, particle, 0.0f, 0.0f);
+   else
+      integrateParticle(particle, 0.0f, 0.0f);
 }
 
 void k2dParticleEmitter::integrateParticle(tParticleNode* particle, F32 t, F32 elapsedTime)
