@@ -296,30 +296,47 @@ void BM_TileLayerFileLoad(benchmark::State& state)
 }
 BENCHMARK(BM_TileLayerFileLoad)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-/// The yardstick: reading the same bytes with fread.
+/// The yardstick: reading the same bytes with fread into a buffer made
+/// (and so paged in) before timing starts and kept from run to run, as a
+/// load into a layer that held tiles reuses its memory.
 void BM_TileLayerFileRead(benchmark::State& state)
 {
    const std::string file = ImageMapBench::root() + "/tiles.lyr";
-   // The whole file, however large.
-   std::vector<char> bytes;
+   FILE* probe = std::fopen(file.c_str(), "rb");
+   if (!probe)
+   {
+      state.SkipWithError("no layer file (run BM_TileLayerFileLoad first)");
+      return;
+   }
+   std::fseek(probe, 0, SEEK_END);
+   const long size = std::ftell(probe);
+   std::fclose(probe);
+   // The whole file, however large, into one buffer kept for every run.
+   static std::vector<char> bytes;
+   if (bytes.size() < (size_t)(size > 0 ? size : 1))
+   {
+      bytes.resize((size_t)(size > 0 ? size : 1));
+      // A first read into new memory pays for mapping it: not timed.
+      if (FILE* in = std::fopen(file.c_str(), "rb"))
+      {
+         benchmark::DoNotOptimize(std::fread(bytes.data(), 1, bytes.size(), in));
+         std::fclose(in);
+      }
+   }
    for (auto _ : state)
    {
       FILE* in = std::fopen(file.c_str(), "rb");
       if (!in)
       {
-         state.SkipWithError("no layer file (run BM_TileLayerFileLoad first)");
+         state.SkipWithError("layer file gone");
          return;
       }
-      std::fseek(in, 0, SEEK_END);
-      const long size = std::ftell(in);
-      std::fseek(in, 0, SEEK_SET);
-      if (size > 0 && bytes.size() < (size_t)size)
-         bytes.resize((size_t)size);
       const size_t got = size > 0 ? std::fread(bytes.data(), 1, (size_t)size, in) : 0;
       std::fclose(in);
       benchmark::DoNotOptimize(got);
+      benchmark::ClobberMemory();
    }
-   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)bytes.size());
+   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)(size > 0 ? size : 0));
 }
 BENCHMARK(BM_TileLayerFileRead)->Unit(benchmark::kMillisecond);
 }

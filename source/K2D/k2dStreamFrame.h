@@ -88,6 +88,16 @@ public:
       if (mOk && !mStream.read(&value))
          mOk = false;
    }
+   /// One byte; any non-zero byte reads as true (as Stream::read(bool*)),
+   /// taken through the inline byte read.
+   void operator()(bool& value)
+   {
+      U8 byte;
+      if (mOk && mStream.read(&byte))
+         value = byte != 0;
+      else
+         mOk = false;
+   }
    void operator()(k2dVector& v)
    {
       (*this)(v.x);
@@ -102,7 +112,17 @@ public:
       (*this)(length);
       if (!mOk)
          return;
-      if (length && (!mStream.read(length, buffer) || mStream.isShortRead()))
+      // Eight bytes at a time, then single bytes: reads of a fixed size
+      // stay a plain load from the stream's buffer.
+      U32 done = 0;
+      for (; length - done >= 8; done += 8)
+         if (!mStream.read(8, buffer + done) || mStream.isShortRead())
+            break;
+      if (length - done < 8)
+         for (; done < length; ++done)
+            if (!mStream.read(1, buffer + done) || mStream.isShortRead())
+               break;
+      if (done < length)
       {
          mOk = false;
          buffer[0] = 0;

@@ -2,6 +2,7 @@
 
 #include "K2D/k2dTileLayer.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "K2D/activeTiles/k2dActiveTile.h"
@@ -92,13 +93,24 @@ bool k2dTileLayer::createLayer(U32 countX, U32 countY, F32 sizeX, F32 sizeY)
       Con::warnf("k2dTileMap::createTileLayer() - Invalid Tile Size [%f/%f]", sizeX, sizeY);
       return false;
    }
-   // A grid that already exists lets its tiles go first.
-   deleteLayer();
+   // A grid that already exists lets its tiles go first. Cells are often
+   // filled again at once (a file loaded into a cleared layer): a grid of
+   // as many cells is reused, and the record blocks the new grid could
+   // fill are kept.
+   const U64 cells = U64(countX) * countY;
+   clearLayer();
+   mTilePool.setKeptRecords(cells);
+   if (mGrid && U64(mTileCountX) * mTileCountY == cells)
+      std::fill(mGrid.get(), mGrid.get() + cells, nullptr);
+   else
+   {
+      mGrid.reset();
+      mGrid.reset(new tTileObject*[cells]());
+   }
    mTileCountX = countX;
    mTileCountY = countY;
    mTileSizeX = sizeX;
    mTileSizeY = sizeY;
-   mGrid.reset(new tTileObject*[U64(countX) * countY]());
    return true;
 }
 
@@ -140,15 +152,21 @@ void k2dTileLayer::resizeLayer(U32 countX, U32 countY)
    mGrid = std::move(grid);
    mTileCountX = countX;
    mTileCountY = countY;
+   mTilePool.setKeptRecords(U64(countX) * countY);
 }
 
 void k2dTileLayer::clearLayer()
 {
-   if (!mGrid)
-      return;
-   for (U32 y = 0; y < mTileCountY; ++y)
-      for (U32 x = 0; x < mTileCountX; ++x)
-         clearTile(x, y);
+   // Cells in order (x inner, y outer); a tile let go may run code that
+   // changes the grid, so the grid and its size are read afresh each time.
+   for (U64 i = 0; mGrid && i < U64(mTileCountX) * mTileCountY; ++i)
+   {
+      tTileObject* tile = mGrid[i];
+      if (!tile)
+         continue;
+      mGrid[i] = nullptr;
+      releaseTile(tile);
+   }
 }
 
 void k2dTileLayer::deleteLayer()
@@ -157,6 +175,7 @@ void k2dTileLayer::deleteLayer()
       return;
    clearLayer();
    mGrid.reset();
+   mTilePool.setKeptRecords(0);
 }
 
 void k2dTileLayer::resetLayer()
@@ -198,6 +217,8 @@ void k2dTileLayer::releaseTile(tTileObject* tile)
 {
    if (!tile)
       return;
+   // Letting a node go may delete an active tile, which runs its code.
+   mImageMapLookupHeld = false;
    k2dTileMap::cRootTileNode* node = tile->mpNode;
    tile->mpNode = nullptr;
    mTilePool.release(tile);
@@ -252,6 +273,35 @@ U32 k2dTileLayer::formatTileBodyName(char* buffer, U32 x, U32 y)
    length += put(buffer + length, y);
    buffer[length] = 0;
    return length;
+}
+
+U32 k2dTileLayer::tBodyNameCursor::formatCarrying(U32 x, U32 y)
+{
+   if (mValid && x == mX && y == mY)
+      return mLength;
+   if (mValid && x == mX && y != 0 && y - 1 == mY)
+   {
+      U32 i = mLength;
+      while (i > mYStart && mText[i - 1] == '9')
+         mText[--i] = '0';
+      if (i > mYStart)
+         mText[i - 1]++;
+      else
+      {
+         // All nines: the row number gains a leading 1.
+         dMemmove(mText + mYStart + 1, mText + mYStart, mLength - mYStart + 1);
+         mText[mYStart] = '1';
+         ++mLength;
+      }
+      mY = y;
+      return mLength;
+   }
+   mLength = formatTileBodyName(mText, x, y);
+   mYStart = (U32)(dStrchr(mText, ' ') - mText) + 1;
+   mX = x;
+   mY = y;
+   mValid = true;
+   return mLength;
 }
 
 void k2dTileLayer::initialiseTileBody(k2dPhysics& body, U32 x, U32 y)
@@ -323,13 +373,19 @@ k2dImageMapDatablock* k2dTileLayer::findImageMap(const char* name)
    tImageMapLookup& last = mImageMapLookup;
    if (!name || !Sim::gNameDictionary)
       return dynamic_cast<k2dImageMapDatablock*>(Sim::findObject(name));
+   if (mImageMapLookupHeld && last.mEntry && dStrcmp(last.mText, name) == 0)
+      return last.mImageMap;
    if (!last.mEntry || dStrcmp(last.mText, name) != 0)
    {
       // Paths and ids take the general look-up, as do long names.
       const bool plain = name[0] && name[0] != '/' && !(name[0] >= '0' && name[0] <= '9') && !dStrchr(name, '/') &&
                          dStrlen(name) < sizeof(last.mText);
       if (!plain)
+      {
+         // Nothing is remembered for these (nor held by a load).
+         last = tImageMapLookup();
          return dynamic_cast<k2dImageMapDatablock*>(Sim::findObject(name));
+      }
       last = tImageMapLookup();
       last.mEntry = StringTable->lookup(name);
       if (!last.mEntry)

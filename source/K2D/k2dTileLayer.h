@@ -254,6 +254,8 @@ private:
    bool saveTileRecord(Stream& stream, U32 x, U32 y, U32 serialiseId, U32 serialiseKey);
    bool loadTileRecord(Stream& stream, S32 version, U32 x, U32 y, k2dSceneGraphBase* scene, tSerialiseList& objects,
                        bool keepDrawOrder);
+   /// setStaticTile for a load: the same result, warnings and node use.
+   bool loadStaticTile(U32 x, U32 y, const char* imageMapName, U32 frame);
    /// Calls visit(cell, column, row) for every cell of the scrolled walk
    /// that the wrap rules let through.
    template <class Visit>
@@ -300,6 +302,12 @@ private:
       k2dImageMapDatablock* mImageMap = nullptr;
    };
    tImageMapLookup mImageMapLookup;
+   /// Set by a load after each static tile it sets, while it reads a run
+   /// of static tiles with new bodies, during which no code runs and no
+   /// object can come or go: the remembered image map then answers for its
+   /// name without asking the name dictionary. Dropped before anything that
+   /// may run code (another kind of tile, a body read, a tile let go).
+   bool mImageMapLookupHeld = false;
    /// The cell's tile for a per-tile setter, or null after the method's
    /// invalid or empty position warning.
    tTileObject* getTileForSetter(U32 x, U32 y, const char* method) const;
@@ -310,13 +318,44 @@ private:
    void initialiseTileBody(k2dPhysics& body, U32 x, U32 y);
    /// A tile body's name, "x y", into a buffer of at least 24 bytes; its length.
    static U32 formatTileBodyName(char* buffer, U32 x, U32 y);
+   /// Tile body names for cells met in stream order (x outer, y inner): the
+   /// next cell down a column changes only the name's last digits, counted
+   /// on in place (carrying into a new digit after a run of nines).
+   struct tBodyNameCursor
+   {
+      char mText[24];
+      U32 mLength = 0;
+      U32 mYStart = 0;   ///< where the row number starts in mText
+      U32 mX = 0, mY = 0;
+      bool mValid = false;
+      /// The name of (x, y) in mText; its length.
+      U32 format(U32 x, U32 y)
+      {
+         // The next row of the same column without a carry: one digit on.
+         if (mValid && x == mX && y != 0 && y - 1 == mY && mText[mLength - 1] != '9')
+         {
+            mText[mLength - 1]++;
+            mY = y;
+            return mLength;
+         }
+         return formatCarrying(x, y);
+      }
+      U32 formatCarrying(U32 x, U32 y);
+   };
+   tBodyNameCursor mBodyNameCursor;
 
    /// The bytes of the "2DPM" block a new tile's body writes, up to its
    /// name; made again when the tile size changes. A tile without a body
    /// writes these (and its name), and a block read equal to them (with
    /// the cell's name) leaves the tile without one: a body made later is
    /// the same.
-   const std::vector<U8>& getNewBodyBlock();
+   const std::vector<U8>& getNewBodyBlock()
+   {
+      if (mNewBodyBlock.empty() || !(mNewBodyBlockSize == k2dVector(mTileSizeX, mTileSizeY)))
+         makeNewBodyBlock();
+      return mNewBodyBlock;
+   }
+   void makeNewBodyBlock();
    std::vector<U8> mNewBodyBlock;
    k2dVector mNewBodyBlockSize;
    std::vector<U8> mBodyBlockScratch;

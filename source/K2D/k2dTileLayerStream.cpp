@@ -12,6 +12,8 @@
 
 #include "K2D/k2dTileLayer.h"
 
+#include <cstring>
+
 #include "K2D/activeTiles/k2dActiveTile.h"
 #include "K2D/k2dMemoryStream.h"
 #include "K2D/k2dSceneGraph.h"
@@ -117,22 +119,17 @@ bool k2dTileLayer::saveTileRecord(Stream& stream, U32 x, U32 y, U32 serialiseId,
 
 //------------------------------------------------------------------ tile bodies
 
-const std::vector<U8>& k2dTileLayer::getNewBodyBlock()
+void k2dTileLayer::makeNewBodyBlock()
 {
-   const k2dVector size(mTileSizeX, mTileSizeY);
-   if (mNewBodyBlock.empty() || !(mNewBodyBlockSize == size))
-   {
-      // A body named "" writes its name as a single 0 byte, left off here.
-      k2dPhysics body;
-      initialiseTileBody(body, 0, 0);
-      body.setName("");
-      k2dMemoryStream bytes;
-      mNewBodyBlock.clear();
-      if (body.saveStream(bytes, k2dPhysics::NewBodySerialiseId + 1, 0) && !bytes.getBytes().empty())
-         mNewBodyBlock.assign(bytes.getBytes().begin(), bytes.getBytes().end() - 1);
-      mNewBodyBlockSize = size;
-   }
-   return mNewBodyBlock;
+   // A body named "" writes its name as a single 0 byte, left off here.
+   k2dPhysics body;
+   initialiseTileBody(body, 0, 0);
+   body.setName("");
+   k2dMemoryStream bytes;
+   mNewBodyBlock.clear();
+   if (body.saveStream(bytes, k2dPhysics::NewBodySerialiseId + 1, 0) && !bytes.getBytes().empty())
+      mNewBodyBlock.assign(bytes.getBytes().begin(), bytes.getBytes().end() - 1);
+   mNewBodyBlockSize = k2dVector(mTileSizeX, mTileSizeY);
 }
 
 bool k2dTileLayer::saveTileBody(Stream& stream, U32 x, U32 y, tTileObject* tile, U32 serialiseId, U32 serialiseKey)
@@ -141,11 +138,10 @@ bool k2dTileLayer::saveTileBody(Stream& stream, U32 x, U32 y, tTileObject* tile,
    // can answer for that.
    if (tile->mpBody || serialiseId == k2dPhysics::NewBodySerialiseId || getNewBodyBlock().empty())
       return readyTileBody(x, y, tile)->saveStream(stream, serialiseId, serialiseKey);
-   char name[24];
-   formatTileBodyName(name, x, y);
+   mBodyNameCursor.format(x, y);
    if (!stream.write((U32)mNewBodyBlock.size(), mNewBodyBlock.data()))
       return false;
-   stream.writeString(name);
+   stream.writeString(mBodyNameCursor.mText);
    return stream.getStatus() == Stream::Ok;
 }
 
@@ -156,23 +152,47 @@ bool k2dTileLayer::loadTileBody(Stream& stream, U32 x, U32 y, tTileObject* tile,
    // and leaves the tile without a body; anything else is read into one.
    if (!tile->mpBody && stream.hasCapability(Stream::StreamPosition) && !getNewBodyBlock().empty())
    {
-      char name[24];
-      const U32 nameLength = formatTileBodyName(name, x, y);
+      const U32 nameLength = mBodyNameCursor.format(x, y);
       const U32 blockLength = (U32)mNewBodyBlock.size();
+      const U32 length = blockLength + 1 + nameLength;
       const U32 start = stream.getPosition();
-      mBodyBlockScratch.resize(blockLength + 1 + nameLength);
+      // Room for the longest name, so the buffer is sized once.
+      if (mBodyBlockScratch.size() < blockLength + 1 + sizeof(mBodyNameCursor.mText))
+         mBodyBlockScratch.resize(blockLength + 1 + sizeof(mBodyNameCursor.mText));
       U8* read = mBodyBlockScratch.data();
-      if (stream.read(blockLength + 1 + nameLength, read) && !stream.isShortRead() && !dMemcmp(read, mNewBodyBlock.data(), blockLength) &&
-          read[blockLength] == nameLength && !dMemcmp(read + blockLength + 1, name, nameLength))
+      if (stream.read(length, read) && !stream.isShortRead() && read[blockLength] == nameLength &&
+          !std::memcmp(read + blockLength + 1, mBodyNameCursor.mText, nameLength) &&
+          !std::memcmp(read, mNewBodyBlock.data(), blockLength))
          return true;
       if (!stream.setPosition(start))
          return false;
    }
+   mImageMapLookupHeld = false;
    SimObject* sceneObject = scene ? scene->getSceneObject() : nullptr;
    return readyTileBody(x, y, tile)->loadStream(stream, sceneObject, &objects, keepDrawOrder);
 }
 
 //------------------------------------------------------------------ loading
+
+bool k2dTileLayer::loadStaticTile(U32 x, U32 y, const char* imageMapName, U32 frame)
+{
+   // An empty cell of a layer in a map takes its tile directly; anything
+   // else (and every refusal, for its warning) goes through the setter.
+   tTileObject* tile;
+   if (!mpOwner || !getTileObject(x, y, tile) || tile)
+      return setStaticTile(x, y, imageMapName, frame);
+   k2dImageMapDatablock* imageMap = findImageMap(imageMapName);
+   if (!k2dCheckDatablock(imageMap) || frame >= imageMap->getImageMapFrameCount())
+      return setStaticTile(x, y, imageMapName, frame);
+   k2dTileMap::cStaticTileNode* node = mpOwner->findStaticTileNode(imageMap, frame);
+   if (!node)
+      node = mpOwner->createStaticTileNode(imageMap, frame);
+   node->mReferenceCount++;
+   tile = mTilePool.make(mEmptyText);
+   tile->mpNode = node;
+   cell(x, y) = tile;
+   return true;
+}
 
 bool k2dTileLayer::loadStream(Stream& stream, k2dSceneGraphBase* scene, tSerialiseList& objects, bool keepDrawOrder)
 {
@@ -223,16 +243,24 @@ bool k2dTileLayer::loadStream(Stream& stream, k2dSceneGraphBase* scene, tSeriali
    setAutoPan(autoPan);
 
    SimObjectPtr<k2dTileLayer> alive(this);
+   // The remembered image map is trusted only while the cells are read (the
+   // layer may be gone: a tile's code may delete it).
+   mImageMapLookupHeld = false;
+   auto finish = [&](bool result) {
+      if (alive)
+         mImageMapLookupHeld = false;
+      return result;
+   };
    for (U32 x = 0; x < countX; ++x)
       for (U32 y = 0; y < countY; ++y)
       {
          if (!loadTileRecord(stream, version, x, y, scene, objects, keepDrawOrder))
-            return false;
+            return finish(false);
          // An active tile's reset runs its own code.
          if (!alive || !mGrid || mTileCountX != countX || mTileCountY != countY)
-            return false;
+            return finish(false);
       }
-   return true;
+   return finish(true);
 }
 
 bool k2dTileLayer::loadTileRecord(Stream& stream, S32 version, U32 x, U32 y, k2dSceneGraphBase* scene,
@@ -248,6 +276,10 @@ bool k2dTileLayer::loadTileRecord(Stream& stream, S32 version, U32 x, U32 y, k2d
 
    S32 type = -1;
    read(type);
+   // Animated and active tiles may run code: the image map is asked of the
+   // name dictionary again afterwards.
+   if (type != k2dTileMap::STATIC_TILE)
+      mImageMapLookupHeld = false;
    char name[256];
    char datablock[256];
    switch (read.ok() ? type : -1)
@@ -259,8 +291,9 @@ bool k2dTileLayer::loadTileRecord(Stream& stream, S32 version, U32 x, U32 y, k2d
          read(frame);
          if (!read.ok())
             return gFrame.reportShortRead();
-         if (!setStaticTile(x, y, name, frame))
+         if (!loadStaticTile(x, y, name, frame))
             return false;
+         mImageMapLookupHeld = true;
          break;
       }
       case k2dTileMap::ANIMATION_TILE:

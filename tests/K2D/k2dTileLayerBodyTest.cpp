@@ -1,8 +1,9 @@
 // Tile bodies made only when needed: a tile without a body streams exactly
 // what a new body would, a block read equal to a new body's leaves the tile
 // without one, and anything else is read into a body. Also the image-map
-// look-up that static-tile sets remember between calls, the record pool
-// behind the cells, and body names kept in the body.
+// look-up that static-tile sets remember between calls (and a load trusts
+// between tiles that run no code), the record pool behind the cells, and
+// body names kept in the body.
 
 #include <gtest/gtest.h>
 
@@ -133,7 +134,80 @@ TEST_F(K2DTileBodyTest, StreamsCutInsideANewBodysBlockStillFail)
    EXPECT_FALSE(hasBody(layer, 1, 0));
 }
 
+TEST_F(K2DTileBodyTest, TallColumnsNameEveryNewBodyAsItsCell)
+{
+   // Rows past 9, 99 and 999 give the names new digits; (0, 500) has a body
+   // of its own and (1, 7) a body a new tile would have, out of turn.
+   ResourceManager->setWriteablePath(env.root.c_str());
+   k2dTileLayer* layer = makeLayer(2, 1005, 16.0f);
+   for (U32 x = 0; x < 2; ++x)
+      for (U32 y = 0; y < 1005; ++y)
+         ASSERT_TRUE(layer->setStaticTile(x, y, "pairMap", (x + y) % 2));
+   layer->getTileBody(0, 500)->setPosition(k2dVector(3.0f, 4.0f));
+   ASSERT_NE(layer->getTileBody(1, 7), nullptr);
+   const std::string lazy = streamOf(layer);
+   const std::string file = env.root + "/tall.lyr";
+   ASSERT_TRUE(layer->saveTileLayer(file.c_str()));
+
+   auto expectOnlyMovedBody = [&](const char* how) {
+      SCOPED_TRACE(how);
+      U32 bodies = 0;
+      for (U32 x = 0; x < 2; ++x)
+         for (U32 y = 0; y < 1005; ++y)
+            bodies += hasBody(layer, x, y) ? 1 : 0;
+      EXPECT_EQ(bodies, 1u);
+      EXPECT_TRUE(hasBody(layer, 0, 500));
+      EXPECT_EQ(streamOf(layer), lazy);
+   };
+   ASSERT_TRUE(loadInto(layer, lazy));
+   expectOnlyMovedBody("memory stream");
+   ASSERT_TRUE(layer->loadTileLayer(file.c_str()));
+   expectOnlyMovedBody("file");
+   EXPECT_EQ(layer->getTileBody(0, 500)->getPosition(), k2dVector(3.0f, 4.0f));
+
+   // Every body made and named the plain way: the same bytes.
+   for (U32 x = 0; x < 2; ++x)
+      for (U32 y = 0; y < 1005; ++y)
+         ASSERT_NE(layer->getTileBody(x, y), nullptr);
+   EXPECT_STREQ(layer->getTileBody(1, 1000)->getName(), "1 1000");
+   EXPECT_EQ(streamOf(layer), lazy);
+}
+
 //------------------------------------------------------------------ image-map look-ups
+
+TEST_F(K2DTileBodyTest, ALoadAsksForImageMapsAgainAfterTileCodeRan)
+{
+   // One column: static, active, static, static. The active tile's reset
+   // renames the map and sets a later cell: neither that set nor the static
+   // record after the active one may find the map by its old name.
+   k2dTileLayer* layer = makeLayer(1, 4, 16.0f);
+   ASSERT_TRUE(layer->setStaticTile(0, 0, "pairMap", 0));
+   ASSERT_NE(layer->setActiveTile(0, 1, "k2dRecordingTile", nullptr), 0);
+   ASSERT_TRUE(layer->setStaticTile(0, 2, "pairMap", 1));
+   ASSERT_TRUE(layer->setStaticTile(0, 3, "pairMap", 0));
+   const std::string bytes = streamOf(layer);
+
+   // Untouched, the column loads whole.
+   ASSERT_TRUE(loadInto(layer, bytes));
+   EXPECT_STREQ(layer->getTileType(0, 3), "static pairMap 0");
+
+   k2dRecordingTile::smOnReset = [&](k2dRecordingTile*) {
+      mPair->assignName("renamedPairMap");
+      EXPECT_FALSE(layer->setStaticTile(0, 3, "pairMap", 0));
+      EXPECT_TRUE(layer->setStaticTile(0, 3, "renamedPairMap", 1));
+   };
+   EXPECT_FALSE(loadInto(layer, bytes));
+   k2dRecordingTile::smOnReset = nullptr;
+   EXPECT_STREQ(layer->getTileType(0, 0), "static renamedPairMap 0");
+   EXPECT_STREQ(layer->getTileType(0, 2), "");
+   EXPECT_STREQ(layer->getTileType(0, 3), "static renamedPairMap 1");
+
+   // Named again: loads whole, the look-up finding the map once more.
+   mPair->assignName("pairMap");
+   ASSERT_TRUE(loadInto(layer, bytes));
+   EXPECT_STREQ(layer->getTileType(0, 2), "static pairMap 1");
+   EXPECT_STREQ(layer->getTileType(0, 3), "static pairMap 0");
+}
 
 TEST_F(K2DTileBodyTest, StaticTilesFindTheImageMapTheNameNamesNow)
 {
@@ -203,6 +277,51 @@ TEST(K2DRecordPool, ReusesFreedSlotsAndGivesBlocksBackWhenEmpty)
    Record* fresh = pool.make(5);
    EXPECT_EQ(fresh->value, 5);
    pool.release(fresh);
+}
+
+TEST(K2DRecordPool, KeptBlocksAreHandedOutAgainInOrder)
+{
+   struct Record
+   {
+      int value;
+      explicit Record(int v) : value(v) {}
+   };
+   k2dRecordPool<Record> pool;
+   pool.setKeptRecords(300);
+   std::vector<Record*> first;
+   for (int i = 0; i < 300; ++i)
+      first.push_back(pool.make(i));
+   const U64 capacity = pool.getCapacity();
+   EXPECT_GE(capacity, 300u);
+   // Released in another order: the slots still come back first to last.
+   for (int i = 299; i >= 0; i -= 2)
+      pool.release(first[i]);
+   for (int i = 0; i < 300; i += 2)
+      pool.release(first[i]);
+   EXPECT_EQ(pool.getLiveCount(), 0u);
+   EXPECT_EQ(pool.getCapacity(), capacity);
+   for (int i = 0; i < 300; ++i)
+   {
+      Record* record = pool.make(i + 1000);
+      ASSERT_EQ(record, first[i]) << i;
+      EXPECT_EQ(record->value, i + 1000);
+   }
+   // Kept for fewer records: blocks past those that hold them go back.
+   pool.setKeptRecords(100);
+   for (Record* record : first)
+      pool.release(record);
+   EXPECT_GE(pool.getCapacity(), 100u);
+   EXPECT_LT(pool.getCapacity(), capacity);
+   Record* again = pool.make(7);
+   EXPECT_EQ(again, first[0]);
+   pool.release(again);
+   // Nothing kept: every block given back, and the pool still works.
+   pool.setKeptRecords(0);
+   EXPECT_EQ(pool.getCapacity(), 0u);
+   Record* fresh = pool.make(9);
+   EXPECT_EQ(fresh->value, 9);
+   pool.release(fresh);
+   EXPECT_EQ(pool.getCapacity(), 0u);
 }
 
 TEST(K2DPhysicsNames, ShortAndLongNamesRoundTrip)

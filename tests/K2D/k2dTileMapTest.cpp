@@ -9,6 +9,7 @@
 IMPLEMENT_CONOBJECT(k2dRecordingTile);
 std::vector<std::string> k2dRecordingTile::smLog;
 std::function<void(k2dRecordingTile*)> k2dRecordingTile::smOnTick;
+std::function<void(k2dRecordingTile*)> k2dRecordingTile::smOnReset;
 
 namespace
 {

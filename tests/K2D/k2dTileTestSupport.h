@@ -36,6 +36,8 @@ public:
    static std::vector<std::string> smLog;
    /// Run at each tick of every recording tile (tests that change cells from a tick).
    static std::function<void(k2dRecordingTile*)> smOnTick;
+   /// Run at each reset (tests that change the world while a layer loads).
+   static std::function<void(k2dRecordingTile*)> smOnReset;
    U32 mResets = 0;
    U32 mTicks = 0;
 
@@ -44,7 +46,12 @@ public:
    {
       smLog.push_back(std::string("deleted ") + (getName() ? getName() : ""));
    }
-   void resetTile() override { ++mResets; }
+   void resetTile() override
+   {
+      ++mResets;
+      if (smOnReset)
+         smOnReset(this);
+   }
    void integrateObject(F32, F32) override
    {
       ++mTicks;
@@ -75,11 +82,13 @@ protected:
       mSingle = ImageMapTests::declare("singleMap", "imageName = \"img/pair.png\"; imageMode = FULL; preload = 0;");
       k2dRecordingTile::smLog.clear();
       k2dRecordingTile::smOnTick = nullptr;
+      k2dRecordingTile::smOnReset = nullptr;
    }
 
    void TearDown() override
    {
       k2dRecordingTile::smOnTick = nullptr;
+      k2dRecordingTile::smOnReset = nullptr;
       if (mScene)
          mScene->deleteObject();
       K2DSceneGraphFixture::TearDown();
