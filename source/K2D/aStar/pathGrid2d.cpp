@@ -156,7 +156,6 @@ void pathGrid2d::resetCells(U32 x0, U32 x1, U32 y)
    const U32 inLayerEnd = layerRow ? getMax(x0, getMin(x1, layerWidth)) : x0;
    GridCell* cell = mCells.address() + x0 + mGridWidth * y;
    SearchCell* search = mSearchCells.data() + searchIndex(x0, y);
-   const StringTableEntry noText = nullptr;
    auto reset = [&](StringTableEntry text) {
       const PassData data = getTextPassData(text);
       GridCell fresh;
@@ -168,16 +167,26 @@ void pathGrid2d::resetCells(U32 x0, U32 x1, U32 y)
       *cell++ = fresh;
       *search++ = SearchCell{INFINITY, 1, (U8)data.mPassable, (U8)data.mWeight, 0};
    };
+   // An empty cell reads the null text of a stand-in record: a select, not
+   // a branch that mixed rows would mispredict.
+   static const k2dTileLayer::tTileObject noTile(nullptr);
+   // On grids too large to stay in the caches the records are fetched well
+   // ahead of their use (the records of a row lie side by side, so fetching
+   // each one's start fetches their texts; an empty cell's null address is
+   // harmless: prefetches never fault); smaller grids do better without.
+   const U32 ahead = 24;
+   const U32 fetchedEnd = mCells.size() >= LargeGridCells && inLayerEnd > ahead ? inLayerEnd - ahead : 0;
    U32 x = x0;
+   for (; x < fetchedEnd; ++x)
+   {
+      __builtin_prefetch(tiles[x + ahead]);
+      const k2dTileLayer::tTileObject* tile = tiles[x];
+      reset((tile ? tile : &noTile)->mCustomData);
+   }
    for (; x < inLayerEnd; ++x)
    {
-      // The tiles are separate records: fetch a few ahead. An empty cell
-      // reads the null text through a select, not a branch.
-      if (x + 8 < inLayerEnd && tiles[x + 8])
-         __builtin_prefetch(&tiles[x + 8]->mCustomData);
       const k2dTileLayer::tTileObject* tile = tiles[x];
-      const StringTableEntry* text = tile ? &tile->mCustomData : &noText;
-      reset(*text);
+      reset((tile ? tile : &noTile)->mCustomData);
    }
    for (; x < x1; ++x)
       reset(nullptr);

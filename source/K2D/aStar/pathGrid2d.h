@@ -214,6 +214,8 @@ private:
    U32 mStamp;
    std::vector<U32> mBlockStamps;
    U32 mBlocksPerRow;
+   /// Cells from which a grid's reset streams its tile records from memory.
+   static const U32 LargeGridCells = 1u << 17;
    /// Resets the cells x0 .. x1 - 1 of row y and reads their pass data.
    void resetCells(U32 x0, U32 x1, U32 y);
 };
