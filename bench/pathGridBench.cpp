@@ -17,7 +17,11 @@
 // The *Turns benchmarks run both sides of a comparison in the same loop,
 // taking turns (and turns at going first) on the same pairs, and report each
 // side's mean processor time and their ratio as counters: load from other
-// processes hits both alike.
+// processes hits both alike. BM_PathGridSearchTurns compares calculate
+// (last argument 0) or the whole createPath (1) with the textbook search;
+// BM_PathGridClearMapTurns compares clearMap with the byte fill. On a busy
+// machine their ratios are the figures to read: the separate rows
+// run at different times and see different load.
 //
 // Targets: the search within 1.5x of the textbook search; clearMap (the
 // full reset a script's grid binding does) within 3x of the byte fill.

@@ -108,6 +108,7 @@ pathGrid2d::PassData pathGrid2d::getPassData(U32 x, U32 y) const
 
 bool pathGrid2d::placeKnownTexts()
 {
+   // Free slots hold the address 1, which no text has.
    for (ParsedText& slot : mParsedTexts)
       slot = ParsedText{reinterpret_cast<StringTableEntry>(uintptr_t(1)), {true, 0}};
    bool apart = true;
@@ -122,8 +123,7 @@ bool pathGrid2d::placeKnownTexts()
 
 pathGrid2d::PassData pathGrid2d::findTextPassData(StringTableEntry text)
 {
-   // Custom data texts are interned: their addresses stay theirs. (Slots
-   // start with the address 1, which no text has.)
+   // Custom data texts are interned: their addresses stay theirs.
    for (const ParsedText& known : mKnownTexts)
       if (known.mText == text)
          return known.mData;
