@@ -14,12 +14,22 @@
 // search apart from any whole-grid setup. Before timing, every pair is
 // checked to cost the same on both searches.
 //
+// The *Turns benchmarks run both sides of a comparison in the same loop,
+// taking turns (and turns at going first) on the same pairs, and report each
+// side's mean processor time and their ratio as counters: load from other
+// processes hits both alike. BM_PathGridSearchTurns compares calculate
+// (last argument 0) or the whole createPath (1) with the textbook search;
+// BM_PathGridClearMapTurns compares clearMap with the byte fill. On a busy
+// machine their ratios are the figures to read: the separate rows
+// run at different times and see different load.
+//
 // Targets: the search within 1.5x of the textbook search; clearMap (the
 // full reset a script's grid binding does) within 3x of the byte fill.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <queue>
@@ -255,24 +265,178 @@ void BM_PathGridClearMap(benchmark::State& state)
    }
 }
 
+/// The reference reset: the same cells filled from the byte grid.
+void fillFromBytes(const Setup& s, std::vector<pathGrid2d::GridCell>& cells)
+{
+   for (size_t i = 0; i < cells.size(); ++i)
+   {
+      pathGrid2d::GridCell& cell = cells[i];
+      cell.mOpen = true;
+      cell.mG = cell.mH = cell.mF = 0.0f;
+      cell.mParentX = cell.mParentY = -1.0f;
+      cell.mPassable = s.cells[i] >= 0;
+      cell.mWeight = s.cells[i] > 0 ? (U32)s.cells[i] : 0;
+   }
+}
+
 void BM_PathGridFillFromBytes(benchmark::State& state)
 {
    Setup& s = setupFor((U32)state.range(0), (U32)state.range(1));
    std::vector<pathGrid2d::GridCell> cells(s.cells.size());
    for (auto _ : state)
    {
-      for (size_t i = 0; i < cells.size(); ++i)
-      {
-         pathGrid2d::GridCell& cell = cells[i];
-         cell.mOpen = true;
-         cell.mG = cell.mH = cell.mF = 0.0f;
-         cell.mParentX = cell.mParentY = -1.0f;
-         cell.mPassable = s.cells[i] >= 0;
-         cell.mWeight = s.cells[i] > 0 ? (U32)s.cells[i] : 0;
-      }
+      fillFromBytes(s, cells);
       benchmark::DoNotOptimize(cells.data());
       benchmark::ClobberMemory();
    }
+}
+
+/// This thread's processor time in seconds: other processes' load shows in
+/// it only through shared caches, not as time spent waiting for a core.
+double threadSeconds()
+{
+   timespec now;
+   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+   return (double)now.tv_sec + (double)now.tv_nsec * 1e-9;
+}
+
+/// Processor seconds spent in fn run count times.
+template <class Fn>
+double timed(U32 count, Fn&& fn)
+{
+   const double begin = threadSeconds();
+   for (U32 i = 0; i < count; ++i)
+      fn();
+   return threadSeconds() - begin;
+}
+
+/// Runs per turn: enough for a turn of some 100 us, so that reading the
+/// clock weighs little on short searches.
+template <class Fn>
+U32 runsPerTurn(Fn&& fn)
+{
+   const double once = timed(1, fn);
+   return (U32)getMax(1.0, getMin(1000.0, 100e-6 / getMax(once, 1e-9)));
+}
+
+void reportTurns(benchmark::State& state, double ours, double reference, U32 runs)
+{
+   const double n = (double)state.iterations() * runs;
+   state.counters["ours_us"] = n ? ours * 1e6 / n : 0.0;
+   state.counters["ref_us"] = n ? reference * 1e6 / n : 0.0;
+   state.counters["ratio"] = reference > 0.0 ? ours / reference : 0.0;
+}
+
+/// calculate on one path object (range 3 == 0) or the whole createPath
+/// (range 3 == 1), against the textbook search, taking turns.
+void BM_PathGridSearchTurns(benchmark::State& state)
+{
+   Setup& s = setupFor((U32)state.range(0), (U32)state.range(1));
+   if (!costsAgree(s, state))
+      return;
+   const bool corners = state.range(2) == 0;
+   const bool wholeCreate = state.range(3) != 0;
+   S32 id = 0;
+   for (size_t i = 0; i < s.pairs.size() && !id; ++i)
+      id = s.grid->createPath(s.pairs[i].first, s.pairs[i].second, false, false);
+   pathAStar2d* path = dynamic_cast<pathAStar2d*>(Sim::findObject(id));
+   if (!path)
+   {
+      state.SkipWithError("no pair has a path");
+      return;
+   }
+   Textbook textbook;
+   double ours = 0.0, reference = 0.0;
+   size_t next = 0;
+   bool oursFirst = true;
+   // A turn runs each side on the same pairs.
+   U32 runs = 1;
+   bool calibrated = false;
+   for (auto _ : state)
+   {
+      const size_t first = next;
+      auto pairAt = [&]() -> const std::pair<k2dVector, k2dVector>& {
+         return corners ? s.pairs[0] : s.pairs[1 + next++ % (s.pairs.size() - 1)];
+      };
+      auto runOurs = [&] {
+         const auto& pair = pairAt();
+         if (wholeCreate)
+         {
+            const S32 made = s.grid->createPath(pair.first, pair.second, false, false);
+            benchmark::DoNotOptimize(made);
+            if (made)
+               s.grid->deletePathId(made);
+         }
+         else
+            benchmark::DoNotOptimize(path->calculate(pair.first, pair.second, false, false));
+      };
+      auto runReference = [&] {
+         const auto& pair = pairAt();
+         benchmark::DoNotOptimize(textbook.search(s.cells, (S32)s.side, tileOf(pair.first.x), tileOf(pair.first.y),
+                                                  tileOf(pair.second.x), tileOf(pair.second.y)));
+      };
+      if (!calibrated)
+      {
+         runs = runsPerTurn(runOurs);
+         next = first;
+         calibrated = true;
+      }
+      if (oursFirst)
+      {
+         ours += timed(runs, runOurs);
+         next = first;
+         reference += timed(runs, runReference);
+      }
+      else
+      {
+         reference += timed(runs, runReference);
+         next = first;
+         ours += timed(runs, runOurs);
+      }
+      oursFirst = !oursFirst;
+   }
+   s.grid->deleteAllPaths();
+   reportTurns(state, ours, reference, runs);
+}
+
+/// clearMap against the byte fill, taking turns.
+void BM_PathGridClearMapTurns(benchmark::State& state)
+{
+   Setup& s = setupFor((U32)state.range(0), (U32)state.range(1));
+   std::vector<pathGrid2d::GridCell> cells(s.cells.size());
+   double ours = 0.0, reference = 0.0;
+   bool oursFirst = true;
+   U32 runs = 1;
+   bool calibrated = false;
+   for (auto _ : state)
+   {
+      auto runOurs = [&] {
+         s.grid->clearMap(true);
+         benchmark::ClobberMemory();
+      };
+      auto runReference = [&] {
+         fillFromBytes(s, cells);
+         benchmark::DoNotOptimize(cells.data());
+         benchmark::ClobberMemory();
+      };
+      if (!calibrated)
+      {
+         runs = runsPerTurn(runOurs);
+         calibrated = true;
+      }
+      if (oursFirst)
+      {
+         ours += timed(runs, runOurs);
+         reference += timed(runs, runReference);
+      }
+      else
+      {
+         reference += timed(runs, runReference);
+         ours += timed(runs, runOurs);
+      }
+      oursFirst = !oursFirst;
+   }
+   reportTurns(state, ours, reference, runs);
 }
 
 void searchArgs(benchmark::internal::Benchmark* b)
@@ -281,6 +445,15 @@ void searchArgs(benchmark::internal::Benchmark* b)
       for (int blocked : {0, 20, 35})
          for (int pairs : {0, 1})
             b->Args({side, blocked, pairs});
+}
+
+void turnArgs(benchmark::internal::Benchmark* b)
+{
+   for (int whole : {0, 1})
+      for (int side : {64, 256, 512})
+         for (int blocked : {0, 20, 35})
+            for (int pairs : {0, 1})
+               b->Args({side, blocked, pairs, whole});
 }
 
 void gridArgs(benchmark::internal::Benchmark* b)
@@ -296,3 +469,5 @@ BENCHMARK(BM_PathGridCalculate)->Apply(searchArgs)->Unit(benchmark::kMicrosecond
 BENCHMARK(BM_PathGridTextbookAStar)->Apply(searchArgs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PathGridClearMap)->Apply(gridArgs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PathGridFillFromBytes)->Apply(gridArgs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PathGridSearchTurns)->Apply(turnArgs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PathGridClearMapTurns)->Apply(gridArgs)->Unit(benchmark::kMicrosecond);

@@ -79,15 +79,12 @@ bool pathAStar2d::calculate(const k2dVector& start, const k2dVector& destination
    }
 
    clear();
-   mOpenList.insert(OpenEntry{(U32)(startX + (S32)grid->getGridWidth() * startY), 0.0f});
    const U32 directions = mNoDiagonals ? 4u : (U32)DirectionCount;
    // Cells are made current as the loop first reads them (the reset above
    // only started a new search): before a cell is expanded, the runs that
-   // hold it and its eight neighbours; every index is checked against the
-   // grid's size first.
+   // hold it and its eight neighbours.
    const S32 width = (S32)grid->getGridWidth();
    const S32 height = (S32)grid->getGridHeight();
-   auto onGrid = [width, height](S32 x, S32 y) { return x >= 0 && y >= 0 && x < width && y < height; };
    pathGrid2d::GridCell* const cells = grid->getCellArray();
    pathGrid2d::SearchCell* const hot = grid->getSearchCellArray();
    U32* const stamps = grid->getBlockStamps();
@@ -104,21 +101,38 @@ bool pathAStar2d::calculate(const k2dVector& start, const k2dVector& destination
                grid->resetBlock(block, (U32)row);
       }
    };
-   auto passable = [&](S32 x, S32 y) { return onGrid(x, y) && hot[x + width * y].mPassable; };
-   // Both cells a diagonal step passes between must be passable; cells
-   // outside the grid count as blocked and are never read.
-   auto checkCornerOk = [&](S32 x, S32 y, U32 direction) {
-      const Direction* corner = CORNEROFFSET[direction - 4];
-      return passable(x + corner[0].dx, y + corner[0].dy) && passable(x + corner[1].dx, y + corner[1].dy);
-   };
-   // The start is listed without having been read.
+
+   // The loop walks the framed search copy: a neighbour of a grid cell is
+   // always inside it, and the ring around the grid is neither passable nor
+   // open, so cells outside the grid count as blocked (also beside a
+   // diagonal step) without a bounds test. Open-list entries hold framed
+   // indices; a framed index gives its row by a multiplication (exact:
+   // the added half keeps the product clear of whole numbers).
+   const S32 stride = (S32)grid->getSearchStride();
+   const double perRow = 1.0 / (double)stride;
+   S32 step[DirectionCount], cellStep[DirectionCount], beside[DirectionCount][2];
+   for (U32 d = 0; d < DirectionCount; ++d)
+   {
+      step[d] = DIRTABLE[d].dx + stride * DIRTABLE[d].dy;
+      cellStep[d] = DIRTABLE[d].dx + width * DIRTABLE[d].dy;
+      // Both cells a diagonal step passes between must be passable
+      // (offsets from the cell it lands on).
+      const Direction* corner = CORNEROFFSET[d < 4 ? 0 : d - 4];
+      beside[d][0] = corner[0].dx + stride * corner[0].dy;
+      beside[d][1] = corner[1].dx + stride * corner[1].dy;
+   }
+   const bool testCorners = !cutCorners;
+   const U32 destAt = grid->searchIndex((U32)destX, (U32)destY);
+
+   // The start is listed without having been read; its g is the reset's 0.
    readyAround(startX, startY);
+   const U32 startAt = grid->searchIndex((U32)startX, (U32)startY);
+   hot[startAt].mG = 0.0f;
+   mOpenList.insert(OpenEntry{startAt, 0.0f});
 
    while (!mOpenList.empty())
    {
       const U32 at = mOpenList.top().mCell;
-      const S32 cx = (S32)(at % (U32)width);
-      const S32 cy = (S32)(at / (U32)width);
       mOpenList.removeTop();
       // Every listed cell is the start or a neighbour of an expanded cell:
       // current already.
@@ -130,51 +144,55 @@ bool pathAStar2d::calculate(const k2dVector& start, const k2dVector& destination
       if (!current.mOpen)
          continue;
       current.mOpen = 0;
-      cells[at].mOpen = false;
+      const S32 row = (S32)(((double)at + 0.5) * perRow);
+      const S32 cy = row - 1;
+      const S32 cx = (S32)at - row * stride - 1;
+      const U32 cellAt = (U32)(cx + width * cy);
+      cells[cellAt].mOpen = false;
       const F32 g = current.mG;
+      const F32 parentX = (F32)cx, parentY = (F32)cy;
       readyAround(cx, cy);
 
       for (U32 direction = 0; direction < directions; ++direction)
       {
-         const S32 nx = cx + DIRTABLE[direction].dx;
-         const S32 ny = cy + DIRTABLE[direction].dy;
-         if (!cutCorners && direction >= 4 && !checkCornerOk(nx, ny, direction))
+         const U32 next = at + (U32)step[direction];
+         if (testCorners && direction >= 4 &&
+             !(hot[next + (U32)beside[direction][0]].mPassable & hot[next + (U32)beside[direction][1]].mPassable))
             continue;
 
-         if (nx == destX && ny == destY)
+         if (next == destAt)
          {
             // The destination's own weight is never paid.
-            pathGrid2d::GridCell& dest = cells[nx + width * ny];
+            pathGrid2d::GridCell& dest = cells[cellAt + (U32)cellStep[direction]];
             dest.mOpen = true;
             dest.mG = g + DISTTABLE[direction];
             dest.mH = 0.0f;
             dest.mF = dest.mG;
-            dest.mParentX = (F32)cx;
-            dest.mParentY = (F32)cy;
+            dest.mParentX = parentX;
+            dest.mParentY = parentY;
             dumpPath(destX, destY, startX, startY, start, optimise);
             return true;
          }
 
-         if (!onGrid(nx, ny))
-            continue;
-         const U32 index = (U32)(nx + width * ny);
-         pathGrid2d::SearchCell& reach = hot[index];
-         if (!reach.mPassable || !reach.mOpen)
+         pathGrid2d::SearchCell& reach = hot[next];
+         if (!(reach.mPassable & reach.mOpen))
             continue;
          const F32 ng = g + DISTTABLE[direction] + (F32)reach.mWeight;
-         if (!reach.mReached || ng < reach.mG)
+         // A cell without a parent has g = +infinity here.
+         if (ng < reach.mG)
          {
+            const S32 nx = cx + DIRTABLE[direction].dx;
+            const S32 ny = cy + DIRTABLE[direction].dy;
             const F32 h = aStarHeuristic(nx, ny, destX, destY);
-            mOpenList.insert(OpenEntry{index, ng + h});
+            mOpenList.insert(OpenEntry{next, ng + h});
             reach.mG = ng;
-            reach.mReached = 1;
-            pathGrid2d::GridCell& cell = cells[index];
+            pathGrid2d::GridCell& cell = cells[cellAt + (U32)cellStep[direction]];
             cell.mOpen = true;
             cell.mG = ng;
             cell.mH = h;
             cell.mF = ng + h;
-            cell.mParentX = (F32)cx;
-            cell.mParentY = (F32)cy;
+            cell.mParentX = parentX;
+            cell.mParentY = parentY;
             cell.mPassable = true;
          }
       }

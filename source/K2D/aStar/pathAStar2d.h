@@ -36,8 +36,8 @@ public:
       F32 mLength;
    };
 
-   /// An open-list entry as the search keeps it: the tile (as its cell
-   /// index x + width * y) and its f.
+   /// An open-list entry as the search keeps it: the tile (as its place in
+   /// the grid's framed search copy, pathGrid2d::searchIndex) and its f.
    struct OpenEntry
    {
       U32 mCell;

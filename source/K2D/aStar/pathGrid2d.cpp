@@ -38,10 +38,12 @@ bool pickAxis(F32 local, F32 tileSize, const k2dTileLayer::tScrollSplit& split, 
 }
 }
 
-pathGrid2d::pathGrid2d() : mGridWidth(0), mGridHeight(0), mDebugDraw(false), mNoDiagonals(false), mStamp(1), mBlocksPerRow(0)
+pathGrid2d::pathGrid2d()
+   : mGridWidth(0), mGridHeight(0), mDebugDraw(false), mNoDiagonals(false), mTextHashFactor(0x9E3779B97F4A7C15ull),
+     mStamp(1), mBlocksPerRow(0)
 {
-   for (ParsedText& parsed : mParsedTexts)
-      parsed = ParsedText{nullptr, {true, 0}};
+   mKnownTexts.push_back(ParsedText{nullptr, parsePassData(nullptr)});
+   placeKnownTexts();
 }
 
 pathGrid2d::~pathGrid2d()
@@ -73,7 +75,8 @@ bool pathGrid2d::setTileLayer(k2dTileLayer* layer)
    }
 
    mCells.setSize(mGridWidth * mGridHeight);
-   mSearchCells.assign(mCells.size(), SearchCell{0.0f, 1, 1, 0, 0});
+   // The ring stays as made here: never passable, never open.
+   mSearchCells.assign((size_t)(mGridWidth + 2) * (mGridHeight + 2), SearchCell{INFINITY, 0, 0, 0, 0});
    mBlocksPerRow = (mGridWidth + BlockSize - 1) >> BlockShift;
    mBlockStamps.assign((size_t)mBlocksPerRow * mGridHeight, 0);
    clearMap(true);
@@ -103,18 +106,42 @@ pathGrid2d::PassData pathGrid2d::getPassData(U32 x, U32 y) const
    return parsePassData(layer ? layer->getTileCustomData(x, y) : nullptr);
 }
 
-pathGrid2d::PassData pathGrid2d::getTextPassData(StringTableEntry text)
+bool pathGrid2d::placeKnownTexts()
 {
-   if (!text)
-      return parsePassData(nullptr);
-   // Custom data texts are interned: their addresses stay theirs.
-   ParsedText& slot = mParsedTexts[((uintptr_t)text >> 3) & 31];
-   if (slot.mText != text)
+   // Free slots hold the address 1, which no text has.
+   for (ParsedText& slot : mParsedTexts)
+      slot = ParsedText{reinterpret_cast<StringTableEntry>(uintptr_t(1)), {true, 0}};
+   bool apart = true;
+   for (const ParsedText& known : mKnownTexts)
    {
-      slot.mText = text;
-      slot.mData = parsePassData(text);
+      ParsedText& slot = mParsedTexts[hashText(known.mText)];
+      apart = apart && slot.mText == reinterpret_cast<StringTableEntry>(uintptr_t(1));
+      slot = known;
    }
-   return slot.mData;
+   return apart;
+}
+
+pathGrid2d::PassData pathGrid2d::findTextPassData(StringTableEntry text)
+{
+   // Custom data texts are interned: their addresses stay theirs.
+   for (const ParsedText& known : mKnownTexts)
+      if (known.mText == text)
+         return known.mData;
+   const PassData data = parsePassData(text);
+   if (mKnownTexts.size() >= KnownTextLimit)
+      return data;   // a layer of many different texts: parsed each time
+   mKnownTexts.push_back(ParsedText{text, data});
+   // A few factors from a fixed sequence, until every text has a slot of
+   // its own; the last one tried stays when none manages.
+   U64 factor = mTextHashFactor;
+   for (U32 attempt = 0; attempt < 32; ++attempt)
+   {
+      mTextHashFactor = factor | 1;
+      if (placeKnownTexts())
+         break;
+      factor = factor * 6364136223846793005ull + 1442695040888963407ull;
+   }
+   return data;
 }
 
 void pathGrid2d::resetCells(U32 x0, U32 x1, U32 y)
@@ -126,24 +153,43 @@ void pathGrid2d::resetCells(U32 x0, U32 x1, U32 y)
    const U32 layerHeight = layer && layer->hasGrid() ? layer->getTileCountY() : 0;
    const bool layerRow = y < layerHeight;
    k2dTileLayer::tTileObject* const* tiles = layerRow ? &layer->mGrid[(U64)y * layerWidth] : nullptr;
-   const U32 inLayerEnd = layerRow ? getMin(x1, layerWidth) : x0;
+   const U32 inLayerEnd = layerRow ? getMax(x0, getMin(x1, layerWidth)) : x0;
    GridCell* cell = mCells.address() + x0 + mGridWidth * y;
-   SearchCell* search = mSearchCells.data() + x0 + mGridWidth * y;
-   for (U32 x = x0; x < x1; ++x, ++cell, ++search)
+   SearchCell* search = mSearchCells.data() + searchIndex(x0, y);
+   auto reset = [&](StringTableEntry text) {
+      const PassData data = getTextPassData(text);
+      GridCell fresh;
+      fresh.mG = fresh.mH = fresh.mF = 0.0f;
+      fresh.mParentX = fresh.mParentY = -1.0f;
+      fresh.mWeight = data.mWeight;
+      fresh.mOpen = true;
+      fresh.mPassable = data.mPassable;
+      *cell++ = fresh;
+      *search++ = SearchCell{INFINITY, 1, (U8)data.mPassable, (U8)data.mWeight, 0};
+   };
+   // An empty cell reads the null text of a stand-in record: a select, not
+   // a branch that mixed rows would mispredict.
+   static const k2dTileLayer::tTileObject noTile(nullptr);
+   // On grids too large to stay in the caches the records are fetched well
+   // ahead of their use (the records of a row lie side by side, so fetching
+   // each one's start fetches their texts; an empty cell's null address is
+   // harmless: prefetches never fault); smaller grids do better without.
+   const U32 ahead = 24;
+   const U32 fetchedEnd = mCells.size() >= LargeGridCells && inLayerEnd > ahead ? inLayerEnd - ahead : 0;
+   U32 x = x0;
+   for (; x < fetchedEnd; ++x)
    {
-      cell->mOpen = true;
-      cell->mG = cell->mH = cell->mF = 0.0f;
-      cell->mParentX = cell->mParentY = -1.0f;
-      const bool inLayer = x < inLayerEnd;
-      // The tiles are separate records: fetch a few ahead.
-      if (inLayer && x + 8 < inLayerEnd && tiles[x + 8])
-         __builtin_prefetch(&tiles[x + 8]->mCustomData);
-      const k2dTileLayer::tTileObject* tile = inLayer ? tiles[x] : nullptr;
-      const PassData data = getTextPassData(tile ? tile->mCustomData : nullptr);
-      cell->mPassable = data.mPassable;
-      cell->mWeight = data.mWeight;
-      *search = SearchCell{0.0f, 1, data.mPassable, (U8)data.mWeight, 0};
+      __builtin_prefetch(tiles[x + ahead]);
+      const k2dTileLayer::tTileObject* tile = tiles[x];
+      reset((tile ? tile : &noTile)->mCustomData);
    }
+   for (; x < inLayerEnd; ++x)
+   {
+      const k2dTileLayer::tTileObject* tile = tiles[x];
+      reset((tile ? tile : &noTile)->mCustomData);
+   }
+   for (; x < x1; ++x)
+      reset(nullptr);
 }
 
 void pathGrid2d::resetBlock(U32 block, U32 y)
@@ -165,7 +211,8 @@ void pathGrid2d::beginSearch()
 
 void pathGrid2d::clearMap(bool readPassData)
 {
-   if (mCells.size() != mGridWidth * mGridHeight || mSearchCells.size() != mCells.size() ||
+   if (mCells.size() != mGridWidth * mGridHeight ||
+       mSearchCells.size() != (size_t)(mGridWidth + 2) * (mGridHeight + 2) ||
        mBlockStamps.size() != (size_t)mBlocksPerRow * mGridHeight)
       return;
    if (readPassData)
@@ -187,7 +234,7 @@ void pathGrid2d::clearMap(bool readPassData)
          cell->mOpen = true;
          cell->mG = cell->mH = cell->mF = 0.0f;
          cell->mParentX = cell->mParentY = -1.0f;
-         mSearchCells[x + mGridWidth * y] = SearchCell{0.0f, 1, cell->mPassable, (U8)cell->mWeight, 0};
+         mSearchCells[searchIndex(x, y)] = SearchCell{INFINITY, 1, cell->mPassable, (U8)cell->mWeight, 0};
       }
 }
 
@@ -201,7 +248,7 @@ void pathGrid2d::setWeight(U32 x, U32 y, U32 weight)
    else if (weight == 10)
       cell.mPassable = false;
    cell.mWeight = weight <= 9 ? weight : 0;
-   SearchCell& search = mSearchCells[x + mGridWidth * y];
+   SearchCell& search = mSearchCells[searchIndex(x, y)];
    search.mPassable = cell.mPassable;
    search.mWeight = (U8)cell.mWeight;
 }

@@ -36,14 +36,17 @@ public:
 
    /// What the search reads of a cell, kept beside the cells in a compact
    /// copy so that the loop's reads stay in few cache lines; the search
-   /// writes every change to both.
+   /// writes every change to both. The copy is framed: a ring of cells
+   /// around the grid that are never passable nor open, so that the search
+   /// reads any neighbour of a grid cell without a bounds test. Cell (x, y)
+   /// stands at (x + 1) + (width + 2) * (y + 1).
    struct SearchCell
    {
-      F32 mG;
+      F32 mG;          ///< +infinity until a parent is set (mParentX is -1)
       U8 mOpen;
       U8 mPassable;
       U8 mWeight;
-      U8 mReached;   ///< a parent is set (mParentX is not -1)
+      U8 mUnused;
    };
 
    /// Passability and weight of one custom-data value.
@@ -91,10 +94,13 @@ public:
          resetBlock(x >> BlockShift, y);
       return mCells.address()[index];
    }
-   /// The search's direct view: the cells, the run stamps (row y, run
-   /// x >> BlockShift at y * getBlocksPerRow() + run) and the current stamp.
+   /// The search's direct view: the cells, the framed search copy (see
+   /// SearchCell), the run stamps (row y, run x >> BlockShift at
+   /// y * getBlocksPerRow() + run) and the current stamp.
    GridCell* getCellArray() { return mCells.address(); }
    SearchCell* getSearchCellArray() { return mSearchCells.data(); }
+   U32 getSearchStride() const { return mGridWidth + 2; }
+   U32 searchIndex(U32 x, U32 y) const { return (x + 1) + (mGridWidth + 2) * (y + 1); }
    U32* getBlockStamps() { return mBlockStamps.data(); }
    U32 getBlocksPerRow() const { return mBlocksPerRow; }
    U32 getStamp() const { return mStamp; }
@@ -174,17 +180,42 @@ private:
    void deleteNodeMarkers();
    /// The pass data of an interned custom-data text, through a small table
    /// keyed by the text's address.
-   PassData getTextPassData(StringTableEntry text);
+   PassData getTextPassData(StringTableEntry text)
+   {
+      const ParsedText& slot = mParsedTexts[hashText(text)];
+      return slot.mText == text ? slot.mData : findTextPassData(text);
+   }
+   PassData findTextPassData(StringTableEntry text);
+   U32 hashText(StringTableEntry text) const
+   {
+      return (U32)(((U64)(uintptr_t)text * mTextHashFactor) >> (64 - TextSlotShift));
+   }
+   /// Places every known text in the table, each in its own slot when the
+   /// factor allows; false when two share one (the later one then misses).
+   bool placeKnownTexts();
+   enum : U32
+   {
+      TextSlotShift = 8,
+      TextSlotCount = 1u << TextSlotShift,
+      KnownTextLimit = 64
+   };
    struct ParsedText
    {
       StringTableEntry mText;
       PassData mData;
    };
-   ParsedText mParsedTexts[32];
+   /// Texts seen so far with their pass data, and a table that finds each
+   /// one at the first look: the hash factor is changed until no two known
+   /// texts share a slot. The no-tile null text is always known.
+   ParsedText mParsedTexts[TextSlotCount];
+   std::vector<ParsedText> mKnownTexts;
+   U64 mTextHashFactor;
    /// The current reset; runs of other stamps are reset when read.
    U32 mStamp;
    std::vector<U32> mBlockStamps;
    U32 mBlocksPerRow;
+   /// Cells from which a grid's reset streams its tile records from memory.
+   static const U32 LargeGridCells = 1u << 17;
    /// Resets the cells x0 .. x1 - 1 of row y and reads their pass data.
    void resetCells(U32 x0, U32 x1, U32 y);
 };

@@ -46,6 +46,16 @@ public:
    }
 
    /// Removes the top entry (nothing when empty).
+   ///
+   /// The rule: the last entry is moved to slot 1 and sinks within the
+   /// slots that remain, below its smaller child (the left one unless the
+   /// right is strictly smaller) while that child is strictly smaller than
+   /// it. The same order is reached in fewer comparisons: the hole left at
+   /// the top follows the smaller children down to the bottom, then the
+   /// moving entry climbs back up past every entry on that path that is not
+   /// smaller than it. Along the path costs never fall (no child is smaller
+   /// than its parent), so the slot where the climb stops is the slot where
+   /// sinking would have stopped.
    void removeTop()
    {
       if (empty())
@@ -54,17 +64,24 @@ public:
       T* slots = mSlots.address();
       const T moving = slots[last + 1];
       U32 i = 1;
-      for (;;)
+      U32 child = 2;
+      // Both children exist: the right one only when strictly smaller.
+      for (; child < last; child = i * 2)
       {
-         const U32 left = i * 2;
-         if (left > last)
-            break;
-         // The right child only when it exists and the left one is larger.
-         const U32 child = left + (U32)(left + 1 <= last && Compare()(slots[left], slots[left + 1]) == -1);
-         if (Compare()(moving, slots[child]) != -1)
-            break;
+         child += (U32)(Compare()(slots[child], slots[child + 1]) == -1);
          slots[i] = slots[child];
          i = child;
+      }
+      if (child == last)
+      {
+         slots[i] = slots[child];
+         i = child;
+      }
+      // Back up while the parent is not smaller than the moving entry.
+      while (i > 1 && Compare()(slots[i / 2], moving) != 1)
+      {
+         slots[i] = slots[i / 2];
+         i /= 2;
       }
       slots[i] = moving;
       mSlots.pop_back();
