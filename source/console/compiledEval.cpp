@@ -39,6 +39,9 @@ U32 gFloatTop = 0;
 bool gAborting = false;
 U32 gRunDepth = 0;
 const S32* gCallArgNumbers = nullptr;
+bool gCallWantsNumber = false;
+bool gResultIsNumber = false;
+S32 gResultNumber = 0;
 
 void rememberCallSite(CodeBlock* block, CodeWord* code, U32 ip, Namespace* ns, Namespace::Entry* entry)
 {
@@ -375,6 +378,22 @@ inline bool isFloatCompare(U32 op)
          goto stackOverflow;                                         \
    } while (0)
 
+// A small whole number returned to a call site that reads it as a number
+// (a text "%d" of it would give the same value back): the number is handed
+// over and the call site makes the text. Tracing prints the text, so the
+// run makes it then.
+#define KV_RETURN_NUMBER_IF_WANTED(value, wanted)                          \
+   do                                                                   \
+   {                                                                    \
+      if (numberResult && (wanted) && !gEvalState.traceOn)              \
+      {                                                                 \
+         gResultNumber = (value);                                       \
+         gResultIsNumber = true;                                        \
+         result = "";                                                   \
+         goto leave;                                                    \
+      }                                                                 \
+   } while (0)
+
 #define KV_DISPATCH() goto* sDispatch[op <= OpxLast ? op : OpInvalid]
 #define KV_NEXT()                           \
    do                                       \
@@ -487,6 +506,8 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    // they belong to this entry only.
    const S32* const argNumbers = gCallArgNumbers;
    gCallArgNumbers = nullptr;
+   const bool numberResult = gCallWantsNumber;
+   gCallWantsNumber = false;
    if (!thisNamespace && gEvalState.getStackDepth())
       thisNamespace = Con::getCurrentNamespace();
 
@@ -847,6 +868,9 @@ OpxVarCreateLoadText_:
       selectObjectById(objects, curVar->ival);
       KV_NEXT();
    }
+   if (code[ip] == OpReturn && curVar && curVar->type == Dictionary::Entry::TypeInternalInt)
+      KV_RETURN_NUMBER_IF_WANTED((S32)curVar->ival,
+                                 (S32)curVar->ival > -16777216 && (S32)curVar->ival < 16777216);
    loadVariableText(curVar);
    // A small integer made into an argument is marked on it.
    if (code[ip] == OpPushArg && curVar && curVar->type == Dictionary::Entry::TypeInternalInt &&
@@ -1056,6 +1080,9 @@ OpFloatToInt_:
 OpFloatToText_:
 {
    const F64 value = KV_F(ftop--);
+   if (code[ip] == OpReturn)
+      KV_RETURN_NUMBER_IF_WANTED((S32)value, value > -1000000.0 && value < 1000000.0 &&
+                                                (F64)(S32)value == value && (value != 0 || !std::signbit(value)));
    STR.setFloatValue(value);
    // A number made into an argument or a result goes straight on; a whole
    // one (whose text is its "%d") is marked on the argument.
@@ -1083,8 +1110,13 @@ OpIntToFloat_:
    KV_NEXT();
 }
 OpIntToText_:
-   STR.setIntValue((S32)KV_I(itop--));
+{
+   const S32 value = (S32)KV_I(itop--);
+   if (code[ip] == OpReturn)
+      KV_RETURN_NUMBER_IF_WANTED(value, value > -16777216 && value < 16777216);
+   STR.setIntValue(value);
    KV_NEXT();
+}
 OpIntDiscard_:
    itop--;
    KV_NEXT();
@@ -1277,7 +1309,8 @@ OpCall_:
          {
             routedToComponents = offerToComponents(object, fnName, callArgc, callArgv);
             // Components may have run script, which rebuilds the shared argv.
-            STR.getArgcArgv(fnName, &callArgc, &callArgv, false);
+            if (routedToComponents)
+               STR.getArgcArgv(fnName, &callArgc, &callArgv, false);
             gEvalState.thisObject = object;
          }
          lookedUpIn = object ? getObjectNamespace(object) : nullptr;
@@ -1314,15 +1347,55 @@ OpCall_:
       }
       entry->mCallCount++;
       gCallArgNumbers = callArgNumbers;
+      // The result is wanted as a number when it is read as one, or stored
+      // into a variable and then dropped (a local keeps the number).
+      const U32 next = (U32)code[ip];
+      const bool storeNext = next == OpxVarStoreText && ip + 4 < codeSize && code[ip + 4] == OpTextDiscard;
+      gCallWantsNumber = next == OpTextToFloat || next == OpTextToInt || storeNext;
+      gResultIsNumber = false;
       const char* ret = entry->mCode->exec(entry->mFunctionOffset, fnName, entry->mNamespace, callArgc, callArgv,
                                            false, entry->mPackage, entry->mCallCount);
       entry->mCallCount--;
       STR.popFrame();
-      STR.setStringValue(ret);
+      const bool numberTaken = gResultIsNumber;
+      gResultIsNumber = false;
+      // A number handed over still leaves its text as the current text (a
+      // later bare return gives it), formatted here instead of copied.
+      if (numberTaken)
+         STR.setIntValue(gResultNumber);
+      else
+         STR.setStringValue(ret);
       gEvalState.thisObject = savedThis;
       KV_LOAD_TOPS();
       if (gAborting)
          goto unwind;
+      if (numberTaken)
+      {
+         const S32 number = gResultNumber;
+         if (storeNext)
+         {
+            // OpxVarStoreText (its name, OpStoreVarText) and OpTextDiscard.
+            curVar = findVariable(code, ip + 1, frame, globals, false);
+            ip += 5;
+            docs.clear();
+            if (curVar && curVar->dictionary == frame && curVar->type < 0)
+            {
+               // What storeVariableText makes of the number's own text.
+               curVar->type = Dictionary::Entry::TypeInternalInt;
+               curVar->ival = (U32)number;
+               curVar->fval = (F32)number;
+            }
+            else if (curVar)
+               storeVariableText(curVar, STR.getStringValue(), frame);
+            KV_NEXT();
+         }
+         ip++;
+         if (next == OpTextToFloat)
+            KV_FLOAT_PUSH((F64)number);
+         else
+            KV_INT_PUSH((S64)number);
+         KV_NEXT();
+      }
       // A result used as a number is read at once.
       if (code[ip] == OpTextToFloat)
       {
