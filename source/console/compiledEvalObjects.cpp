@@ -11,11 +11,13 @@
 #include "console/scriptNumbers.h"
 #include "console/simBase.h"
 #include "console/simDatablock.h"
+#include "console/simFieldDictionary.h"
 #include "console/stringStack.h"
 #include "core/frameAllocator.h"
 #include "core/stringTable.h"
 #include "util/messaging/message.h"
 
+#include <cstdint>
 #include <typeinfo>
 
 using namespace ScriptExec;
@@ -150,13 +152,60 @@ bool setWord(const char* text, U32 index, const char* replacement, char* out, U3
    return true;
 }
 
+// ---------------------------------------------------------------- fields
+/// Field names known to be none of a class's persistent fields, for the class
+/// and name pairs met last. The field list's size is kept with them: a class
+/// only ever gains fields.
+struct NotPersistent
+{
+   const AbstractClassRep* rep;
+   StringTableEntry field;
+   U32 listSize;
+};
+NotPersistent gNotPersistent[64];
+
+/// Whether getDataField and setDataField, without an index, go to the
+/// object's dynamic fields alone for this name: its persistent fields are not
+/// looked at, or none has the name.
+bool onlyDynamic(SimObject* object, StringTableEntry field)
+{
+   if (!(object->getFlags() & SimObject::ModStaticFields))
+      return true;
+   const AbstractClassRep* rep = object->getClassRep();
+   if (!rep)
+      return true;
+   const U32 size = (U32)rep->getFieldList().size();
+   NotPersistent& known = gNotPersistent[(((std::uintptr_t)field >> 3) ^ ((std::uintptr_t)rep >> 4)) & 63];
+   if (known.rep == rep && known.field == field && known.listSize == size)
+      return true;
+   if (rep->findField(field))
+      return false;
+   known = NotPersistent{rep, field, size};
+   return true;
+}
+
 const char* getField(SimObject* object, StringTableEntry field, const char* index)
 {
+   if (!index[0] && onlyDynamic(object, field))
+   {
+      // What getDataField gives for a dynamic field.
+      SimFieldDictionary* fields = object->getFieldDictionary();
+      const char* value =
+         (object->getFlags() & SimObject::ModDynamicFields) && fields ? fields->getFieldValue(field) : nullptr;
+      return value ? value : "";
+   }
    return object->getDataField(field, indexArg(index));
 }
 
 void setField(SimObject* object, StringTableEntry field, const char* index, const char* value)
 {
+   if (!index[0] && (object->getFlags() & SimObject::ModDynamicFields) && object->getFieldDictionary() &&
+       onlyDynamic(object, field))
+   {
+      // What setDataField does with a dynamic field.
+      object->getFieldDictionary()->setFieldValue(field, value ? value : "");
+      return;
+   }
    object->setDataField(field, indexArg(index), value);
 }
 }
