@@ -233,6 +233,19 @@ Namespace* getObjectNamespace(SimObject* object)
    return object->getNamespace();
 }
 
+namespace
+{
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+void callComponents(SimObject*& object, U32 argc, const char** argv)
+{
+   if (gConsoleObjectHooks.callComponentMethods &&
+       !gConsoleObjectHooks.callComponentMethods(object, (S32)argc, argv))
+      object = nullptr;
+}
+}
+
 bool offerToComponents(SimObject*& object, StringTableEntry fnName, U32 argc, const char** argv)
 {
    // Routing -2: the object's components (or behaviours) take the call
@@ -241,9 +254,7 @@ bool offerToComponents(SimObject*& object, StringTableEntry fnName, U32 argc, co
    S32 routing = -1;
    if (!object->handlesConsoleMethod(fnName, &routing) || routing != -2)
       return false;
-   if (gConsoleObjectHooks.callComponentMethods &&
-       !gConsoleObjectHooks.callComponentMethods(object, (S32)argc, argv))
-      object = nullptr;
+   callComponents(object, argc, argv);
    return true;
 }
 
@@ -273,6 +284,19 @@ void selectObject(ObjectState& state, bool afterFieldRead, bool afterVariableRea
    state.curObject = dStrchr(text, ' ') ? nullptr : findObject(text);
 }
 
+namespace
+{
+/// The id's text as the current text, off the common path (formatting it
+/// inline would make every selection save and restore more registers).
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+void writeIdText(U32 id)
+{
+   STR.setIntValue((S32)id);
+}
+}
+
 void selectObjectById(ObjectState& state, U32 id)
 {
    state.curObject = nullptr;
@@ -281,7 +305,7 @@ void selectObjectById(ObjectState& state, U32 id)
    state.fromVariable = true;
    state.curObject = Sim::findObject(id);
    if (!state.curObject)
-      STR.setIntValue((S32)id);
+      writeIdText(id);
 }
 
 void selectField(ObjectState& state, StringTableEntry field)
@@ -301,11 +325,14 @@ void selectFieldIndex()
 }
 
 // ---------------------------------------------------------------- field values
-const char* loadField(ObjectState& state)
+namespace
 {
-   if (state.curObject)
-      return getField(state.curObject, state.curField, gCurIndex);
-
+/// loadField's component read (no object selected).
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+const char* loadComponent(ObjectState& state)
+{
    S32 component = componentIndex(state.curField);
    if (component < 0)
       return "";
@@ -315,14 +342,12 @@ const char* loadField(ObjectState& state)
    return getWord(value, (U32)component);
 }
 
-void storeField(ObjectState& state, Dictionary::Entry* variable)
+/// storeField's component write (no object selected).
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+void storeComponent(ObjectState& state, Dictionary::Entry* variable)
 {
-   if (state.curObject)
-   {
-      setField(state.curObject, state.curField, gCurIndex, STR.getStringValue());
-      return;
-   }
-
    S32 component = componentIndex(state.curField);
    bool toField = state.prevObject && state.prevField;
    bool toVariable = !toField && state.fromVariable && variable;
@@ -348,6 +373,22 @@ void storeField(ObjectState& state, Dictionary::Entry* variable)
    }
    STR.setStringValue(word);
    state.prevObject = nullptr;
+}
+}
+
+const char* loadField(ObjectState& state)
+{
+   if (state.curObject)
+      return getField(state.curObject, state.curField, gCurIndex);
+   return loadComponent(state);
+}
+
+void storeField(ObjectState& state, Dictionary::Entry* variable)
+{
+   if (state.curObject)
+      setField(state.curObject, state.curField, gCurIndex, STR.getStringValue());
+   else
+      storeComponent(state, variable);
 }
 
 S64 selectChildObject(ObjectState& state, CodeBlock* block, U32 ip, bool recursive)
