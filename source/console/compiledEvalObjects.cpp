@@ -164,10 +164,23 @@ struct NotPersistent
 };
 NotPersistent gNotPersistent[64];
 
+/// onlyDynamic for a pair not known yet: the search, remembered when the
+/// class has no such field (out of line, off the common path).
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+bool searchPersistent(NotPersistent& known, const AbstractClassRep* rep, StringTableEntry field, U32 size)
+{
+   if (rep->findField(field))
+      return false;
+   known = NotPersistent{rep, field, size};
+   return true;
+}
+
 /// Whether getDataField and setDataField, without an index, go to the
 /// object's dynamic fields alone for this name: its persistent fields are not
 /// looked at, or none has the name.
-bool onlyDynamic(SimObject* object, StringTableEntry field)
+inline bool onlyDynamic(SimObject* object, StringTableEntry field)
 {
    if (!(object->getFlags() & SimObject::ModStaticFields))
       return true;
@@ -178,10 +191,7 @@ bool onlyDynamic(SimObject* object, StringTableEntry field)
    NotPersistent& known = gNotPersistent[(((std::uintptr_t)field >> 3) ^ ((std::uintptr_t)rep >> 4)) & 63];
    if (known.rep == rep && known.field == field && known.listSize == size)
       return true;
-   if (rep->findField(field))
-      return false;
-   known = NotPersistent{rep, field, size};
-   return true;
+   return searchPersistent(known, rep, field, size);
 }
 
 const char* getField(SimObject* object, StringTableEntry field, const char* index)
