@@ -20,6 +20,7 @@
 #include <cmath>
 
 #include "console/compiledEval.h"
+#include "console/compiledEvalVariables.h"
 #include "console/console.h"
 #include "console/consoleInternal.h"
 #include "console/scriptNumbers.h"
@@ -39,6 +40,9 @@ U32 gFloatTop = 0;
 bool gAborting = false;
 U32 gRunDepth = 0;
 const S32* gCallArgNumbers = nullptr;
+bool gCallWantsNumber = false;
+bool gResultIsNumber = false;
+S32 gResultNumber = 0;
 
 void rememberCallSite(CodeBlock* block, CodeWord* code, U32 ip, Namespace* ns, Namespace::Entry* entry)
 {
@@ -68,13 +72,6 @@ void abortRun(CodeBlock* block, U32 ip, const char* what)
 }
 
 using namespace ScriptExec;
-
-// The dispatch loop's helpers stay inside it, however often it uses them.
-#if defined(__GNUC__)
-#define KV_ALWAYS_INLINE inline __attribute__((always_inline))
-#else
-#define KV_ALWAYS_INLINE inline
-#endif
 
 namespace
 {
@@ -176,124 +173,6 @@ U32 varFloatFusion(const CodeWord* code, U32 after)
    return 0;
 }
 
-inline StringTableEntry nameWord(const CodeWord* code, U32 ip)
-{
-   return codeToSTE(code[ip]);
-}
-
-/// The cached variable entry of a name word, when it still is that name's
-/// entry in the running frame or among the globals. Entries are pooled and
-/// never freed: a removed or recycled entry has another owner or name.
-inline Dictionary::Entry* cachedVariable(const CodeWord* code, U32 ip, Dictionary* frame, Dictionary* globals)
-{
-   Dictionary::Entry* e = reinterpret_cast<Dictionary::Entry*>((dsize_t)code[ip + 1]);
-   if (e && e->name == nameWord(code, ip) && (e->dictionary == frame || e->dictionary == globals))
-      return e;
-   return nullptr;
-}
-
-/// The variable of a name word: the cache, else a look-up in the running
-/// frame or the globals, else the slow path that creates it.
-inline Dictionary::Entry* findVariable(CodeWord* code, U32 ip, Dictionary* frame, Dictionary* globals,
-                                       bool fromRead)
-{
-   if (Dictionary::Entry* e = cachedVariable(code, ip, frame, globals))
-      return e;
-   StringTableEntry name = nameWord(code, ip);
-   Dictionary::Entry* e = name[0] == '$' ? globals->lookupLocal(name, Dictionary::smGlobalScope)
-                          : frame        ? frame->lookupLocal(name, nullptr)
-                                         : nullptr;
-   if (e)
-   {
-      code[ip + 1] = (CodeWord)(dsize_t)e;
-      return e;
-   }
-   return selectVariable(name, &code[ip + 1], frame, fromRead && Con::gWarnUndefinedScriptVariables);
-}
-
-inline S64 variableInt(Dictionary::Entry* e)
-{
-   if (!e)
-      return 0;
-   return (S64)(S32)(e->type < 0 ? e->ival : e->getIntValue());
-}
-
-inline F64 variableFloat(Dictionary::Entry* e)
-{
-   if (!e)
-      return 0;
-   return (F64)(e->type < 0 ? e->fval : e->getFloatValue());
-}
-
-inline void storeVariableInt(Dictionary::Entry* e, S64 value)
-{
-   if (!e)
-      return;
-   if (e->type == Dictionary::Entry::TypeInternalInt || e->type == Dictionary::Entry::TypeInternalFloat)
-   {
-      // A number stays a number: no text to release.
-      e->ival = (U32)value;
-      e->fval = (F32)(U32)value;
-      e->type = Dictionary::Entry::TypeInternalInt;
-   }
-   else
-      e->setIntValue((U32)value);
-}
-
-inline void storeVariableFloat(Dictionary::Entry* e, F64 value)
-{
-   if (!e)
-      return;
-   F32 f = (F32)value;
-   if (e->type == Dictionary::Entry::TypeInternalInt || e->type == Dictionary::Entry::TypeInternalFloat)
-   {
-      e->ival = (U32)dTruncateToS64(f);
-      e->fval = f;
-      e->type = Dictionary::Entry::TypeInternalFloat;
-   }
-   else
-      e->setFloatValue(f);
-}
-
-/// Stores a text. A local given a small integer's own text ("%d" of it)
-/// keeps the number instead, with the same text, integer and float value,
-/// so reading it back as a number or an object id parses nothing; its text
-/// buffer stays for the next text.
-inline void storeVariableText(Dictionary::Entry* e, const char* text, Dictionary* frame)
-{
-   S64 number;
-   if (e->dictionary == frame && e->type < 0 && isCanonicalSmallInteger(text, number))
-   {
-      e->type = Dictionary::Entry::TypeInternalInt;
-      e->ival = (U32)number;
-      e->fval = (F32)number;
-      return;
-   }
-   e->setStringValue(text);
-}
-
-/// The variable holds an integer whose text is a plain object id (at most
-/// nine digits, as findObject reads ids).
-inline bool namesObjectById(Dictionary::Entry* e)
-{
-   return e && e->type == Dictionary::Entry::TypeInternalInt && e->ival < 1000000000u;
-}
-
-/// S = the variable's text.
-KV_ALWAYS_INLINE void loadVariableText(Dictionary::Entry* e)
-{
-   if (!e)
-      STR.setStringValue("");
-   else if (e->type == Dictionary::Entry::TypeInternalString)
-      STR.setStringValue(e->sval ? e->sval : "");
-   else if (e->type == Dictionary::Entry::TypeInternalInt)
-      STR.setIntValue((S32)e->ival);
-   else if (e->type == Dictionary::Entry::TypeInternalFloat)
-      STR.setFloatValue((F64)e->fval);
-   else
-      STR.setStringValue(e->getStringValue());
-}
-
 // ---------------------------------------------------------------- integer rules
 // Every integer operation has a defined result for every operand pair.
 inline S64 intMod(S64 a, S64 b)
@@ -373,6 +252,22 @@ inline bool isFloatCompare(U32 op)
    {                                                                 \
       if (STR.mStartStackSize >= StringStack::MaxStackDepth - 1)     \
          goto stackOverflow;                                         \
+   } while (0)
+
+// A small whole number returned to a call site that reads it as a number
+// (a text "%d" of it would give the same value back): the number is handed
+// over and the call site makes the text. Tracing prints the text, so the
+// run makes it then.
+#define KV_RETURN_NUMBER_IF_WANTED(value, wanted)                          \
+   do                                                                   \
+   {                                                                    \
+      if (numberResult && (wanted) && !gEvalState.traceOn)              \
+      {                                                                 \
+         gResultNumber = (value);                                       \
+         gResultIsNumber = true;                                        \
+         result = "";                                                   \
+         goto leave;                                                    \
+      }                                                                 \
    } while (0)
 
 #define KV_DISPATCH() goto* sDispatch[op <= OpxLast ? op : OpInvalid]
@@ -487,6 +382,8 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    // they belong to this entry only.
    const S32* const argNumbers = gCallArgNumbers;
    gCallArgNumbers = nullptr;
+   const bool numberResult = gCallWantsNumber;
+   gCallWantsNumber = false;
    if (!thisNamespace && gEvalState.getStackDepth())
       thisNamespace = Con::getCurrentNamespace();
 
@@ -847,6 +744,9 @@ OpxVarCreateLoadText_:
       selectObjectById(objects, curVar->ival);
       KV_NEXT();
    }
+   if (code[ip] == OpReturn && curVar && curVar->type == Dictionary::Entry::TypeInternalInt)
+      KV_RETURN_NUMBER_IF_WANTED((S32)curVar->ival,
+                                 (S32)curVar->ival > -16777216 && (S32)curVar->ival < 16777216);
    loadVariableText(curVar);
    // A small integer made into an argument is marked on it.
    if (code[ip] == OpPushArg && curVar && curVar->type == Dictionary::Entry::TypeInternalInt &&
@@ -1056,6 +956,9 @@ OpFloatToInt_:
 OpFloatToText_:
 {
    const F64 value = KV_F(ftop--);
+   if (code[ip] == OpReturn)
+      KV_RETURN_NUMBER_IF_WANTED((S32)value, value > -1000000.0 && value < 1000000.0 &&
+                                                (F64)(S32)value == value && (value != 0 || !std::signbit(value)));
    STR.setFloatValue(value);
    // A number made into an argument or a result goes straight on; a whole
    // one (whose text is its "%d") is marked on the argument.
@@ -1083,8 +986,13 @@ OpIntToFloat_:
    KV_NEXT();
 }
 OpIntToText_:
-   STR.setIntValue((S32)KV_I(itop--));
+{
+   const S32 value = (S32)KV_I(itop--);
+   if (code[ip] == OpReturn)
+      KV_RETURN_NUMBER_IF_WANTED(value, value > -16777216 && value < 16777216);
+   STR.setIntValue(value);
    KV_NEXT();
+}
 OpIntDiscard_:
    itop--;
    KV_NEXT();
@@ -1277,7 +1185,8 @@ OpCall_:
          {
             routedToComponents = offerToComponents(object, fnName, callArgc, callArgv);
             // Components may have run script, which rebuilds the shared argv.
-            STR.getArgcArgv(fnName, &callArgc, &callArgv, false);
+            if (routedToComponents)
+               STR.getArgcArgv(fnName, &callArgc, &callArgv, false);
             gEvalState.thisObject = object;
          }
          lookedUpIn = object ? getObjectNamespace(object) : nullptr;
@@ -1314,15 +1223,55 @@ OpCall_:
       }
       entry->mCallCount++;
       gCallArgNumbers = callArgNumbers;
+      // The result is wanted as a number when it is read as one, or stored
+      // into a variable and then dropped (a local keeps the number).
+      const U32 next = (U32)code[ip];
+      const bool storeNext = next == OpxVarStoreText && ip + 4 < codeSize && code[ip + 4] == OpTextDiscard;
+      gCallWantsNumber = next == OpTextToFloat || next == OpTextToInt || storeNext;
+      gResultIsNumber = false;
       const char* ret = entry->mCode->exec(entry->mFunctionOffset, fnName, entry->mNamespace, callArgc, callArgv,
                                            false, entry->mPackage, entry->mCallCount);
       entry->mCallCount--;
       STR.popFrame();
-      STR.setStringValue(ret);
+      const bool numberTaken = gResultIsNumber;
+      gResultIsNumber = false;
+      // A number handed over still leaves its text as the current text (a
+      // later bare return gives it), formatted here instead of copied.
+      if (numberTaken)
+         STR.setIntValue(gResultNumber);
+      else
+         STR.setStringValue(ret);
       gEvalState.thisObject = savedThis;
       KV_LOAD_TOPS();
       if (gAborting)
          goto unwind;
+      if (numberTaken)
+      {
+         const S32 number = gResultNumber;
+         if (storeNext)
+         {
+            // OpxVarStoreText (its name, OpStoreVarText) and OpTextDiscard.
+            curVar = findVariable(code, ip + 1, frame, globals, false);
+            ip += 5;
+            docs.clear();
+            if (curVar && curVar->dictionary == frame && curVar->type < 0)
+            {
+               // What storeVariableText makes of the number's own text.
+               curVar->type = Dictionary::Entry::TypeInternalInt;
+               curVar->ival = (U32)number;
+               curVar->fval = (F32)number;
+            }
+            else if (curVar)
+               storeVariableText(curVar, STR.getStringValue(), frame);
+            KV_NEXT();
+         }
+         ip++;
+         if (next == OpTextToFloat)
+            KV_FLOAT_PUSH((F64)number);
+         else
+            KV_INT_PUSH((S64)number);
+         KV_NEXT();
+      }
       // A result used as a number is read at once.
       if (code[ip] == OpTextToFloat)
       {

@@ -48,6 +48,14 @@ inline Namespace::Entry* lookupAtCallSite(CodeBlock* block, CodeWord* code, U32 
 /// (StringStack::mStartNumbers), for exec to take; null otherwise.
 extern const S32* gCallArgNumbers;
 
+/// Set by a call site whose next instruction reads the result as a number
+/// (or stores it and drops it), for exec to take: a run that returns a small
+/// whole number then hands the number over (gResultIsNumber, gResultNumber)
+/// instead of its text, and the call site makes the same text from it.
+extern bool gCallWantsNumber;
+extern bool gResultIsNumber;
+extern S32 gResultNumber;
+
 /// Set when a run hits a stack limit: every run returns at once, outwards,
 /// until the outermost one has returned.
 extern bool gAborting;

@@ -11,11 +11,13 @@
 #include "console/scriptNumbers.h"
 #include "console/simBase.h"
 #include "console/simDatablock.h"
+#include "console/simFieldDictionary.h"
 #include "console/stringStack.h"
 #include "core/frameAllocator.h"
 #include "core/stringTable.h"
 #include "util/messaging/message.h"
 
+#include <cstdint>
 #include <typeinfo>
 
 using namespace ScriptExec;
@@ -150,13 +152,70 @@ bool setWord(const char* text, U32 index, const char* replacement, char* out, U3
    return true;
 }
 
+// ---------------------------------------------------------------- fields
+/// Field names known to be none of a class's persistent fields, for the class
+/// and name pairs met last. The field list's size is kept with them: a class
+/// only ever gains fields.
+struct NotPersistent
+{
+   const AbstractClassRep* rep;
+   StringTableEntry field;
+   U32 listSize;
+};
+NotPersistent gNotPersistent[64];
+
+/// onlyDynamic for a pair not known yet: the search, remembered when the
+/// class has no such field (out of line, off the common path).
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+bool searchPersistent(NotPersistent& known, const AbstractClassRep* rep, StringTableEntry field, U32 size)
+{
+   if (rep->findField(field))
+      return false;
+   known = NotPersistent{rep, field, size};
+   return true;
+}
+
+/// Whether getDataField and setDataField, without an index, go to the
+/// object's dynamic fields alone for this name: its persistent fields are not
+/// looked at, or none has the name.
+inline bool onlyDynamic(SimObject* object, StringTableEntry field)
+{
+   if (!(object->getFlags() & SimObject::ModStaticFields))
+      return true;
+   const AbstractClassRep* rep = object->getClassRep();
+   if (!rep)
+      return true;
+   const U32 size = (U32)rep->getFieldList().size();
+   NotPersistent& known = gNotPersistent[(((std::uintptr_t)field >> 3) ^ ((std::uintptr_t)rep >> 4)) & 63];
+   if (known.rep == rep && known.field == field && known.listSize == size)
+      return true;
+   return searchPersistent(known, rep, field, size);
+}
+
 const char* getField(SimObject* object, StringTableEntry field, const char* index)
 {
+   if (!index[0] && onlyDynamic(object, field))
+   {
+      // What getDataField gives for a dynamic field.
+      SimFieldDictionary* fields = object->getFieldDictionary();
+      const char* value =
+         (object->getFlags() & SimObject::ModDynamicFields) && fields ? fields->getFieldValue(field) : nullptr;
+      return value ? value : "";
+   }
    return object->getDataField(field, indexArg(index));
 }
 
 void setField(SimObject* object, StringTableEntry field, const char* index, const char* value)
 {
+   if (!index[0] && (object->getFlags() & SimObject::ModDynamicFields) && object->getFieldDictionary() &&
+       onlyDynamic(object, field))
+   {
+      // What setDataField does with a dynamic field.
+      object->getFieldDictionary()->setFieldValue(field, value ? value : "");
+      return;
+   }
    object->setDataField(field, indexArg(index), value);
 }
 }
@@ -184,6 +243,19 @@ Namespace* getObjectNamespace(SimObject* object)
    return object->getNamespace();
 }
 
+namespace
+{
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+void callComponents(SimObject*& object, U32 argc, const char** argv)
+{
+   if (gConsoleObjectHooks.callComponentMethods &&
+       !gConsoleObjectHooks.callComponentMethods(object, (S32)argc, argv))
+      object = nullptr;
+}
+}
+
 bool offerToComponents(SimObject*& object, StringTableEntry fnName, U32 argc, const char** argv)
 {
    // Routing -2: the object's components (or behaviours) take the call
@@ -192,9 +264,7 @@ bool offerToComponents(SimObject*& object, StringTableEntry fnName, U32 argc, co
    S32 routing = -1;
    if (!object->handlesConsoleMethod(fnName, &routing) || routing != -2)
       return false;
-   if (gConsoleObjectHooks.callComponentMethods &&
-       !gConsoleObjectHooks.callComponentMethods(object, (S32)argc, argv))
-      object = nullptr;
+   callComponents(object, argc, argv);
    return true;
 }
 
@@ -224,6 +294,19 @@ void selectObject(ObjectState& state, bool afterFieldRead, bool afterVariableRea
    state.curObject = dStrchr(text, ' ') ? nullptr : findObject(text);
 }
 
+namespace
+{
+/// The id's text as the current text, off the common path (formatting it
+/// inline would make every selection save and restore more registers).
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+void writeIdText(U32 id)
+{
+   STR.setIntValue((S32)id);
+}
+}
+
 void selectObjectById(ObjectState& state, U32 id)
 {
    state.curObject = nullptr;
@@ -232,7 +315,7 @@ void selectObjectById(ObjectState& state, U32 id)
    state.fromVariable = true;
    state.curObject = Sim::findObject(id);
    if (!state.curObject)
-      STR.setIntValue((S32)id);
+      writeIdText(id);
 }
 
 void selectField(ObjectState& state, StringTableEntry field)
@@ -252,11 +335,14 @@ void selectFieldIndex()
 }
 
 // ---------------------------------------------------------------- field values
-const char* loadField(ObjectState& state)
+namespace
 {
-   if (state.curObject)
-      return getField(state.curObject, state.curField, gCurIndex);
-
+/// loadField's component read (no object selected).
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+const char* loadComponent(ObjectState& state)
+{
    S32 component = componentIndex(state.curField);
    if (component < 0)
       return "";
@@ -266,14 +352,12 @@ const char* loadField(ObjectState& state)
    return getWord(value, (U32)component);
 }
 
-void storeField(ObjectState& state, Dictionary::Entry* variable)
+/// storeField's component write (no object selected).
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+void storeComponent(ObjectState& state, Dictionary::Entry* variable)
 {
-   if (state.curObject)
-   {
-      setField(state.curObject, state.curField, gCurIndex, STR.getStringValue());
-      return;
-   }
-
    S32 component = componentIndex(state.curField);
    bool toField = state.prevObject && state.prevField;
    bool toVariable = !toField && state.fromVariable && variable;
@@ -299,6 +383,22 @@ void storeField(ObjectState& state, Dictionary::Entry* variable)
    }
    STR.setStringValue(word);
    state.prevObject = nullptr;
+}
+}
+
+const char* loadField(ObjectState& state)
+{
+   if (state.curObject)
+      return getField(state.curObject, state.curField, gCurIndex);
+   return loadComponent(state);
+}
+
+void storeField(ObjectState& state, Dictionary::Entry* variable)
+{
+   if (state.curObject)
+      setField(state.curObject, state.curField, gCurIndex, STR.getStringValue());
+   else
+      storeComponent(state, variable);
 }
 
 S64 selectChildObject(ObjectState& state, CodeBlock* block, U32 ip, bool recursive)

@@ -100,9 +100,12 @@ inline U32 formatInt(char* buffer, S32 value)
    U32 len = 0;
    if (value < 0)
       buffer[len++] = '-';
-   U32 digits = 1;
-   for (U32 limit = 10; digits < 10 && v >= limit; limit *= 10)
-      digits++;
+   // A few comparisons instead of a loop over powers of ten.
+   const U32 digits = v < 100000u   ? (v < 100u ? (v < 10u ? 1 : 2) : v < 1000u ? 3 : v < 10000u ? 4 : 5)
+                      : v < 10000000u ? (v < 1000000u ? 6 : 7)
+                      : v < 100000000u ? 8
+                      : v < 1000000000u ? 9
+                                        : 10;
    len += digits;
    buffer[len] = 0;
    char* p = buffer + len;

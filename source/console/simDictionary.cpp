@@ -133,13 +133,22 @@ SimObject* SimIdDictionary::find(U32 id)
    const U64 serial = smChangeSerial.load(std::memory_order_acquire);
    if (last.dictionary == this && last.id == id && last.serial == serial)
       return last.object;
-   SimObject* found;
+   // The table look-up stays out of line, so the common answer above saves
+   // and restores no registers.
+   auto lookUp = [this, id, serial]()
+#if defined(__GNUC__)
+                    __attribute__((noinline))
+#endif
    {
-      std::lock_guard<std::mutex> lock(mMutex);
-      found = mSlots[probe(id)].object;
-   }
-   last = LastFound{this, id, serial, found};
-   return found;
+      SimObject* found;
+      {
+         std::lock_guard<std::mutex> lock(mMutex);
+         found = mSlots[probe(id)].object;
+      }
+      last = LastFound{this, id, serial, found};
+      return found;
+   };
+   return lookUp();
 }
 
 bool SimIdDictionary::contains(SimObject* obj)
