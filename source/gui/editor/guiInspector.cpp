@@ -12,6 +12,7 @@
 #include "gui/editor/guiInspectorDynamicField.h"
 
 #include <cstdarg>
+#include <cstring>
 #include <vector>
 
 IMPLEMENT_CONOBJECT(GuiInspector);
@@ -21,6 +22,39 @@ IMPLEMENT_CONOBJECT(GuiInspectorGroup);
 
 namespace InspectorText
 {
+Bounded::Bounded(char* out, U32 size) : mOut(out), mSize(size), mLength(0)
+{
+   if (mSize > 0)
+      mOut[0] = 0;
+}
+
+Bounded& Bounded::add(const char* text)
+{
+   if (mSize == 0 || !text)
+      return *this;
+   const size_t length = strnlen(text, mSize - 1 - mLength);
+   dMemcpy(mOut + mLength, text, length);
+   mLength += (U32)length;
+   mOut[mLength] = 0;
+   return *this;
+}
+
+Bounded& Bounded::add(S32 number)
+{
+   char digits[12];
+   char* at = digits + sizeof(digits);
+   *--at = 0;
+   U32 magnitude = number < 0 ? 0u - (U32)number : (U32)number;
+   do
+   {
+      *--at = (char)('0' + magnitude % 10);
+      magnitude /= 10;
+   } while (magnitude);
+   if (number < 0)
+      *--at = '-';
+   return add(at);
+}
+
 std::string format(const char* fmt, ...)
 {
    va_list args;
@@ -86,6 +120,15 @@ GuiInspectorGroup* GuiInspector::findExistentGroup(const char* caption)
    return nullptr;
 }
 
+GuiInspectorGroup* GuiInspector::newFieldGroup(SimObject* object, StringTableEntry caption)
+{
+   GuiInspectorGroup* group = new GuiInspectorGroup(object, caption, this);
+   // Already as wide as the restack will make it, so the rows it builds are
+   // laid out at their final width once, not again when it is stacked.
+   group->resize(group->getPosition(), Point2I(mBounds.extent.x, group->getExtent().y));
+   return group;
+}
+
 bool GuiInspector::addGroup(GuiInspectorGroup* group)
 {
    if (!group->registerObject())
@@ -117,10 +160,12 @@ void GuiInspector::inspectObject(SimObject* object)
    }
    else
    {
+      // One restack once every group is built, not one per group added.
+      const bool wasFrozen = isFrozen();
+      freeze(true);
       clearGroups();
       mTarget = object;
-      GuiInspectorGroup* general =
-         new GuiInspectorGroup(object, StringTable->insert("General"), this);
+      GuiInspectorGroup* general = newFieldGroup(object, StringTable->insert("General"));
       if (!addGroup(general))
          general = nullptr;
 
@@ -129,14 +174,16 @@ void GuiInspector::inspectObject(SimObject* object)
          {
             if (field.type != AbstractClassRep::StartGroupFieldType || findExistentGroup(field.pGroupname))
                continue;
-            addGroup(new GuiInspectorGroup(object, field.pGroupname, this));
+            addGroup(newFieldGroup(object, field.pGroupname));
          }
       addGroup(new GuiInspectorDynamicGroup(object, StringTable->insert("Dynamic Fields"), this));
 
+      // Its removal takes it out of mGroups.
       if (general && general->getFields().empty())
-      {
-         // Its removal takes it out of mGroups.
          general->deleteObject();
+      if (!self.isNull())
+      {
+         freeze(wasFrozen);
          updatePanes();
       }
    }
@@ -198,14 +245,14 @@ void GuiInspector::freeRetiredGroups()
 
 //---------------------------------------------------------------- groups
 
-GuiInspectorGroup::GuiInspectorGroup() : mContentStack(nullptr)
+GuiInspectorGroup::GuiInspectorGroup() : mContentStack(nullptr), mBuildingRows(false)
 {
    mBounds.set(0, 0, 200, 20);
    mCanSave = false;
 }
 
 GuiInspectorGroup::GuiInspectorGroup(SimObject* target, StringTableEntry groupName, GuiInspector* parent)
-   : mTarget(target), mParent(parent), mContentStack(nullptr)
+   : mTarget(target), mParent(parent), mContentStack(nullptr), mBuildingRows(false)
 {
    mCaption = StringTable->insert(groupName ? groupName : "");
    mBounds.set(0, 0, 200, 20);
@@ -278,6 +325,31 @@ GuiInspectorField* GuiInspectorGroup::constructField(S32 fieldType)
    return nullptr;
 }
 
+GuiControlProfile* GuiInspectorGroup::lookUpProfile(const char* name)
+{
+   GuiControlProfile* profile = dynamic_cast<GuiControlProfile*>(Sim::findObject(name));
+   if (!profile)
+      profile = dynamic_cast<GuiControlProfile*>(Sim::findObject("GuiDefaultProfile"));
+   return profile;
+}
+
+GuiControlProfile* GuiInspectorGroup::rowProfile(const char* name)
+{
+   if (!mBuildingRows)
+      return lookUpProfile(name);
+   for (auto& known : mRowProfiles)
+      if (known.first == name)
+      {
+         // A profile deleted meanwhile is looked up again.
+         if (known.second.isNull())
+            known.second = lookUpProfile(name);
+         return known.second;
+      }
+   GuiControlProfile* profile = lookUpProfile(name);
+   mRowProfiles.emplace_back(name, profile);
+   return profile;
+}
+
 GuiInspectorField* GuiInspectorGroup::findField(const char* fieldName)
 {
    for (GuiInspectorField* row : mFields)
@@ -296,11 +368,13 @@ bool GuiInspectorGroup::inspectGroup()
       return false;
 
    mContentStack->freeze(true);
+   mBuildingRows = true;
    const bool general = !dStricmp(mCaption, "General");
    bool inside = false;
    bool added = false;
    // A group's first build has no rows to refresh: no look-up per field.
    const bool fresh = mFields.empty();
+   const S32 rowWidth = mContentStack->getExtent().x;
 
    // Adds one row for the field (or one element of it).
    auto makeRow = [&](const AbstractClassRep::Field& field, const char* index) {
@@ -317,6 +391,9 @@ bool GuiInspectorGroup::inspectGroup()
          if (index)
             row->setInspectorField(&field, index);
       }
+      // Already as wide as the stack will make it: its controls are placed
+      // at their final width when it is set up, not again when stacked.
+      row->resize(row->getPosition(), Point2I(rowWidth, row->getExtent().y));
       if (!row->registerObject())
       {
          delete row;
@@ -362,6 +439,8 @@ bool GuiInspectorGroup::inspectGroup()
       }
    }
 
+   mBuildingRows = false;
+   mRowProfiles.clear();
    mContentStack->freeze(false);
    mContentStack->updatePanes();
    if (added || mFields.empty())

@@ -14,6 +14,7 @@
 // returned; a row deleted meanwhile is freed only after its write.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/consoleObject.h"
@@ -39,6 +40,8 @@ protected:
 
    /// The group captioned so (without case), or null.
    GuiInspectorGroup* findExistentGroup(const char* caption);
+   /// A new group of the object's declared fields, at this inspector's width.
+   GuiInspectorGroup* newFieldGroup(SimObject* object, StringTableEntry caption);
    /// Registers the group and stacks it; false (and deleted) on failure.
    bool addGroup(GuiInspectorGroup* group);
    void freeRetiredGroups();
@@ -76,6 +79,10 @@ protected:
    SimObjectPtr<GuiInspector> mParent;
    Vector<GuiInspectorField*> mFields;
    GuiStackControl* mContentStack;
+   /// While the rows are built: the profiles they named so far, so that
+   /// each new row does not look the same names up again.
+   bool mBuildingRows;
+   std::vector<std::pair<std::string, SimObjectPtr<GuiControlProfile>>> mRowProfiles;
 
    /// A new row of the field's type: the editor its console type names, or
    /// null for a plain text row.
@@ -101,6 +108,12 @@ public:
    virtual void animateToContents();
    /// The stack holding the rows.
    virtual bool createContent();
+
+   /// The profile a write of this name to a Profile field stores: the named
+   /// profile, else "GuiDefaultProfile"; null when neither exists.
+   static GuiControlProfile* lookUpProfile(const char* name);
+   /// lookUpProfile, done once per name while the rows are built.
+   GuiControlProfile* rowProfile(const char* name);
 
    StringTableEntry getCaption() const { return mCaption; }
    SimObject* getTarget() const { return mTarget; }
@@ -133,6 +146,9 @@ protected:
    void placeEditControl();
    /// The target's inspector when this row belongs to one.
    GuiInspector* getInspector() const { return mParent ? mParent->getInspector() : nullptr; }
+
+   /// Gives the control the named profile, as writing its Profile field does.
+   void setProfileByName(GuiControl* ctrl, const char* name);
 
    /// Registers a "..." button running the command and adds it at the
    /// row's right edge; null when it cannot be registered.
@@ -199,6 +215,22 @@ public:
 
 namespace InspectorText
 {
+/// Text built in a caller's fixed buffer, cut exactly where snprintf into
+/// that buffer would cut it.
+class Bounded
+{
+   char* mOut;
+   U32 mSize;
+   U32 mLength;
+
+public:
+   Bounded(char* out, U32 size);
+   Bounded& add(const char* text);
+   /// The number as "%d" writes it.
+   Bounded& add(S32 number);
+   const char* c_str() const { return mOut; }
+};
+
 /// Formats into a string without a length limit.
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 /// The text with its escapes expanded, for a string literal in script.

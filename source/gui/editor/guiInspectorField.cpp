@@ -32,8 +32,9 @@ GuiInspectorField::GuiInspectorField(GuiInspectorGroup* parent, SimObject* targe
    mParent = parent;
    mTarget = target;
    mFieldRecord = field;
+   // Field names are interned already.
    if (field)
-      mCaption = StringTable->insert(field->pFieldname);
+      mCaption = field->pFieldname;
 }
 
 void GuiInspectorField::setInspectorField(const AbstractClassRep::Field* field, const char* arrayIndex)
@@ -47,7 +48,7 @@ void GuiInspectorField::setInspectorField(const AbstractClassRep::Field* field, 
       mCaption = StringTable->insert((std::string(field->pFieldname) + arrayIndex).c_str());
    }
    else
-      mCaption = StringTable->insert(field->pFieldname);
+      mCaption = field->pFieldname;
 }
 
 bool GuiInspectorField::registerEditControl(GuiControl* ctrl)
@@ -55,22 +56,37 @@ bool GuiInspectorField::registerEditControl(GuiControl* ctrl)
    SimObject* target = mTarget;
    if (!target || !ctrl)
       return false;
+   // "IE_<class>_<target id>_<caption>_Field", cut to the buffer.
    char name[512];
-   dSprintf(name, sizeof(name), "IE_%s_%d_%s_Field", ctrl->getClassName(), (S32)target->getId(), mCaption);
+   InspectorText::Bounded text(name, sizeof(name));
+   text.add("IE_").add(ctrl->getClassName()).add("_").add((S32)target->getId()).add("_").add(mCaption).add("_Field");
    return ctrl->registerObject(name);
+}
+
+void GuiInspectorField::setProfileByName(GuiControl* ctrl, const char* name)
+{
+   // The field is given the profile's id, which finds it without a name look-up.
+   GuiControlProfile* profile = mParent ? mParent->rowProfile(name) : GuiInspectorGroup::lookUpProfile(name);
+   char id[16];
+   InspectorText::Bounded text(id, sizeof(id));
+   if (profile)
+      text.add((S32)profile->getId());
+   ctrl->setDataField(StringTable->insert("profile"), nullptr, id);
 }
 
 GuiControl* GuiInspectorField::constructEditControl()
 {
    GuiTextEditCtrl* edit = new GuiTextEditCtrl;
-   edit->setDataField(StringTable->insert("profile"), nullptr, "GuiInspectorTextEditProfile");
+   setProfileByName(edit, "GuiInspectorTextEditProfile");
    if (!registerEditControl(edit))
    {
       delete edit;
       return nullptr;
    }
+   // "%d.apply(%d.getText());"
    char command[128];
-   dSprintf(command, sizeof(command), "%d.apply(%d.getText());", (S32)getId(), (S32)edit->getId());
+   InspectorText::Bounded text(command, sizeof(command));
+   text.add((S32)getId()).add(".apply(").add((S32)edit->getId()).add(".getText());");
    edit->setDataField(StringTable->insert("AltCommand"), nullptr, command);
    edit->setDataField(StringTable->insert("Validate"), nullptr, command);
    return edit;
@@ -93,7 +109,7 @@ bool GuiInspectorField::onAdd()
       return false;
    addObject(mEditControl);
    placeEditControl();
-   setDataField(StringTable->insert("profile"), nullptr, "GuiInspectorFieldProfile");
+   setProfileByName(this, "GuiInspectorFieldProfile");
    updateValue(getData());
    return true;
 }

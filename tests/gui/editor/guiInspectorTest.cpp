@@ -13,6 +13,9 @@
 #include "platform/registrationCheck.h"
 #include "platformLinux/consoleCapture.h"
 
+#include <cstdio>
+#include <vector>
+
 namespace
 {
 /// Pixels that are mostly the caption's red (glyph edges are blended).
@@ -232,6 +235,72 @@ TEST_F(InspectorTest, RowGeometry)
    file->resize(Point2I(0, 0), Point2I(300, 18));
    EXPECT_EQ(RectI(149, 0, 127, 18), file->getEditControl()->getBounds());
    EXPECT_EQ(RectI(274, 2, 20, 14), file->getPickerButton()->getBounds());
+}
+
+TEST_F(InspectorTest, GroupsAndRowsAreStackedAtTheirStacksWidth)
+{
+   InspectorProbe* first = makeProbe();
+   eval(std::string(first->getIdString()) + ".speed = 3;");
+   InspectorProbe* second = makeProbe();
+   // A first build, a rebuild for another object, a build at a new width.
+   for (S32 pass = 0; pass < 3; pass++)
+   {
+      if (pass == 2)
+         inspector->resize(Point2I(0, 0), Point2I(260, 40));
+      inspect(pass == 1 ? second : first);
+      const S32 width = inspector->getExtent().x;
+      S32 y = 0;
+      ASSERT_LT(3u, inspector->size());
+      for (SimObject* obj : *inspector)
+      {
+         GuiInspectorGroup* g = dynamic_cast<GuiInspectorGroup*>(obj);
+         ASSERT_NE(nullptr, g);
+         EXPECT_EQ(Point2I(0, y), g->getPosition()) << g->getCaption() << " pass " << pass;
+         EXPECT_EQ(width, g->getExtent().x) << g->getCaption() << " pass " << pass;
+         y += g->getExtent().y + 1;
+
+         GuiStackControl* content = g->getContentStack();
+         S32 rowY = 0;
+         for (GuiInspectorField* r : g->getFields())
+         {
+            EXPECT_EQ(RectI(0, rowY, content->getExtent().x, r->getExtent().y), r->getBounds())
+               << r->getCaption() << " pass " << pass;
+            rowY += r->getExtent().y;
+            if (r->getClassRep() != GuiInspectorField::getStaticClassRep())
+               continue;
+            const S32 cw = r->getExtent().x * GuiInspectorField::smCaptionWidth / 100;
+            EXPECT_EQ(RectI(cw + 1, 1, r->getExtent().x - cw - 5, r->getExtent().y - 1),
+                      r->getEditControl()->getBounds())
+               << r->getCaption() << " pass " << pass;
+         }
+      }
+      // The stack counts the padding after its last group too.
+      EXPECT_EQ(y, inspector->getExtent().y) << "pass " << pass;
+   }
+}
+
+TEST(InspectorTextTest, BoundedTextIsCutWhereSnprintfCutsIt)
+{
+   struct Case
+   {
+      U32 size;
+      const char* text;
+      S32 number;
+   };
+   const Case cases[] = {
+      {64, "inspC1", 42},         {17, "abcdef", 123},      {12, "abcdef", 123},
+      {10, "abcdef", -7},         {1, "abc", 9},            {32, "", -2147483647 - 1},
+      {14, "", -2147483647 - 1},  {16, "x", 0},             {9, "abc", 2147483647},
+   };
+   for (const Case& c : cases)
+   {
+      std::vector<char> expected(c.size), got(c.size, '#');
+      snprintf(expected.data(), c.size, "IE_%s_%d_Field", c.text, c.number);
+      InspectorText::Bounded text(got.data(), c.size);
+      text.add("IE_").add(c.text).add("_").add(c.number).add("_Field");
+      EXPECT_STREQ(expected.data(), got.data()) << "size " << c.size << ", text \"" << c.text << "\"";
+      EXPECT_STREQ(expected.data(), text.c_str());
+   }
 }
 
 TEST_F(InspectorTest, InsideAScrollControlTheInspectorLeavesRoomForTheBar)
