@@ -124,6 +124,33 @@ void k2dPhysics::setCollisionPolyPrimitive(U32 vertexCount)
    generateCollisionPoly();
 }
 
+void k2dPhysics::setInitialCollisionPoly()
+{
+   // A new body with the square, made once and never destroyed (bodies may
+   // be initialised while statics go away).
+   static const k2dPhysics* const model = [] {
+      k2dPhysics* body = new k2dPhysics;
+      body->setCollisionPolyPrimitive(4);
+      return body;
+   }();
+   const bool flipped = mOwnerShape && (mOwnerShape->getFlipX() || mOwnerShape->getFlipY());
+   if (flipped || !mAutoMassInertia || !model->mAutoMassInertia || mHalfSize.x != model->mHalfSize.x ||
+       mHalfSize.y != model->mHalfSize.y || mCollisionPolyScale.x != model->mCollisionPolyScale.x ||
+       mCollisionPolyScale.y != model->mCollisionPolyScale.y || mDensity != model->mDensity)
+   {
+      setCollisionPolyPrimitive(4);
+      return;
+   }
+   const U32 count = model->mCollisionPolyLocal.size();
+   sizeVertexList(mCollisionPolyBasis, count);
+   sizeVertexList(mCollisionPolyLocal, count);
+   dMemcpy(mCollisionPolyBasis.address(), model->mCollisionPolyBasis.address(), count * sizeof(k2dVector));
+   dMemcpy(mCollisionPolyLocal.address(), model->mCollisionPolyLocal.address(), count * sizeof(k2dVector));
+   mCollisionPolyReach = model->mCollisionPolyReach;
+   setMass(model->mMass);
+   setInertialMoment(model->mInertialMoment);
+}
+
 bool k2dPhysics::isPolyConvex(U32 count, const k2dVector* points, bool& positiveWinding)
 {
    positiveWinding = false;
