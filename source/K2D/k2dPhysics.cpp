@@ -116,7 +116,7 @@ void k2dPhysics::initialiseOwned(SimObject* owner, k2dPhysicsOwner* ownerShape, 
    resetTickPosition();
    resetTickRotation();
    setConstantForce(k2dVector(0.0f, 0.0f), false);
-   setCollisionPolyPrimitive(4);
+   setInitialCollisionPoly();
    mInitialised = true;
 }
 

@@ -354,6 +354,10 @@ private:
    /// Sizes a polygon list, giving an empty one the storage of a list a
    /// destroyed body left (bodies come and go with their scene objects).
    static void sizeVertexList(Vector<k2dVector>& list, U32 count);
+   /// setCollisionPolyPrimitive(4) as initialising a body applies it: a body
+   /// of the new body's size, scale, density and (no) flips takes the shape,
+   /// reach and mass computed once for such a body.
+   void setInitialCollisionPoly();
    /// Keeps a small list's storage for the next body (the list is left empty).
    static void recycleVertexList(Vector<k2dVector>& list);
 

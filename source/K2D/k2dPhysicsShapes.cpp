@@ -7,6 +7,7 @@
 #include "K2D/k2dPhysicsOwner.h"
 #include "console/console.h"
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -23,6 +24,10 @@ struct VertexListCache
 {
    std::mutex mutex;
    std::vector<Vector<k2dVector>> lists;
+   /// The list count as last set under the lock: when thousands of bodies
+   /// come or go together the cache is empty or full, and a glance at it
+   /// spares taking the lock for nothing.
+   std::atomic<U32> count{0};
 };
 
 const U32 MaxCachedVertexLists = 2048;
@@ -59,12 +64,16 @@ void k2dPhysics::sizeVertexList(Vector<k2dVector>& list, U32 count)
    if (list.capacity() == 0 && count > 0 && count <= smallListCapacity())
    {
       VertexListCache& cache = vertexListCache();
-      std::lock_guard<std::mutex> lock(cache.mutex);
-      if (!cache.lists.empty())
+      if (cache.count.load(std::memory_order_relaxed) > 0)
       {
-         list = std::move(cache.lists.back());
-         cache.lists.pop_back();
-         poisonList(list, false);
+         std::lock_guard<std::mutex> lock(cache.mutex);
+         if (!cache.lists.empty())
+         {
+            list = std::move(cache.lists.back());
+            cache.lists.pop_back();
+            cache.count.store((U32)cache.lists.size(), std::memory_order_relaxed);
+            poisonList(list, false);
+         }
       }
    }
    list.setSize(count);
@@ -75,6 +84,8 @@ void k2dPhysics::recycleVertexList(Vector<k2dVector>& list)
    if (list.capacity() != smallListCapacity())
       return;
    VertexListCache& cache = vertexListCache();
+   if (cache.count.load(std::memory_order_relaxed) >= MaxCachedVertexLists)
+      return;
    std::lock_guard<std::mutex> lock(cache.mutex);
    if (cache.lists.size() >= MaxCachedVertexLists)
       return;
@@ -83,6 +94,7 @@ void k2dPhysics::recycleVertexList(Vector<k2dVector>& list)
    try
    {
       cache.lists.push_back(std::move(list));
+      cache.count.store((U32)cache.lists.size(), std::memory_order_relaxed);
    }
    catch (const std::bad_alloc&)
    {
@@ -122,6 +134,33 @@ void k2dPhysics::setCollisionPolyPrimitive(U32 vertexCount)
       }
    }
    generateCollisionPoly();
+}
+
+void k2dPhysics::setInitialCollisionPoly()
+{
+   // A new body with the square, made once and never destroyed (bodies may
+   // be initialised while statics go away).
+   static const k2dPhysics* const model = [] {
+      k2dPhysics* body = new k2dPhysics;
+      body->setCollisionPolyPrimitive(4);
+      return body;
+   }();
+   const bool flipped = mOwnerShape && (mOwnerShape->getFlipX() || mOwnerShape->getFlipY());
+   if (flipped || !mAutoMassInertia || !model->mAutoMassInertia || mHalfSize.x != model->mHalfSize.x ||
+       mHalfSize.y != model->mHalfSize.y || mCollisionPolyScale.x != model->mCollisionPolyScale.x ||
+       mCollisionPolyScale.y != model->mCollisionPolyScale.y || mDensity != model->mDensity)
+   {
+      setCollisionPolyPrimitive(4);
+      return;
+   }
+   const U32 count = model->mCollisionPolyLocal.size();
+   sizeVertexList(mCollisionPolyBasis, count);
+   sizeVertexList(mCollisionPolyLocal, count);
+   dMemcpy(mCollisionPolyBasis.address(), model->mCollisionPolyBasis.address(), count * sizeof(k2dVector));
+   dMemcpy(mCollisionPolyLocal.address(), model->mCollisionPolyLocal.address(), count * sizeof(k2dVector));
+   mCollisionPolyReach = model->mCollisionPolyReach;
+   setMass(model->mMass);
+   setInertialMoment(model->mInertialMoment);
 }
 
 bool k2dPhysics::isPolyConvex(U32 count, const k2dVector* points, bool& positiveWinding)

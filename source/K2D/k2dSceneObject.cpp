@@ -108,16 +108,16 @@ bool k2dSceneObject::onAdd()
    }
 
    addBehaviors();
-   Con::executef(this, 1, "onAdd");
+   lifeCycleCallback("onAdd");
 
    if (k2dSceneGraphBase* scene = getSceneGraph())
-      Con::executef(this, 2, "onAddToScene", scene->getSceneObject()->getIdString());
+      lifeCycleCallback("onAddToScene", scene->getSceneObject()->getIdString());
    return true;
 }
 
 void k2dSceneObject::onRemove()
 {
-   Con::executef(this, 1, "onRemove");
+   lifeCycleCallback("onRemove");
    detachGui();
    if (k2dSceneGraphBase* scene = getSceneGraph())
       scene->removeFromScene(this);
@@ -128,6 +128,21 @@ void k2dSceneObject::onRemove()
       mPeriodicTimerID = 0;
    }
    Parent::onRemove();
+}
+
+void k2dSceneObject::lifeCycleCallback(const char* name, const char* argument)
+{
+   if (mComponentList.empty() && !hasBehaviors())
+   {
+      // The second slot takes the object's id.
+      const char* argv[3] = {name, "", argument};
+      Con::execute(this, argument ? 3 : 2, argv, true);
+      return;
+   }
+   if (argument)
+      Con::executef(this, 2, name, argument);
+   else
+      Con::executef(this, 1, name);
 }
 
 void k2dSceneObject::setSceneGraph(k2dSceneGraphBase* scene)

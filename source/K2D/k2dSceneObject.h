@@ -478,6 +478,11 @@ private:
 
    U32 mSceneDeletionHolds;
 
+   /// Calls a life-cycle callback ("onAdd", ...) on the object, with one
+   /// argument or none. With no sub-component and no behaviour to offer it
+   /// to, only the object's own method can answer, so the offer is skipped.
+   void lifeCycleCallback(const char* name, const char* argument = nullptr);
+
    void placeWorldLimitWalls();
    /// Shapes the world-limit walls as construction would have, once.
    void readyWorldLimitWalls();

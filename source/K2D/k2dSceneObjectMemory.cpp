@@ -8,6 +8,7 @@
 
 #include "K2D/k2dSceneObject.h"
 
+#include <atomic>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -36,6 +37,10 @@ struct Recycler
    FreeList lists[MaxSizes];
    U32 listCount = 0;
    std::size_t idleBytes = 0;
+   /// idleBytes as last set under the lock: when many objects come or go
+   /// together nothing is kept or nothing more fits, and a glance at it
+   /// spares taking the lock for nothing.
+   std::atomic<std::size_t> idleHint{0};
 
    FreeList* find(std::size_t size)
    {
@@ -57,6 +62,7 @@ Recycler& recycler()
 void* k2dSceneObject::operator new(std::size_t size)
 {
    Recycler& r = recycler();
+   if (r.idleHint.load(std::memory_order_relaxed) > 0)
    {
       std::lock_guard<std::mutex> lock(r.mutex);
       FreeList* list = r.find(size);
@@ -65,6 +71,7 @@ void* k2dSceneObject::operator new(std::size_t size)
          void* block = list->blocks.back();
          list->blocks.pop_back();
          r.idleBytes -= size;
+         r.idleHint.store(r.idleBytes, std::memory_order_relaxed);
          k2dMarkBlockInUse(block, size);
          return block;
       }
@@ -77,6 +84,7 @@ void k2dSceneObject::operator delete(void* block, std::size_t size)
    if (!block)
       return;
    Recycler& r = recycler();
+   if (r.idleHint.load(std::memory_order_relaxed) + size <= MaxIdleBytes)
    {
       std::lock_guard<std::mutex> lock(r.mutex);
       FreeList* list = r.find(size);
@@ -97,6 +105,7 @@ void k2dSceneObject::operator delete(void* block, std::size_t size)
             return;
          }
          r.idleBytes += size;
+         r.idleHint.store(r.idleBytes, std::memory_order_relaxed);
          k2dMarkBlockIdle(block, size);
          return;
       }

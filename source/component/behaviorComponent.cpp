@@ -130,12 +130,29 @@ BehaviorComponent::~BehaviorComponent()
 {
    // A component never registered still deletes what it carries (without
    // callbacks: the object is half gone).
-   while (!mBehaviors.empty())
+   while (hasBehaviors())
    {
-      SimObject* behavior = mBehaviors.first();
-      mBehaviors.removeObject(behavior);
+      SimObject* behavior = mBehaviors->first();
+      mBehaviors->removeObject(behavior);
       behavior->deleteObject();
    }
+}
+
+SimSet& BehaviorComponent::behaviorSet()
+{
+   if (!mBehaviors)
+      mBehaviors.reset(new SimSet);
+   return *mBehaviors;
+}
+
+const SimSet* BehaviorComponent::getBehaviors() const
+{
+   if (mBehaviors)
+      return mBehaviors.get();
+   // Never registered and never filled: one empty set serves every object
+   // without behaviours. Never destroyed (objects may outlive statics).
+   static const SimSet* const none = new SimSet;
+   return none;
 }
 
 bool BehaviorComponent::onAdd()
@@ -155,7 +172,8 @@ void BehaviorComponent::onRemove()
 
 void BehaviorComponent::registerInterfaces(SimComponent* owner)
 {
-   owner->registerCachedInterface(nullptr, "behaviors", this, &mBehaviorInterface);
+   static const StringTableEntry name = StringTable->insert("behaviors");
+   owner->registerInternedInterface(nullptr, name, this, &mBehaviorInterface);
 }
 
 //---------------------------------------------------------------- behaviours
@@ -168,13 +186,14 @@ bool BehaviorComponent::addBehavior(BehaviorInstance* bi, S32 delay)
    if (isRemoved() || isDeleted())
       return false;
    BehaviorComponent* current = bi->getBehaviorOwner();
-   if (current && current != this && current->mBehaviors.isMember(bi))
+   if (current && current != this && current->isBehavior(bi))
       return false;
 
-   if (mBehaviors.isMember(bi))
-      mBehaviors.reOrder(bi, nullptr);
+   SimSet& behaviors = behaviorSet();
+   if (behaviors.isMember(bi))
+      behaviors.reOrder(bi, nullptr);
    else
-      mBehaviors.pushObject(bi);
+      behaviors.pushObject(bi);
    bi->setBehaviorOwner(this);
 
    if (bi->isMethod("onBehaviorAdd"))
@@ -192,9 +211,9 @@ bool BehaviorComponent::addBehavior(BehaviorInstance* bi, S32 delay)
 
 bool BehaviorComponent::removeBehavior(BehaviorInstance* bi, bool deleteBehavior)
 {
-   if (!bi || !mBehaviors.isMember(bi))
+   if (!bi || !isBehavior(bi))
       return false;
-   mBehaviors.removeObject(bi);
+   mBehaviors->removeObject(bi);
    // The owner is left set: "onBehaviorRemove" may still read it.
    SimObjectPtr<BehaviorInstance> guard(bi);
    if (bi->isMethod("onBehaviorRemove"))
@@ -206,9 +225,9 @@ bool BehaviorComponent::removeBehavior(BehaviorInstance* bi, bool deleteBehavior
 
 BehaviorInstance* BehaviorComponent::getBehavior(StringTableEntry behaviorTemplateName)
 {
-   for (U32 i = 0; i < mBehaviors.size(); i++)
+   for (U32 i = 0; i < (U32)getBehaviorCount(); i++)
    {
-      BehaviorInstance* bi = static_cast<BehaviorInstance*>(mBehaviors.at(i));
+      BehaviorInstance* bi = static_cast<BehaviorInstance*>(mBehaviors->at(i));
       if (bi->getTemplateName() == behaviorTemplateName)
          return bi;
    }
@@ -217,24 +236,27 @@ BehaviorInstance* BehaviorComponent::getBehavior(StringTableEntry behaviorTempla
 
 BehaviorInstance* BehaviorComponent::getBehavior(S32 index)
 {
-   if (index < 0 || index >= (S32)mBehaviors.size())
+   if (index < 0 || index >= getBehaviorCount())
       return nullptr;
-   return static_cast<BehaviorInstance*>(mBehaviors.at((U32)index));
+   return static_cast<BehaviorInstance*>(mBehaviors->at((U32)index));
 }
 
 void BehaviorComponent::clearBehaviors()
 {
+   if (!hasBehaviors())
+      return;
    SimObjectPtr<BehaviorComponent> self(this);
-   while (self && !mBehaviors.empty())
-      removeBehavior(static_cast<BehaviorInstance*>(mBehaviors.first()), true);
+   while (self && hasBehaviors())
+      removeBehavior(static_cast<BehaviorInstance*>(mBehaviors->first()), true);
 }
 
 bool BehaviorComponent::reOrder(BehaviorInstance* obj, U32 desiredIndex)
 {
-   if (desiredIndex > mBehaviors.size())
+   const U32 count = (U32)getBehaviorCount();
+   if (desiredIndex > count || !mBehaviors)
       return false;
-   SimObject* target = desiredIndex < mBehaviors.size() ? mBehaviors.at(desiredIndex) : nullptr;
-   return mBehaviors.reOrder(obj, target);
+   SimObject* target = desiredIndex < count ? mBehaviors->at(desiredIndex) : nullptr;
+   return mBehaviors->reOrder(obj, target);
 }
 
 //---------------------------------------------------------------- rebuilding
@@ -286,13 +308,13 @@ void BehaviorComponent::addBehaviors()
 
 bool BehaviorComponent::handlesConsoleMethod(const char* fname, S32* routingId)
 {
-   if (!mInBehaviorCallback && !mBehaviors.empty() && dStricmp(fname, "delete") != 0)
+   if (!mInBehaviorCallback && hasBehaviors() && dStricmp(fname, "delete") != 0)
    {
       if (StringTableEntry name = StringTable->lookup(fname))
       {
-         for (U32 i = 0; i < mBehaviors.size(); i++)
+         for (U32 i = 0; i < mBehaviors->size(); i++)
          {
-            Namespace* ns = mBehaviors.at(i)->getNamespace();
+            Namespace* ns = mBehaviors->at(i)->getNamespace();
             if (ns && ns->lookup(name))
             {
                *routingId = -2;
@@ -308,7 +330,7 @@ const char* BehaviorComponent::_callMethod(U32 argc, const char* argv[], bool ca
 {
    // Inside a behaviour's method the behaviours are not asked again, and the
    // object's own method runs only where it would anyway.
-   if (argc < 2 || mBehaviors.empty() || mInBehaviorCallback)
+   if (argc < 2 || !hasBehaviors() || mInBehaviorCallback)
       return Parent::_callMethod(argc, argv, callThis);
 
    ComponentArgCopy args(argc, argv);
@@ -318,13 +340,13 @@ const char* BehaviorComponent::_callMethod(U32 argc, const char* argv[], bool ca
    const char* ownerSlot = args.argv()[1];
 
    BehaviorSnapshot snapshot;
-   takeSnapshot(mBehaviors, snapshot);
+   takeSnapshot(*mBehaviors, snapshot);
    SimObjectPtr<BehaviorComponent> self(this);
    for (SimObjectPtr<BehaviorInstance>& behavior : snapshot)
    {
       if (!self)
          return "";
-      if (!behavior || !mBehaviors.isMember(behavior))
+      if (!behavior || !isBehavior(behavior))
          continue;
       Namespace* ns = behavior->getNamespace();
       Namespace::Entry* entry = ns ? ns->lookup(name) : nullptr;
@@ -369,9 +391,9 @@ void BehaviorComponent::write(Stream& stream, U32 tabStop, U32 flags)
    // A behaviour whose template is gone is left out; the numbers stay dense,
    // since the first missing one ends the rebuilding.
    U32 number = 0;
-   for (U32 i = 0; i < mBehaviors.size(); i++)
+   for (U32 i = 0; i < (U32)getBehaviorCount(); i++)
    {
-      BehaviorInstance* bi = static_cast<BehaviorInstance*>(mBehaviors.at(i));
+      BehaviorInstance* bi = static_cast<BehaviorInstance*>(mBehaviors->at(i));
       if (!bi->getTemplate())
          continue;
       TextStream packed;

@@ -10,6 +10,8 @@
 #include "component/behaviorTemplate.h"
 #include "component/simComponent.h"
 
+#include <memory>
+
 class BehaviorComponent;
 
 /// Lets other components add, find and remove behaviours without knowing
@@ -35,11 +37,17 @@ class BehaviorComponent : public DynamicConsoleMethodComponent
 {
    typedef DynamicConsoleMethodComponent Parent;
 
-   /// Never registered; drops a member deleted elsewhere.
-   SimSet mBehaviors;
+   /// Never registered; drops a member deleted elsewhere. Made with the
+   /// first behaviour: most objects never carry one, and a set costs a lock
+   /// and a few hundred bytes.
+   std::unique_ptr<SimSet> mBehaviors;
    BehaviorInterface mBehaviorInterface;
    /// Set while a behaviour's method runs through _callMethod.
    bool mInBehaviorCallback;
+
+   /// The behaviour set, made on first use.
+   SimSet& behaviorSet();
+   bool isBehavior(SimObject* object) const { return mBehaviors && mBehaviors->isMember(object); }
 
 public:
    BehaviorComponent();
@@ -63,12 +71,15 @@ public:
    /// it is called again that many milliseconds later.
    virtual bool addBehavior(BehaviorInstance* bi, S32 delay = 0);
    virtual bool removeBehavior(BehaviorInstance* bi, bool deleteBehavior = true);
-   virtual const SimSet* getBehaviors() const { return &mBehaviors; }
+   /// The behaviours in order (an empty set before the first).
+   virtual const SimSet* getBehaviors() const;
    virtual BehaviorInstance* getBehavior(StringTableEntry behaviorTemplateName);
    virtual BehaviorInstance* getBehavior(S32 index);
    virtual void clearBehaviors();
    virtual bool reOrder(BehaviorInstance* obj, U32 desiredIndex);
-   virtual S32 getBehaviorCount() const { return (S32)mBehaviors.size(); }
+   virtual S32 getBehaviorCount() const { return mBehaviors ? (S32)mBehaviors->size() : 0; }
+   /// True when at least one behaviour is attached.
+   bool hasBehaviors() const { return mBehaviors && !mBehaviors->empty(); }
 
    BehaviorInterface* getBehaviorInterface() { return &mBehaviorInterface; }
 };

@@ -29,30 +29,42 @@ bool patternMatches(const char* pattern, StringTableEntry text)
 bool ComponentInterfaceCache::add(const char* type, const char* name, const SimComponent* owner,
                                   ComponentInterface* cinterface)
 {
-   if (!mInterfaceList.empty() && enumerate(nullptr, type, name, owner, false) > 0)
+   return addInterned(type ? StringTable->insert(type) : nullptr, name ? StringTable->insert(name) : nullptr, owner,
+                      cinterface);
+}
+
+bool ComponentInterfaceCache::addInterned(StringTableEntry type, StringTableEntry name, const SimComponent* owner,
+                                          ComponentInterface* cinterface)
+{
+   if (mCount > 0 && enumerate(nullptr, type, name, owner, false) > 0)
       return false;
 
-   _InterfaceEntry entry;
+   if (mCount > 0)
+      mRest.emplace_back();
+   _InterfaceEntry& entry = entryAt(mCount);
    entry.iface = cinterface;
-   entry.type = type ? StringTable->insert(type) : nullptr;
-   entry.name = name ? StringTable->insert(name) : nullptr;
-   mInterfaceList.push_back(entry);
+   entry.type = type;
+   entry.name = name;
    // The publisher is only read through the weak reference.
-   mInterfaceList.back().owner = const_cast<SimComponent*>(owner);
+   entry.owner = const_cast<SimComponent*>(owner);
+   mCount++;
    return true;
 }
 
 void ComponentInterfaceCache::clear()
 {
-   mInterfaceList.clear();
+   mRest.clear();
+   mFirst = _InterfaceEntry();
+   mCount = 0;
 }
 
 U32 ComponentInterfaceCache::enumerate(ComponentInterfaceList* list, const char* type, const char* name,
                                        const SimComponent* owner, bool notOwner) const
 {
    U32 count = 0;
-   for (const _InterfaceEntry& entry : mInterfaceList)
+   for (U32 i = 0; i < mCount; i++)
    {
+      const _InterfaceEntry& entry = entryAt(i);
       const SimComponent* publisher = entry.owner;
       // An interface lives inside its publisher: once that is gone, so is it.
       if (!publisher)
@@ -70,11 +82,21 @@ U32 ComponentInterfaceCache::enumerate(ComponentInterfaceList* list, const char*
 
 void ComponentInterfaceCache::withdraw(const std::vector<const SimComponent*>& publishers)
 {
-   mInterfaceList.erase(std::remove_if(mInterfaceList.begin(), mInterfaceList.end(),
-                                       [&](const _InterfaceEntry& entry) {
-                                          const SimComponent* publisher = entry.owner;
-                                          return !publisher || std::find(publishers.begin(), publishers.end(),
-                                                                         publisher) != publishers.end();
-                                       }),
-                        mInterfaceList.end());
+   // Kept entries close up in order.
+   U32 kept = 0;
+   for (U32 i = 0; i < mCount; i++)
+   {
+      const SimComponent* publisher = entryAt(i).owner;
+      if (!publisher || std::find(publishers.begin(), publishers.end(), publisher) != publishers.end())
+         continue;
+      if (kept != i)
+         entryAt(kept) = entryAt(i);
+      kept++;
+   }
+   if (kept == mCount)
+      return;
+   if (kept == 0)
+      mFirst = _InterfaceEntry();
+   mRest.resize(kept > 0 ? kept - 1 : 0);
+   mCount = kept;
 }

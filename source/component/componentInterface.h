@@ -41,15 +41,23 @@ class ComponentInterfaceCache
 public:
    struct _InterfaceEntry
    {
-      ComponentInterface* iface;
-      StringTableEntry type;
-      StringTableEntry name;
+      ComponentInterface* iface = nullptr;
+      StringTableEntry type = nullptr;
+      StringTableEntry name = nullptr;
       /// The publisher; an entry whose publisher is gone matches nothing.
       SimObjectPtr<SimComponent> owner;
    };
 
 private:
-   std::vector<_InterfaceEntry> mInterfaceList;
+   /// The entries in order: the first held in place (a component mostly
+   /// publishes one interface, and registering should not cost an
+   /// allocation for it), the others after it.
+   _InterfaceEntry mFirst;
+   std::vector<_InterfaceEntry> mRest;
+   U32 mCount = 0;
+
+   const _InterfaceEntry& entryAt(U32 index) const { return index == 0 ? mFirst : mRest[index - 1]; }
+   _InterfaceEntry& entryAt(U32 index) { return index == 0 ? mFirst : mRest[index - 1]; }
 
 public:
    virtual ~ComponentInterfaceCache() {}
@@ -62,11 +70,14 @@ public:
    /// interfaces. With notOwner the entries of `owner` are the ones left out.
    virtual U32 enumerate(ComponentInterfaceList* list, const char* type = nullptr, const char* name = nullptr,
                          const SimComponent* owner = nullptr, bool notOwner = false) const;
+   /// add with names already in the string table.
+   bool addInterned(StringTableEntry type, StringTableEntry name, const SimComponent* owner,
+                    ComponentInterface* cinterface);
 
    /// Drops every entry published by one of the components (and every entry
    /// whose publisher is gone).
    void withdraw(const std::vector<const SimComponent*>& publishers);
-   U32 size() const { return (U32)mInterfaceList.size(); }
+   U32 size() const { return mCount; }
 };
 
 #endif

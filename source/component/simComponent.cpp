@@ -268,13 +268,20 @@ bool SimComponent::getInterfaces(ComponentInterfaceList* list, const char* type,
 bool SimComponent::registerCachedInterface(const char* type, const char* name, SimComponent* interfaceOwner,
                                            ComponentInterface* cinterface)
 {
+   return registerInternedInterface(type ? StringTable->insert(type) : nullptr,
+                                    name ? StringTable->insert(name) : nullptr, interfaceOwner, cinterface);
+}
+
+bool SimComponent::registerInternedInterface(StringTableEntry type, StringTableEntry name,
+                                             SimComponent* interfaceOwner, ComponentInterface* cinterface)
+{
    // A cache that already holds it ends the climb (owner links may loop).
-   if (!mInterfaceCache.add(type, name, interfaceOwner, cinterface))
+   if (!mInterfaceCache.addInterned(type, name, interfaceOwner, cinterface))
       return false;
    if (cinterface)
       cinterface->setOwner(interfaceOwner);
    if (SimComponent* owner = mOwner)
-      return owner->registerCachedInterface(type, name, interfaceOwner, cinterface);
+      return owner->registerInternedInterface(type, name, interfaceOwner, cinterface);
    return true;
 }
 

@@ -100,6 +100,9 @@ public:
    /// Adds the interface to this cache and climbs the owners with it.
    bool registerCachedInterface(const char* type, const char* name, SimComponent* interfaceOwner,
                                 ComponentInterface* cinterface);
+   /// The same with the type and name already in the string table.
+   bool registerInternedInterface(StringTableEntry type, StringTableEntry name, SimComponent* interfaceOwner,
+                                  ComponentInterface* cinterface);
 
    template <class T>
    T* getInterface(const char* type = nullptr, const char* name = nullptr, const SimComponent* owner = nullptr,

@@ -250,6 +250,24 @@ TEST_F(K2DSceneObjectTest, JoiningTheDefaultSceneCallsBackAroundOnAdd)
    EXPECT_EQ(mScene->mObjects.size(), 1u);
 }
 
+TEST_F(K2DSceneObjectTest, LifeCycleCallbacksReachBehavioursBeforeTheObject)
+{
+   // A saved behaviour is rebuilt before "onAdd", so it hears it (and
+   // "onRemove") ahead of the object; an object without behaviours hears its
+   // own callbacks alone.
+   Con::evaluate("new BehaviorTemplate(RecBehavior);"
+                 "function RecBehavior::onAdd(%this) { $log = $log @ \"b:onAdd \"; }"
+                 "function RecBehavior::onRemove(%this) { $log = $log @ \"b:onRemove \"; }"
+                 "function Rec::onAdd(%this) { $log = $log @ \"onAdd \"; }"
+                 "function Rec::onRemove(%this) { $log = $log @ \"onRemove \"; }"
+                 "$with = new k2dSceneObject() { class = \"Rec\"; _behavior0 = \"RecBehavior\"; };"
+                 "$with.delete();"
+                 "$log = $log @ \"| \";"
+                 "$without = new k2dSceneObject() { class = \"Rec\"; };"
+                 "$without.delete();");
+   EXPECT_EQ(log(), "b:onAdd onAdd b:onRemove onRemove | onAdd onRemove ");
+}
+
 TEST_F(K2DSceneObjectTest, WithoutADefaultSceneAnObjectStaysOutside)
 {
    k2dSceneObject* o = makeRegistered<k2dSceneObject>();
