@@ -216,22 +216,28 @@ void BM_PathGridCreatePath(benchmark::State& state)
    }
 }
 
-/// The search alone on one path object: clearMap and the loop.
-void BM_PathGridCalculate(benchmark::State& state)
+/// A path object to search with, from the first pair that has a path
+/// (failed searches are timed as well); null, with the benchmark skipped,
+/// when no pair has one.
+pathAStar2d* anyPathObject(Setup& s, benchmark::State& state)
 {
-   Setup& s = setupFor((U32)state.range(0), (U32)state.range(1));
-   const bool corners = state.range(2) == 0;
-   // The path object comes from any pair that has a path; failed searches
-   // are timed as well.
    S32 id = 0;
    for (size_t i = 0; i < s.pairs.size() && !id; ++i)
       id = s.grid->createPath(s.pairs[i].first, s.pairs[i].second, false, false);
    pathAStar2d* path = dynamic_cast<pathAStar2d*>(Sim::findObject(id));
    if (!path)
-   {
       state.SkipWithError("no pair has a path");
+   return path;
+}
+
+/// The search alone on one path object: clearMap and the loop.
+void BM_PathGridCalculate(benchmark::State& state)
+{
+   Setup& s = setupFor((U32)state.range(0), (U32)state.range(1));
+   const bool corners = state.range(2) == 0;
+   pathAStar2d* path = anyPathObject(s, state);
+   if (!path)
       return;
-   }
    size_t next = 0;
    for (auto _ : state)
    {
@@ -336,15 +342,9 @@ void BM_PathGridSearchTurns(benchmark::State& state)
       return;
    const bool corners = state.range(2) == 0;
    const bool wholeCreate = state.range(3) != 0;
-   S32 id = 0;
-   for (size_t i = 0; i < s.pairs.size() && !id; ++i)
-      id = s.grid->createPath(s.pairs[i].first, s.pairs[i].second, false, false);
-   pathAStar2d* path = dynamic_cast<pathAStar2d*>(Sim::findObject(id));
+   pathAStar2d* path = anyPathObject(s, state);
    if (!path)
-   {
-      state.SkipWithError("no pair has a path");
       return;
-   }
    Textbook textbook;
    double ours = 0.0, reference = 0.0;
    size_t next = 0;

@@ -1,9 +1,6 @@
-// The open list against a literal model of its rules, slot for slot: an
-// entry rises by swaps while strictly smaller than its parent; removal puts
-// the last entry in slot 1 and swaps it down with the smaller child (the
-// left one unless the right is strictly smaller) while that child is
-// strictly smaller. Costs come from a handful of values so that nearly
-// every comparison is a tie, where a different sift would show.
+// The open list against the literal model of its rules (pathSearchModel.h),
+// slot for slot. Costs come from a handful of values so that nearly every
+// comparison is a tie, where a different sift would show.
 
 #include <gtest/gtest.h>
 
@@ -13,38 +10,13 @@
 
 #include "K2D/aStar/pathAStar2d.h"
 #include "K2D/aStar/pathHeap2d.h"
+#include "pathSearchModel.h"
 
 namespace
 {
 typedef pathAStar2d::OpenEntry Entry;
 
-struct LiteralHeap
-{
-   std::vector<Entry> slots{Entry{0, 0.0f}};
-
-   void insert(const Entry& e)
-   {
-      slots.push_back(e);
-      for (size_t i = slots.size() - 1; i > 1 && slots[i].mCost < slots[i / 2].mCost; i /= 2)
-         std::swap(slots[i], slots[i / 2]);
-   }
-   void removeTop()
-   {
-      const size_t n = slots.size() - 2;
-      slots[1] = slots.back();
-      for (size_t i = 1; 2 * i <= n;)
-      {
-         size_t c = 2 * i;
-         if (c + 1 <= n && slots[c + 1].mCost < slots[c].mCost)
-            ++c;
-         if (!(slots[c].mCost < slots[i].mCost))
-            break;
-         std::swap(slots[i], slots[c]);
-         i = c;
-      }
-      slots.pop_back();
-   }
-};
+typedef PathSearchModel::LiteralHeap<Entry, &Entry::mCost> LiteralHeap;
 
 TEST(PathHeap2dModel, EverySlotMatchesTheLiteralRules)
 {

@@ -32,6 +32,41 @@ struct Result
    float cost = 0.0f;   ///< g of the destination
 };
 
+/// The open list's literal rules on a 1-based array heap: an entry rises by
+/// swaps while strictly smaller than its parent; removal puts the last entry
+/// in slot 1 and swaps it down with the smaller child (the left one unless
+/// the right is strictly smaller) while that child is strictly smaller.
+template <class Entry, float Entry::*Cost>
+struct LiteralHeap
+{
+   std::vector<Entry> slots = std::vector<Entry>(1);   // slots[0] unused
+
+   bool empty() const { return slots.size() == 1; }
+   const Entry& top() const { return slots[1]; }
+   void insert(const Entry& e)
+   {
+      slots.push_back(e);
+      for (size_t i = slots.size() - 1; i > 1 && slots[i].*Cost < slots[i / 2].*Cost; i /= 2)
+         std::swap(slots[i], slots[i / 2]);
+   }
+   void removeTop()
+   {
+      const size_t n = slots.size() - 2;
+      slots[1] = slots.back();
+      for (size_t i = 1; 2 * i <= n;)
+      {
+         size_t c = 2 * i;
+         if (c + 1 <= n && slots[c + 1].*Cost < slots[c].*Cost)
+            ++c;
+         if (!(slots[c].*Cost < slots[i].*Cost))
+            break;
+         std::swap(slots[i], slots[c]);
+         i = c;
+      }
+      slots.pop_back();
+   }
+};
+
 inline Result search(const Grid& grid, int sx, int sy, int dx, int dy, bool cutCorners, bool noDiagonals)
 {
    static const int step[8][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}, {1, -1}, {1, 1}, {-1, 1}, {-1, -1}};
@@ -51,37 +86,14 @@ inline Result search(const Grid& grid, int sx, int sy, int dx, int dy, bool cutC
       float f;
    };
    std::vector<State> state(grid.cells.size());
-   std::vector<Entry> heap(1);   // heap[0] unused
-
-   auto push = [&](Entry e) {
-      heap.push_back(e);
-      size_t i = heap.size() - 1;
-      for (; i > 1 && heap[i].f < heap[i / 2].f; i /= 2)
-         std::swap(heap[i], heap[i / 2]);
-   };
-   auto pop = [&]() {
-      const size_t n = heap.size() - 2;
-      heap[1] = heap.back();
-      size_t i = 1;
-      while (2 * i <= n)
-      {
-         size_t c = 2 * i;
-         if (c + 1 <= n && heap[c + 1].f < heap[c].f)
-            ++c;
-         if (!(heap[c].f < heap[i].f))
-            break;
-         std::swap(heap[i], heap[c]);
-         i = c;
-      }
-      heap.pop_back();
-   };
+   LiteralHeap<Entry, &Entry::f> heap;
 
    Result result;
-   push({sx, sy, 0.0f});
-   while (heap.size() > 1)
+   heap.insert({sx, sy, 0.0f});
+   while (!heap.empty())
    {
-      const Entry top = heap[1];
-      pop();
+      const Entry top = heap.top();
+      heap.removeTop();
       State& here = state[top.x + grid.width * top.y];
       here.open = false;
       for (int d = 0; d < (noDiagonals ? 4 : 8); ++d)
@@ -121,7 +133,7 @@ inline Result search(const Grid& grid, int sx, int sy, int dx, int dy, bool cutC
          if (next.px == -1 || ng < next.g)
          {
             const float ex = (float)(dx - nx), ey = (float)(dy - ny);
-            push({nx, ny, ng + std::sqrt(ex * ex + ey * ey)});
+            heap.insert({nx, ny, ng + std::sqrt(ex * ex + ey * ey)});
             next.open = true;
             next.g = ng;
             next.px = top.x;
