@@ -132,8 +132,10 @@ TEST(Namespace, EmptyNamespacesShareTheirParentsTableUntilTheyGetEntries)
 
    child->addCommand(ste("kvTableOwn"), pkgACb, "", 0, 0);
    EXPECT_NE(nullptr, child->lookup(ste("kvTableOwn")));
-   EXPECT_NE(parent->mHashTable, child->mHashTable);
    EXPECT_EQ(nullptr, parent->lookup(ste("kvTableOwn")));
+   // Both tables are current only now: a stale table's address may be
+   // handed out again to the rebuilt one.
+   EXPECT_NE(parent->mHashTable, child->mHashTable);
    EXPECT_NE(nullptr, child->lookup(ste("kvTableFn")));
 
    // A namespace made after the last change never built a table: it must
