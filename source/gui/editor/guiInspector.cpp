@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/consoleBaseType.h"
 #include "console/consoleTypes.h"
+#include "console/scriptNumbers.h"
 #include "gui/containers/guiScrollCtrl.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/editor/guiInspectorDynamicField.h"
@@ -42,17 +43,8 @@ Bounded& Bounded::add(const char* text)
 Bounded& Bounded::add(S32 number)
 {
    char digits[12];
-   char* at = digits + sizeof(digits);
-   *--at = 0;
-   U32 magnitude = number < 0 ? 0u - (U32)number : (U32)number;
-   do
-   {
-      *--at = (char)('0' + magnitude % 10);
-      magnitude /= 10;
-   } while (magnitude);
-   if (number < 0)
-      *--at = '-';
-   return add(at);
+   ScriptNumbers::formatInt(digits, number);
+   return add(digits);
 }
 
 std::string format(const char* fmt, ...)
