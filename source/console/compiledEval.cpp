@@ -270,11 +270,15 @@ inline bool isFloatCompare(U32 op)
       }                                                                 \
    } while (0)
 
-#define KV_DISPATCH() goto* sDispatch[op <= OpxLast ? op : OpInvalid]
+// The table has a label for every byte value (those of no opcode return),
+// so an opcode word is looked up by its low byte without a range check:
+// verified code holds only opcodes below OpBreakpoint at instruction starts,
+// and the fused opcodes that replace them stay below 256.
+#define KV_DISPATCH() goto* sDispatch[op & 0xFF]
 #define KV_NEXT()                           \
    do                                       \
    {                                        \
-      op = (U32)code[ip++];                 \
+      op = (U8)code[ip++];                  \
       KV_DISPATCH();                        \
    } while (0)
 
@@ -512,8 +516,15 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       &&OpxConstVarFloatLessZ_, &&OpxConstVarFloatLessEqualZ_, &&OpxConstVarFloatNotEqualZ_,
       &&OpxConstVarFloatEqualN_, &&OpxConstVarFloatGreaterN_, &&OpxConstVarFloatGreaterEqualN_,
       &&OpxConstVarFloatLessN_, &&OpxConstVarFloatLessEqualN_, &&OpxConstVarFloatNotEqualN_, &&OpxPushFloat_,
-      &&OpxSelectVar_, &&OpxSelectVarCreate_};
-   static_assert(sizeof(sDispatch) / sizeof(sDispatch[0]) == OpxLast + 1, "one label per opcode");
+      &&OpxSelectVar_, &&OpxSelectVarCreate_,
+      // byte values of no opcode
+#define KV_NO_OP4 &&OpReturn_, &&OpReturn_, &&OpReturn_, &&OpReturn_
+#define KV_NO_OP16 KV_NO_OP4, KV_NO_OP4, KV_NO_OP4, KV_NO_OP4
+      KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, &&OpReturn_};
+#undef KV_NO_OP16
+#undef KV_NO_OP4
+   static_assert(OpxLast < 256, "opcodes are dispatched by their low byte");
+   static_assert(sizeof(sDispatch) / sizeof(sDispatch[0]) == 256, "one label per byte value");
 
    U32 op;
    KV_NEXT();
