@@ -424,7 +424,12 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       runName = nameWord(code, ip);
       U32 wanted = argc ? getMin<U32>(argc - 1, paramCount) : 0;
       if (gEvalState.traceOn)
+      {
+         // A script call's arguments are still the innermost argument frame.
+         if (argNumbers)
+            STR.materializeNumberArgs();
          traceEntering(packageName, thisNamespace, runName, wanted, argv);
+      }
       gEvalState.pushFrame(runName, thisNamespace, setFrame);
       popFrame = true;
       Dictionary* fresh = &gEvalState.getCurrentFrame();
@@ -442,7 +447,11 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
             e->fval = (F32)argNumbers[i];
          }
          else
+         {
+            if (argNumbers && i < wanted && argNumbers[i] != StringStack::NoNumber)
+               STR.materializeNumberArgs();
             setParameter(fresh, param, i < wanted ? argv[i + 1] : "");
+         }
       }
       ip += 9 + 2 * paramCount;
       curStrings = mFunctionStrings;
@@ -758,15 +767,17 @@ OpxVarCreateLoadText_:
    if (code[ip] == OpReturn && curVar && curVar->type == Dictionary::Entry::TypeInternalInt)
       KV_RETURN_NUMBER_IF_WANTED((S32)curVar->ival,
                                  (S32)curVar->ival > -16777216 && (S32)curVar->ival < 16777216);
-   loadVariableText(curVar);
-   // A small integer made into an argument is marked on it.
+   // A small integer made into an argument is marked on it; its text is
+   // written only if something reads the argument texts.
    if (code[ip] == OpPushArg && curVar && curVar->type == Dictionary::Entry::TypeInternalInt &&
        (S32)curVar->ival > -16777216 && (S32)curVar->ival < 16777216)
    {
       ip++;
       KV_TEXT_ROOM();
-      STR.advanceNumberArg((S32)curVar->ival);
+      STR.advanceDeferredNumberArg((S32)curVar->ival);
+      KV_NEXT();
    }
+   loadVariableText(curVar);
    KV_NEXT();
 OpxVarStoreFloatPop_:
    curVar = findVariable(code, ip, frame, globals, false);
@@ -970,20 +981,25 @@ OpFloatToText_:
    if (code[ip] == OpReturn)
       KV_RETURN_NUMBER_IF_WANTED((S32)value, value > -1000000.0 && value < 1000000.0 &&
                                                 (F64)(S32)value == value && (value != 0 || !std::signbit(value)));
-   STR.setFloatValue(value);
    // A number made into an argument or a result goes straight on; a whole
-   // one (whose text is its "%d") is marked on the argument.
+   // one (whose text is its "%d") is marked on the argument, its text
+   // written only if something reads the argument texts.
    if (code[ip] == OpPushArg)
    {
       ip++;
       KV_TEXT_ROOM();
       if (value > -1000000.0 && value < 1000000.0 && (F64)(S32)value == value &&
           (value != 0 || !std::signbit(value)))
-         STR.advanceNumberArg((S32)value);
-      else
-         STR.advanceChar(0);
+      {
+         STR.advanceDeferredNumberArg((S32)value);
+         KV_NEXT();
+      }
+      STR.setFloatValue(value);
+      STR.advanceChar(0);
+      KV_NEXT();
    }
-   else if (code[ip] == OpReturn)
+   STR.setFloatValue(value);
+   if (code[ip] == OpReturn)
       goto OpReturn_;
    KV_NEXT();
 }
@@ -1179,11 +1195,18 @@ OpCall_:
       if (callType == 1)
       {
          // An id marked on the argument is the id its text gives.
-         object = callArgc < 2                                              ? nullptr
-                  : callArgNumbers[0] >= 0 && callArgNumbers[0] < 1000000000 ? findObjectById((U32)callArgNumbers[0])
-                                                                             : findObject(callArgv[1]);
+         if (callArgc < 2)
+            object = nullptr;
+         else if (callArgNumbers[0] >= 0 && callArgNumbers[0] < 1000000000)
+            object = findObjectById((U32)callArgNumbers[0]);
+         else
+         {
+            STR.materializeNumberArgs();
+            object = findObject(callArgv[1]);
+         }
          if (!object)
          {
+            STR.materializeNumberArgs();
             Con::warnf(ConsoleLogEntry::Script,
                        "%s: Unable to find object: '%s' attempting to call function '%s'", getFileLine(callIp),
                        callArgc > 1 ? callArgv[1] : "", fnName);
@@ -1320,6 +1343,7 @@ OpCall_:
    {
       // The argument list is copied: the shared argv array is rebuilt by any
       // script the callback runs.
+      STR.materializeNumberArgs();
       const char* nativeArgv[StringStack::MaxArgs];
       for (U32 i = 0; i < callArgc; i++)
          nativeArgv[i] = callArgv[i];

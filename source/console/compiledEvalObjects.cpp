@@ -264,6 +264,8 @@ bool offerToComponents(SimObject*& object, StringTableEntry fnName, U32 argc, co
    S32 routing = -1;
    if (!object->handlesConsoleMethod(fnName, &routing) || routing != -2)
       return false;
+   // The components read the argument texts.
+   STR.materializeNumberArgs();
    callComponents(object, argc, argv);
    return true;
 }
@@ -434,6 +436,7 @@ U32 createObject(ObjectState& state, CodeBlock* block, U32 ip, bool noCalls)
    U32 argc;
    const char** frameArgv;
    STR.getArgcArgv(nullptr, &argc, &frameArgv, false);
+   STR.materializeNumberArgs();
    const char* argv[StringStack::MaxArgs];
    for (U32 i = 0; i < argc; i++)
       argv[i] = frameArgv[i];

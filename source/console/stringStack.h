@@ -63,6 +63,11 @@ public:
    /// parameters and its object look-up without being read back.
    S32 mStartNumbers[MaxStackDepth];
    static constexpr S32 NoNumber = INT32_MIN;
+   /// First byte of a number argument whose text is not written yet (a
+   /// number's text starts with a digit or '-'), and the room it keeps: the
+   /// longest text of a marked number ("-16777215") and its terminator.
+   static constexpr char DeferredNumberMark = (char)0xFF;
+   static constexpr U32 DeferredNumberRoom = 10;
    U32 mNumFrames;
    U32 mArgc;
    U32 mStart;            ///< offset of the current text
@@ -182,6 +187,33 @@ public:
       advanceChar(0);
       if (slot < MaxStackDepth)
          mStartNumbers[slot] = number;
+   }
+   /// What advanceNumberArg does after writing "%d" of number as the
+   /// current text, without writing it: the argument's room is kept and its
+   /// first byte marked, and the text is written by materializeNumberArgs
+   /// when something reads the argument texts (a script callee reads only
+   /// the numbers).
+   STRING_STACK_INLINE void advanceDeferredNumberArg(S32 number)
+   {
+      const U32 slot = mStartStackSize;
+      recordStart();
+      if (slot < MaxStackDepth)
+         mStartNumbers[slot] = number;
+      validateBufferSize((U64)mStart + DeferredNumberRoom + 1);
+      mBuffer[mStart] = DeferredNumberMark;
+      mBuffer[mStart + 1] = 0;
+      mStart += DeferredNumberRoom;
+      mBuffer[mStart] = 0;
+      mLen = 0;
+   }
+   /// Writes the texts of the innermost argument frame's deferred numbers.
+   void materializeNumberArgs()
+   {
+      const U32 first = mNumFrames ? mFrameOffsets[mNumFrames - 1] + 1 : 0;
+      const U32 end = getMin<U32>(mStartStackSize, MaxStackDepth);
+      for (U32 slot = first; slot < end; slot++)
+         if (mStartNumbers[slot] != NoNumber && mBuffer[mStartOffsets[slot]] == DeferredNumberMark)
+            ScriptNumbers::formatInt(mBuffer + mStartOffsets[slot], mStartNumbers[slot]);
    }
    /// Back to the last recorded start.
    void rewind()
