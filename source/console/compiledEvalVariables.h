@@ -16,6 +16,11 @@
 #else
 #define KV_ALWAYS_INLINE inline
 #endif
+#if defined(__GNUC__)
+#define KV_LIKELY(x) __builtin_expect(!!(x), 1)
+#else
+#define KV_LIKELY(x) (x)
+#endif
 
 namespace ScriptExec
 {
@@ -30,7 +35,8 @@ inline StringTableEntry nameWord(const CodeWord* code, U32 ip)
 inline Dictionary::Entry* cachedVariable(const CodeWord* code, U32 ip, Dictionary* frame, Dictionary* globals)
 {
    Dictionary::Entry* e = reinterpret_cast<Dictionary::Entry*>((dsize_t)code[ip + 1]);
-   if (e && e->name == nameWord(code, ip) && (e->dictionary == frame || e->dictionary == globals))
+   // The cache nearly always holds: its path is the one laid out straight.
+   if (KV_LIKELY(e && e->name == nameWord(code, ip) && (e->dictionary == frame || e->dictionary == globals)))
       return e;
    return nullptr;
 }
