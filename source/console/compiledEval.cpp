@@ -1178,13 +1178,14 @@ OpCall_:
       frame->code = this;
       frame->ip = callIp;
    }
-   if (STR.mNumFrames && STR.mStartStackSize > STR.mFrameOffsets[STR.mNumFrames - 1] + StringStack::MaxArgs)
+   // The recorded start of the first argument, found once for every use.
+   const U32 argStart = STR.argFrameStart();
+   if (STR.mNumFrames && STR.mStartStackSize >= argStart + StringStack::MaxArgs)
       checkArgumentCount(this, callIp, fnName);
    U32 callArgc;
    const char** callArgv;
-   STR.getArgcArgv(fnName, &callArgc, &callArgv, false);
-   const S32* const callArgNumbers =
-      STR.mStartNumbers + (STR.mNumFrames ? STR.mFrameOffsets[STR.mNumFrames - 1] + 1 : 0);
+   STR.getArgcArgvFrom(argStart, fnName, &callArgc, &callArgv);
+   const S32* const callArgNumbers = STR.mStartNumbers + argStart;
 
    SimObject* const savedThis = gEvalState.thisObject;
    SimObject* object = nullptr;

@@ -209,7 +209,7 @@ public:
    /// Writes the texts of the innermost argument frame's deferred numbers.
    void materializeNumberArgs()
    {
-      const U32 first = mNumFrames ? mFrameOffsets[mNumFrames - 1] + 1 : 0;
+      const U32 first = argFrameStart();
       const U32 end = getMin<U32>(mStartStackSize, MaxStackDepth);
       for (U32 slot = first; slot < end; slot++)
          if (mStartNumbers[slot] != NoNumber && mBuffer[mStartOffsets[slot]] == DeferredNumberMark)
@@ -257,9 +257,18 @@ public:
    /// arguments); closes the frame when popFrame is set.
    void getArgcArgv(StringTableEntry name, U32* argc, const char*** argv, bool popFrame = false)
    {
-      // The frame's own first recorded start is the text that was current
-      // when it opened; every start recorded after it begins one argument.
-      U32 startStack = mNumFrames ? mFrameOffsets[mNumFrames - 1] + 1 : 0;
+      getArgcArgvFrom(argFrameStart(), name, argc, argv);
+      if (popFrame)
+         this->popFrame();
+   }
+   /// The recorded start of the innermost frame's first argument. The
+   /// frame's own first recorded start is the text that was current when it
+   /// opened; every start recorded after it begins one argument.
+   U32 argFrameStart() const { return mNumFrames ? mFrameOffsets[mNumFrames - 1] + 1 : 0; }
+   /// getArgcArgv without closing the frame, its first argument's recorded
+   /// start (argFrameStart) already known.
+   STRING_STACK_INLINE void getArgcArgvFrom(U32 startStack, StringTableEntry name, U32* argc, const char*** argv)
+   {
       U32 count = mStartStackSize > startStack ? getMin<U32>(mStartStackSize - startStack, MaxArgs - 1) : 0;
       mArgV[0] = name;
       // Locals, so the stores into the argument array need not reload them.
@@ -271,8 +280,6 @@ public:
       mArgc = count + 1;
       *argc = mArgc;
       *argv = mArgV;
-      if (popFrame)
-         this->popFrame();
    }
 
 private:
