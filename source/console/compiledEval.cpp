@@ -972,7 +972,7 @@ OpTextDiscard_:
 OpFloatToInt_:
 {
    F64 value = KV_F(ftop--);
-   KV_INT_PUSH(dTruncateToS64(value));
+   KV_INT_PUSH(truncateToS64(value));
    KV_NEXT();
 }
 OpFloatToText_:
@@ -1397,7 +1397,7 @@ OpCall_:
          if (next == OpTextToInt)
          {
             ip++;
-            KV_INT_PUSH(dTruncateToS64(value));
+            KV_INT_PUSH(truncateToS64(value));
          }
          else if (next == OpTextToFloat)
          {
