@@ -20,6 +20,7 @@
 #include <cmath>
 
 #include "console/compiledEval.h"
+#include "console/compiledEvalOps.h"
 #include "console/compiledEvalVariables.h"
 #include "console/console.h"
 #include "console/consoleInternal.h"
@@ -76,130 +77,6 @@ using namespace ScriptExec;
 namespace
 {
 const char* const gStackOverflow = "script stack overflow (runaway recursion?)";
-
-/// Private opcodes of fused sequences (see the top of the file).
-enum FusedOpcodes : U32
-{
-   OpxVarLoadFloat = OpInvalid + 1,   ///< OpSelectVar N, OpLoadVarFloat
-   OpxVarLoadInt,                     ///< OpSelectVar N, OpLoadVarInt
-   OpxVarLoadText,                    ///< OpSelectVar N, OpLoadVarText
-   OpxVarCreateLoadFloat,             ///< the same three after OpSelectVarCreate
-   OpxVarCreateLoadInt,
-   OpxVarCreateLoadText,
-   OpxVarStoreFloatPop,               ///< OpSelectVarCreate N, OpStoreVarFloat, OpFloatDiscard
-   OpxVarStoreIntPop,                 ///< OpSelectVarCreate N, OpStoreVarInt, OpIntDiscard
-   OpxVarStoreText,                   ///< OpSelectVarCreate N, OpStoreVarText
-   OpxStoreFloatPop,                  ///< OpStoreVarFloat, OpFloatDiscard
-   OpxStoreIntPop,                    ///< OpStoreVarInt, OpIntDiscard
-   OpxVarAddConst,                    ///< OpPushFloat c, OpSelectVarCreate N, OpLoadVarFloat, OpFloatAdd,
-                                      ///< OpStoreVarFloat, OpFloatDiscard
-   OpxVarSubConst,                    ///< the same with OpFloatSub
-   // A float comparison followed by OpJumpIfIntZero (Z) or OpJumpIfIntNonZero (N).
-   OpxFloatEqualZ,
-   OpxFloatGreaterZ,
-   OpxFloatGreaterEqualZ,
-   OpxFloatLessZ,
-   OpxFloatLessEqualZ,
-   OpxFloatNotEqualZ,
-   OpxFloatEqualN,
-   OpxFloatGreaterN,
-   OpxFloatGreaterEqualN,
-   OpxFloatLessN,
-   OpxFloatLessEqualN,
-   OpxFloatNotEqualN,
-   // OpSelectVar N, OpLoadVarFloat and a float operation on the variable and
-   // the value below it: arithmetic, or a comparison with its jump.
-   OpxVarFloatAdd,
-   OpxVarFloatSub,
-   OpxVarFloatMul,
-   OpxVarFloatDiv,
-   OpxVarFloatEqualZ,
-   OpxVarFloatGreaterZ,
-   OpxVarFloatGreaterEqualZ,
-   OpxVarFloatLessZ,
-   OpxVarFloatLessEqualZ,
-   OpxVarFloatNotEqualZ,
-   OpxVarFloatEqualN,
-   OpxVarFloatGreaterN,
-   OpxVarFloatGreaterEqualN,
-   OpxVarFloatLessN,
-   OpxVarFloatLessEqualN,
-   OpxVarFloatNotEqualN,
-   // OpPushFloat c followed by one of the fused variable operations above:
-   // the variable against the constant, without the push.
-   OpxConstVarFloatAdd,
-   OpxConstVarFloatSub,
-   OpxConstVarFloatMul,
-   OpxConstVarFloatDiv,
-   OpxConstVarFloatEqualZ,
-   OpxConstVarFloatGreaterZ,
-   OpxConstVarFloatGreaterEqualZ,
-   OpxConstVarFloatLessZ,
-   OpxConstVarFloatLessEqualZ,
-   OpxConstVarFloatNotEqualZ,
-   OpxConstVarFloatEqualN,
-   OpxConstVarFloatGreaterN,
-   OpxConstVarFloatGreaterEqualN,
-   OpxConstVarFloatLessN,
-   OpxConstVarFloatLessEqualN,
-   OpxConstVarFloatNotEqualN,
-   // An instruction whose fusion checks found nothing to fuse: the same
-   // instruction without the checks.
-   OpxPushFloat,
-   OpxSelectVar,
-   OpxSelectVarCreate,
-   OpxLast = OpxSelectVarCreate
-};
-
-/// The fused opcode of OpSelectVar N, OpLoadVarFloat followed by the
-/// operation at `after` (and the jump after a comparison), or 0.
-U32 varFloatFusion(const CodeWord* code, U32 after)
-{
-   switch ((U32)code[after])
-   {
-   case OpFloatAdd: return OpxVarFloatAdd;
-   case OpFloatSub: return OpxVarFloatSub;
-   case OpFloatMul: return OpxVarFloatMul;
-   case OpFloatDiv: return OpxVarFloatDiv;
-   default: break;
-   }
-   U32 cmp = (U32)code[after];
-   if (cmp < OpFloatEqual || cmp > OpFloatNotEqual)
-      return 0;
-   if (code[after + 1] == OpJumpIfIntZero)
-      return OpxVarFloatEqualZ + (cmp - OpFloatEqual);
-   if (code[after + 1] == OpJumpIfIntNonZero)
-      return OpxVarFloatEqualN + (cmp - OpFloatEqual);
-   return 0;
-}
-
-// ---------------------------------------------------------------- integer rules
-// Every integer operation has a defined result for every operand pair.
-inline S64 intMod(S64 a, S64 b)
-{
-   if (b == 0 || b == -1)
-      return 0;   // x % -1 is 0 for every x; INT64_MIN % -1 would trap
-   return a % b;
-}
-
-inline S64 shiftLeft(S64 a, S64 b)
-{
-   if (b < 0 || b > 63)
-      return 0;
-   return (S64)((U64)a << b);
-}
-
-inline S64 shiftRight(S64 a, S64 b)
-{
-   if (b < 0 || b > 63)
-      return a < 0 ? -1 : 0;
-   return a >> b;   // arithmetic on every supported compiler
-}
-
-inline bool isFloatCompare(U32 op)
-{
-   return op >= OpFloatEqual && op <= OpFloatNotEqual;
-}
 }
 
 // ---------------------------------------------------------------- the interpreter
@@ -525,11 +402,13 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       &&OpxConstVarFloatLessZ_, &&OpxConstVarFloatLessEqualZ_, &&OpxConstVarFloatNotEqualZ_,
       &&OpxConstVarFloatEqualN_, &&OpxConstVarFloatGreaterN_, &&OpxConstVarFloatGreaterEqualN_,
       &&OpxConstVarFloatLessN_, &&OpxConstVarFloatLessEqualN_, &&OpxConstVarFloatNotEqualN_, &&OpxPushFloat_,
-      &&OpxSelectVar_, &&OpxSelectVarCreate_,
+      &&OpxSelectVar_, &&OpxSelectVarCreate_, &&OpxFloatToInt_, &&OpxFloatToIntXor_, &&OpxFloatToIntMod_,
+      &&OpxFloatToIntAnd_, &&OpxFloatToIntOr_, &&OpxFloatToIntShiftRight_, &&OpxFloatToIntShiftLeft_,
       // byte values of no opcode
 #define KV_NO_OP4 &&OpReturn_, &&OpReturn_, &&OpReturn_, &&OpReturn_
 #define KV_NO_OP16 KV_NO_OP4, KV_NO_OP4, KV_NO_OP4, KV_NO_OP4
-      KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, &&OpReturn_};
+      KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP4, KV_NO_OP4, &&OpReturn_,
+      &&OpReturn_};
 #undef KV_NO_OP16
 #undef KV_NO_OP4
    static_assert(OpxLast < 256, "opcodes are dispatched by their low byte");
@@ -970,11 +849,37 @@ OpTextToFloat_:
 OpTextDiscard_:
    KV_NEXT();
 OpFloatToInt_:
+   if (code[ip - 1] == op && ip < codeSize)
+   {
+      op = code[ip - 1] = floatToIntFusion(code, ip);
+      KV_DISPATCH();
+   }
+OpxFloatToInt_:
 {
    F64 value = KV_F(ftop--);
    KV_INT_PUSH(truncateToS64(value));
    KV_NEXT();
 }
+   // The converted value is the top the operation takes; the stack check
+   // stays, as the push it stands for would make it.
+#define KV_FLOAT_TO_INT_OP(Name, expr)                                     \
+   OpxFloatToInt##Name##_:                                                 \
+   {                                                                       \
+      if (itop >= StackSize - 1)                                           \
+         goto stackOverflow;                                               \
+      S64 a = truncateToS64(KV_F(ftop--));                                 \
+      S64 b = KV_I(itop);                                                  \
+      KV_I(itop) = (expr);                                                 \
+      ip++;                                                                \
+      KV_NEXT();                                                           \
+   }
+   KV_FLOAT_TO_INT_OP(Xor, a ^ b)
+   KV_FLOAT_TO_INT_OP(Mod, intMod(a, b))
+   KV_FLOAT_TO_INT_OP(And, a & b)
+   KV_FLOAT_TO_INT_OP(Or, a | b)
+   KV_FLOAT_TO_INT_OP(ShiftRight, shiftRight(a, b))
+   KV_FLOAT_TO_INT_OP(ShiftLeft, shiftLeft(a, b))
+#undef KV_FLOAT_TO_INT_OP
 OpFloatToText_:
 {
    const F64 value = KV_F(ftop--);
