@@ -157,6 +157,46 @@ void k2dTileLayer::resizeLayer(U32 countX, U32 countY)
 
 void k2dTileLayer::clearLayer()
 {
+   // Without active tiles nothing let go runs code, and the grid cannot
+   // change under the walk: the records are let go a band of eight columns
+   // at a time, row by row (a load makes records column by column, so each
+   // column's run through memory is followed, and each row's eight cells
+   // share a cache line), each cell keeping its node; then the nodes are
+   // let go in the cells' order, exactly as the walk below lets them go.
+   if (mGrid && mpOwner && mpOwner->getActiveTileCount() == 0)
+   {
+      const U32 countX = mTileCountX, countY = mTileCountY;
+      const U32 band = 8;
+      bool any = false;
+      for (U32 firstX = 0; firstX < countX; firstX += band)
+         for (U32 y = 0; y < countY; ++y)
+            for (U32 x = firstX, endX = getMin(countX, firstX + band); x < endX; ++x)
+               if (tTileObject* tile = cell(x, y))
+               {
+                  k2dTileMap::cRootTileNode* node = tile->mpNode;
+                  tile->mpNode = nullptr;
+                  mTilePool.release(tile);
+                  // The cell holds its node until the second walk lets it go.
+                  cell(x, y) = reinterpret_cast<tTileObject*>(node);
+                  any = true;
+               }
+      if (!any)
+         return;
+      mImageMapLookupHeld = false;
+      tTileObject** cells = mGrid.get();
+      for (U64 i = 0, count = U64(countX) * countY; i < count; ++i)
+         if (tTileObject* held = cells[i])
+         {
+            cells[i] = nullptr;
+            // A node still used elsewhere only counts one use fewer.
+            k2dTileMap::cRootTileNode* node = reinterpret_cast<k2dTileMap::cRootTileNode*>(held);
+            if (node->mReferenceCount > 1)
+               node->mReferenceCount--;
+            else
+               mpOwner->deleteTileNode(node);
+         }
+      return;
+   }
    // Cells in order (x inner, y outer); a tile let go may run code that
    // changes the grid, so the grid and its size are read afresh each time.
    for (U64 i = 0; mGrid && i < U64(mTileCountX) * mTileCountY; ++i)

@@ -256,6 +256,11 @@ private:
                        bool keepDrawOrder);
    /// setStaticTile for a load: the same result, warnings and node use.
    bool loadStaticTile(U32 x, U32 y, const char* imageMapName, U32 frame);
+   /// Takes a whole static tile's record from the stream's read window into
+   /// an empty cell when it names the held image map and a new body: what
+   /// loadTileRecord would make of it. False, with nothing taken or made,
+   /// for anything else.
+   bool takeStaticRecord(Stream& stream, S32 version, U32 x, U32 y);
    /// Calls visit(cell, column, row) for every cell of the scrolled walk
    /// that the wrap rules let through.
    template <class Visit>
@@ -359,6 +364,13 @@ private:
    std::vector<U8> mNewBodyBlock;
    k2dVector mNewBodyBlockSize;
    std::vector<U8> mBodyBlockScratch;
+   /// Cleared by a load once its grid is made; set again by anything it
+   /// reads that may run code (another kind of tile, a body read) or that
+   /// a reset must clear (an actioned flag). While clear, no code has run
+   /// since the grid was made (the cells not yet read are empty), and a
+   /// reset right after the load has nothing to do. Set while no load has
+   /// said so.
+   bool mLoadLeftResetWork = true;
    bool saveTileBody(Stream& stream, U32 x, U32 y, tTileObject* tile, U32 serialiseId, U32 serialiseKey);
    bool loadTileBody(Stream& stream, U32 x, U32 y, tTileObject* tile, k2dSceneGraphBase* scene,
                      tSerialiseList& objects, bool keepDrawOrder);

@@ -32,6 +32,82 @@ bool writeFlag(Stream& stream, bool flag)
 {
    return stream.write(flag);
 }
+
+//------------------------------------------------------------------ reading in place
+// Most of a layer file is static tiles whose records lie whole in the
+// stream's read window. Those are taken from the window where they lie:
+// the same bytes, checked and decoded as the reads would, and nothing is
+// taken unless the whole part fits. Anything else goes through the reads.
+
+/// A little-endian 32-bit value.
+U32 loadU32(const U8* bytes)
+{
+   return U32(bytes[0]) | U32(bytes[1]) << 8 | U32(bytes[2]) << 16 | U32(bytes[3]) << 24;
+}
+
+enum class RecordHead
+{
+   NotInWindow,   ///< nothing taken
+   Empty,         ///< an empty cell's record, taken
+   Static         ///< a static tile's type, image map name and frame, taken
+};
+
+/// The start of a cell record: the occupied flag, and for a static tile its
+/// type, image map name (into a buffer of 256 bytes) and frame.
+RecordHead takeRecordHead(Stream& stream, char* name, U32& frame)
+{
+   U32 available = 0;
+   const U8* bytes = stream.peekReadWindow(available);
+   if (!bytes)
+      return RecordHead::NotInWindow;
+   if (bytes[0] == 0)
+   {
+      stream.takeReadWindow(1);
+      return RecordHead::Empty;
+   }
+   // Flag, type, name length, name, frame.
+   if (available < 6 || (S32)loadU32(bytes + 1) != k2dTileMap::STATIC_TILE)
+      return RecordHead::NotInWindow;
+   const U32 length = bytes[5];
+   if (available < 10 + length)
+      return RecordHead::NotInWindow;
+   std::memcpy(name, bytes + 6, length);
+   name[length] = 0;
+   frame = loadU32(bytes + 6 + length);
+   stream.takeReadWindow(10 + length);
+   return RecordHead::Static;
+}
+
+/// The end of a tile's record: custom data (version 3 on), script and the
+/// four flags. False, with nothing taken, when they do not lie whole in
+/// the window.
+bool takeRecordTail(Stream& stream, S32 version, char* customData, char* script, bool* flags)
+{
+   U32 available = 0;
+   const U8* bytes = stream.peekReadWindow(available);
+   U32 at = 0;
+   U32 customLength = 0;
+   if (version >= 3)
+   {
+      if (available < 1 || available < 1u + bytes[0])
+         return false;
+      customLength = bytes[0];
+      at = 1 + customLength;
+   }
+   if (available < at + 1)
+      return false;
+   const U32 scriptLength = bytes[at];
+   const U32 total = at + 1 + scriptLength + 4;
+   if (available < total)
+      return false;
+   std::memcpy(customData, bytes + 1, customLength);
+   customData[customLength] = 0;
+   std::memcpy(script, bytes + at + 1, scriptLength);
+   script[scriptLength] = 0;
+   for (U32 i = 0; i < 4; ++i)
+      flags[i] = bytes[at + 1 + scriptLength + i] != 0;
+   return stream.takeReadWindow(total);
+}
 }
 
 //------------------------------------------------------------------ saving
@@ -150,24 +226,40 @@ bool k2dTileLayer::loadTileBody(Stream& stream, U32 x, U32 y, tTileObject* tile,
 {
    // The block a new body writes for this cell is recognised byte for byte
    // and leaves the tile without a body; anything else is read into one.
-   if (!tile->mpBody && stream.hasCapability(Stream::StreamPosition) && !getNewBodyBlock().empty())
+   if (!tile->mpBody && !getNewBodyBlock().empty())
    {
       const U32 nameLength = mBodyNameCursor.format(x, y);
       const U32 blockLength = (U32)mNewBodyBlock.size();
       const U32 length = blockLength + 1 + nameLength;
-      const U32 start = stream.getPosition();
-      // Room for the longest name, so the buffer is sized once.
-      if (mBodyBlockScratch.size() < blockLength + 1 + sizeof(mBodyNameCursor.mText))
-         mBodyBlockScratch.resize(blockLength + 1 + sizeof(mBodyNameCursor.mText));
-      U8* read = mBodyBlockScratch.data();
-      if (stream.read(length, read) && !stream.isShortRead() && read[blockLength] == nameLength &&
-          !std::memcmp(read + blockLength + 1, mBodyNameCursor.mText, nameLength) &&
-          !std::memcmp(read, mNewBodyBlock.data(), blockLength))
-         return true;
-      if (!stream.setPosition(start))
-         return false;
+      auto isNewBody = [&](const U8* read) {
+         return read[blockLength] == nameLength && !std::memcmp(read + blockLength + 1, mBodyNameCursor.mText, nameLength) &&
+                !std::memcmp(read, mNewBodyBlock.data(), blockLength);
+      };
+      // Compared where it lies in the stream's window when it lies there
+      // whole (and then read from there when it differs).
+      U32 available = 0;
+      const U8* window = stream.peekReadWindow(available);
+      if (window && available >= length)
+      {
+         if (isNewBody(window))
+            return stream.takeReadWindow(length);
+      }
+      else if (stream.hasCapability(Stream::StreamPosition))
+      {
+         const U32 start = stream.getPosition();
+         // Room for the longest name, so the buffer is sized once.
+         if (mBodyBlockScratch.size() < blockLength + 1 + sizeof(mBodyNameCursor.mText))
+            mBodyBlockScratch.resize(blockLength + 1 + sizeof(mBodyNameCursor.mText));
+         U8* read = mBodyBlockScratch.data();
+         if (stream.read(length, read) && !stream.isShortRead() && isNewBody(read))
+            return true;
+         if (!stream.setPosition(start))
+            return false;
+      }
    }
+   // A body read may run code, which may make tiles the reset must see.
    mImageMapLookupHeld = false;
+   mLoadLeftResetWork = true;
    SimObject* sceneObject = scene ? scene->getSceneObject() : nullptr;
    return readyTileBody(x, y, tile)->loadStream(stream, sceneObject, &objects, keepDrawOrder);
 }
@@ -194,8 +286,121 @@ bool k2dTileLayer::loadStaticTile(U32 x, U32 y, const char* imageMapName, U32 fr
    return true;
 }
 
+namespace
+{
+/// How many records ahead a load asks for the grid cell it will write.
+const U32 kCellLookAhead = 16;
+
+/// Whether the first length bytes of a text equal bytes read (short runs,
+/// compared in place).
+bool sameBytes(const U8* bytes, const char* other, U32 length)
+{
+   const U8* text = reinterpret_cast<const U8*>(other);
+   U32 i = 0;
+   for (; length - i >= 8; i += 8)
+   {
+      U64 a, b;
+      std::memcpy(&a, bytes + i, 8);
+      std::memcpy(&b, text + i, 8);
+      if (a != b)
+         return false;
+   }
+   for (; i < length; ++i)
+      if (bytes[i] != text[i])
+         return false;
+   return true;
+}
+}
+
+bool k2dTileLayer::takeStaticRecord(Stream& stream, S32 version, U32 x, U32 y)
+{
+   // Only while the image map of the last static tile is held (no code has
+   // run since), for an empty cell of a layer in a map. While the load has
+   // read nothing that could run code, the cells past the one it reached
+   // are all still empty: the grid (a column's cells lie a row apart) is
+   // then not read.
+   const tImageMapLookup& last = mImageMapLookup;
+   if (!mImageMapLookupHeld || !last.mEntry || !mpOwner || !mGrid || x >= mTileCountX || y >= mTileCountY ||
+       (mLoadLeftResetWork && cell(x, y)))
+      return false;
+   U32 available = 0;
+   const U8* bytes = stream.peekReadWindow(available);
+   // Flag, type and the image map's name: the held name's bytes exactly
+   // (anything else, such as a name with a 0 byte in it, goes through the
+   // reads).
+   if (available < 6 || !bytes[0] || (S32)loadU32(bytes + 1) != k2dTileMap::STATIC_TILE)
+      return false;
+   const U32 nameLength = bytes[5];
+   if (nameLength >= sizeof(last.mText) || last.mText[nameLength] || available < 10 + nameLength ||
+       !sameBytes(bytes + 6, last.mText, nameLength))
+      return false;
+   const U32 frame = loadU32(bytes + 6 + nameLength);
+   k2dImageMapDatablock* imageMap = last.mImageMap;
+   if (!k2dCheckDatablock(imageMap) || frame >= imageMap->getImageMapFrameCount())
+      return false;
+   U32 at = 10 + nameLength;
+
+   // The body: the new body's block with the cell's name.
+   const std::vector<U8>& block = getNewBodyBlock();
+   if (block.empty())
+      return false;
+   const U32 blockLength = (U32)block.size();
+   const U32 bodyNameLength = mBodyNameCursor.format(x, y);
+   if (available - at < blockLength + 1 + bodyNameLength)
+      return false;
+   const U8* body = bytes + at;
+   if (body[blockLength] != bodyNameLength || !sameBytes(body + blockLength + 1, mBodyNameCursor.mText, bodyNameLength) ||
+       std::memcmp(body, block.data(), blockLength))
+      return false;
+   at += blockLength + 1 + bodyNameLength;
+
+   // Custom data (version 3 on), script, four flags.
+   U32 customAt = at, customLength = 0;
+   if (version >= 3)
+   {
+      if (available - at < 1 || available - at - 1 < bytes[at])
+         return false;
+      customLength = bytes[at];
+      customAt = at + 1;
+      at += 1 + customLength;
+   }
+   if (available - at < 1 || available - at - 1 < 4u + bytes[at])
+      return false;
+   const U32 scriptLength = bytes[at];
+   const U32 scriptAt = at + 1;
+   at += 1 + scriptLength;
+   const U8* flags = bytes + at;
+   at += 4;
+
+   // Texts keep their case, as the setters keep it.
+   auto intern = [&](U32 from, U32 length) {
+      if (!length)
+         return mEmptyText;
+      char text[256];
+      std::memcpy(text, bytes + from, length);
+      text[length] = 0;
+      return text[0] ? StringTable->insert(text, true) : mEmptyText;
+   };
+   k2dTileMap::cStaticTileNode* node = mpOwner->findStaticTileNode(imageMap, frame);
+   if (!node)
+      node = mpOwner->createStaticTileNode(imageMap, frame);
+   node->mReferenceCount++;
+   tTileObject* tile = mTilePool.make(mEmptyText);
+   tile->mpNode = node;
+   tile->mCustomData = intern(customAt, customLength);
+   tile->mScript = intern(scriptAt, scriptLength);
+   tile->mScriptActioned = flags[0] != 0;
+   tile->mCollisionActive = flags[1] != 0;
+   tile->mFlipX = flags[2] != 0;
+   tile->mFlipY = flags[3] != 0;
+   cell(x, y) = tile;
+   mLoadLeftResetWork |= tile->mScriptActioned;
+   return stream.takeReadWindow(at);
+}
+
 bool k2dTileLayer::loadStream(Stream& stream, k2dSceneGraphBase* scene, tSerialiseList& objects, bool keepDrawOrder)
 {
+   mLoadLeftResetWork = true;
    if (!Parent::loadStream(stream, scene, objects, keepDrawOrder))
       return false;
    S32 version;
@@ -238,6 +443,8 @@ bool k2dTileLayer::loadStream(Stream& stream, k2dSceneGraphBase* scene, tSeriali
    }
    if (!createLayer(countX, countY, sizeX, sizeY))
       return false;
+   // The grid holds no tile now; the records read say what the reset has left to do.
+   mLoadLeftResetWork = false;
    setWrap(wrapX, wrapY);
    setPanPosition(pan);
    setAutoPan(autoPan);
@@ -254,6 +461,13 @@ bool k2dTileLayer::loadStream(Stream& stream, k2dSceneGraphBase* scene, tSeriali
    for (U32 x = 0; x < countX; ++x)
       for (U32 y = 0; y < countY; ++y)
       {
+         // Records come column by column and a column's cells lie a row
+         // apart: the cell a few records on is asked for ahead of its write.
+         if (y + kCellLookAhead < countY)
+            __builtin_prefetch(&cell(x, y + kCellLookAhead), 1);
+         // A static tile taken in place runs no code.
+         if (takeStaticRecord(stream, version, x, y))
+            continue;
          if (!loadTileRecord(stream, version, x, y, scene, objects, keepDrawOrder))
             return finish(false);
          // An active tile's reset runs its own code.
@@ -267,28 +481,42 @@ bool k2dTileLayer::loadTileRecord(Stream& stream, S32 version, U32 x, U32 y, k2d
                                   tSerialiseList& objects, bool keepDrawOrder)
 {
    k2dStreamReader read(stream);
-   bool occupied = false;
-   read(occupied);
-   if (!read.ok())
-      return gFrame.reportShortRead();
-   if (!occupied)
-      return true;
-
    S32 type = -1;
-   read(type);
-   // Animated and active tiles may run code: the image map is asked of the
-   // name dictionary again afterwards.
-   if (type != k2dTileMap::STATIC_TILE)
-      mImageMapLookupHeld = false;
    char name[256];
+   U32 frame = 0;
+   const RecordHead head = takeRecordHead(stream, name, frame);
+   if (head == RecordHead::Empty)
+      return true;
+   if (head == RecordHead::Static)
+      type = k2dTileMap::STATIC_TILE;
+   else
+   {
+      bool occupied = false;
+      read(occupied);
+      if (!read.ok())
+         return gFrame.reportShortRead();
+      if (!occupied)
+         return true;
+      read(type);
+      if (read.ok() && type == k2dTileMap::STATIC_TILE)
+      {
+         read.string(name);
+         read(frame);
+      }
+   }
+   // Animated and active tiles may run code: the image map is asked of the
+   // name dictionary again afterwards, and the reset after a file load has
+   // their nodes to reset.
+   if (type != k2dTileMap::STATIC_TILE)
+   {
+      mImageMapLookupHeld = false;
+      mLoadLeftResetWork = true;
+   }
    char datablock[256];
    switch (read.ok() ? type : -1)
    {
       case k2dTileMap::STATIC_TILE:
       {
-         U32 frame = 0;
-         read.string(name);
-         read(frame);
          if (!read.ok())
             return gFrame.reportShortRead();
          if (!loadStaticTile(x, y, name, frame))
@@ -338,19 +566,23 @@ bool k2dTileLayer::loadTileRecord(Stream& stream, S32 version, U32 x, U32 y, k2d
 
    char customData[256];
    char script[256];
-   customData[0] = 0;
-   if (version >= 3)
-      read.string(customData);
-   read.string(script);
    bool flags[4] = {false, false, false, false};
-   for (bool& flag : flags)
-      read(flag);
-   if (!read.ok())
-      return gFrame.reportShortRead();
+   if (!takeRecordTail(stream, version, customData, script, flags))
+   {
+      customData[0] = 0;
+      if (version >= 3)
+         read.string(customData);
+      read.string(script);
+      for (bool& flag : flags)
+         read(flag);
+      if (!read.ok())
+         return gFrame.reportShortRead();
+   }
    // Texts keep their case, as the setters keep it.
    tile->mCustomData = customData[0] ? StringTable->insert(customData, true) : mEmptyText;
    tile->mScript = script[0] ? StringTable->insert(script, true) : mEmptyText;
    tile->mScriptActioned = flags[0];
+   mLoadLeftResetWork |= flags[0];
    tile->mCollisionActive = flags[1];
    tile->mFlipX = flags[2];
    tile->mFlipY = flags[3];
@@ -395,7 +627,10 @@ bool k2dTileLayer::loadTileLayer(const char* fileName)
    if (!k2dTileMap::readObjectFile(this, getSceneGraph(), name, "k2dTileLayer::loadTileLayer()", "Tile-Layer") ||
        !alive)
       return false;
-   resetLayer();
+   // A load of static tiles whose scripts are not actioned leaves the
+   // reset nothing to do.
+   if (mLoadLeftResetWork)
+      resetLayer();
    if (alive)
       mLayerFile = StringTable->insert(name, true);
    return true;

@@ -106,6 +106,25 @@ public:
    }
    bool write(U32 size, const void* buffer) { return _write(size, buffer); }
 
+   /// The bytes the read window holds from the position on, left in place:
+   /// exactly what the next reads would deliver. Their count goes to size
+   /// (0, with null, when nothing is published). takeReadWindow(n) then
+   /// takes the first n of them as read(n, ...) would; more than the
+   /// window holds takes nothing and returns false.
+   const U8* peekReadWindow(U32& size) const
+   {
+      size = (U32)getMin((dsize_t)(mReadEnd - mReadCursor), (dsize_t)0xFFFFFFFFu);
+      return size ? mReadCursor : nullptr;
+   }
+   bool takeReadWindow(U32 size)
+   {
+      if (size > (dsize_t)(mReadEnd - mReadCursor))
+         return false;
+      mReadCursor += size;
+      mShortRead = false;
+      return true;
+   }
+
    //------------------------------------------------------------ typed values
    // Each value is its little-endian bytes in one read or write. A read that
    // fails or runs short returns false and leaves the destination untouched.

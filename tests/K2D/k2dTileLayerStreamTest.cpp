@@ -228,6 +228,103 @@ TEST_F(K2DTileStreamTest, LayerFilesRoundTripEveryTileKind)
    EXPECT_TRUE(layer->getTileScriptActioned(0, 0));
 }
 
+TEST_F(K2DTileStreamTest, LargeLayerFilesLoadAsTheirStreamsDo)
+{
+   // Records crossing the file reader's block edges, in runs of static
+   // tiles broken by empty cells, other image maps and frames, texts,
+   // flips, bodies and other kinds of tile: a file load gives the layer
+   // saved, as a load of the same bytes from memory does.
+   const U32 countX = 24, countY = 70;
+   k2dTileLayer* layer = makeLayer(countX, countY, 16.0f);
+   for (U32 x = 0; x < countX; ++x)
+      for (U32 y = 0; y < countY; ++y)
+      {
+         const U32 i = x * countY + y;
+         if (i % 13 == 5)
+            continue;
+         const bool single = i % 7 == 0;
+         ASSERT_TRUE(layer->setStaticTile(x, y, single ? "singleMap" : "pairMap", single ? 0 : (i / 3) % 2));
+         if (i % 11 == 3)
+            layer->setTileFlip(x, y, true, i % 2 == 0);
+         if (i % 17 == 4)
+            layer->setTileScript(x, y, "Tiles::go();");
+         if (i % 19 == 6)
+            layer->setTileCustomData(x, y, i % 2 ? "Data Here" : "data here");
+         if (i % 23 == 7)
+            layer->setTileCollisionActive(x, y, true);
+         if (i % 29 == 8)
+         {
+            ASSERT_TRUE(layer->setTileCollisionScale(x, y, k2dVector(0.5f, 0.75f)));
+         }
+      }
+   ASSERT_TRUE(layer->setAnimatedTile(3, 10, "pairAnim", false));
+   ASSERT_NE(layer->setActiveTile(20, 40, "k2dRecordingTile", nullptr), 0);
+   const std::string before = describe(layer);
+   const U32 nodes = map()->getTileNodeCount();
+
+   const std::string file = path("layers/large.lyr");
+   ASSERT_TRUE(layer->saveTileLayer(file.c_str()));
+   ASSERT_GT(readFile(file).size(), 20u * 8192u);
+   ASSERT_TRUE(layer->loadTileLayer(file.c_str()));
+   EXPECT_EQ(describe(layer), before);
+   EXPECT_EQ(map()->getTileNodeCount(), nodes);
+   k2dTileLayer::tTileObject *a = nullptr, *b = nullptr;
+   ASSERT_TRUE(layer->getTileObject(0, 1, a) && layer->getTileObject(23, 64, b) && a && b);
+   EXPECT_EQ(a->mpNode, b->mpNode);
+
+   const std::string bytes = streamOf(layer);
+   ASSERT_TRUE(loadInto(layer, bytes));
+   EXPECT_EQ(describe(layer), before);
+   EXPECT_EQ(map()->getTileNodeCount(), nodes);
+
+   // A file of static tiles alone still has its actioned scripts cleared.
+   k2dTileLayer* quiet = makeLayer(3, 40, 16.0f);
+   for (U32 x = 0; x < 3; ++x)
+      for (U32 y = 0; y < 40; ++y)
+         ASSERT_TRUE(quiet->setStaticTile(x, y, "pairMap", y % 2));
+   ASSERT_TRUE(quiet->setTileScript(2, 30, "Tiles::go();"));
+   k2dTileLayer::tTileObject* actioned = nullptr;
+   ASSERT_TRUE(quiet->getTileObject(2, 30, actioned) && actioned);
+   actioned->mScriptActioned = true;
+   const std::string quietFile = path("layers/quiet.lyr");
+   ASSERT_TRUE(quiet->saveTileLayer(quietFile.c_str()));
+   ASSERT_TRUE(quiet->loadTileLayer(quietFile.c_str()));
+   EXPECT_FALSE(quiet->getTileScriptActioned(2, 30));
+   EXPECT_STREQ(quiet->getTileScript(2, 30), "Tiles::go();");
+   EXPECT_STREQ(quiet->getTileType(1, 39), "static pairMap 1");
+
+   // A bad frame deep in a run of static tiles fails with its warning.
+   std::string bytes2 = readFile(quietFile);
+   ASSERT_GT(bytes2.size(), 2u * 8192u);
+   const size_t lastRecord = bytes2.rfind(std::string("\x07pairMap", 8));
+   ASSERT_NE(lastRecord, std::string::npos);
+   const U32 badFrame = 9;
+   std::memcpy(&bytes2[lastRecord + 8], &badFrame, 4);
+   // Files the resource manager knows (written once by a save), then changed.
+   const std::string badFile = path("layers/bad.lyr"), cutFile = path("layers/cut.lyr");
+   ASSERT_TRUE(quiet->saveTileLayer(badFile.c_str()) && quiet->saveTileLayer(cutFile.c_str()));
+   writeFile("layers/bad.lyr", bytes2);
+   {
+      ConsoleCapture capture;
+      EXPECT_FALSE(quiet->loadTileLayer(badFile.c_str()));
+      EXPECT_TRUE(hasLine(capture, "k2dTileLayer::setStaticTile() - Invalid Frame selected for k2dImageMapDatablock "
+                                   "Datablock! (pairMap, 9)"));
+   }
+   EXPECT_STREQ(quiet->getTileType(2, 38), "static pairMap 0");
+
+   // Cut short anywhere (closely around the reader's block edges), a file
+   // fails without a read past its end.
+   const std::string whole = readFile(quietFile);
+   for (size_t cut = 1; cut < whole.size(); cut += (cut % 8192 < 256 || cut % 8192 > 7936) ? 1 : 41)
+   {
+      writeFile("layers/cut.lyr", whole.substr(0, cut));
+      ConsoleCapture capture;
+      ASSERT_FALSE(quiet->loadTileLayer(cutFile.c_str())) << cut;
+      ASSERT_FALSE(capture.lines.empty()) << cut;
+      ASSERT_NE(capture.lines.back().text.find("Could not Read from Stream"), std::string::npos) << cut;
+   }
+}
+
 TEST_F(K2DTileStreamTest, MapFilesRoundTripTheirLayers)
 {
    {

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <vector>
+
 #include "k2dTileTestSupport.h"
 
 namespace
@@ -284,6 +288,64 @@ TEST_F(K2DTileLayerTest, ResetClearsActionedFlagsAndResetsActiveTiles)
    EXPECT_EQ(call("getTileScriptActioned(0, 0)"), "0");
    EXPECT_EQ(call("getTileScriptActioned(3, 3)"), "0");
    EXPECT_EQ(dynamic_cast<k2dRecordingTile*>(Sim::findObject(id))->mResets, 2u);
+}
+
+TEST_F(K2DTileLayerTest, ClearingLetsNodesGoInCellOrder)
+{
+   // The map's node list loses each node when its last cell lets it go (the
+   // last node moving into its place): cells are let go row by row, x
+   // inner, across the whole width, whatever order the records lie in, and
+   // nodes another layer still uses stay. A model of that walk gives the
+   // list left behind.
+   Con::evaluate("datablock k2dAnimationDatablock(clearAnim) { imageMap = pairMap; animationFrames = \"0 1\"; "
+                 "animationTime = 0.5; };");
+   k2dTileLayer* layer = makeLayer(12, 3, 16.0f);
+   const struct
+   {
+      U32 x, y;
+      const char* map;
+      U32 frame;   ///< 9: the animation, a node of the cell's own
+   } cells[] = {{10, 0, "pairMap", 0}, {1, 2, "clearAnim", 9}, {11, 1, "singleMap", 0}, {2, 0, "clearAnim", 9},
+                {0, 0, "pairMap", 0},  {9, 2, "clearAnim", 9}, {3, 1, "singleMap", 0},  {5, 2, "clearAnim", 9},
+                {8, 1, "clearAnim", 9}};
+   for (const auto& c : cells)
+      ASSERT_TRUE(c.frame == 9 ? layer->setAnimatedTile(c.x, c.y, c.map, true)
+                               : layer->setStaticTile(c.x, c.y, c.map, c.frame));
+   // Nodes made last sit at the list's end, where the walk's order shows.
+   k2dTileLayer* other = makeLayer(2, 2, 16.0f);
+   ASSERT_TRUE(other->setStaticTile(0, 0, "pairMap", 1));
+   ASSERT_TRUE(other->setStaticTile(1, 1, "singleMap", 0));
+
+   std::vector<k2dTileMap::cRootTileNode*> model;
+   for (U32 i = 0; i < map()->getTileNodeCount(); ++i)
+      model.push_back(map()->getTileNode(i));
+   std::map<k2dTileMap::cRootTileNode*, U32> uses;
+   for (k2dTileMap::cRootTileNode* node : model)
+      uses[node] = node->mReferenceCount;
+   for (U32 y = 0; y < 3; ++y)
+      for (U32 x = 0; x < 12; ++x)
+      {
+         k2dTileLayer::tTileObject* tile = nullptr;
+         if (!layer->getTileObject(x, y, tile) || !tile || --uses[tile->mpNode])
+            continue;
+         const auto at = std::find(model.begin(), model.end(), tile->mpNode);
+         *at = model.back();
+         model.pop_back();
+      }
+   ASSERT_EQ(model.size(), 2u);
+
+   layer->clearLayer();
+   ASSERT_EQ(map()->getTileNodeCount(), (U32)model.size());
+   for (U32 i = 0; i < model.size(); ++i)
+   {
+      EXPECT_EQ(map()->getTileNode(i), model[i]) << i;
+      EXPECT_EQ(map()->findRootTileNodeIndex(model[i]), (S32)i);
+      EXPECT_EQ(model[i]->mReferenceCount, 1u);
+   }
+   for (const auto& c : cells)
+      EXPECT_STREQ(layer->getTileType(c.x, c.y), "");
+   EXPECT_STREQ(other->getTileType(1, 1), "static singleMap 0");
+   EXPECT_STREQ(other->getTileType(0, 0), "static pairMap 1");
 }
 
 TEST_F(K2DTileLayerTest, ClearLayerKeepsTheGridAndOnlyMapsMakeTiles)

@@ -342,3 +342,50 @@ TEST(FileStream, RandomReadsAndWritesMatchAPlainModel)
    }
    EXPECT_GT(reads, 500u);   // the walk really reads, not only writes
 }
+
+TEST(FileStream, TheReadWindowShowsAndTakesWhatReadsWouldDeliver)
+{
+   // Peeked bytes equal the bytes a read delivers from the same position;
+   // taking them moves the position as the read does; a take larger than
+   // the window takes nothing; the window never reaches past the file.
+   TestTempDir dir;
+   const std::string bytes = pattern(2 * 8192 + 100, 3);
+   const std::string path = dir.writeFile("window", bytes);
+   FileStream s;
+   ASSERT_TRUE(s.open(path.c_str(), FileStream::Read));
+   U32 size = 7;
+   EXPECT_EQ(nullptr, s.peekReadWindow(size));   // nothing read yet, nothing published
+   EXPECT_EQ(0u, size);
+   EXPECT_FALSE(s.takeReadWindow(1));
+
+   U8 first = 0;
+   ASSERT_TRUE(s.read(&first));
+   U32 position = 1;
+   U32 seen = 0;
+   while (position < bytes.size())
+   {
+      const U8* window = s.peekReadWindow(size);
+      if (!window)
+      {
+         // Past a block's end the next read fills the buffer again.
+         U8 byte = 0;
+         ASSERT_TRUE(s.read(&byte)) << position;
+         ASSERT_EQ((U8)bytes[position], byte) << position;
+         ++position;
+         continue;
+      }
+      ASSERT_LE(position + size, bytes.size());
+      ASSERT_EQ(0, std::memcmp(window, bytes.data() + position, size)) << position;
+      EXPECT_FALSE(s.takeReadWindow(size + 1));
+      EXPECT_EQ(position, s.getPosition());
+      const U32 step = size > 3 ? size / 3 : size;
+      ASSERT_TRUE(s.takeReadWindow(step));
+      position += step;
+      ASSERT_EQ(position, s.getPosition());
+      ++seen;
+   }
+   EXPECT_GT(seen, 3u);
+   U32 more = 0;
+   EXPECT_FALSE(s.read(&more));
+   EXPECT_EQ(nullptr, s.peekReadWindow(size));
+}
