@@ -1,4 +1,5 @@
 #include "core/stringTable.h"
+#include "core/fastRemainder.h"
 #include "platform/platformMemory.h"
 #include "platform/platform.h"
 #include "platform/platformAssert.h"
@@ -10,9 +11,8 @@ namespace
 struct HashTable
 {
    U8 t[256];
-   HashTable()
+   constexpr HashTable() : t()
    {
-      t[0] = 0;
       for (U32 c = 1; c < 256; c++)
       {
          U32 lc = (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
@@ -20,10 +20,10 @@ struct HashTable
       }
    }
 };
+constexpr HashTable gHashTable;
 const HashTable& hashTable()
 {
-   static const HashTable table;
-   return table;
+   return gHashTable;
 }
 }
 
@@ -45,11 +45,22 @@ U32 _StringTable::hashStringn(const char* str, S32 len)
    return h;
 }
 
-_StringTable::_StringTable() : buckets(nullptr), numBuckets(29), itemCount(0), mempool(DataChunker::ChunkSize)
+// Each node keeps its text's hash: a chain walk passes nodes of another hash
+// without reading their text, and growing the table never hashes again.
+struct _StringTable::Node
 {
-   buckets = static_cast<Node**>(dMalloc(numBuckets * sizeof(Node*)));
-   for (U32 i = 0; i < numBuckets; i++)
-      buckets[i] = nullptr;
+   Node* next;
+   Node* older;   // the node added just before this one, in any chain
+   U32 hash;
+
+   char* text() { return reinterpret_cast<char*>(this + 1); }
+};
+
+_StringTable::_StringTable()
+   : buckets(nullptr), numBuckets(0), itemCount(0), bucketDivisor(0), newest(nullptr),
+     mempool(DataChunker::ChunkSize)
+{
+   resize(29);
 }
 
 _StringTable::~_StringTable()
@@ -69,25 +80,31 @@ void _StringTable::destroy()
    StringTable = nullptr;
 }
 
+inline U32 _StringTable::bucketOf(U32 hash) const
+{
+   return FastRemainder::remainder(hash, bucketDivisor, numBuckets);
+}
+
 StringTableEntry _StringTable::insert(const char* val, bool caseSens)
 {
+   const U32 hash = hashString(val);
+   Node** walk = &buckets[bucketOf(hash)];
+   for (Node* node; (node = *walk) != nullptr; walk = &node->next)
+      if (node->hash == hash && (caseSens ? !dStrcmp(node->text(), val) : !dStricmp(node->text(), val)))
+         return node->text();
+
    // Interned names live until exit; leak checks leave them out.
    Memory::PermanentScope permanent;
-   Node** walk = &buckets[hashString(val) % numBuckets];
-   while (*walk)
-   {
-      if (caseSens ? !dStrcmp((*walk)->val, val) : !dStricmp((*walk)->val, val))
-         return (*walk)->val;
-      walk = &(*walk)->next;
-   }
    // The node and its text share one arena allocation; the text follows the
    // node, so a chain walk touches one cache line per entry.
-   U32 len = dStrlen(val) + 1;
-   Node* node = static_cast<Node*>(mempool.alloc((S32)(sizeof(Node) + len)));
-   char* copy = reinterpret_cast<char*>(node + 1);
-   dMemcpy(copy, val, len);
-   node->val = copy;
+   U32 size = dStrlen(val) + 1;
+   Node* node = static_cast<Node*>(mempool.alloc((S32)(sizeof(Node) + size)));
+   char* copy = node->text();
+   dMemcpy(copy, val, size);
    node->next = nullptr;
+   node->older = newest;
+   node->hash = hash;
+   newest = node;
    *walk = node;
    itemCount++;
    if (numBuckets * 2 < itemCount)
@@ -111,9 +128,10 @@ StringTableEntry _StringTable::insertn(const char* src, S32 len, bool caseSens)
 
 StringTableEntry _StringTable::lookup(const char* val, bool caseSens)
 {
-   for (Node* walk = buckets[hashString(val) % numBuckets]; walk; walk = walk->next)
-      if (caseSens ? !dStrcmp(walk->val, val) : !dStricmp(walk->val, val))
-         return walk->val;
+   const U32 hash = hashString(val);
+   for (Node* walk = buckets[bucketOf(hash)]; walk; walk = walk->next)
+      if (walk->hash == hash && (caseSens ? !dStrcmp(walk->text(), val) : !dStricmp(walk->text(), val)))
+         return walk->text();
    return nullptr;
 }
 
@@ -126,50 +144,39 @@ StringTableEntry _StringTable::lookupn(const char* val, S32 len, bool caseSens)
    U32 n = 0;
    while (n < (U32)len && val[n])
       n++;
-   for (Node* walk = buckets[hashStringn(val, (S32)n) % numBuckets]; walk; walk = walk->next)
+   const U32 hash = hashStringn(val, (S32)n);
+   for (Node* walk = buckets[bucketOf(hash)]; walk; walk = walk->next)
    {
-      bool same = caseSens ? !dStrncmp(walk->val, val, n) : !dStrnicmp(walk->val, val, n);
-      if (same && walk->val[n] == 0)
-         return walk->val;
+      if (walk->hash != hash)
+         continue;
+      const char* text = walk->text();
+      bool same = caseSens ? !dStrncmp(text, val, n) : !dStrnicmp(text, val, n);
+      if (same && text[n] == 0)
+         return text;
    }
    return nullptr;
 }
 
 void _StringTable::resize(U32 newSize)
 {
-   // Gather every node into one list in chain order, so that each new chain
-   // keeps the former relative order (the earliest spelling stays first).
-   Node* head = nullptr;
-   Node** tail = &head;
-   for (U32 i = 0; i < numBuckets; i++)
-   {
-      for (Node* walk = buckets[i]; walk;)
-      {
-         Node* next = walk->next;
-         walk->next = nullptr;
-         *tail = walk;
-         tail = &walk->next;
-         walk = next;
-      }
-   }
+   // Every chain is kept in the order its texts were added (so the earliest
+   // spelling of a name stays first). Pushing each node onto the front of its
+   // new chain, newest first, rebuilds exactly that order; the nodes are
+   // visited in the order the arena holds them, and their hashes are stored.
+   if (!newSize)
+      return;
+   // Reallocating keeps the pages a large array already has.
    buckets = static_cast<Node**>(dRealloc(buckets, newSize * sizeof(Node*)));
-   Node*** tails = static_cast<Node***>(dMalloc(newSize * sizeof(Node**)));
    for (U32 i = 0; i < newSize; i++)
-   {
       buckets[i] = nullptr;
-      tails[i] = &buckets[i];
-   }
    numBuckets = newSize;
-   while (head)
+   bucketDivisor = FastRemainder::reciprocal(newSize);
+   for (Node* node = newest; node; node = node->older)
    {
-      Node* next = head->next;
-      U32 b = hashString(head->val) % numBuckets;
-      head->next = nullptr;
-      *tails[b] = head;
-      tails[b] = &head->next;
-      head = next;
+      Node** head = &buckets[bucketOf(node->hash)];
+      node->next = *head;
+      *head = node;
    }
-   dFree(tails);
 }
 
 StringTableEntry getEmptyStringTableEntry()

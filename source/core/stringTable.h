@@ -9,19 +9,20 @@
 
 class _StringTable
 {
-   struct Node
-   {
-      const char* val;
-      Node* next;
-   };
+   // A chain node; its text follows it in the same arena allocation.
+   struct Node;
 
    Node** buckets;
    U32 numBuckets;
    U32 itemCount;
+   U64 bucketDivisor;   // numBuckets as a reciprocal, for remainders without a division
+   Node* newest;        // the last node added; every node links to the one added before it
    DataChunker mempool;
 
    _StringTable();
    ~_StringTable();
+
+   U32 bucketOf(U32 hash) const;
 
 public:
    static void create();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -150,6 +152,51 @@ TEST_F(FreshStringTable, TextLongerThanAnArenaBlock)
    EXPECT_EQ(huge, a);
    EXPECT_STREQ("afterHuge", small);
    EXPECT_EQ(a, StringTable->lookup(huge.c_str()));
+}
+
+TEST_F(FreshStringTable, TextsSharingTheirHashStayApart)
+{
+   // Names that differ only in digits often hash alike; their chains keep
+   // growing with the table. Every one must still be found, once, by either
+   // case, and none that was never added.
+   std::vector<std::string> texts;
+   std::vector<StringTableEntry> entries;
+   for (S32 i = 0; i < 20000; i++)
+   {
+      texts.push_back("IE_" + std::to_string(i) + "_Field");
+      entries.push_back(StringTable->insert(texts.back().c_str()));
+   }
+   std::map<U32, S32> sharing;
+   S32 most = 0;
+   for (const std::string& text : texts)
+      most = std::max(most, ++sharing[_StringTable::hashString(text.c_str())]);
+   ASSERT_GE(most, 8) << "the texts no longer share hashes; the test needs another family";
+   EXPECT_EQ(20000u, StringTable->getItemCount());
+
+   for (size_t i = 0; i < texts.size(); i++)
+   {
+      ASSERT_STREQ(texts[i].c_str(), entries[i]);
+      ASSERT_EQ(entries[i], StringTable->insert(texts[i].c_str()));
+      std::string shouted = texts[i];
+      for (char& c : shouted)
+         c = dToupper(c);
+      ASSERT_EQ(entries[i], StringTable->lookup(shouted.c_str()));
+      ASSERT_EQ(nullptr, StringTable->lookup(shouted.c_str(), true));
+      ASSERT_EQ(entries[i], StringTable->lookupn((texts[i] + "tail").c_str(), (S32)texts[i].size()));
+   }
+   for (S32 i = 20000; i < 40000; i++)
+      ASSERT_EQ(nullptr, StringTable->lookup(("IE_" + std::to_string(i) + "_Field").c_str())) << i;
+   EXPECT_EQ(20000u, StringTable->getItemCount());
+
+   // A spelling added with case later joins the end of its long chain, behind
+   // the first spelling, through further growth.
+   StringTableEntry shouted = StringTable->insert("IE_10684_FIELD", true);
+   ASSERT_NE(entries[10684], shouted);
+   for (S32 i = 40000; i < 120000; i++)
+      StringTable->insert(("IE_" + std::to_string(i) + "_Field").c_str());
+   EXPECT_EQ(entries[10684], StringTable->insert("ie_10684_field"));
+   EXPECT_EQ(shouted, StringTable->lookup("IE_10684_FIELD", true));
+   EXPECT_EQ(entries[10684], StringTable->lookup("IE_10684_Field", true));
 }
 
 TEST(StringTable, EmptyEntryIsInterned)

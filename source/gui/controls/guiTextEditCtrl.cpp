@@ -197,6 +197,13 @@ void GuiTextEditCtrl::deleteSelection()
    clearSelection();
 }
 
+void GuiTextEditCtrl::setAltAndValidateCommand(const char* command)
+{
+   StringTableEntry entry = StringTable->insert(command ? command : "");
+   mAltConsoleCommand = entry;
+   mValidateCommand = entry;
+}
+
 void GuiTextEditCtrl::forceValidateText()
 {
    if (mValidateCommand[0])

@@ -127,6 +127,10 @@ public:
    virtual void setText(const UTF16* text);
    virtual void drawText(const RectI& drawRect, bool focused);
 
+   /// Gives "AltCommand" and "validate" the same command, as writing both
+   /// fields by name would, with the text interned once.
+   void setAltAndValidateCommand(const char* command);
+
    /// The text in UTF-8: the longest prefix of whole characters that fits
    /// in size − 1 bytes (size at least 1); nothing when out is null.
    void getText(char* out, U32 size) const;

@@ -87,8 +87,7 @@ GuiControl* GuiInspectorField::constructEditControl()
    char command[128];
    InspectorText::Bounded text(command, sizeof(command));
    text.add((S32)getId()).add(".apply(").add((S32)edit->getId()).add(".getText());");
-   edit->setDataField(StringTable->insert("AltCommand"), nullptr, command);
-   edit->setDataField(StringTable->insert("Validate"), nullptr, command);
+   edit->setAltAndValidateCommand(command);
    return edit;
 }
 
