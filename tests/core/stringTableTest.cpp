@@ -30,6 +30,30 @@ protected:
    }
 };
 
+std::string shoutedText(const std::string& text)
+{
+   std::string shouted = text;
+   for (char& c : shouted)
+      c = dToupper(c);
+   return shouted;
+}
+
+// Each text is still its entry: inserted again, or looked up in capitals.
+::testing::AssertionResult eachTextFindsItsEntry(const std::vector<std::string>& texts,
+                                                  const std::vector<StringTableEntry>& entries)
+{
+   for (size_t i = 0; i < texts.size(); i++)
+   {
+      if (std::string(entries[i]) != texts[i])
+         return ::testing::AssertionFailure() << "entry " << i << " reads " << entries[i];
+      if (StringTable->insert(texts[i].c_str()) != entries[i])
+         return ::testing::AssertionFailure() << "inserting " << texts[i] << " again gave another entry";
+      if (StringTable->lookup(shoutedText(texts[i]).c_str()) != entries[i])
+         return ::testing::AssertionFailure() << texts[i] << " is not found in capitals";
+   }
+   return ::testing::AssertionSuccess();
+}
+
 TEST(StringTableHash, FoldsCaseAndUsesUnsignedBytes)
 {
    struct Case
@@ -95,15 +119,7 @@ TEST_F(FreshStringTable, GrowthKeepsPointersAndChainOrder)
          EXPECT_EQ(459u, StringTable->getBucketCount()) << items;
    }
 
-   for (size_t i = 0; i < texts.size(); i++)
-   {
-      EXPECT_STREQ(texts[i].c_str(), entries[i]);
-      EXPECT_EQ(entries[i], StringTable->insert(texts[i].c_str()));
-      std::string shouted = texts[i];
-      for (char& c : shouted)
-         c = dToupper(c);
-      EXPECT_EQ(entries[i], StringTable->lookup(shouted.c_str()));
-   }
+   EXPECT_TRUE(eachTextFindsItsEntry(texts, entries));
    EXPECT_EQ(lower, StringTable->lookup("MixedName"));
    EXPECT_EQ(lower, StringTable->insert("MIXEDname"));
    EXPECT_EQ(upper, StringTable->lookup("MIXEDNAME", true));
@@ -173,15 +189,10 @@ TEST_F(FreshStringTable, TextsSharingTheirHashStayApart)
    ASSERT_GE(most, 8) << "the texts no longer share hashes; the test needs another family";
    EXPECT_EQ(20000u, StringTable->getItemCount());
 
+   ASSERT_TRUE(eachTextFindsItsEntry(texts, entries));
    for (size_t i = 0; i < texts.size(); i++)
    {
-      ASSERT_STREQ(texts[i].c_str(), entries[i]);
-      ASSERT_EQ(entries[i], StringTable->insert(texts[i].c_str()));
-      std::string shouted = texts[i];
-      for (char& c : shouted)
-         c = dToupper(c);
-      ASSERT_EQ(entries[i], StringTable->lookup(shouted.c_str()));
-      ASSERT_EQ(nullptr, StringTable->lookup(shouted.c_str(), true));
+      ASSERT_EQ(nullptr, StringTable->lookup(shoutedText(texts[i]).c_str(), true));
       ASSERT_EQ(entries[i], StringTable->lookupn((texts[i] + "tail").c_str(), (S32)texts[i].size()));
    }
    for (S32 i = 20000; i < 40000; i++)
