@@ -8,6 +8,7 @@
 
 #include <arpa/inet.h>
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <future>
 #include <sstream>
@@ -96,29 +97,67 @@ int count(const std::vector<std::string>& lines, const std::string& line)
    return (int)std::count(lines.begin(), lines.end(), line);
 }
 
+/// Binds a UDP socket to ip:port (0 picks one); the port it got, or 0.
+/// `keep` receives the socket, or it is closed.
+int bindUdp(const char* ip, int port, int* keep = nullptr)
+{
+   int fd = socket(AF_INET, SOCK_DGRAM, 0);
+   sockaddr_in address = {};
+   address.sin_family = AF_INET;
+   address.sin_port = htons((uint16_t)port);
+   inet_pton(AF_INET, ip, &address.sin_addr);
+   socklen_t length = sizeof(address);
+   int got = 0;
+   if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+       getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+      got = ntohs(address.sin_port);
+   if (keep && got)
+      *keep = fd;
+   else
+      close(fd);
+   return got;
+}
+
 /// A UDP port free on 127.0.0.2 and 127.0.0.3 a moment ago.
 int freeUdpPortOnBoth()
 {
    for (int attempt = 0; attempt < 20; attempt++)
    {
-      int first = socket(AF_INET, SOCK_DGRAM, 0);
-      sockaddr_in address = {};
-      address.sin_family = AF_INET;
-      inet_pton(AF_INET, "127.0.0.2", &address.sin_addr);
-      socklen_t length = sizeof(address);
-      int port = 0;
-      if (bind(first, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-          getsockname(first, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-         port = ntohs(address.sin_port);
-      int second = socket(AF_INET, SOCK_DGRAM, 0);
-      inet_pton(AF_INET, "127.0.0.3", &address.sin_addr);
-      bool both = port && bind(second, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-      close(first);
-      close(second);
+      int first = -1;
+      const int port = bindUdp("127.0.0.2", 0, &first);
+      const bool both = port && bindUdp("127.0.0.3", port);
+      if (first >= 0)
+         close(first);
       if (both)
          return port;
    }
    return 0;
+}
+
+/// Waits up to 30 s until the servers hold the port on both addresses; a
+/// datagram sent after that waits in their sockets until they read it. The
+/// kernel's socket list is read rather than binding to test the port, which
+/// could take it from a server starting at that moment.
+bool serversBoundOnBoth(int port)
+{
+   char first[32], second[32];
+   std::snprintf(first, sizeof(first), "0200007F:%04X", port);
+   std::snprintf(second, sizeof(second), "0300007F:%04X", port);
+   for (int wait = 0; wait < 600; wait++)
+   {
+      std::ifstream list("/proc/net/udp");
+      bool seenFirst = false, seenSecond = false;
+      std::string word;
+      while (list >> word)
+      {
+         seenFirst = seenFirst || word == first;
+         seenSecond = seenSecond || word == second;
+      }
+      if (seenFirst && seenSecond)
+         return true;
+      usleep(50000);
+   }
+   return false;
 }
 }
 
@@ -136,8 +175,10 @@ TEST(ServerQueryProgram, LanQueryFindsTwoServersThroughTheBroadcastOverride)
              "\";\nsetNetPort(" + portText + ");\nallowConnections(true);\n$Pref::Server::Name = \"" + name +
              "\";\n$Server::GameType = \"Deathmatch\";\n$Server::MissionType = \"Capture\";\n"
              "$Server::MissionName = \"levels/" + name + ".mis\";\n$Server::PlayerCount = 2;\n"
-             "$Pref::Server::MaxPlayers = 8;\nfunction onServerInfoQuery() { return \"Playing\"; }\n"
-             "schedule(4000, 0, \"quit\");\n";
+             "$Pref::Server::MaxPlayers = 8;\n"
+             "function onServerInfoQuery() { if (!$leaving) { $leaving = 1; schedule(1500, 0, \"quit\"); }\n"
+             "   return \"Playing\"; }\n"
+             "schedule(30000, 0, \"quit\");\n";
    };
    dir.writeFile("project/serverA.cs", serverScript("127.0.0.2", "Alpha"));
    dir.writeFile("project/serverB.cs", serverScript("127.0.0.3", "Bravo"));
@@ -159,10 +200,11 @@ TEST(ServerQueryProgram, LanQueryFindsTwoServersThroughTheBroadcastOverride)
    };
    std::future<ProgramResult> a = std::async(std::launch::async, run, std::vector<std::string>{"serverA.cs"});
    std::future<ProgramResult> b = std::async(std::launch::async, run, std::vector<std::string>{"serverB.cs"});
-   usleep(400000);
+   const bool bound = serversBoundOnBoth(port);
    ProgramResult client = run({"client.cs", "--broadcast-to=127.0.0.2,127.0.0.3"});
    ProgramResult servedA = a.get();
    ProgramResult servedB = b.get();
+   ASSERT_TRUE(bound) << servedA.out << servedB.out;
    EXPECT_EQ(0, client.exitCode) << client.err;
    EXPECT_EQ(0, servedA.exitCode) << servedA.err;
    EXPECT_EQ(0, servedB.exitCode) << servedB.err;
