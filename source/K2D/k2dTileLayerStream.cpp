@@ -52,6 +52,17 @@ enum class RecordHead
    Static         ///< a static tile's type, image map name and frame, taken
 };
 
+/// The length of a static tile's record head lying whole in bytes: the
+/// occupied flag, type, image map name (its length byte at 5, its bytes
+/// from 6) and frame (the last four). 0 when it is no such head or not whole.
+U32 staticHeadLength(const U8* bytes, U32 available)
+{
+   if (available < 6 || !bytes[0] || (S32)loadU32(bytes + 1) != k2dTileMap::STATIC_TILE)
+      return 0;
+   const U32 length = 10u + bytes[5];
+   return available < length ? 0 : length;
+}
+
 /// The start of a cell record: the occupied flag, and for a static tile its
 /// type, image map name (into a buffer of 256 bytes) and frame.
 RecordHead takeRecordHead(Stream& stream, char* name, U32& frame)
@@ -65,48 +76,71 @@ RecordHead takeRecordHead(Stream& stream, char* name, U32& frame)
       stream.takeReadWindow(1);
       return RecordHead::Empty;
    }
-   // Flag, type, name length, name, frame.
-   if (available < 6 || (S32)loadU32(bytes + 1) != k2dTileMap::STATIC_TILE)
+   const U32 length = staticHeadLength(bytes, available);
+   if (!length)
       return RecordHead::NotInWindow;
-   const U32 length = bytes[5];
-   if (available < 10 + length)
-      return RecordHead::NotInWindow;
-   std::memcpy(name, bytes + 6, length);
-   name[length] = 0;
-   frame = loadU32(bytes + 6 + length);
-   stream.takeReadWindow(10 + length);
+   std::memcpy(name, bytes + 6, bytes[5]);
+   name[bytes[5]] = 0;
+   frame = loadU32(bytes + length - 4);
+   stream.takeReadWindow(length);
    return RecordHead::Static;
 }
 
-/// The end of a tile's record: custom data (version 3 on), script and the
-/// four flags. False, with nothing taken, when they do not lie whole in
-/// the window.
+/// Where the end of a tile's record lies: custom data (version 3 on),
+/// script and the four flags, as offsets from its start.
+struct RecordTail
+{
+   U32 customAt = 0, customLength = 0;
+   U32 scriptAt = 0, scriptLength = 0;
+   U32 flagsAt = 0;
+};
+
+/// The length of a record's end lying whole in bytes, with its parts in
+/// tail; 0 when it does not lie whole there.
+U32 measureRecordTail(const U8* bytes, U32 available, S32 version, RecordTail& tail)
+{
+   U32 at = 0;
+   if (version >= 3)
+   {
+      if (available < 1 || available - 1 < bytes[0])
+         return 0;
+      tail.customAt = 1;
+      tail.customLength = bytes[0];
+      at = 1 + tail.customLength;
+   }
+   if (available - at < 1 || available - at - 1 < 4u + bytes[at])
+      return 0;
+   tail.scriptAt = at + 1;
+   tail.scriptLength = bytes[at];
+   tail.flagsAt = tail.scriptAt + tail.scriptLength;
+   return tail.flagsAt + 4;
+}
+
+/// The end of a tile's record. False, with nothing taken, when it does not
+/// lie whole in the window.
 bool takeRecordTail(Stream& stream, S32 version, char* customData, char* script, bool* flags)
 {
    U32 available = 0;
    const U8* bytes = stream.peekReadWindow(available);
-   U32 at = 0;
-   U32 customLength = 0;
-   if (version >= 3)
-   {
-      if (available < 1 || available < 1u + bytes[0])
-         return false;
-      customLength = bytes[0];
-      at = 1 + customLength;
-   }
-   if (available < at + 1)
+   RecordTail tail;
+   const U32 total = bytes ? measureRecordTail(bytes, available, version, tail) : 0;
+   if (!total)
       return false;
-   const U32 scriptLength = bytes[at];
-   const U32 total = at + 1 + scriptLength + 4;
-   if (available < total)
-      return false;
-   std::memcpy(customData, bytes + 1, customLength);
-   customData[customLength] = 0;
-   std::memcpy(script, bytes + at + 1, scriptLength);
-   script[scriptLength] = 0;
+   std::memcpy(customData, bytes + tail.customAt, tail.customLength);
+   customData[tail.customLength] = 0;
+   std::memcpy(script, bytes + tail.scriptAt, tail.scriptLength);
+   script[tail.scriptLength] = 0;
    for (U32 i = 0; i < 4; ++i)
-      flags[i] = bytes[at + 1 + scriptLength + i] != 0;
+      flags[i] = bytes[tail.flagsAt + i] != 0;
    return stream.takeReadWindow(total);
+}
+
+/// Whether bytes hold the block a new body writes, then the body's name.
+bool isNewBodyRecord(const U8* bytes, const std::vector<U8>& block, const char* name, U32 nameLength)
+{
+   const U32 blockLength = (U32)block.size();
+   return bytes[blockLength] == nameLength && !std::memcmp(bytes + blockLength + 1, name, nameLength) &&
+          !std::memcmp(bytes, block.data(), blockLength);
 }
 }
 
@@ -232,8 +266,7 @@ bool k2dTileLayer::loadTileBody(Stream& stream, U32 x, U32 y, tTileObject* tile,
       const U32 blockLength = (U32)mNewBodyBlock.size();
       const U32 length = blockLength + 1 + nameLength;
       auto isNewBody = [&](const U8* read) {
-         return read[blockLength] == nameLength && !std::memcmp(read + blockLength + 1, mBodyNameCursor.mText, nameLength) &&
-                !std::memcmp(read, mNewBodyBlock.data(), blockLength);
+         return isNewBodyRecord(read, mNewBodyBlock, mBodyNameCursor.mText, nameLength);
       };
       // Compared where it lies in the stream's window when it lies there
       // whole (and then read from there when it differs).
@@ -328,17 +361,16 @@ bool k2dTileLayer::takeStaticRecord(Stream& stream, S32 version, U32 x, U32 y)
    // Flag, type and the image map's name: the held name's bytes exactly
    // (anything else, such as a name with a 0 byte in it, goes through the
    // reads).
-   if (available < 6 || !bytes[0] || (S32)loadU32(bytes + 1) != k2dTileMap::STATIC_TILE)
+   U32 at = bytes ? staticHeadLength(bytes, available) : 0;
+   if (!at)
       return false;
    const U32 nameLength = bytes[5];
-   if (nameLength >= sizeof(last.mText) || last.mText[nameLength] || available < 10 + nameLength ||
-       !sameBytes(bytes + 6, last.mText, nameLength))
+   if (nameLength >= sizeof(last.mText) || last.mText[nameLength] || !sameBytes(bytes + 6, last.mText, nameLength))
       return false;
-   const U32 frame = loadU32(bytes + 6 + nameLength);
+   const U32 frame = loadU32(bytes + at - 4);
    k2dImageMapDatablock* imageMap = last.mImageMap;
    if (!k2dCheckDatablock(imageMap) || frame >= imageMap->getImageMapFrameCount())
       return false;
-   U32 at = 10 + nameLength;
 
    // The body: the new body's block with the cell's name.
    const std::vector<U8>& block = getNewBodyBlock();
@@ -348,36 +380,25 @@ bool k2dTileLayer::takeStaticRecord(Stream& stream, S32 version, U32 x, U32 y)
    const U32 bodyNameLength = mBodyNameCursor.format(x, y);
    if (available - at < blockLength + 1 + bodyNameLength)
       return false;
-   const U8* body = bytes + at;
-   if (body[blockLength] != bodyNameLength || !sameBytes(body + blockLength + 1, mBodyNameCursor.mText, bodyNameLength) ||
-       std::memcmp(body, block.data(), blockLength))
+   if (!isNewBodyRecord(bytes + at, block, mBodyNameCursor.mText, bodyNameLength))
       return false;
    at += blockLength + 1 + bodyNameLength;
 
    // Custom data (version 3 on), script, four flags.
-   U32 customAt = at, customLength = 0;
-   if (version >= 3)
-   {
-      if (available - at < 1 || available - at - 1 < bytes[at])
-         return false;
-      customLength = bytes[at];
-      customAt = at + 1;
-      at += 1 + customLength;
-   }
-   if (available - at < 1 || available - at - 1 < 4u + bytes[at])
+   RecordTail tail;
+   const U8* end = bytes + at;
+   const U32 tailLength = measureRecordTail(end, available - at, version, tail);
+   if (!tailLength)
       return false;
-   const U32 scriptLength = bytes[at];
-   const U32 scriptAt = at + 1;
-   at += 1 + scriptLength;
-   const U8* flags = bytes + at;
-   at += 4;
+   at += tailLength;
+   const U8* flags = end + tail.flagsAt;
 
    // Texts keep their case, as the setters keep it.
    auto intern = [&](U32 from, U32 length) {
       if (!length)
          return mEmptyText;
       char text[256];
-      std::memcpy(text, bytes + from, length);
+      std::memcpy(text, end + from, length);
       text[length] = 0;
       return text[0] ? StringTable->insert(text, true) : mEmptyText;
    };
@@ -387,8 +408,8 @@ bool k2dTileLayer::takeStaticRecord(Stream& stream, S32 version, U32 x, U32 y)
    node->mReferenceCount++;
    tTileObject* tile = mTilePool.make(mEmptyText);
    tile->mpNode = node;
-   tile->mCustomData = intern(customAt, customLength);
-   tile->mScript = intern(scriptAt, scriptLength);
+   tile->mCustomData = intern(tail.customAt, tail.customLength);
+   tile->mScript = intern(tail.scriptAt, tail.scriptLength);
    tile->mScriptActioned = flags[0] != 0;
    tile->mCollisionActive = flags[1] != 0;
    tile->mFlipX = flags[2] != 0;
