@@ -857,7 +857,7 @@ OpFloatToInt_:
 OpxFloatToInt_:
 {
    F64 value = KV_F(ftop--);
-   KV_INT_PUSH(truncateToS64(value));
+   KV_INT_PUSH(dTruncateToS64(value));
    KV_NEXT();
 }
    // The converted value is the top the operation takes; the stack check
@@ -867,7 +867,7 @@ OpxFloatToInt_:
    {                                                                       \
       if (itop >= StackSize - 1)                                           \
          goto stackOverflow;                                               \
-      S64 a = truncateToS64(KV_F(ftop--));                                 \
+      S64 a = dTruncateToS64(KV_F(ftop--));                                 \
       S64 b = KV_I(itop);                                                  \
       KV_I(itop) = (expr);                                                 \
       ip++;                                                                \
@@ -1302,7 +1302,7 @@ OpCall_:
          if (next == OpTextToInt)
          {
             ip++;
-            KV_INT_PUSH(truncateToS64(value));
+            KV_INT_PUSH(dTruncateToS64(value));
          }
          else if (next == OpTextToFloat)
          {

@@ -60,15 +60,6 @@ inline Dictionary::Entry* findVariable(CodeWord* code, U32 ip, Dictionary* frame
    return selectVariable(name, &code[ip + 1], frame, fromRead && Con::gWarnUndefinedScriptVariables);
 }
 
-/// dTruncateToS64 with the common case first: a value strictly inside the
-/// 64-bit range (NaN is not) converts directly.
-KV_ALWAYS_INLINE S64 truncateToS64(F64 value)
-{
-   if (KV_LIKELY(value > -9223372036854775808.0 && value < 9223372036854775808.0))
-      return (S64)value;
-   return dTruncateToS64(value);
-}
-
 inline S64 variableInt(Dictionary::Entry* e)
 {
    if (!e)
@@ -105,7 +96,7 @@ inline void storeVariableFloat(Dictionary::Entry* e, F64 value)
    F32 f = (F32)value;
    if (e->type == Dictionary::Entry::TypeInternalInt || e->type == Dictionary::Entry::TypeInternalFloat)
    {
-      e->ival = (U32)truncateToS64(f);
+      e->ival = (U32)dTruncateToS64(f);
       e->fval = f;
       e->type = Dictionary::Entry::TypeInternalFloat;
    }

@@ -58,13 +58,12 @@ extern ConsoleObjectHooks gConsoleObjectHooks;
 /// the range; NaN gives 0.
 inline S64 dTruncateToS64(F64 value)
 {
+   // The common case first: strictly inside the range (NaN is not).
+   if (__builtin_expect(value > -9223372036854775808.0 && value < 9223372036854775808.0, 1))
+      return (S64)value;
    if (value != value)
       return 0;
-   if (value >= 9223372036854775807.0)
-      return INT64_MAX;
-   if (value <= -9223372036854775808.0)
-      return INT64_MIN;
-   return (S64)value;
+   return value > 0 ? INT64_MAX : INT64_MIN;
 }
 
 /// Completion rule shared by namespaces and dictionaries: whether newText is
