@@ -6,6 +6,11 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/install-deps.sh"
 build="${KORVANE_TEST_BUILD:-$root/build/test}"
 jobs="${KORVANE_JOBS:-$(nproc)}"
+# Compiler cache hits for a checkout in another folder (a fresh clone): paths
+# under the tree are hashed relative to it, and debug builds do not hash the
+# build folder (their debug info may then name the folder first compiled in).
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON -DKORVANE_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$jobs"
 # The leak checker does not follow __tls_get_addr: after a GL context is made
