@@ -148,6 +148,9 @@ struct ObjectState
    SimObject* prevObject;
    StringTableEntry curField;
    StringTableEntry prevField;
+   /// Cache word of the instruction that selected curField (null with an
+   /// index): the dynamic field entry last read or written through it.
+   CodeWord* fieldCache;
    /// The object text came straight from reading a variable.
    bool fromVariable;
    /// Fail target of the latest OpCreateObject (its OpAddObject comes
@@ -161,6 +164,7 @@ struct ObjectState
       prevObject = nullptr;
       curField = nullptr;
       prevField = nullptr;
+      fieldCache = nullptr;
       fromVariable = false;
       failJump = 0;
    }
@@ -187,8 +191,7 @@ void selectObject(ObjectState& state, bool afterFieldRead, bool afterVariableRea
 /// id's text. The read leaves the text unwritten; it is written here when no
 /// object has the id, as component reads and writes then use it.
 void selectObjectById(ObjectState& state, U32 id);
-void selectField(ObjectState& state, StringTableEntry field);
-void selectFieldIndex();
+void selectFieldIndex(ObjectState& state);
 /// Field value for the load instructions (a component in a shared buffer);
 /// never null.
 const char* loadField(ObjectState& state);

@@ -1,0 +1,128 @@
+#ifndef _KORVANE_COMPILEDEVALFIELDS_H_
+#define _KORVANE_COMPILEDEVALFIELDS_H_
+
+// The interpreter's field access on its common path: selecting a field, and
+// reading or writing an object's dynamic field through the entry the
+// selecting instruction's cache word remembers. Everything else (indexed
+// fields, persistent fields, components, a field met for the first time)
+// goes to loadField and storeField in compiledEvalObjects.cpp.
+//
+// The cache word of OpSelectField holds the dynamic field entry last read or
+// written by the instruction. Entries are pooled and never freed, so the word
+// always points at readable memory; it answers only while the entry is the
+// selected object's own field of the selected name (an entry removed, freed
+// with its object or recycled for another field or dictionary has another
+// owner or name). The word lives in memory only: compiled files are written
+// from freshly compiled code, with cache words 0.
+
+#include <cstdint>
+#include <cstring>
+
+#include "console/compiledEval.h"
+#include "console/consoleObject.h"
+#include "console/simFieldDictionary.h"
+#include "console/simObject.h"
+
+#if defined(__GNUC__)
+#define KV_FIELD_INLINE inline __attribute__((always_inline))
+#else
+#define KV_FIELD_INLINE inline
+#endif
+
+namespace ScriptExec
+{
+typedef SimFieldDictionary::Entry FieldEntry;
+
+// The current and previous field index texts, shared by nested runs: each is
+// set and used by adjacent instructions.
+extern char* gCurIndex;
+extern char* gPrevIndex;
+
+/// Field names known to be none of a class's persistent fields, for the class
+/// and name pairs met last. The field list's size is kept with them: a class
+/// only ever gains fields.
+struct NotPersistent
+{
+   const AbstractClassRep* rep;
+   StringTableEntry field;
+   U32 listSize;
+};
+extern NotPersistent gNotPersistent[64];
+
+/// onlyDynamic for a pair not known yet: the search, remembered when the
+/// class has no such field (out of line, off the common path).
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+bool searchPersistent(NotPersistent& known, const AbstractClassRep* rep, StringTableEntry field, U32 size);
+
+/// Whether getDataField and setDataField, without an index, go to the
+/// object's dynamic fields alone for this name: its persistent fields are not
+/// looked at, or none has the name.
+KV_FIELD_INLINE bool onlyDynamic(SimObject* object, StringTableEntry field)
+{
+   if (!(object->getFlags() & SimObject::ModStaticFields))
+      return true;
+   const AbstractClassRep* rep = object->getClassRep();
+   if (!rep)
+      return true;
+   const U32 size = (U32)rep->getFieldList().size();
+   NotPersistent& known = gNotPersistent[(((std::uintptr_t)field >> 3) ^ ((std::uintptr_t)rep >> 4)) & 63];
+   if (known.rep == rep && known.field == field && known.listSize == size)
+      return true;
+   return searchPersistent(known, rep, field, size);
+}
+
+/// The entry a cache word holds, when it still is the dictionary's field of
+/// that name.
+KV_FIELD_INLINE FieldEntry* cachedEntry(SimFieldDictionary* fields, StringTableEntry field, const CodeWord* cache)
+{
+   FieldEntry* entry = cache ? reinterpret_cast<FieldEntry*>((std::uintptr_t)*cache) : nullptr;
+   if (entry && entry->owner == fields && fields && entry->slotName == field)
+      return entry;
+   return nullptr;
+}
+
+/// OpSelectField: cache is the instruction's cache word.
+KV_FIELD_INLINE void selectField(ObjectState& state, StringTableEntry field, CodeWord* cache)
+{
+   char* swap = gPrevIndex;
+   gPrevIndex = gCurIndex;
+   gCurIndex = swap;
+   gCurIndex[0] = 0;
+   state.prevField = state.curField;
+   state.curField = field;
+   state.fieldCache = cache;
+}
+
+/// The selected field's entry when the selecting instruction's cache holds
+/// it and getDataField / setDataField would use it: an object is selected,
+/// no index, dynamic fields on and no persistent field of the name. Null
+/// otherwise (loadField and storeField then decide).
+KV_FIELD_INLINE FieldEntry* selectedEntry(const ObjectState& state)
+{
+   SimObject* const object = state.curObject;
+   if (!object || !state.fieldCache)
+      return nullptr;
+   FieldEntry* entry = cachedEntry(object->getFieldDictionary(), state.curField, state.fieldCache);
+   if (entry && (object->getFlags() & SimObject::ModDynamicFields) && onlyDynamic(object, state.curField))
+      return entry;
+   return nullptr;
+}
+
+/// OpStoreField* on the common path: the text (not empty, which would
+/// remove the field) replaces the cached entry's value. False when the
+/// store must go to storeField.
+KV_FIELD_INLINE bool storeSelectedEntry(const ObjectState& state, const char* value)
+{
+   if (!value[0])
+      return false;
+   FieldEntry* entry = selectedEntry(state);
+   if (!entry)
+      return false;
+   SimFieldDictionary::replaceValue(entry, value, (U32)std::strlen(value));
+   return true;
+}
+}
+
+#endif
