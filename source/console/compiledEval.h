@@ -156,6 +156,12 @@ struct ObjectState
    /// Fail target of the latest OpCreateObject (its OpAddObject comes
    /// before any sub-object's creation).
    U32 failJump;
+   /// The object selectObjectById found last, and the id dictionaries'
+   /// change serial then: while no object is registered or unregistered
+   /// the same id still names it.
+   U32 lastId;
+   SimObject* lastObject;
+   U64 lastSerial;
 
    void clear()
    {
@@ -167,6 +173,9 @@ struct ObjectState
       fieldCache = nullptr;
       fromVariable = false;
       failJump = 0;
+      lastObject = nullptr;
+      lastId = 0;
+      lastSerial = 0;
    }
 };
 
@@ -186,11 +195,9 @@ U32 getObjectId(SimObject* object);
 /// OpSelectObject on the current text. afterFieldRead / afterVariableRead:
 /// the instruction directly follows OpLoadFieldText / OpLoadVarText.
 void selectObject(ObjectState& state, bool afterFieldRead, bool afterVariableRead);
-/// OpSelectObject run by the read of a variable holding the integer id (0 to
-/// 999999999) that it directly follows: what selectObject does with that
-/// id's text. The read leaves the text unwritten; it is written here when no
-/// object has the id, as component reads and writes then use it.
-void selectObjectById(ObjectState& state, U32 id);
+/// selectObjectById's look-up (compiledEvalFields.h): the object of the id
+/// as current object, remembered in the state, else the id's text written.
+void findObjectById(ObjectState& state, U32 id, U64 serial);
 void selectFieldIndex(ObjectState& state);
 /// Field value for the load instructions (a component in a shared buffer);
 /// never null.

@@ -20,6 +20,7 @@
 
 #include "console/compiledEval.h"
 #include "console/consoleObject.h"
+#include "console/simDictionary.h"
 #include "console/simFieldDictionary.h"
 #include "console/simObject.h"
 
@@ -73,6 +74,9 @@ KV_FIELD_INLINE bool onlyDynamic(SimObject* object, StringTableEntry field)
    return searchPersistent(known, rep, field, size);
 }
 
+/// onlyDynamic for the entry's object and name, noted on the entry when true.
+bool notePlainField(SimObject* object, FieldEntry* entry);
+
 /// The entry a cache word holds, when it still is the dictionary's field of
 /// that name.
 KV_FIELD_INLINE FieldEntry* cachedEntry(SimFieldDictionary* fields, StringTableEntry field, const CodeWord* cache)
@@ -81,6 +85,26 @@ KV_FIELD_INLINE FieldEntry* cachedEntry(SimFieldDictionary* fields, StringTableE
    if (entry && entry->owner == fields && fields && entry->slotName == field)
       return entry;
    return nullptr;
+}
+
+/// OpSelectObject run by the read of a variable holding the integer id (0 to
+/// 999999999) that it directly follows: what selectObject does with that
+/// id's text. The read leaves the text unwritten; it is written here when no
+/// object has the id, as component reads and writes then use it. A function
+/// names the same object many times over: the object found last answers
+/// while the id dictionaries are unchanged.
+KV_FIELD_INLINE void selectObjectById(ObjectState& state, U32 id)
+{
+   state.curField = nullptr;
+   state.prevObject = nullptr;
+   state.fromVariable = true;
+   const U64 serial = SimIdDictionary::getChangeSerial();
+   if (id == state.lastId && serial == state.lastSerial && state.lastObject)
+   {
+      state.curObject = state.lastObject;
+      return;
+   }
+   findObjectById(state, id, serial);
 }
 
 /// OpSelectField: cache is the instruction's cache word.
@@ -105,9 +129,14 @@ KV_FIELD_INLINE FieldEntry* selectedEntry(const ObjectState& state)
    if (!object || !state.fieldCache)
       return nullptr;
    FieldEntry* entry = cachedEntry(object->getFieldDictionary(), state.curField, state.fieldCache);
-   if (entry && (object->getFlags() & SimObject::ModDynamicFields) && onlyDynamic(object, state.curField))
+   if (!entry || !(object->getFlags() & SimObject::ModDynamicFields))
+      return nullptr;
+   // The entry's dictionary is its object's for the object's life, so the
+   // class noted on it is the object's.
+   if (!(object->getFlags() & SimObject::ModStaticFields) ||
+       (entry->plainClass && entry->plainClass->getFieldList().size() == entry->plainFieldCount))
       return entry;
-   return nullptr;
+   return notePlainField(object, entry) ? entry : nullptr;
 }
 
 /// OpStoreField* on the common path: the text (not empty, which would

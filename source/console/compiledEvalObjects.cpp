@@ -36,6 +36,18 @@ char* gPrevIndex = gIndexB;
 
 NotPersistent gNotPersistent[64];
 
+bool notePlainField(SimObject* object, FieldEntry* entry)
+{
+   if (!onlyDynamic(object, entry->slotName))
+      return false;
+   if (const AbstractClassRep* rep = object->getClassRep())
+   {
+      entry->plainClass = rep;
+      entry->plainFieldCount = (U32)rep->getFieldList().size();
+   }
+   return true;
+}
+
 bool searchPersistent(NotPersistent& known, const AbstractClassRep* rep, StringTableEntry field, U32 size)
 {
    if (rep->findField(field))
@@ -310,15 +322,17 @@ void writeIdText(U32 id)
 }
 }
 
-void selectObjectById(ObjectState& state, U32 id)
+void findObjectById(ObjectState& state, U32 id, U64 serial)
 {
-   state.curObject = nullptr;
-   state.curField = nullptr;
-   state.prevObject = nullptr;
-   state.fromVariable = true;
    state.curObject = Sim::findObject(id);
    if (!state.curObject)
+   {
       writeIdText(id);
+      return;
+   }
+   state.lastId = id;
+   state.lastObject = state.curObject;
+   state.lastSerial = serial;
 }
 
 void selectFieldIndex(ObjectState& state)

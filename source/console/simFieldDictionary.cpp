@@ -82,6 +82,8 @@ void SimFieldDictionary::setFieldValue(StringTableEntry slotName, const char* va
    field->capacity = 0;
    field->next = nullptr;
    field->owner = this;
+   field->plainClass = nullptr;
+   field->plainFieldCount = 0;
    storeValue(field, value, len);
    *walk = field;
 }

@@ -9,6 +9,7 @@
 
 #include "platform/types.h"
 
+class AbstractClassRep;
 class SimObject;
 class Stream;
 
@@ -22,6 +23,11 @@ public:
       StringTableEntry slotName;
       char* value;
       U32 capacity;   ///< bytes held at value; a replacement that fits is written in place
+      /// The owner's class (and the count of its persistent fields then)
+      /// when the interpreter found the name to be none of them; null until
+      /// it looks. A class only ever gains fields.
+      U32 plainFieldCount;
+      const AbstractClassRep* plainClass;
       Entry* next;
       /// The dictionary holding the entry; null while it is free. Entries
       /// are pooled and never freed, so a pointer kept to one (the
