@@ -817,7 +817,7 @@ OpStoreFieldFloat_:
    goto storeFieldText;
 OpStoreFieldText_:
 storeFieldText:
-   if (!storeSelectedEntry(objects, STR.getStringValue()))
+   if (!storeSelectedEntry(objects))
    {
       KV_SAVE_TOPS();
       storeField(objects, curVar);

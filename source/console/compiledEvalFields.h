@@ -23,6 +23,7 @@
 #include "console/simDictionary.h"
 #include "console/simFieldDictionary.h"
 #include "console/simObject.h"
+#include "console/stringStack.h"
 
 #if defined(__GNUC__)
 #define KV_FIELD_INLINE inline __attribute__((always_inline))
@@ -139,17 +140,23 @@ KV_FIELD_INLINE FieldEntry* selectedEntry(const ObjectState& state)
    return notePlainField(object, entry) ? entry : nullptr;
 }
 
-/// OpStoreField* on the common path: the text (not empty, which would
-/// remove the field) replaces the cached entry's value. False when the
+/// OpStoreField* on the common path: the current text (not empty, which
+/// would remove the field) replaces the cached entry's value. False when the
 /// store must go to storeField.
-KV_FIELD_INLINE bool storeSelectedEntry(const ObjectState& state, const char* value)
+KV_FIELD_INLINE bool storeSelectedEntry(const ObjectState& state)
 {
+   const char* const value = STR.getStringValue();
    if (!value[0])
       return false;
    FieldEntry* entry = selectedEntry(state);
    if (!entry)
       return false;
-   SimFieldDictionary::replaceValue(entry, value, (U32)std::strlen(value));
+   // The stack knows the text's length; were it ever not the text's own,
+   // the text is measured.
+   U32 len = STR.getStringLength();
+   if (value[len] || (len && !value[len - 1]))
+      len = (U32)std::strlen(value);
+   SimFieldDictionary::replaceValue(entry, value, len);
    return true;
 }
 }
