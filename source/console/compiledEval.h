@@ -156,12 +156,6 @@ struct ObjectState
    /// Fail target of the latest OpCreateObject (its OpAddObject comes
    /// before any sub-object's creation).
    U32 failJump;
-   /// The object selectObjectById found last, and the id dictionaries'
-   /// change serial then: while no object is registered or unregistered
-   /// the same id still names it.
-   U32 lastId;
-   SimObject* lastObject;
-   U64 lastSerial;
 
    void clear()
    {
@@ -173,9 +167,6 @@ struct ObjectState
       fieldCache = nullptr;
       fromVariable = false;
       failJump = 0;
-      lastObject = nullptr;
-      lastId = 0;
-      lastSerial = 0;
    }
 };
 
@@ -196,8 +187,8 @@ U32 getObjectId(SimObject* object);
 /// the instruction directly follows OpLoadFieldText / OpLoadVarText.
 void selectObject(ObjectState& state, bool afterFieldRead, bool afterVariableRead);
 /// selectObjectById's look-up (compiledEvalFields.h): the object of the id
-/// as current object, remembered in the state, else the id's text written.
-void findObjectById(ObjectState& state, U32 id, U64 serial);
+/// as current object, remembered, else the id's text written.
+void lookUpObjectById(ObjectState& state, U32 id, U64 serial);
 void selectFieldIndex(ObjectState& state);
 /// Field value for the load instructions (a component in a shared buffer);
 /// never null.

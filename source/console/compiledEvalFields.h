@@ -88,6 +88,17 @@ KV_FIELD_INLINE FieldEntry* cachedEntry(SimFieldDictionary* fields, StringTableE
    return nullptr;
 }
 
+/// The object selectObjectById found last, and the id dictionaries' change
+/// serial then: while no object is registered or unregistered the same id
+/// still names it. (The interpreter runs on the main thread only.)
+struct ObjectById
+{
+   U32 id;
+   SimObject* object;
+   U64 serial;
+};
+extern ObjectById gObjectById;
+
 /// OpSelectObject run by the read of a variable holding the integer id (0 to
 /// 999999999) that it directly follows: what selectObject does with that
 /// id's text. The read leaves the text unwritten; it is written here when no
@@ -100,12 +111,12 @@ KV_FIELD_INLINE void selectObjectById(ObjectState& state, U32 id)
    state.prevObject = nullptr;
    state.fromVariable = true;
    const U64 serial = SimIdDictionary::getChangeSerial();
-   if (id == state.lastId && serial == state.lastSerial && state.lastObject)
+   if (id == gObjectById.id && serial == gObjectById.serial && gObjectById.object)
    {
-      state.curObject = state.lastObject;
+      state.curObject = gObjectById.object;
       return;
    }
-   findObjectById(state, id, serial);
+   lookUpObjectById(state, id, serial);
 }
 
 /// OpSelectField: cache is the instruction's cache word.

@@ -35,6 +35,7 @@ char* gCurIndex = gIndexA;
 char* gPrevIndex = gIndexB;
 
 NotPersistent gNotPersistent[64];
+ObjectById gObjectById = {0, nullptr, 0};
 
 bool notePlainField(SimObject* object, FieldEntry* entry)
 {
@@ -322,7 +323,7 @@ void writeIdText(U32 id)
 }
 }
 
-void findObjectById(ObjectState& state, U32 id, U64 serial)
+void lookUpObjectById(ObjectState& state, U32 id, U64 serial)
 {
    state.curObject = Sim::findObject(id);
    if (!state.curObject)
@@ -330,9 +331,7 @@ void findObjectById(ObjectState& state, U32 id, U64 serial)
       writeIdText(id);
       return;
    }
-   state.lastId = id;
-   state.lastObject = state.curObject;
-   state.lastSerial = serial;
+   gObjectById = ObjectById{id, state.curObject, serial};
 }
 
 void selectFieldIndex(ObjectState& state)
