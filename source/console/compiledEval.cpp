@@ -20,6 +20,7 @@
 #include <cmath>
 
 #include "console/compiledEval.h"
+#include "console/compiledEvalFields.h"
 #include "console/compiledEvalOps.h"
 #include "console/compiledEvalVariables.h"
 #include "console/console.h"
@@ -763,50 +764,65 @@ OpSelectChildObject_:
    KV_NEXT();
 }
 OpSelectField_:
-   selectField(objects, nameWord(code, ip));
+   selectField(objects, nameWord(code, ip), &code[ip + 1]);
    ip += 2;
    KV_NEXT();
 OpSelectFieldIndex_:
-   selectFieldIndex();
+   selectFieldIndex(objects);
    KV_NEXT();
 OpLoadFieldInt_:
 {
-   KV_SAVE_TOPS();
-   S64 value = ScriptNumbers::textToInt(loadField(objects));
-   KV_LOAD_TOPS();
+   S64 value;
+   if (FieldEntry* entry = selectedEntry(objects))
+      value = ScriptNumbers::textToInt(entry->value);
+   else
+   {
+      KV_SAVE_TOPS();
+      value = ScriptNumbers::textToInt(loadField(objects));
+      KV_LOAD_TOPS();
+   }
    KV_INT_PUSH(value);
    KV_NEXT();
 }
 OpLoadFieldFloat_:
 {
-   KV_SAVE_TOPS();
-   F64 value = ScriptNumbers::textToFloat(loadField(objects));
-   KV_LOAD_TOPS();
+   F64 value;
+   if (FieldEntry* entry = selectedEntry(objects))
+      value = ScriptNumbers::textToFloat(entry->value);
+   else
+   {
+      KV_SAVE_TOPS();
+      value = ScriptNumbers::textToFloat(loadField(objects));
+      KV_LOAD_TOPS();
+   }
    KV_FLOAT_PUSH(value);
    KV_NEXT();
 }
 OpLoadFieldText_:
-   KV_SAVE_TOPS();
-   STR.setStringValue(loadField(objects));
-   KV_LOAD_TOPS();
+   if (FieldEntry* entry = selectedEntry(objects))
+      STR.setStringValue(entry->value);
+   else
+   {
+      KV_SAVE_TOPS();
+      STR.setStringValue(loadField(objects));
+      KV_LOAD_TOPS();
+   }
    fieldReadEnd = ip;
    KV_NEXT();
 OpStoreFieldInt_:
    STR.setIntValue((S32)KV_I(itop));
-   KV_SAVE_TOPS();
-   storeField(objects, curVar);
-   KV_LOAD_TOPS();
-   KV_NEXT();
+   goto storeFieldText;
 OpStoreFieldFloat_:
    STR.setFloatValue(KV_F(ftop));
-   KV_SAVE_TOPS();
-   storeField(objects, curVar);
-   KV_LOAD_TOPS();
-   KV_NEXT();
+   goto storeFieldText;
 OpStoreFieldText_:
-   KV_SAVE_TOPS();
-   storeField(objects, curVar);
-   KV_LOAD_TOPS();
+storeFieldText:
+   if (!storeSelectedEntry(objects))
+   {
+      KV_SAVE_TOPS();
+      storeField(objects, curVar);
+      KV_LOAD_TOPS();
+   }
    KV_NEXT();
 
 OpCreateObject_:

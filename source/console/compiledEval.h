@@ -148,6 +148,9 @@ struct ObjectState
    SimObject* prevObject;
    StringTableEntry curField;
    StringTableEntry prevField;
+   /// Cache word of the instruction that selected curField (null with an
+   /// index): the dynamic field entry last read or written through it.
+   CodeWord* fieldCache;
    /// The object text came straight from reading a variable.
    bool fromVariable;
    /// Fail target of the latest OpCreateObject (its OpAddObject comes
@@ -161,6 +164,7 @@ struct ObjectState
       prevObject = nullptr;
       curField = nullptr;
       prevField = nullptr;
+      fieldCache = nullptr;
       fromVariable = false;
       failJump = 0;
    }
@@ -182,13 +186,10 @@ U32 getObjectId(SimObject* object);
 /// OpSelectObject on the current text. afterFieldRead / afterVariableRead:
 /// the instruction directly follows OpLoadFieldText / OpLoadVarText.
 void selectObject(ObjectState& state, bool afterFieldRead, bool afterVariableRead);
-/// OpSelectObject run by the read of a variable holding the integer id (0 to
-/// 999999999) that it directly follows: what selectObject does with that
-/// id's text. The read leaves the text unwritten; it is written here when no
-/// object has the id, as component reads and writes then use it.
-void selectObjectById(ObjectState& state, U32 id);
-void selectField(ObjectState& state, StringTableEntry field);
-void selectFieldIndex();
+/// selectObjectById's look-up (compiledEvalFields.h): the object of the id
+/// as current object, remembered, else the id's text written.
+void lookUpObjectById(ObjectState& state, U32 id, U64 serial);
+void selectFieldIndex(ObjectState& state);
 /// Field value for the load instructions (a component in a shared buffer);
 /// never null.
 const char* loadField(ObjectState& state);

@@ -3,6 +3,7 @@
 // registering and placing objects.
 
 #include "console/compiledEval.h"
+#include "console/compiledEvalFields.h"
 
 #include "component/simComponent.h"
 
@@ -18,18 +19,47 @@
 #include "util/messaging/message.h"
 
 #include <cstdint>
+#include <cstring>
 #include <typeinfo>
 
 using namespace ScriptExec;
 
+namespace ScriptExec
+{
 namespace
 {
-// The current and previous field index texts, shared by nested runs: each is
-// set and used by adjacent instructions.
 char gIndexA[FieldIndexSize];
 char gIndexB[FieldIndexSize];
+}
 char* gCurIndex = gIndexA;
 char* gPrevIndex = gIndexB;
+
+NotPersistent gNotPersistent[64];
+ObjectById gObjectById = {0, nullptr, 0};
+
+bool notePlainField(SimObject* object, FieldEntry* entry)
+{
+   if (!onlyDynamic(object, entry->slotName))
+      return false;
+   if (const AbstractClassRep* rep = object->getClassRep())
+   {
+      entry->plainClass = rep;
+      entry->plainFieldCount = (U32)rep->getFieldList().size();
+   }
+   return true;
+}
+
+bool searchPersistent(NotPersistent& known, const AbstractClassRep* rep, StringTableEntry field, U32 size)
+{
+   if (rep->findField(field))
+      return false;
+   known = NotPersistent{rep, field, size};
+   return true;
+}
+}
+
+namespace
+{
 
 char gComponentBuffer[ComponentBufferSize];
 
@@ -153,67 +183,51 @@ bool setWord(const char* text, U32 index, const char* replacement, char* out, U3
 }
 
 // ---------------------------------------------------------------- fields
-/// Field names known to be none of a class's persistent fields, for the class
-/// and name pairs met last. The field list's size is kept with them: a class
-/// only ever gains fields.
-struct NotPersistent
-{
-   const AbstractClassRep* rep;
-   StringTableEntry field;
-   U32 listSize;
-};
-NotPersistent gNotPersistent[64];
-
-/// onlyDynamic for a pair not known yet: the search, remembered when the
-/// class has no such field (out of line, off the common path).
-#if defined(__GNUC__)
-__attribute__((noinline))
-#endif
-bool searchPersistent(NotPersistent& known, const AbstractClassRep* rep, StringTableEntry field, U32 size)
-{
-   if (rep->findField(field))
-      return false;
-   known = NotPersistent{rep, field, size};
-   return true;
-}
-
-/// Whether getDataField and setDataField, without an index, go to the
-/// object's dynamic fields alone for this name: its persistent fields are not
-/// looked at, or none has the name.
-inline bool onlyDynamic(SimObject* object, StringTableEntry field)
-{
-   if (!(object->getFlags() & SimObject::ModStaticFields))
-      return true;
-   const AbstractClassRep* rep = object->getClassRep();
-   if (!rep)
-      return true;
-   const U32 size = (U32)rep->getFieldList().size();
-   NotPersistent& known = gNotPersistent[(((std::uintptr_t)field >> 3) ^ ((std::uintptr_t)rep >> 4)) & 63];
-   if (known.rep == rep && known.field == field && known.listSize == size)
-      return true;
-   return searchPersistent(known, rep, field, size);
-}
-
-const char* getField(SimObject* object, StringTableEntry field, const char* index)
+/// The field's value as getDataField gives it. cache: the instruction's
+/// cache word for the dynamic field's entry, or null.
+const char* getField(SimObject* object, StringTableEntry field, const char* index, CodeWord* cache = nullptr)
 {
    if (!index[0] && onlyDynamic(object, field))
    {
       // What getDataField gives for a dynamic field.
       SimFieldDictionary* fields = object->getFieldDictionary();
-      const char* value =
-         (object->getFlags() & SimObject::ModDynamicFields) && fields ? fields->getFieldValue(field) : nullptr;
-      return value ? value : "";
+      if (!(object->getFlags() & SimObject::ModDynamicFields) || !fields)
+         return "";
+      FieldEntry* entry = cachedEntry(fields, field, cache);
+      if (!entry)
+      {
+         entry = fields->findEntry(field);
+         if (!entry)
+            return "";
+         if (cache)
+            *cache = (CodeWord)(dsize_t)entry;
+      }
+      return entry->value;
    }
    return object->getDataField(field, indexArg(index));
 }
 
-void setField(SimObject* object, StringTableEntry field, const char* index, const char* value)
+/// Sets the field as setDataField does; cache as for getField.
+void setField(SimObject* object, StringTableEntry field, const char* index, const char* value,
+              CodeWord* cache = nullptr)
 {
-   if (!index[0] && (object->getFlags() & SimObject::ModDynamicFields) && object->getFieldDictionary() &&
-       onlyDynamic(object, field))
+   SimFieldDictionary* fields = object->getFieldDictionary();
+   if (!index[0] && (object->getFlags() & SimObject::ModDynamicFields) && fields && onlyDynamic(object, field))
    {
-      // What setDataField does with a dynamic field.
-      object->getFieldDictionary()->setFieldValue(field, value ? value : "");
+      // What setDataField does with a dynamic field: an empty text removes it.
+      if (!value || !value[0])
+      {
+         fields->setFieldValue(field, "");
+         return;
+      }
+      if (FieldEntry* entry = cachedEntry(fields, field, cache))
+      {
+         SimFieldDictionary::replaceValue(entry, value, (U32)std::strlen(value));
+         return;
+      }
+      fields->setFieldValue(field, value);
+      if (cache)
+         *cache = (CodeWord)(dsize_t)fields->findEntry(field);
       return;
    }
    object->setDataField(field, indexArg(index), value);
@@ -309,29 +323,20 @@ void writeIdText(U32 id)
 }
 }
 
-void selectObjectById(ObjectState& state, U32 id)
+void lookUpObjectById(ObjectState& state, U32 id, U64 serial)
 {
-   state.curObject = nullptr;
-   state.curField = nullptr;
-   state.prevObject = nullptr;
-   state.fromVariable = true;
    state.curObject = Sim::findObject(id);
    if (!state.curObject)
+   {
       writeIdText(id);
+      return;
+   }
+   gObjectById = ObjectById{id, state.curObject, serial};
 }
 
-void selectField(ObjectState& state, StringTableEntry field)
+void selectFieldIndex(ObjectState& state)
 {
-   char* swap = gPrevIndex;
-   gPrevIndex = gCurIndex;
-   gCurIndex = swap;
-   gCurIndex[0] = 0;
-   state.prevField = state.curField;
-   state.curField = field;
-}
-
-void selectFieldIndex()
-{
+   state.fieldCache = nullptr;
    dStrncpy(gCurIndex, STR.getStringValue(), FieldIndexSize - 1);
    gCurIndex[FieldIndexSize - 1] = 0;
 }
@@ -391,14 +396,14 @@ void storeComponent(ObjectState& state, Dictionary::Entry* variable)
 const char* loadField(ObjectState& state)
 {
    if (state.curObject)
-      return getField(state.curObject, state.curField, gCurIndex);
+      return getField(state.curObject, state.curField, gCurIndex, state.fieldCache);
    return loadComponent(state);
 }
 
 void storeField(ObjectState& state, Dictionary::Entry* variable)
 {
    if (state.curObject)
-      setField(state.curObject, state.curField, gCurIndex, STR.getStringValue());
+      setField(state.curObject, state.curField, gCurIndex, STR.getStringValue(), state.fieldCache);
    else
       storeComponent(state, variable);
 }

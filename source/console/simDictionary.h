@@ -43,6 +43,12 @@ class SimIdDictionary
    /// still the answer.
    static std::atomic<U64> smChangeSerial;
 
+public:
+   /// The current change serial: while it stays the same, every id names
+   /// the object it named when the serial was read.
+   static U64 getChangeSerial() { return smChangeSerial.load(std::memory_order_acquire); }
+
+private:
    U32 home(U32 id) const { return (id * 2654435761u) & mMask; }
    /// The slot holding id, or the empty slot where it would go.
    U32 probe(U32 id) const;

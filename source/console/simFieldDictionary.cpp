@@ -42,6 +42,7 @@ SimFieldDictionary::~SimFieldDictionary()
       {
          head = entry->next;
          dFree(entry->value);
+         entry->owner = nullptr;
          freeEntry(entry);
       }
    }
@@ -61,6 +62,7 @@ void SimFieldDictionary::setFieldValue(StringTableEntry slotName, const char* va
          mVersion++;
          dFree(field->value);
          *walk = field->next;
+         field->owner = nullptr;
          freeEntry(field);
       }
       return;
@@ -79,6 +81,9 @@ void SimFieldDictionary::setFieldValue(StringTableEntry slotName, const char* va
    field->value = nullptr;
    field->capacity = 0;
    field->next = nullptr;
+   field->owner = this;
+   field->plainClass = nullptr;
+   field->plainFieldCount = 0;
    storeValue(field, value, len);
    *walk = field;
 }
@@ -103,9 +108,15 @@ void SimFieldDictionary::storeValue(Entry* field, const char* value, U32 len)
 
 const char* SimFieldDictionary::getFieldValue(StringTableEntry slotName) const
 {
+   Entry* field = findEntry(slotName);
+   return field ? field->value : nullptr;
+}
+
+SimFieldDictionary::Entry* SimFieldDictionary::findEntry(StringTableEntry slotName) const
+{
    for (Entry* walk = mHashTable[hashPointer(slotName)]; walk; walk = walk->next)
       if (walk->slotName == slotName)
-         return walk->value;
+         return walk;
    return nullptr;
 }
 

@@ -5,8 +5,11 @@
 // value text. Entries are recycled through one free list shared by every
 // dictionary. Main thread only.
 
+#include <cstring>
+
 #include "platform/types.h"
 
+class AbstractClassRep;
 class SimObject;
 class Stream;
 
@@ -20,7 +23,17 @@ public:
       StringTableEntry slotName;
       char* value;
       U32 capacity;   ///< bytes held at value; a replacement that fits is written in place
+      /// The owner's class (and the count of its persistent fields then)
+      /// when the interpreter found the name to be none of them; null until
+      /// it looks. A class only ever gains fields.
+      U32 plainFieldCount;
+      const AbstractClassRep* plainClass;
       Entry* next;
+      /// The dictionary holding the entry; null while it is free. Entries
+      /// are pooled and never freed, so a pointer kept to one (the
+      /// interpreter's field caches) stays readable and tells by this whether
+      /// it still is that dictionary's field.
+      SimFieldDictionary* owner;
    };
 
    enum
@@ -47,6 +60,18 @@ public:
    void setFieldValue(StringTableEntry slotName, const char* value);
    /// The field's text, or null when there is no such field.
    const char* getFieldValue(StringTableEntry slotName) const;
+   /// The field's entry, or null when there is no such field.
+   Entry* findEntry(StringTableEntry slotName) const;
+   /// Replaces the value of a field of this dictionary with a non-empty text
+   /// of len characters (what setFieldValue does for a field it finds).
+   static void replaceValue(Entry* field, const char* value, U32 len)
+   {
+      // The common case, a value that fits the buffer, in place.
+      if (len < field->capacity && field->capacity <= len * 4 + 64)
+         std::memmove(field->value, value, len + 1);
+      else
+         storeValue(field, value, len);
+   }
    /// Adds every field of `other` to this dictionary.
    void assignFrom(SimFieldDictionary* other);
 
