@@ -404,11 +404,12 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       &&OpxConstVarFloatLessN_, &&OpxConstVarFloatLessEqualN_, &&OpxConstVarFloatNotEqualN_, &&OpxPushFloat_,
       &&OpxSelectVar_, &&OpxSelectVarCreate_, &&OpxFloatToInt_, &&OpxFloatToIntXor_, &&OpxFloatToIntMod_,
       &&OpxFloatToIntAnd_, &&OpxFloatToIntOr_, &&OpxFloatToIntShiftRight_, &&OpxFloatToIntShiftLeft_,
+      &&OpxFloatToIntXorStore_, &&OpxFloatToIntModStore_, &&OpxFloatToIntAndStore_, &&OpxFloatToIntOrStore_,
+      &&OpxFloatToIntShiftRightStore_, &&OpxFloatToIntShiftLeftStore_,
       // byte values of no opcode
 #define KV_NO_OP4 &&OpReturn_, &&OpReturn_, &&OpReturn_, &&OpReturn_
 #define KV_NO_OP16 KV_NO_OP4, KV_NO_OP4, KV_NO_OP4, KV_NO_OP4
-      KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP4, KV_NO_OP4, &&OpReturn_,
-      &&OpReturn_};
+      KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP4};
 #undef KV_NO_OP16
 #undef KV_NO_OP4
    static_assert(OpxLast < 256, "opcodes are dispatched by their low byte");
@@ -851,7 +852,7 @@ OpTextDiscard_:
 OpFloatToInt_:
    if (code[ip - 1] == op && ip < codeSize)
    {
-      op = code[ip - 1] = floatToIntFusion(code, ip);
+      op = code[ip - 1] = floatToIntFusion(code, ip, codeSize);
       KV_DISPATCH();
    }
 OpxFloatToInt_:
@@ -880,6 +881,28 @@ OpxFloatToInt_:
    KV_FLOAT_TO_INT_OP(ShiftRight, shiftRight(a, b))
    KV_FLOAT_TO_INT_OP(ShiftLeft, shiftLeft(a, b))
 #undef KV_FLOAT_TO_INT_OP
+   // The same with the result stored straight into the variable that
+   // OpSelectVarCreate N, OpStoreVarInt, OpIntDiscard would store it in.
+#define KV_FLOAT_TO_INT_STORE_OP(Name, expr)                               \
+   OpxFloatToInt##Name##Store_:                                            \
+   {                                                                       \
+      if (itop >= StackSize - 1)                                           \
+         goto stackOverflow;                                               \
+      S64 a = dTruncateToS64(KV_F(ftop--));                                 \
+      S64 b = KV_I(itop--);                                                \
+      curVar = findVariable(code, ip + 2, frame, globals, false);          \
+      ip += 6;                                                             \
+      docs.clear();                                                        \
+      storeVariableInt(curVar, (expr));                                    \
+      KV_NEXT();                                                           \
+   }
+   KV_FLOAT_TO_INT_STORE_OP(Xor, a ^ b)
+   KV_FLOAT_TO_INT_STORE_OP(Mod, intMod(a, b))
+   KV_FLOAT_TO_INT_STORE_OP(And, a & b)
+   KV_FLOAT_TO_INT_STORE_OP(Or, a | b)
+   KV_FLOAT_TO_INT_STORE_OP(ShiftRight, shiftRight(a, b))
+   KV_FLOAT_TO_INT_STORE_OP(ShiftLeft, shiftLeft(a, b))
+#undef KV_FLOAT_TO_INT_STORE_OP
 OpFloatToText_:
 {
    const F64 value = KV_F(ftop--);

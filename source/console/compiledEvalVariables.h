@@ -71,6 +71,11 @@ inline F64 variableFloat(Dictionary::Entry* e)
 {
    if (!e)
       return 0;
+   // A small non-negative integer is its own float: converting the integer
+   // gives the stored float's value without waiting for that float (the
+   // integer is written first by an integer store).
+   if (e->type == Dictionary::Entry::TypeInternalInt && e->ival < 16777216u)
+      return (F64)(S32)e->ival;
    return (F64)(e->type < 0 ? e->fval : e->getFloatValue());
 }
 
