@@ -100,7 +100,13 @@ enum FusedOpcodes : U32
    OpxFloatToIntOrStore,
    OpxFloatToIntShiftRightStore,
    OpxFloatToIntShiftLeftStore,
-   OpxLast = OpxFloatToIntShiftLeftStore
+   // OpxConstVarFloatAdd .. Div followed by OpFloatToText, OpPushArg: the
+   // result made into a call argument at once.
+   OpxConstVarFloatAddArg,
+   OpxConstVarFloatSubArg,
+   OpxConstVarFloatMulArg,
+   OpxConstVarFloatDivArg,
+   OpxLast = OpxConstVarFloatDivArg
 };
 
 /// The fused opcode of OpFloatToInt followed by the instruction at `after`
