@@ -252,6 +252,31 @@ const char* const gStackOverflow = "script stack overflow (runaway recursion?)";
       KV_NEXT();                                                           \
    }
 
+// The same followed by OpFloatToText, OpPushArg: the result goes on as the
+// next call argument, as OpFloatToText hands a number to OpPushArg. The
+// stack check stays, as the push it stands for would make it.
+#define KV_CONST_VAR_ARITH_ARG_OP(Name, arith)                             \
+   OpxConstVar##Name##Arg_:                                                \
+   {                                                                       \
+      if (ftop >= StackSize - 1)                                           \
+         goto stackOverflow;                                               \
+      F64 b = curFloats[code[ip]];                                         \
+      curVar = findVariable(code, ip + 2, frame, globals, true);           \
+      ip += 8;                                                             \
+      docs.clear();                                                        \
+      const F64 value = variableFloat(curVar) arith b;                     \
+      KV_TEXT_ROOM();                                                      \
+      if (value > -1000000.0 && value < 1000000.0 && (F64)(S32)value == value && \
+          (value != 0 || !std::signbit(value)))                            \
+      {                                                                    \
+         STR.advanceDeferredNumberArg((S32)value);                         \
+         KV_NEXT();                                                        \
+      }                                                                    \
+      STR.setFloatValue(value);                                            \
+      STR.advanceChar(0);                                                  \
+      KV_NEXT();                                                           \
+   }
+
 #if defined(__GNUC__) && !defined(__clang__)
 // Each instruction keeps its own dispatch jump (better branch prediction).
 __attribute__((optimize("no-crossjumping", "no-gcse")))
@@ -405,11 +430,13 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       &&OpxConstVarFloatLessN_, &&OpxConstVarFloatLessEqualN_, &&OpxConstVarFloatNotEqualN_, &&OpxPushFloat_,
       &&OpxSelectVar_, &&OpxSelectVarCreate_, &&OpxFloatToInt_, &&OpxFloatToIntXor_, &&OpxFloatToIntMod_,
       &&OpxFloatToIntAnd_, &&OpxFloatToIntOr_, &&OpxFloatToIntShiftRight_, &&OpxFloatToIntShiftLeft_,
+      &&OpxFloatToIntXorStore_, &&OpxFloatToIntModStore_, &&OpxFloatToIntAndStore_, &&OpxFloatToIntOrStore_,
+      &&OpxFloatToIntShiftRightStore_, &&OpxFloatToIntShiftLeftStore_, &&OpxConstVarFloatAddArg_,
+      &&OpxConstVarFloatSubArg_, &&OpxConstVarFloatMulArg_, &&OpxConstVarFloatDivArg_,
       // byte values of no opcode
 #define KV_NO_OP4 &&OpReturn_, &&OpReturn_, &&OpReturn_, &&OpReturn_
 #define KV_NO_OP16 KV_NO_OP4, KV_NO_OP4, KV_NO_OP4, KV_NO_OP4
-      KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP4, KV_NO_OP4, &&OpReturn_,
-      &&OpReturn_};
+      KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP16};
 #undef KV_NO_OP16
 #undef KV_NO_OP4
    static_assert(OpxLast < 256, "opcodes are dispatched by their low byte");
@@ -616,6 +643,10 @@ OpxVarFloatDiv_:
    KV_CONST_VAR_ARITH_OP(FloatSub, -)
    KV_CONST_VAR_ARITH_OP(FloatMul, *)
    KV_CONST_VAR_ARITH_OP(FloatDiv, /)
+   KV_CONST_VAR_ARITH_ARG_OP(FloatAdd, +)
+   KV_CONST_VAR_ARITH_ARG_OP(FloatSub, -)
+   KV_CONST_VAR_ARITH_ARG_OP(FloatMul, *)
+   KV_CONST_VAR_ARITH_ARG_OP(FloatDiv, /)
    KV_CONST_VAR_COMPARE_OPS(FloatEqual, ==)
    KV_CONST_VAR_COMPARE_OPS(FloatGreater, >)
    KV_CONST_VAR_COMPARE_OPS(FloatGreaterEqual, >=)
@@ -867,7 +898,7 @@ OpTextDiscard_:
 OpFloatToInt_:
    if (code[ip - 1] == op && ip < codeSize)
    {
-      op = code[ip - 1] = floatToIntFusion(code, ip);
+      op = code[ip - 1] = floatToIntFusion(code, ip, codeSize);
       KV_DISPATCH();
    }
 OpxFloatToInt_:
@@ -896,6 +927,28 @@ OpxFloatToInt_:
    KV_FLOAT_TO_INT_OP(ShiftRight, shiftRight(a, b))
    KV_FLOAT_TO_INT_OP(ShiftLeft, shiftLeft(a, b))
 #undef KV_FLOAT_TO_INT_OP
+   // The same with the result stored straight into the variable that
+   // OpSelectVarCreate N, OpStoreVarInt, OpIntDiscard would store it in.
+#define KV_FLOAT_TO_INT_STORE_OP(Name, expr)                               \
+   OpxFloatToInt##Name##Store_:                                            \
+   {                                                                       \
+      if (itop >= StackSize - 1)                                           \
+         goto stackOverflow;                                               \
+      S64 a = dTruncateToS64(KV_F(ftop--));                                 \
+      S64 b = KV_I(itop--);                                                \
+      curVar = findVariable(code, ip + 2, frame, globals, false);          \
+      ip += 6;                                                             \
+      docs.clear();                                                        \
+      storeVariableInt(curVar, (expr));                                    \
+      KV_NEXT();                                                           \
+   }
+   KV_FLOAT_TO_INT_STORE_OP(Xor, a ^ b)
+   KV_FLOAT_TO_INT_STORE_OP(Mod, intMod(a, b))
+   KV_FLOAT_TO_INT_STORE_OP(And, a & b)
+   KV_FLOAT_TO_INT_STORE_OP(Or, a | b)
+   KV_FLOAT_TO_INT_STORE_OP(ShiftRight, shiftRight(a, b))
+   KV_FLOAT_TO_INT_STORE_OP(ShiftLeft, shiftLeft(a, b))
+#undef KV_FLOAT_TO_INT_STORE_OP
 OpFloatToText_:
 {
    const F64 value = KV_F(ftop--);
@@ -964,7 +1017,11 @@ OpPushFloat_:
       U32 fused = 0;
       if (ip + 7 < codeSize && code[ip + 1] == OpSelectVar && code[ip + 4] == OpLoadVarFloat)
          fused = varFloatFusion(code, ip + 5);
-      op = code[ip - 1] = fused ? fused - OpxVarFloatAdd + OpxConstVarFloatAdd : OpxPushFloat;
+      if (fused >= OpxVarFloatAdd && fused <= OpxVarFloatDiv && ip + 7 < codeSize && code[ip + 6] == OpFloatToText &&
+          code[ip + 7] == OpPushArg)
+         op = code[ip - 1] = fused - OpxVarFloatAdd + OpxConstVarFloatAddArg;
+      else
+         op = code[ip - 1] = fused ? fused - OpxVarFloatAdd + OpxConstVarFloatAdd : OpxPushFloat;
       KV_DISPATCH();
    }
    KV_FLOAT_PUSH(curFloats[code[ip]]);

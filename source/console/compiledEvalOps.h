@@ -92,23 +92,46 @@ enum FusedOpcodes : U32
    OpxFloatToIntOr,
    OpxFloatToIntShiftRight,
    OpxFloatToIntShiftLeft,
-   OpxLast = OpxFloatToIntShiftLeft
+   // The same, the result then stored into a variable and dropped:
+   // OpSelectVarCreate N, OpStoreVarInt, OpIntDiscard.
+   OpxFloatToIntXorStore,
+   OpxFloatToIntModStore,
+   OpxFloatToIntAndStore,
+   OpxFloatToIntOrStore,
+   OpxFloatToIntShiftRightStore,
+   OpxFloatToIntShiftLeftStore,
+   // OpxConstVarFloatAdd .. Div followed by OpFloatToText, OpPushArg: the
+   // result made into a call argument at once.
+   OpxConstVarFloatAddArg,
+   OpxConstVarFloatSubArg,
+   OpxConstVarFloatMulArg,
+   OpxConstVarFloatDivArg,
+   OpxLast = OpxConstVarFloatDivArg
 };
 
-/// The fused opcode of OpFloatToInt followed by the instruction at `after`,
-/// or OpxFloatToInt when that is no integer operation it takes.
-inline U32 floatToIntFusion(const CodeWord* code, U32 after)
+/// The fused opcode of OpFloatToInt followed by the instruction at `after`
+/// (and the store of its result into a variable after that), or
+/// OpxFloatToInt when that is no integer operation it takes.
+inline U32 floatToIntFusion(const CodeWord* code, U32 after, U32 codeSize)
 {
+   U32 fused;
    switch ((U32)code[after])
    {
-   case OpIntXor: return OpxFloatToIntXor;
-   case OpIntMod: return OpxFloatToIntMod;
-   case OpIntAnd: return OpxFloatToIntAnd;
-   case OpIntOr: return OpxFloatToIntOr;
-   case OpIntShiftRight: return OpxFloatToIntShiftRight;
-   case OpIntShiftLeft: return OpxFloatToIntShiftLeft;
+   case OpIntXor: fused = OpxFloatToIntXor; break;
+   case OpIntMod: fused = OpxFloatToIntMod; break;
+   case OpIntAnd: fused = OpxFloatToIntAnd; break;
+   case OpIntOr: fused = OpxFloatToIntOr; break;
+   case OpIntShiftRight: fused = OpxFloatToIntShiftRight; break;
+   case OpIntShiftLeft: fused = OpxFloatToIntShiftLeft; break;
    default: return OpxFloatToInt;
    }
+   // The store's own first word may already be fused (it is reached by
+   // jumps too); its later words stay as compiled.
+   const U32 select = after + 1;
+   if (select + 4 < codeSize && (code[select] == OpSelectVarCreate || code[select] == OpxVarStoreIntPop) &&
+       code[select + 3] == OpStoreVarInt && code[select + 4] == OpIntDiscard)
+      fused += OpxFloatToIntXorStore - OpxFloatToIntXor;
+   return fused;
 }
 
 /// The fused opcode of OpSelectVar N, OpLoadVarFloat followed by the

@@ -1,8 +1,10 @@
 // What the interpreter's dispatch loop hands off: function declarations and
-// their documentation, call tracing, the slow path of variable selection,
-// parameters, the failing-call reports, and the backtrace console function.
+// their documentation, call tracing, variables the code's cache misses and
+// the slow path of variable selection, parameters, the failing-call reports,
+// and the backtrace console function.
 
 #include "console/compiledEval.h"
+#include "console/compiledEvalVariables.h"
 
 #include "console/codeBlock.h"
 #include "console/console.h"
@@ -12,6 +14,30 @@
 
 namespace ScriptExec
 {
+// ---------------------------------------------------------------- variables
+Dictionary::Entry* findUncachedVariable(CodeWord* code, U32 ip, Dictionary* frame, Dictionary* globals,
+                                        bool fromRead)
+{
+   StringTableEntry name = nameWord(code, ip);
+   Dictionary::Entry* e = nullptr;
+   if (name[0] == '$')
+      e = globals->lookupLocal(name, Dictionary::smGlobalScope);
+   else if (frame)
+   {
+      // A recursive call's frame has other entries than the caller's: the
+      // newest one (a one-parameter function's only one) is tried first.
+      e = frame->getNewestEntry();
+      if (!e || e->name != name || e->scope)
+         e = frame->lookupLocal(name, nullptr);
+   }
+   if (e)
+   {
+      code[ip + 1] = (CodeWord)(dsize_t)e;
+      return e;
+   }
+   return selectVariable(name, &code[ip + 1], frame, fromRead && Con::gWarnUndefinedScriptVariables);
+}
+
 // ---------------------------------------------------------------- documentation and declarations
 void takeDocText(DocState& docs, const char* text)
 {

@@ -41,23 +41,29 @@ inline Dictionary::Entry* cachedVariable(const CodeWord* code, U32 ip, Dictionar
    return nullptr;
 }
 
-/// The variable of a name word: the cache, else a look-up in the running
-/// frame or the globals, else the slow path that creates it.
-inline Dictionary::Entry* findVariable(CodeWord* code, U32 ip, Dictionary* frame, Dictionary* globals,
-                                       bool fromRead)
+/// The variable of a name word when the cache does not hold it: a look-up
+/// in the running frame or the globals, else the slow path that creates it.
+/// Kept out of the dispatch loop, whose every variable instruction would
+/// otherwise carry a copy.
+Dictionary::Entry* findUncachedVariable(CodeWord* code, U32 ip, Dictionary* frame, Dictionary* globals,
+                                        bool fromRead);
+
+/// The variable of a name word: the cache, the frame's newest entry, else
+/// findUncachedVariable.
+KV_ALWAYS_INLINE Dictionary::Entry* findVariable(CodeWord* code, U32 ip, Dictionary* frame, Dictionary* globals,
+                                                 bool fromRead)
 {
    if (Dictionary::Entry* e = cachedVariable(code, ip, frame, globals))
       return e;
-   StringTableEntry name = nameWord(code, ip);
-   Dictionary::Entry* e = name[0] == '$' ? globals->lookupLocal(name, Dictionary::smGlobalScope)
-                          : frame        ? frame->lookupLocal(name, nullptr)
-                                         : nullptr;
-   if (e)
+   // A recursive call's frame has other entries than the caller's: the
+   // newest one (a one-parameter function's only one) is tried first.
+   Dictionary::Entry* e = frame ? frame->getNewestEntry() : nullptr;
+   if (e && e->name == nameWord(code, ip) && !e->scope && e->name[0] != '$')
    {
       code[ip + 1] = (CodeWord)(dsize_t)e;
       return e;
    }
-   return selectVariable(name, &code[ip + 1], frame, fromRead && Con::gWarnUndefinedScriptVariables);
+   return findUncachedVariable(code, ip, frame, globals, fromRead);
 }
 
 inline S64 variableInt(Dictionary::Entry* e)
@@ -71,6 +77,11 @@ inline F64 variableFloat(Dictionary::Entry* e)
 {
    if (!e)
       return 0;
+   // A small non-negative integer is its own float: converting the integer
+   // gives the stored float's value without waiting for that float (the
+   // integer is written first by an integer store).
+   if (e->type == Dictionary::Entry::TypeInternalInt && e->ival < 16777216u)
+      return (F64)(S32)e->ival;
    return (F64)(e->type < 0 ? e->fval : e->getFloatValue());
 }
 

@@ -148,7 +148,7 @@ void Dictionary::Entry::setStringValue(const char* value)
 Dictionary::Dictionary(ExprEvalState* state)
    : scopeName(nullptr), scopeNamespace(nullptr), code(nullptr), ip(0), mOwned(false), mState(state),
      mBuckets(nullptr), mMask(7), mShift(61), mCount(0), mLowBucket(8), mGeneration(++smGenerationSerial),
-     mListedCount(0)
+     mNewest(nullptr), mListedCount(0)
 {
    mBuckets = static_cast<Entry**>(dMalloc(sizeof(Entry*) * (mMask + 1)));
    for (U32 i = 0; i <= mMask; i++)

@@ -305,6 +305,7 @@ public:
       else
          mListedCount = 0xFF;
       mCount++;
+      mNewest = e;
       return e;
    }
    /// Removes every entry of that entry's name.
@@ -323,6 +324,10 @@ public:
    const char* tabComplete(const char* prevText, S32 baseLen, bool forward);
 
    U32 getCount() const { return mCount; }
+   /// The entry added last, while no entry was removed since (else null):
+   /// the newest of its name, so what lookupLocal gives for that name with
+   /// no scope when the entry has none.
+   Entry* getNewestEntry() const { return mNewest; }
    /// Changes whenever an entry is removed or the dictionary is reset, so an
    /// entry pointer held together with its generation can be checked before
    /// use. Values are unique across all dictionaries.
@@ -389,6 +394,7 @@ private:
    U32 mCount;
    U32 mLowBucket;   ///< no entry sits in a bucket below this one
    U32 mGeneration;
+   Entry* mNewest;   ///< see getNewestEntry
    /// The buckets entries went into since the last reset, while few (a
    /// call's frame), so a reset visits only those; 0xFF: too many to list.
    enum
@@ -412,6 +418,7 @@ private:
    void releaseEntry(Entry* entry);
    void retire()
    {
+      mNewest = nullptr;
       mGeneration = ++smGenerationSerial;
       if (!mGeneration)   // 0 never names a live dictionary state
          mGeneration = ++smGenerationSerial;

@@ -275,8 +275,17 @@ public:
       const char* const buffer = mBuffer;
       const U32* const starts = mStartOffsets + startStack;
       const char** const args = mArgV + 1;
-      for (U32 i = 0; i < count; i++)
-         args[i] = buffer + starts[i];
+      // One or two arguments (most calls) without the general loop.
+      if (count <= 2)
+      {
+         if (count)
+            args[0] = buffer + starts[0];
+         if (count == 2)
+            args[1] = buffer + starts[1];
+      }
+      else
+         for (U32 i = 0; i < count; i++)
+            args[i] = buffer + starts[i];
       mArgc = count + 1;
       *argc = mArgc;
       *argv = mArgV;
