@@ -256,11 +256,12 @@ private:
                        bool keepDrawOrder);
    /// setStaticTile for a load: the same result, warnings and node use.
    bool loadStaticTile(U32 x, U32 y, const char* imageMapName, U32 frame);
-   /// Takes a whole static tile's record from the stream's read window into
-   /// an empty cell when it names the held image map and a new body: what
-   /// loadTileRecord would make of it. False, with nothing taken or made,
-   /// for anything else.
-   bool takeStaticRecord(Stream& stream, S32 version, U32 x, U32 y);
+   /// Takes the records of column x from row y on (up to endY) that are
+   /// whole static tiles in the stream's read window, into empty cells,
+   /// while they name the held image map and a new body: what
+   /// loadTileRecord would make of each. Stops, with nothing of it taken or
+   /// made, at the first record that is anything else. The count taken.
+   U32 takeStaticRun(Stream& stream, S32 version, U32 x, U32 y, U32 endY);
    /// Calls visit(cell, column, row) for every cell of the scrolled walk
    /// that the wrap rules let through.
    template <class Visit>

@@ -345,78 +345,91 @@ bool sameBytes(const U8* bytes, const char* other, U32 length)
 }
 }
 
-bool k2dTileLayer::takeStaticRecord(Stream& stream, S32 version, U32 x, U32 y)
+U32 k2dTileLayer::takeStaticRun(Stream& stream, S32 version, U32 x, U32 y, U32 endY)
 {
    // Only while the image map of the last static tile is held (no code has
-   // run since), for an empty cell of a layer in a map. While the load has
+   // run since), for empty cells of a layer in a map. While the load has
    // read nothing that could run code, the cells past the one it reached
    // are all still empty: the grid (a column's cells lie a row apart) is
    // then not read.
    const tImageMapLookup& last = mImageMapLookup;
-   if (!mImageMapLookupHeld || !last.mEntry || !mpOwner || !mGrid || x >= mTileCountX || y >= mTileCountY ||
-       (mLoadLeftResetWork && cell(x, y)))
-      return false;
-   U32 available = 0;
-   const U8* bytes = stream.peekReadWindow(available);
-   // Flag, type and the image map's name: the held name's bytes exactly
-   // (anything else, such as a name with a 0 byte in it, goes through the
-   // reads).
-   U32 at = bytes ? staticHeadLength(bytes, available) : 0;
-   if (!at)
-      return false;
-   const U32 nameLength = bytes[5];
-   if (nameLength >= sizeof(last.mText) || last.mText[nameLength] || !sameBytes(bytes + 6, last.mText, nameLength))
-      return false;
-   const U32 frame = loadU32(bytes + at - 4);
+   if (!mImageMapLookupHeld || !last.mEntry || !mpOwner || !mGrid || x >= mTileCountX || endY > mTileCountY)
+      return 0;
    k2dImageMapDatablock* imageMap = last.mImageMap;
-   if (!k2dCheckDatablock(imageMap) || frame >= imageMap->getImageMapFrameCount())
-      return false;
-
+   if (!k2dCheckDatablock(imageMap))
+      return 0;
+   const U32 frameCount = imageMap->getImageMapFrameCount();
+   // The image map's name: the held name's bytes exactly (anything else,
+   // such as a name with a 0 byte in it, goes through the reads).
+   const U32 heldLength = (U32)std::strlen(last.mText);
    // The body: the new body's block with the cell's name.
    const std::vector<U8>& block = getNewBodyBlock();
    if (block.empty())
-      return false;
+      return 0;
    const U32 blockLength = (U32)block.size();
-   const U32 bodyNameLength = mBodyNameCursor.format(x, y);
-   if (available - at < blockLength + 1 + bodyNameLength)
-      return false;
-   if (!isNewBodyRecord(bytes + at, block, mBodyNameCursor.mText, bodyNameLength))
-      return false;
-   at += blockLength + 1 + bodyNameLength;
-
-   // Custom data (version 3 on), script, four flags.
-   RecordTail tail;
-   const U8* end = bytes + at;
-   const U32 tailLength = measureRecordTail(end, available - at, version, tail);
-   if (!tailLength)
-      return false;
-   at += tailLength;
-   const U8* flags = end + tail.flagsAt;
+   U32 available = 0;
+   const U8* bytes = stream.peekReadWindow(available);
+   if (!bytes)
+      return 0;
 
    // Texts keep their case, as the setters keep it.
-   auto intern = [&](U32 from, U32 length) {
+   auto intern = [&](const U8* text, U32 length) {
       if (!length)
          return mEmptyText;
-      char text[256];
-      std::memcpy(text, end + from, length);
-      text[length] = 0;
-      return text[0] ? StringTable->insert(text, true) : mEmptyText;
+      char copy[256];
+      std::memcpy(copy, text, length);
+      copy[length] = 0;
+      return copy[0] ? StringTable->insert(copy, true) : mEmptyText;
    };
-   k2dTileMap::cStaticTileNode* node = mpOwner->findStaticTileNode(imageMap, frame);
-   if (!node)
-      node = mpOwner->createStaticTileNode(imageMap, frame);
-   node->mReferenceCount++;
-   tTileObject* tile = mTilePool.make(mEmptyText);
-   tile->mpNode = node;
-   tile->mCustomData = intern(tail.customAt, tail.customLength);
-   tile->mScript = intern(tail.scriptAt, tail.scriptLength);
-   tile->mScriptActioned = flags[0] != 0;
-   tile->mCollisionActive = flags[1] != 0;
-   tile->mFlipX = flags[2] != 0;
-   tile->mFlipY = flags[3] != 0;
-   cell(x, y) = tile;
-   mLoadLeftResetWork |= tile->mScriptActioned;
-   return stream.takeReadWindow(at);
+   U32 at = 0, taken = 0;
+   for (; y < endY; ++y, ++taken)
+   {
+      // Records come column by column and a column's cells lie a row
+      // apart: the cell a few records on is asked for ahead of its write.
+      if (y + kCellLookAhead < endY)
+         __builtin_prefetch(&cell(x, y + kCellLookAhead), 1);
+      if (mLoadLeftResetWork && cell(x, y))
+         break;
+      const U8* record = bytes + at;
+      const U32 left = available - at;
+      // Flag, type, the image map's name and the frame.
+      U32 length = staticHeadLength(record, left);
+      if (!length || record[5] != heldLength || !sameBytes(record + 6, last.mText, heldLength))
+         break;
+      const U32 frame = loadU32(record + length - 4);
+      if (frame >= frameCount)
+         break;
+      const U32 bodyNameLength = mBodyNameCursor.format(x, y);
+      if (left - length < blockLength + 1 + bodyNameLength ||
+          !isNewBodyRecord(record + length, block, mBodyNameCursor.mText, bodyNameLength))
+         break;
+      length += blockLength + 1 + bodyNameLength;
+      // Custom data (version 3 on), script, four flags.
+      RecordTail tail;
+      const U8* end = record + length;
+      const U32 tailLength = measureRecordTail(end, left - length, version, tail);
+      if (!tailLength)
+         break;
+      const U8* flags = end + tail.flagsAt;
+
+      k2dTileMap::cStaticTileNode* node = mpOwner->findStaticTileNode(imageMap, frame);
+      if (!node)
+         node = mpOwner->createStaticTileNode(imageMap, frame);
+      node->mReferenceCount++;
+      tTileObject* tile = mTilePool.make(mEmptyText);
+      tile->mpNode = node;
+      tile->mCustomData = intern(end + tail.customAt, tail.customLength);
+      tile->mScript = intern(end + tail.scriptAt, tail.scriptLength);
+      tile->mScriptActioned = flags[0] != 0;
+      tile->mCollisionActive = flags[1] != 0;
+      tile->mFlipX = flags[2] != 0;
+      tile->mFlipY = flags[3] != 0;
+      cell(x, y) = tile;
+      mLoadLeftResetWork |= tile->mScriptActioned;
+      at += length + tailLength;
+   }
+   stream.takeReadWindow(at);
+   return taken;
 }
 
 bool k2dTileLayer::loadStream(Stream& stream, k2dSceneGraphBase* scene, tSerialiseList& objects, bool keepDrawOrder)
@@ -482,13 +495,10 @@ bool k2dTileLayer::loadStream(Stream& stream, k2dSceneGraphBase* scene, tSeriali
    for (U32 x = 0; x < countX; ++x)
       for (U32 y = 0; y < countY; ++y)
       {
-         // Records come column by column and a column's cells lie a row
-         // apart: the cell a few records on is asked for ahead of its write.
-         if (y + kCellLookAhead < countY)
-            __builtin_prefetch(&cell(x, y + kCellLookAhead), 1);
-         // A static tile taken in place runs no code.
-         if (takeStaticRecord(stream, version, x, y))
-            continue;
+         // Static tiles taken in place run no code.
+         y += takeStaticRun(stream, version, x, y, countY);
+         if (y == countY)
+            break;
          if (!loadTileRecord(stream, version, x, y, scene, objects, keepDrawOrder))
             return finish(false);
          // An active tile's reset runs its own code.

@@ -18,7 +18,8 @@ public:
 };
 
 FileStream::FileStream()
-   : mStreamCaps(0), mBuffHead(BUFFER_INVALID), mBuffPos(0), mBuffTail(0), mDirty(false), mEOF(false)
+   : mStreamCaps(0), mBuffHead(BUFFER_INVALID), mBuffPos(0), mBuffTail(0), mDirty(false), mEOF(false),
+     mAhead(nullptr), mAheadStart(0), mAheadLength(0), mAheadPos(0)
 {
 }
 
@@ -31,13 +32,25 @@ void FileStream::closeReadWindow()
 {
    if (mReadEnd)
    {
-      mBuffPos = blockStart(mBuffHead) + (U32)(mReadCursor - mBuffer);
+      if (mAhead)
+         mAheadPos = mAheadStart + (U32)(mReadCursor - mAhead);
+      else
+         mBuffPos = blockStart(mBuffHead) + (U32)(mReadCursor - mBuffer);
       mReadCursor = mReadEnd = nullptr;
    }
 }
 
 void FileStream::openReadWindow()
 {
+   if (mAhead)
+   {
+      if (mStatus == Ok && isAheadAt(mAheadPos))
+      {
+         mReadCursor = mAhead + (mAheadPos - mAheadStart);
+         mReadEnd = mAhead + mAheadLength;
+      }
+      return;
+   }
    if (isBuffered() && mStatus == Ok && (mStreamCaps & StreamRead) && mBuffPos <= mBuffTail)
    {
       mReadCursor = bufferAt(mBuffPos);
@@ -60,6 +73,8 @@ bool FileStream::hasCapability(Capability cap) const
 
 U32 FileStream::getPosition() const
 {
+   if (mAhead)
+      return mReadEnd ? mAheadStart + (U32)(mReadCursor - mAhead) : mAheadPos;
    if (mReadEnd)
       return blockStart(mBuffHead) + (U32)(mReadCursor - mBuffer);
    return isBuffered() ? mBuffPos : mFile.getPosition();
@@ -104,6 +119,26 @@ bool FileStream::open(const char* path, AccessMode mode)
    return true;
 }
 
+bool FileStream::openReadAhead(const char* path)
+{
+   if (!open(path, Read))
+      return false;
+   // A file of one block is read in one go anyway.
+   if (mFile.getSize() <= BUFFER_SIZE)
+      return true;
+   WindowGuard guard(*this);
+   mAhead = static_cast<U8*>(dMalloc(READ_AHEAD_SIZE));
+   mAheadStart = mAheadLength = mAheadPos = 0;
+   return true;
+}
+
+void FileStream::releaseAhead()
+{
+   dFree(mAhead);
+   mAhead = nullptr;
+   mAheadStart = mAheadLength = mAheadPos = 0;
+}
+
 void FileStream::close()
 {
    closeReadWindow();
@@ -111,6 +146,7 @@ void FileStream::close()
       return;
    flushBuffer();
    mFile.close();
+   releaseAhead();
    mStreamCaps = 0;
    setStatus(Closed);
    clearBuffer();
@@ -215,6 +251,8 @@ bool FileStream::_read(U32 size, void* buffer)
       return false;
    if (!size)
       return true;
+   if (mAhead)
+      return readAhead(size, static_cast<U8*>(buffer));
 
    U8* out = static_cast<U8*>(buffer);
    U32 remaining = size;
@@ -274,6 +312,89 @@ bool FileStream::_read(U32 size, void* buffer)
    return true;
 }
 
+bool FileStream::fillAhead(U32 start)
+{
+   mAheadLength = 0;
+   mAheadStart = start;
+   if (mFile.getPosition() != start || mFile.getStatus() != File::Ok)
+   {
+      mFile.setPosition(start, true);
+      if (mFile.getStatus() != File::Ok && mFile.getStatus() != File::EOS)
+      {
+         takeFileStatus();
+         return false;
+      }
+   }
+   U32 bytesRead = 0;
+   mFile.read(READ_AHEAD_SIZE, (char*)mAhead, &bytesRead);
+   if (mFile.getStatus() != File::Ok && mFile.getStatus() != File::EOS)
+   {
+      takeFileStatus();
+      return false;
+   }
+   mAheadLength = bytesRead;
+   return true;
+}
+
+bool FileStream::readAhead(U32 size, U8* out)
+{
+   U32 done = 0;
+   for (;;)
+   {
+      if (isAheadAt(mAheadPos))
+      {
+         const U32 n = getMin(size - done, mAheadLength - (mAheadPos - mAheadStart));
+         dMemcpy(out + done, mAhead + (mAheadPos - mAheadStart), n);
+         mAheadPos += n;
+         done += n;
+      }
+      if (done == size)
+         return true;
+      if (size - done >= READ_AHEAD_SIZE)
+      {
+         // Large reads go straight to the caller's memory.
+         mAheadLength = 0;
+         if (mFile.getPosition() != mAheadPos || mFile.getStatus() != File::Ok)
+            mFile.setPosition(mAheadPos, true);
+         U32 bytesRead = 0;
+         if (mFile.getStatus() == File::Ok)
+            mFile.read(size - done, (char*)out + done, &bytesRead);
+         if (mFile.getStatus() != File::Ok && mFile.getStatus() != File::EOS)
+         {
+            takeFileStatus();
+            return false;
+         }
+         mAheadPos += bytesRead;
+         done += bytesRead;
+         if (done == size)
+            return true;
+      }
+      else
+      {
+         if (!fillAhead(mAheadPos))
+            return false;
+         if (mAheadLength)
+            continue;
+      }
+      // The end of the file: as a read from the block buffer that runs past it.
+      setStatus(EOS);
+      mShortRead = true;
+      return true;
+   }
+}
+
+bool FileStream::setAheadPosition(U32 position)
+{
+   if (mFile.getStatus() != File::Ok && mFile.getStatus() != File::EOS)
+   {
+      takeFileStatus();
+      return false;
+   }
+   mAheadPos = position;
+   setStatus(position >= mFile.getSize() ? EOS : Ok);
+   return true;
+}
+
 bool FileStream::_write(U32 size, const void* buffer)
 {
    WindowGuard guard(*this);
@@ -329,6 +450,8 @@ bool FileStream::_write(U32 size, const void* buffer)
 bool FileStream::setPosition(U32 position)
 {
    WindowGuard guard(*this);
+   if (mAhead)
+      return setAheadPosition(position);
    if (isBuffered() && mBuffHead <= position && position <= mBuffTail)
    {
       mBuffPos = position;

@@ -13,6 +13,16 @@
 //
 // ReadWrite reads and writes at the stream position (the file is created
 // when missing). Writers that want to append seek to the end first.
+//
+// openReadAhead reads a file through a buffer of READ_AHEAD_SIZE bytes
+// instead of the block buffer: the file's bytes come into it straight from
+// the system, one large read at a time, and the read window spans all of
+// it, so typed reads and in-place parsing seldom meet its edge. Positions,
+// seeks and the end of the file behave as with open(path, Read). (Mapping
+// the file would spare that copy, but walking page-cache pages through a
+// mapping measured several times slower here than the copy into a buffer
+// that stays in the cache, and a file cut short by another program while
+// mapped ends ours with SIGBUS.)
 
 #include "core/stream.h"
 #include "platform/platformFileIO.h"
@@ -32,7 +42,8 @@ public:
    enum : U32
    {
       BUFFER_SIZE = 8192,
-      BUFFER_INVALID = 0xFFFFFFFF
+      BUFFER_INVALID = 0xFFFFFFFF,
+      READ_AHEAD_SIZE = 256 * 1024
    };
 
 private:
@@ -44,6 +55,10 @@ private:
    U32 mBuffTail;   ///< file offset of the last buffered byte
    bool mDirty;     ///< the buffer holds bytes not yet written to the file
    bool mEOF;       ///< the last fill reached the end of the file
+   U8* mAhead;          ///< the read-ahead buffer, or null when not reading ahead
+   U32 mAheadStart;     ///< file offset of its first byte
+   U32 mAheadLength;    ///< bytes it holds
+   U32 mAheadPos;       ///< the stream position while the window is closed
 
    class WindowGuard;
    friend class WindowGuard;
@@ -56,6 +71,11 @@ private:
    void clearBuffer();
    void takeFileStatus() { setStatus((Status)mFile.getStatus()); }
    bool fill(U32 start);
+   bool isAheadAt(U32 position) const { return position - mAheadStart < mAheadLength; }
+   bool fillAhead(U32 start);
+   bool readAhead(U32 size, U8* out);
+   bool setAheadPosition(U32 position);
+   void releaseAhead();
    bool flushBuffer();
    /// Takes the position back from the read window (see Stream) and closes it.
    void closeReadWindow();
@@ -80,6 +100,10 @@ public:
    /// Opens a file (closing, and so flushing, what was open). False, with the
    /// file's status, when it cannot be opened.
    bool open(const char* path, AccessMode mode);
+   /// Opens a file to read through the read-ahead buffer (see above). A
+   /// file of one block or less is opened as open(path, Read).
+   bool openReadAhead(const char* path);
+   bool isReadingAhead() const { return mAhead != nullptr; }
    /// Writes back a dirty buffer and closes the file.
    void close();
    /// Writes back a dirty buffer.

@@ -550,8 +550,10 @@ Stream* ResManager::openStream(ResourceObject* entry)
       char fileName[FileNameBufferSize];
       if (!entry->getDiskFileName(fileName, sizeof(fileName)))
          return nullptr;
+      // Resources are mostly read straight through: large reads, and a
+      // read window that seldom ends inside a record.
       FileStream* stream = new FileStream;
-      if (!stream->open(fileName, FileStream::Read))
+      if (!stream->openReadAhead(fileName))
       {
          delete stream;
          return nullptr;

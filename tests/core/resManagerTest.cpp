@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "core/crc.h"
+#include "core/fileStream.h"
 #include "core/resManager.h"
 #include "core/filterStream.h"
 #include "core/memStream.h"
@@ -581,6 +582,45 @@ TEST_F(ResManagerTest, StreamCRCEqualsBufferCRC)
    EXPECT_EQ(crc, expected);
    ASSERT_TRUE(ResourceManager->getCrc(path("blob.bin").c_str(), crc, 0));
    EXPECT_EQ(crc, calculateCRC(data.data(), (S32)data.size(), 0));
+}
+
+TEST_F(ResManagerTest, LooseFilesLargerThanABlockAreReadAhead)
+{
+   // Loose files past one block open reading ahead and read whole, across
+   // the read-ahead's edges, to their end; smaller ones use the block buffer.
+   const struct
+   {
+      U32 size;
+      bool ahead;
+   } cases[] = {{100, false}, {2 * FileStream::READ_AHEAD_SIZE + 3, true}};
+   for (const auto& c : cases)
+   {
+      std::string data(c.size, 0);
+      for (U32 i = 0; i < c.size; i++)
+         data[i] = (char)(i * 13 + (i >> 9));
+      const std::string name = "sized" + std::to_string(c.size) + ".bin";
+      writeFile(name, data);
+      Stream* stream = ResourceManager->openStream(fileLoose(mRoot, name.c_str()));
+      ASSERT_NE(stream, nullptr);
+      FileStream* file = dynamic_cast<FileStream*>(stream);
+      ASSERT_NE(file, nullptr);
+      EXPECT_EQ(c.ahead, file->isReadingAhead()) << c.size;
+      EXPECT_EQ(c.size, stream->getStreamSize());
+      std::string out(c.size, 0);
+      U32 at = 0;
+      while (at < c.size)
+      {
+         const U32 n = getMin(c.size - at, 1000u + at % 777);
+         ASSERT_TRUE(stream->read(n, &out[at])) << at;
+         ASSERT_FALSE(stream->isShortRead()) << at;
+         at += n;
+      }
+      EXPECT_TRUE(out == data) << c.size;
+      U8 more = 0;
+      EXPECT_FALSE(stream->read(&more));
+      EXPECT_EQ(Stream::EOS, stream->getStatus());
+      ResourceManager->closeStream(stream);
+   }
 }
 
 TEST_F(ResManagerTest, LoadComputesCRCWhenAsked)
