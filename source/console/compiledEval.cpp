@@ -920,12 +920,15 @@ OpxFloatToInt_:
       ip++;                                                                \
       KV_NEXT();                                                           \
    }
-   KV_FLOAT_TO_INT_OP(Xor, a ^ b)
-   KV_FLOAT_TO_INT_OP(Mod, intMod(a, b))
-   KV_FLOAT_TO_INT_OP(And, a & b)
-   KV_FLOAT_TO_INT_OP(Or, a | b)
-   KV_FLOAT_TO_INT_OP(ShiftRight, shiftRight(a, b))
-   KV_FLOAT_TO_INT_OP(ShiftLeft, shiftLeft(a, b))
+   // The integer operations a float-to-integer conversion is fused with.
+#define KV_FLOAT_TO_INT_OPS(X)               \
+   X(Xor, a ^ b)                             \
+   X(Mod, intMod(a, b))                      \
+   X(And, a & b)                             \
+   X(Or, a | b)                              \
+   X(ShiftRight, shiftRight(a, b))           \
+   X(ShiftLeft, shiftLeft(a, b))
+   KV_FLOAT_TO_INT_OPS(KV_FLOAT_TO_INT_OP)
 #undef KV_FLOAT_TO_INT_OP
    // The same with the result stored straight into the variable that
    // OpSelectVarCreate N, OpStoreVarInt, OpIntDiscard would store it in.
@@ -942,13 +945,9 @@ OpxFloatToInt_:
       storeVariableInt(curVar, (expr));                                    \
       KV_NEXT();                                                           \
    }
-   KV_FLOAT_TO_INT_STORE_OP(Xor, a ^ b)
-   KV_FLOAT_TO_INT_STORE_OP(Mod, intMod(a, b))
-   KV_FLOAT_TO_INT_STORE_OP(And, a & b)
-   KV_FLOAT_TO_INT_STORE_OP(Or, a | b)
-   KV_FLOAT_TO_INT_STORE_OP(ShiftRight, shiftRight(a, b))
-   KV_FLOAT_TO_INT_STORE_OP(ShiftLeft, shiftLeft(a, b))
+   KV_FLOAT_TO_INT_OPS(KV_FLOAT_TO_INT_STORE_OP)
 #undef KV_FLOAT_TO_INT_STORE_OP
+#undef KV_FLOAT_TO_INT_OPS
 OpFloatToText_:
 {
    const F64 value = KV_F(ftop--);
