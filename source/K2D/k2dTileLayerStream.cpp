@@ -372,6 +372,12 @@ U32 k2dTileLayer::takeStaticRun(Stream& stream, S32 version, U32 x, U32 y, U32 e
    if (!bytes)
       return 0;
 
+   // The node the map last found for this image map and frame: a column of
+   // one graphic asks for it record after record, and the map answers the
+   // same until a node is let go, which no record taken here does.
+   k2dTileMap::cStaticTileNode* foundNode = nullptr;
+   U32 foundFrame = 0;
+
    // Texts keep their case, as the setters keep it.
    auto intern = [&](const U8* text, U32 length) {
       if (!length)
@@ -412,9 +418,18 @@ U32 k2dTileLayer::takeStaticRun(Stream& stream, S32 version, U32 x, U32 y, U32 e
          break;
       const U8* flags = end + tail.flagsAt;
 
-      k2dTileMap::cStaticTileNode* node = mpOwner->findStaticTileNode(imageMap, frame);
+      k2dTileMap::cStaticTileNode* node = foundNode && foundFrame == frame ? foundNode : nullptr;
       if (!node)
-         node = mpOwner->createStaticTileNode(imageMap, frame);
+      {
+         node = mpOwner->findStaticTileNode(imageMap, frame);
+         if (node)
+         {
+            foundNode = node;
+            foundFrame = frame;
+         }
+         else
+            node = mpOwner->createStaticTileNode(imageMap, frame);
+      }
       node->mReferenceCount++;
       tTileObject* tile = mTilePool.make(mEmptyText);
       tile->mpNode = node;
