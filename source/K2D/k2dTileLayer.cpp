@@ -166,24 +166,27 @@ void k2dTileLayer::clearLayer()
    if (mGrid && mpOwner && mpOwner->getActiveTileCount() == 0)
    {
       const U32 countX = mTileCountX, countY = mTileCountY;
+      tTileObject** const cells = mGrid.get();
       const U32 band = 8;
       bool any = false;
       for (U32 firstX = 0; firstX < countX; firstX += band)
          for (U32 y = 0; y < countY; ++y)
+         {
+            tTileObject** const row = cells + U64(y) * countX;
             for (U32 x = firstX, endX = getMin(countX, firstX + band); x < endX; ++x)
-               if (tTileObject* tile = cell(x, y))
+               if (tTileObject* tile = row[x])
                {
                   k2dTileMap::cRootTileNode* node = tile->mpNode;
                   tile->mpNode = nullptr;
                   mTilePool.release(tile);
                   // The cell holds its node until the second walk lets it go.
-                  cell(x, y) = reinterpret_cast<tTileObject*>(node);
+                  row[x] = reinterpret_cast<tTileObject*>(node);
                   any = true;
                }
+         }
       if (!any)
          return;
       mImageMapLookupHeld = false;
-      tTileObject** cells = mGrid.get();
       for (U64 i = 0, count = U64(countX) * countY; i < count; ++i)
          if (tTileObject* held = cells[i])
          {
