@@ -71,7 +71,7 @@ void SimFieldDictionary::setFieldValue(StringTableEntry slotName, const char* va
    U32 len = dStrlen(value);
    if (field)
    {
-      storeValue(field, value, len);
+      replaceValue(field, value, len);
       return;
    }
 
@@ -84,20 +84,13 @@ void SimFieldDictionary::setFieldValue(StringTableEntry slotName, const char* va
    field->owner = this;
    field->plainClass = nullptr;
    field->plainFieldCount = 0;
-   storeValue(field, value, len);
+   reallocValue(field, value, len);
    *walk = field;
 }
 
-void SimFieldDictionary::storeValue(Entry* field, const char* value, U32 len)
+void SimFieldDictionary::reallocValue(Entry* field, const char* value, U32 len)
 {
-   // A buffer far larger than the new value is given back rather than kept.
-   if (len < field->capacity && field->capacity <= len * 4 + 64)
-   {
-      // The new value may be the old one's own text, or a part of it.
-      dMemmove(field->value, value, len + 1);
-      return;
-   }
-   // Copy before freeing, for the same reason.
+   // Copy before freeing: the new value may be the old one's own text.
    U32 capacity = (len + 16) & ~15u;
    char* copy = static_cast<char*>(dMalloc(capacity));
    dMemcpy(copy, value, len + 1);

@@ -47,8 +47,8 @@ private:
 
    static Entry* allocEntry();
    static void freeEntry(Entry* entry);
-   /// Makes field's value a copy of value (len characters).
-   static void storeValue(Entry* field, const char* value, U32 len);
+   /// Makes field's value a copy of value (len characters) in a new buffer.
+   static void reallocValue(Entry* field, const char* value, U32 len);
 
 public:
    SimFieldDictionary();
@@ -66,11 +66,13 @@ public:
    /// of len characters (what setFieldValue does for a field it finds).
    static void replaceValue(Entry* field, const char* value, U32 len)
    {
-      // The common case, a value that fits the buffer, in place.
+      // The common case, a value that fits the buffer, in place (the new
+      // value may be the old one's own text, or a part of it). A buffer far
+      // larger than the new value is given back rather than kept.
       if (len < field->capacity && field->capacity <= len * 4 + 64)
          std::memmove(field->value, value, len + 1);
       else
-         storeValue(field, value, len);
+         reallocValue(field, value, len);
    }
    /// Adds every field of `other` to this dictionary.
    void assignFrom(SimFieldDictionary* other);
