@@ -19,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    static GuiTextEditSliderCtrl* edit = nullptr;
    if (!edit)
    {
-      fuzzSupport::init();
+      // The class's field list (and so "format" as its own field, not a
+      // dynamic one) exists only once the console has initialised classes.
+      fuzzSupport::initWithObjects();
       edit = new GuiTextEditSliderCtrl;
    }
    if (size < 4)
@@ -29,8 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    std::string format(reinterpret_cast<const char*>(data) + 4, size - 4);
    format = format.substr(0, format.find('\0'));
 
-   const bool safe = GuiTextEditSliderCtrl::isSafeFormat(format.c_str());
    edit->setDataField(StringTable->insert("format"), nullptr, format.c_str());
+   // The field is an interned text, interned without case: a spelling met
+   // earlier in the run may stand for this one. The control formats with the
+   // text it holds.
+   const char* held = edit->getDataField(StringTable->insert("format"), nullptr);
+   FUZZ_CHECK(!dStricmp(held, format.c_str()));
+   format = held;
+   const bool safe = GuiTextEditSliderCtrl::isSafeFormat(format.c_str());
    char out[64];
    std::memset(out, 'x', sizeof(out));
    edit->formatValue(value, out, sizeof(out));
