@@ -16,6 +16,24 @@
 
 namespace
 {
+/// Whether a name has a ".." part between separators ("a/../b", "..\\b",
+/// "a/.."); "a../b" and "..x" are plain names.
+bool hasParentStep(const char* name)
+{
+   const char* part = name;
+   for (const char* p = name;; p++)
+   {
+      if (*p == '/' || *p == '\\' || !*p)
+      {
+         if (p - part == 2 && part[0] == '.' && part[1] == '.')
+            return true;
+         if (!*p)
+            return false;
+         part = p + 1;
+      }
+   }
+}
+
 AudioDescription* sgDescription;
 AudioSampleEnvironment* sgEnvironment;
 }
@@ -84,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
          FUZZ_CHECK(!block.mDescriptionObject || block.mDescriptionObject == sgDescription);
          FUZZ_CHECK(!block.mSampleEnvironment || block.mSampleEnvironment == sgEnvironment);
          FUZZ_CHECK(block.mFilename && block.mFilename[0] != '/');
-         FUZZ_CHECK(!std::strstr(block.mFilename, "../") && !std::strstr(block.mFilename, "..\\"));
+         FUZZ_CHECK(!hasParentStep(block.mFilename));
          break;
       }
    }
