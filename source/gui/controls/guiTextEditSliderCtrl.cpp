@@ -16,6 +16,15 @@ IMPLEMENT_CONOBJECT(GuiTextEditSliderCtrl);
 namespace
 {
 const char* const kDefaultFormat = "%3.2f";
+
+/// Steps over a run of decimal digits; false when it is longer than three.
+bool skipDigits(const char*& p)
+{
+   const char* start = p;
+   while (*p >= '0' && *p <= '9')
+      p++;
+   return p - start <= 3;
+}
 }
 
 GuiTextEditSliderCtrl::GuiTextEditSliderCtrl()
@@ -47,13 +56,16 @@ bool GuiTextEditSliderCtrl::isSafeFormat(const char* format)
          continue;
       while (*p && dStrchr("-+ #0", *p))
          p++;
-      while (*p >= '0' && *p <= '9')
-         p++;
+      // Width and precision take at most three digits: the text shows 19
+      // characters, and the C library allocates work space for a precision
+      // of millions on every call.
+      if (!skipDigits(p))
+         return false;
       if (*p == '.')
       {
          p++;
-         while (*p >= '0' && *p <= '9')
-            p++;
+         if (!skipDigits(p))
+            return false;
       }
       if (!*p || !dStrchr("eEfFgG", *p))
          return false;

@@ -53,8 +53,8 @@ public:
    static void initPersistFields();
 
    /// True for literal text, "%%" and exactly one floating conversion
-   /// (flags, width, precision, one of e E f F g G): the only formats that
-   /// are safe to hand one float.
+   /// (flags, a width and a precision of at most three digits each, one of
+   /// e E f F g G): the only formats that are safe to hand one float.
    static bool isSafeFormat(const char* format);
    /// The value in the format (a safe one, else "%3.2f" with one warning
    /// per control), cut to 19 characters.

@@ -52,7 +52,8 @@ TEST_F(TextEditSliderTest, FormatCheckAcceptsOneFloatingConversionOnly)
       bool safe;
    } rows[] = {{"%3.2f", true},  {"%g", true},      {"x=%+08.3e%%", true}, {"%s", false}, {"%n", false},
                {"%d", false},    {"%f %f", false},  {"plain", false},      {"%", false},  {"%5.f", true},
-               {"%%f", false},   {"%ld", false},    {"%*f", false}};
+               {"%%f", false},   {"%ld", false},    {"%*f", false},        {"%999.999f", true},
+               {"%1000f", false}, {"%.908355500f", false}, {"%01234f", false}};
    for (const Row& row : rows)
       EXPECT_EQ(row.safe, GuiTextEditSliderCtrl::isSafeFormat(row.format)) << row.format;
 }
