@@ -252,9 +252,26 @@ const char* const gStackOverflow = "script stack overflow (runaway recursion?)";
       KV_NEXT();                                                           \
    }
 
-// The same followed by OpFloatToText, OpPushArg: the result goes on as the
-// next call argument, as OpFloatToText hands a number to OpPushArg. The
-// stack check stays, as the push it stands for would make it.
+// A number made into the next call argument, as OpFloatToText hands it to
+// OpPushArg: a whole one (whose text is its "%d") is marked on the argument,
+// its text written only if something reads the argument texts.
+#define KV_FLOAT_ARG(number)                                                \
+   {                                                                       \
+      const F64 argValue = (number);                                       \
+      KV_TEXT_ROOM();                                                      \
+      if (ScriptNumbers::printsAsInteger(argValue))                        \
+      {                                                                    \
+         STR.advanceDeferredNumberArg((S32)argValue);                      \
+         KV_NEXT();                                                        \
+      }                                                                    \
+      STR.setFloatValue(argValue);                                         \
+      STR.advanceChar(0);                                                  \
+      KV_NEXT();                                                           \
+   }
+
+// KV_CONST_VAR_ARITH_OP followed by OpFloatToText, OpPushArg: the result
+// goes on as the next call argument. The stack check stays, as the push it
+// stands for would make it.
 #define KV_CONST_VAR_ARITH_ARG_OP(Name, arith)                             \
    OpxConstVar##Name##Arg_:                                                \
    {                                                                       \
@@ -264,17 +281,7 @@ const char* const gStackOverflow = "script stack overflow (runaway recursion?)";
       curVar = findVariable(code, ip + 2, frame, globals, true);           \
       ip += 8;                                                             \
       docs.clear();                                                        \
-      const F64 value = variableFloat(curVar) arith b;                     \
-      KV_TEXT_ROOM();                                                      \
-      if (value > -1000000.0 && value < 1000000.0 && (F64)(S32)value == value && \
-          (value != 0 || !std::signbit(value)))                            \
-      {                                                                    \
-         STR.advanceDeferredNumberArg((S32)value);                         \
-         KV_NEXT();                                                        \
-      }                                                                    \
-      STR.setFloatValue(value);                                            \
-      STR.advanceChar(0);                                                  \
-      KV_NEXT();                                                           \
+      KV_FLOAT_ARG(variableFloat(curVar) arith b);                         \
    }
 
 #if defined(__GNUC__) && !defined(__clang__)
@@ -952,24 +959,12 @@ OpFloatToText_:
 {
    const F64 value = KV_F(ftop--);
    if (code[ip] == OpReturn)
-      KV_RETURN_NUMBER_IF_WANTED((S32)value, value > -1000000.0 && value < 1000000.0 &&
-                                                (F64)(S32)value == value && (value != 0 || !std::signbit(value)));
-   // A number made into an argument or a result goes straight on; a whole
-   // one (whose text is its "%d") is marked on the argument, its text
-   // written only if something reads the argument texts.
+      KV_RETURN_NUMBER_IF_WANTED((S32)value, ScriptNumbers::printsAsInteger(value));
+   // A number made into an argument or a result goes straight on.
    if (code[ip] == OpPushArg)
    {
       ip++;
-      KV_TEXT_ROOM();
-      if (value > -1000000.0 && value < 1000000.0 && (F64)(S32)value == value &&
-          (value != 0 || !std::signbit(value)))
-      {
-         STR.advanceDeferredNumberArg((S32)value);
-         KV_NEXT();
-      }
-      STR.setFloatValue(value);
-      STR.advanceChar(0);
-      KV_NEXT();
+      KV_FLOAT_ARG(value);
    }
    STR.setFloatValue(value);
    if (code[ip] == OpReturn)
@@ -1016,7 +1011,7 @@ OpPushFloat_:
       U32 fused = 0;
       if (ip + 7 < codeSize && code[ip + 1] == OpSelectVar && code[ip + 4] == OpLoadVarFloat)
          fused = varFloatFusion(code, ip + 5);
-      if (fused >= OpxVarFloatAdd && fused <= OpxVarFloatDiv && ip + 7 < codeSize && code[ip + 6] == OpFloatToText &&
+      if (fused >= OpxVarFloatAdd && fused <= OpxVarFloatDiv && code[ip + 6] == OpFloatToText &&
           code[ip + 7] == OpPushArg)
          op = code[ip - 1] = fused - OpxVarFloatAdd + OpxConstVarFloatAddArg;
       else

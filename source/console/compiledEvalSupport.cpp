@@ -23,13 +23,7 @@ Dictionary::Entry* findUncachedVariable(CodeWord* code, U32 ip, Dictionary* fram
    if (name[0] == '$')
       e = globals->lookupLocal(name, Dictionary::smGlobalScope);
    else if (frame)
-   {
-      // A recursive call's frame has other entries than the caller's: the
-      // newest one (a one-parameter function's only one) is tried first.
-      e = frame->getNewestEntry();
-      if (!e || e->name != name || e->scope)
-         e = frame->lookupLocal(name, nullptr);
-   }
+      e = frame->lookupLocal(name, nullptr);   // findVariable tried the newest entry
    if (e)
    {
       code[ip + 1] = (CodeWord)(dsize_t)e;

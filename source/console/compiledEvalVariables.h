@@ -41,8 +41,9 @@ inline Dictionary::Entry* cachedVariable(const CodeWord* code, U32 ip, Dictionar
    return nullptr;
 }
 
-/// The variable of a name word when the cache does not hold it: a look-up
-/// in the running frame or the globals, else the slow path that creates it.
+/// The variable of a name word when neither the cache nor the frame's
+/// newest entry holds it: a look-up in the running frame or the globals,
+/// else the slow path that creates it.
 /// Kept out of the dispatch loop, whose every variable instruction would
 /// otherwise carry a copy.
 Dictionary::Entry* findUncachedVariable(CodeWord* code, U32 ip, Dictionary* frame, Dictionary* globals,

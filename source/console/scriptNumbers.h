@@ -126,17 +126,19 @@ inline U32 formatInt(char* buffer, S32 value)
    return len;
 }
 
+/// Whether "%g" prints the value as the integer (S32)value: a whole number
+/// below a million in size (negative zero prints "-0", which is not).
+inline bool printsAsInteger(F64 value)
+{
+   return value > -1000000.0 && value < 1000000.0 && (F64)(S32)value == value &&
+          (value != 0 || !std::signbit(value));
+}
+
 /// "%g" into buffer (at least 32 bytes); the length.
 inline U32 formatFloat(char* buffer, F64 value)
 {
-   // Whole numbers below a million print as integers under "%g"; negative
-   // zero prints "-0" and goes the general way.
-   if (value > -1000000.0 && value < 1000000.0)
-   {
-      S32 i = (S32)value;
-      if ((F64)i == value && (i != 0 || !std::signbit(value)))
-         return formatInt(buffer, i);
-   }
+   if (printsAsInteger(value))
+      return formatInt(buffer, (S32)value);
    return (U32)dSprintf(buffer, 32, "%g", value);
 }
 }

@@ -312,28 +312,25 @@ bool FileStream::_read(U32 size, void* buffer)
    return true;
 }
 
-bool FileStream::fillAhead(U32 start)
+bool FileStream::readFileAt(U32 start, U32 size, U8* to, U32& bytesRead)
 {
-   mAheadLength = 0;
-   mAheadStart = start;
+   bytesRead = 0;
    if (mFile.getPosition() != start || mFile.getStatus() != File::Ok)
-   {
       mFile.setPosition(start, true);
-      if (mFile.getStatus() != File::Ok && mFile.getStatus() != File::EOS)
-      {
-         takeFileStatus();
-         return false;
-      }
-   }
-   U32 bytesRead = 0;
-   mFile.read(READ_AHEAD_SIZE, (char*)mAhead, &bytesRead);
+   if (mFile.getStatus() == File::Ok)
+      mFile.read(size, (char*)to, &bytesRead);
    if (mFile.getStatus() != File::Ok && mFile.getStatus() != File::EOS)
    {
       takeFileStatus();
       return false;
    }
-   mAheadLength = bytesRead;
    return true;
+}
+
+bool FileStream::fillAhead(U32 start)
+{
+   mAheadStart = start;
+   return readFileAt(start, READ_AHEAD_SIZE, mAhead, mAheadLength);
 }
 
 bool FileStream::readAhead(U32 size, U8* out)
@@ -354,16 +351,9 @@ bool FileStream::readAhead(U32 size, U8* out)
       {
          // Large reads go straight to the caller's memory.
          mAheadLength = 0;
-         if (mFile.getPosition() != mAheadPos || mFile.getStatus() != File::Ok)
-            mFile.setPosition(mAheadPos, true);
          U32 bytesRead = 0;
-         if (mFile.getStatus() == File::Ok)
-            mFile.read(size - done, (char*)out + done, &bytesRead);
-         if (mFile.getStatus() != File::Ok && mFile.getStatus() != File::EOS)
-         {
-            takeFileStatus();
+         if (!readFileAt(mAheadPos, size - done, out + done, bytesRead))
             return false;
-         }
          mAheadPos += bytesRead;
          done += bytesRead;
          if (done == size)

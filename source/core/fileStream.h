@@ -72,6 +72,9 @@ private:
    void takeFileStatus() { setStatus((Status)mFile.getStatus()); }
    bool fill(U32 start);
    bool isAheadAt(U32 position) const { return position - mAheadStart < mAheadLength; }
+   /// Reads up to size bytes of the file from start into `to`; false, with
+   /// the file's status, on an error (the end of the file is none).
+   bool readFileAt(U32 start, U32 size, U8* to, U32& bytesRead);
    bool fillAhead(U32 start);
    bool readAhead(U32 size, U8* out);
    bool setAheadPosition(U32 position);
