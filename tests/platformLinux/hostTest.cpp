@@ -269,6 +269,24 @@ TEST_F(HostTest, TerminateSignalRunsTheTerminatePath)
    EXPECT_EQ(SIG_DFL, current.sa_handler);
 }
 
+TEST_F(HostTest, TerminateSignalRunsTheTerminatePathWithADisplay)
+{
+   // SDL does not see the signal (its own handlers would only queue a quit
+   // event): the run loop takes it from the handler between SDL's waits.
+   config.useSDL = true;
+   config.handleSignals = true;
+   config.maxPasses = 40;
+   ScriptedGame game;
+   game.onPass = [](U32 pass) {
+      if (pass == 2)
+         std::raise(SIGTERM);
+   };
+   plat::Host host(config);
+   EXPECT_EQ(0, host.run());
+   EXPECT_EQ(2u, game.passStarts.size());
+   EXPECT_EQ((std::vector<std::string>{"mainInit", "oniPhoneWillTerminate", "onExit", "mainShutdown"}), trace());
+}
+
 TEST_F(HostTest, SDLQuitAndFocusEventsMapToTheLifeCycle)
 {
    config.useSDL = true;
