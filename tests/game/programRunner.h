@@ -64,13 +64,11 @@ inline int freeUdpPort()
    return port;
 }
 
-/// Runs the program with the arguments (the program name is added) and the
-/// extra NAME=VALUE environment entries. Standard input gets `input` and is
-/// then closed. Variables that could change the run (a display, the
-/// launcher's own variables) are removed first.
-inline ProgramResult runProgram(const std::vector<std::string>& args,
-                                const std::vector<std::string>& extraEnvironment = {},
-                                const std::string& input = "")
+/// The environment a test runs the program in: the test's own, less the
+/// variables that could change the run (a display, the launcher's own
+/// variables), plus the extra NAME=VALUE entries (which replace inherited
+/// ones of the same name).
+inline std::vector<std::string> programEnvironment(const std::vector<std::string>& extraEnvironment)
 {
    std::vector<std::string> envStrings;
    for (char** e = environ; *e; e++)
@@ -79,7 +77,6 @@ inline ProgramResult runProgram(const std::vector<std::string>& args,
       if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
           entry.rfind("KORVANE_", 0) == 0)
          continue;
-      // An extra entry replaces the inherited one of the same name.
       bool replaced = false;
       for (const std::string& extra : extraEnvironment)
       {
@@ -92,6 +89,17 @@ inline ProgramResult runProgram(const std::vector<std::string>& args,
    }
    for (const std::string& entry : extraEnvironment)
       envStrings.push_back(entry);
+   return envStrings;
+}
+
+/// Runs the program with the arguments (the program name is added) and the
+/// extra NAME=VALUE environment entries (programEnvironment). Standard input
+/// gets `input` and is then closed.
+inline ProgramResult runProgram(const std::vector<std::string>& args,
+                                const std::vector<std::string>& extraEnvironment = {},
+                                const std::string& input = "")
+{
+   std::vector<std::string> envStrings = programEnvironment(extraEnvironment);
    std::vector<char*> env;
    for (std::string& entry : envStrings)
       env.push_back(&entry[0]);

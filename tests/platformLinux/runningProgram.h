@@ -5,10 +5,10 @@
 // its standard output and standard error are collected as they come, the
 // test can wait for a text to appear, send signals, and wait for the end
 // with a time limit (a program still running then is killed, and the limit
-// counts as a failure). Standard input is closed. The environment is the
-// test's, less the display and the launcher's own variables, plus the given
-// entries; `wrapper` names a program (and its arguments) that starts korvane,
-// and `cwd` the directory it starts in (the test's when empty).
+// counts as a failure). Standard input is closed. The environment is
+// programEnvironment's; `wrapper` names a program (and its arguments) that
+// starts korvane, and `cwd` the directory it starts in (the test's when
+// empty).
 
 #include <chrono>
 #include <csignal>
@@ -20,7 +20,7 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
+#include "game/programRunner.h"
 
 namespace ProgramTests
 {
@@ -33,23 +33,7 @@ public:
    RunningProgram(const std::vector<std::string>& args, const std::vector<std::string>& extraEnvironment,
                   const std::vector<std::string>& wrapper = {}, const std::string& cwd = "")
    {
-      std::vector<std::string> envStrings;
-      for (char** e = environ; *e; e++)
-      {
-         std::string entry = *e;
-         if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
-             entry.rfind("KORVANE_", 0) == 0)
-            continue;
-         bool replaced = false;
-         for (const std::string& extra : extraEnvironment)
-         {
-            size_t name = extra.find('=');
-            replaced |= name != std::string::npos && entry.compare(0, name + 1, extra, 0, name + 1) == 0;
-         }
-         if (!replaced)
-            envStrings.push_back(entry);
-      }
-      envStrings.insert(envStrings.end(), extraEnvironment.begin(), extraEnvironment.end());
+      std::vector<std::string> envStrings = programEnvironment(extraEnvironment);
       std::vector<char*> env;
       for (std::string& entry : envStrings)
          env.push_back(&entry[0]);
