@@ -658,13 +658,15 @@ void NetConnection::packString(BitStream* stream, const char* text, NetConnectio
       stream->writeInt(0, 2);
       return;
    }
-   // A tagged text travels as its slot on the connection. Without a slot
-   // table (no connection, or one that translates no strings) there is no
-   // slot to name, and the text goes as it is.
-   if (text[0] == StringTagPrefixByte && connection && connection->mStringTable)
+   // A tagged text names its slot already: the event that carries it fixed
+   // the slot when it was built, so a packet re-sent after a drop names the
+   // same one. Without a slot table (no connection, or one that translates
+   // no strings), or with a number that is no slot, the text goes as it is.
+   U32 slot;
+   if (connection && connection->mStringTable && ConnectionStringTable::readSlotText(text, &slot))
    {
       stream->writeInt(2, 2);
-      stream->writeInt((S32)connection->mStringTable->getNetSendId(dAtoi(text + 1)), 5);
+      stream->writeInt((S32)slot, ConnectionStringTable::EntryBitSize);
       return;
    }
    S32 value;

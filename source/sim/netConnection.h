@@ -259,8 +259,10 @@ public:
    /// Makes sure the peer knows the tagged string a text starts with
    /// (posting its text once); other texts are left alone.
    void validateSendString(const char* text);
-   /// With a connection that translates strings, a tagged text travels as
-   /// its slot on that connection; without, as a plain string.
+   /// A tagged text names a slot on the connection (the marker and the slot
+   /// number, as the event fixed it when it was built) and travels as that
+   /// number; without a connection that translates strings it goes as a
+   /// plain string.
    static void packString(BitStream* stream, const char* text, NetConnection* connection = nullptr);
    /// Reads into a buffer of StringBufferSize characters.
    static void unpackString(BitStream* stream, char stringBuf[StringBufferSize]);
