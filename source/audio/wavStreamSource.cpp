@@ -7,6 +7,7 @@
 #include "core/resManager.h"
 #include "core/stream.h"
 #include "platform/platform.h"
+#include "platform/platformMissingFile.h"
 
 AudioStreamSource* AudioStreamSourceFactory::getNewInstance(const char* filename)
 {
@@ -112,7 +113,11 @@ bool WavStreamSource::initStream()
       freeStream();
    mStream = ResourceManager ? ResourceManager->openStream(mFilename) : nullptr;
    if (!mStream)
+   {
+      if (ResourceManager && !ResourceManager->find(mFilename))
+         Platform::reportMissingFile(mFilename);
       return false;
+   }
 
    // The chunks are walked to "data" as sound buffers read them; the
    // format comes from the "fmt " chunk before it, whatever its size. The
