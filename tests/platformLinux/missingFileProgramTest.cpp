@@ -48,10 +48,15 @@ protected:
    {
       return (size_t)std::count(lines.begin(), lines.end(), line);
    }
+   /// The lines that hold the text.
+   static size_t holding(const std::vector<std::string>& lines, const std::string& text)
+   {
+      return (size_t)std::count_if(lines.begin(), lines.end(),
+                                   [&](const std::string& line) { return line.find(text) != std::string::npos; });
+   }
    static bool anyHolds(const std::vector<std::string>& lines, const std::string& text)
    {
-      return std::any_of(lines.begin(), lines.end(),
-                         [&](const std::string& line) { return line.find(text) != std::string::npos; });
+      return holding(lines, text) > 0;
    }
 };
 
@@ -87,7 +92,7 @@ TEST_F(MissingFileProgramTest, EachMissingFileIsNamedOnceWithItsScriptLine)
    {
       const char* file;
       const char* statement;   // the text of the line that asked for it
-      const char* console;     // the console's own text, kept ("" for none)
+      const char* console;     // the console's own text, kept
    } cases[] = {
       {"game/picture.png", "new GuiBitmapCtrl(Pic)", "Could not locate texture: game/picture.png"},
       {"game/map.png", "datablock k2dImageMapDatablock(Map)", "Error: 'Invalid Bitmap File!'"},
@@ -104,10 +109,7 @@ TEST_F(MissingFileProgramTest, EachMissingFileIsNamedOnceWithItsScriptLine)
       EXPECT_FALSE(anyHolds(out, std::string("file not found: \"") + c.file)) << "not on the console";
    }
    // Nothing but these five lines.
-   size_t named = 0;
-   for (const std::string& line : err)
-      named += line.find("file not found") != std::string::npos;
-   EXPECT_EQ(5u, named) << result.err;
+   EXPECT_EQ(5u, holding(err, "file not found")) << result.err;
    EXPECT_FALSE(anyHolds(err, "sound driver")) << result.err;
 }
 
@@ -158,10 +160,7 @@ quit();
    for (const char* line : {"play 0", "again 0", "create 0"})
       EXPECT_EQ(1u, count(out, line)) << line;
    EXPECT_FALSE(anyHolds(out, "driver")) << "nothing on the console";
-   size_t driverLines = 0;
-   for (const std::string& line : err)
-      driverLines += line.find("sound driver is not started") != std::string::npos;
-   EXPECT_EQ(1u, driverLines) << result.err;
+   EXPECT_EQ(1u, holding(err, "sound driver is not started")) << result.err;
 
    // Started, nothing is said.
    result = run("echo(\"driver \" @ OpenALInitDriver());\n" + script);

@@ -62,14 +62,20 @@ set(allowed
 
 find_program(PYTHON python3 REQUIRED)
 
+# Plays the copied example with the input script; an optional third
+# argument bounds the virtual time (90000 ms).
 function(run_game name input)
+  set(maxMs 90000)
+  if(ARGC GREATER 2)
+    set(maxMs ${ARGV2})
+  endif()
   set(dir "${WORK}/${name}")
   file(MAKE_DIRECTORY "${dir}/bundle" "${dir}/userdata")
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
             KORVANE_BUNDLE_DIR=${dir}/bundle KORVANE_USERDATA=${dir}/userdata
             ${PROGRAM} -project ${WORK}/example --headless --clock=stepped
-            --audio=wave:${dir}/capture.wav --max-virtual-ms=90000 --input-script=${input}
+            --audio=wave:${dir}/capture.wav --max-virtual-ms=${maxMs} --input-script=${input}
             -autoplay -shot ${dir}/userdata/example-results.png -warnings ${dir}/userdata/warnings.log
     WORKING_DIRECTORY ${WORK}
     INPUT_FILE /dev/null
@@ -81,6 +87,7 @@ function(run_game name input)
     message(FATAL_ERROR "${name}: exit status ${status}\n--- standard output\n${out}--- standard error\n${err}")
   endif()
   set(out "${out}" PARENT_SCOPE)
+  set(err "${err}" PARENT_SCOPE)
 endfunction()
 
 # Fails unless every line of `lines` is found in `text` in this order.
@@ -232,21 +239,7 @@ elseif(MODE STREQUAL "click")
       set(probe "${leaveOut}")
     endif()
     file(WRITE "${WORK}/example/scripts/profiles.cs" "${profiles}\n${probe}\nactivatePackage(ClickProbe);\n")
-    set(dir "${WORK}/${run}")
-    file(MAKE_DIRECTORY "${dir}/bundle" "${dir}/userdata")
-    execute_process(
-      COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
-              KORVANE_BUNDLE_DIR=${dir}/bundle KORVANE_USERDATA=${dir}/userdata
-              ${PROGRAM} -project ${WORK}/example --headless --clock=stepped
-              --audio=wave:${dir}/capture.wav --max-virtual-ms=${endMs} --input-script=${WORK}/play.input
-      WORKING_DIRECTORY ${WORK}
-      INPUT_FILE /dev/null
-      OUTPUT_VARIABLE out
-      ERROR_VARIABLE err
-      RESULT_VARIABLE status)
-    if(NOT status STREQUAL 0)
-      message(FATAL_ERROR "${run}: exit status ${status}\n--- standard output\n${out}--- standard error\n${err}")
-    endif()
+    run_game(${run} "${WORK}/play.input" ${endMs})
     check_clean(${run} "${out}")
     # The driver is started: nothing on standard error says otherwise.
     string(FIND "${err}" "sound driver is not started" notStarted)
