@@ -81,6 +81,55 @@ inline int freePort(int type)
 /// ones of the same name).
 inline std::vector<std::string> programEnvironment(const std::vector<std::string>& extraEnvironment)
 {
+   std::vector<std::string> envStrings;
+   for (char** e = environ; *e; e++)
+   {
+      std::string entry = *e;
+      if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
+          entry.rfind("KORVANE_", 0) == 0)
+         continue;
+      bool replaced = false;
+      for (const std::string& extra : extraEnvironment)
+      {
+         size_t name = extra.find('=');
+         replaced |= name != std::string::npos && entry.compare(0, name + 1, extra, 0, name + 1) == 0;
+      }
+      if (replaced)
+         continue;
+      envStrings.push_back(entry);
+   }
+   for (const std::string& entry : extraEnvironment)
+      envStrings.push_back(entry);
+   return envStrings;
+}
+
+/// A UDP port on 127.0.0.1 that was free a moment ago.
+inline int freeUdpPort()
+{
+   return freePort(SOCK_DGRAM);
+}
+
+/// A TCP port on 127.0.0.1 that was free a moment ago.
+inline int freeTcpPort()
+{
+   return freePort(SOCK_STREAM);
+}
+
+/// A started program whose output is still to be collected.
+struct StartedProgram
+{
+   pid_t pid = -1;
+   int out = -1;
+   int err = -1;
+};
+
+/// Starts the program with the arguments (the program name is added) and the
+/// extra NAME=VALUE environment entries (programEnvironment). Standard input
+/// gets `input` and is then closed.
+inline StartedProgram startProgram(const std::vector<std::string>& args,
+                                   const std::vector<std::string>& extraEnvironment = {},
+                                   const std::string& input = "")
+{
    std::vector<std::string> envStrings = programEnvironment(extraEnvironment);
    std::vector<char*> env;
    for (std::string& entry : envStrings)
