@@ -33,3 +33,38 @@ include(\"${CMAKE_SOURCE_DIR}/cmake/groupedTestsDiscover.cmake\")
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
+
+# One more CTest test that runs whole suites together in one process, in the
+# order the program registers them: engine state that outlives a suite (an
+# object left after the simulation stops, a dangling global) breaks a later
+# suite there, where a process per suite never sees it. The suites are those
+# defined in the FOLDERS (under tests/) plus SUITES, less those matching
+# EXCLUDE (the ones that must run a case per process).
+function(korvane_add_suites_together target name)
+  cmake_parse_arguments(ARG "" "EXCLUDE;WORKING_DIRECTORY" "FOLDERS;SUITES;ENVIRONMENT" ${ARGN})
+  if(NOT ARG_WORKING_DIRECTORY)
+    set(ARG_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  set(suites ${ARG_SUITES})
+  foreach(folder ${ARG_FOLDERS})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+    foreach(source ${sources})
+      file(STRINGS ${source} lines REGEX "^TEST(_F)?\\(")
+      foreach(line ${lines})
+        if(line MATCHES "^TEST(_F)?\\(([A-Za-z0-9_]+)")
+          list(APPEND suites ${CMAKE_MATCH_2})
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES suites)
+  if(ARG_EXCLUDE)
+    list(FILTER suites EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
+  list(TRANSFORM suites APPEND ".*")
+  list(JOIN suites ":" filter)
+  add_test(NAME together/${name} COMMAND $<TARGET_FILE:${target}> --gtest_filter=${filter}
+           WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY})
+  # Many suites in one process: longer than the usual per-test limit.
+  set_tests_properties(together/${name} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}" TIMEOUT 1500)
+endfunction()

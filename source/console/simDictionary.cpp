@@ -153,11 +153,24 @@ SimObject* SimIdDictionary::find(U32 id)
 
 bool SimIdDictionary::contains(SimObject* obj)
 {
+   return contains(obj->getId(), obj);
+}
+
+bool SimIdDictionary::contains(U32 id, const SimObject* obj)
+{
    std::lock_guard<std::mutex> lock(mMutex);
-   for (SimObject* walk = mSlots[probe(obj->getId())].object; walk; walk = walk->mNextIdObject)
+   for (SimObject* walk = mSlots[probe(id)].object; walk; walk = walk->mNextIdObject)
       if (walk == obj)
          return true;
    return false;
+}
+
+void SimIdDictionary::collect(Vector<SimObject*>& out)
+{
+   std::lock_guard<std::mutex> lock(mMutex);
+   for (U32 i = 0; i <= mMask; i++)
+      for (SimObject* walk = mSlots[i].object; walk; walk = walk->mNextIdObject)
+         out.push_back(walk);
 }
 
 //---------------------------------------------------------------- names

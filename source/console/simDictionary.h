@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/types.h"
+#include "core/tVector.h"
 #include "platform/platformMutex.h"
 
 class SimObject;
@@ -67,6 +68,11 @@ public:
    SimObject* find(U32 id);
    /// True when this very object is in the dictionary.
    bool contains(SimObject* obj);
+   /// True when that object is in the dictionary under that id; the object
+   /// itself is not read, so it may be one already destroyed.
+   bool contains(U32 id, const SimObject* obj);
+   /// Every object in the dictionary, in no particular order.
+   void collect(Vector<SimObject*>& out);
 };
 
 /// Named objects hashed on the interned name pointer. The table starts at 29

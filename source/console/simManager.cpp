@@ -2,6 +2,10 @@
 // group and the standard sets and groups, and finding objects by name, id or
 // path.
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "console/simBase.h"
 
 #include "console/console.h"
@@ -96,12 +100,39 @@ void init()
    makeStandardObject<SimDataBlockGroup>(gDataBlockGroup, "DataBlockGroup");
 }
 
+namespace
+{
+/// Objects registered by engine code but never put into a group are not
+/// reached by the root group's deletion. They go oldest first, so an owner
+/// that deletes what it made goes before what it made; whatever an earlier
+/// deletion took along is skipped, and objects made by those deletions are
+/// taken in a later round.
+void deleteObjectsOutsideTheTree()
+{
+   for (U32 round = 0; round < 16; round++)
+   {
+      Vector<SimObject*> objects;
+      gIdDictionary->collect(objects);
+      if (objects.empty())
+         return;
+      std::vector<std::pair<U32, SimObject*>> left;
+      for (SimObject* obj : objects)
+         left.emplace_back(obj->getId(), obj);
+      std::stable_sort(left.begin(), left.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      for (const auto& entry : left)
+         if (gIdDictionary->contains(entry.first, entry.second))
+            entry.second->deleteObject();
+   }
+}
+}
+
 void shutdown()
 {
    // Every object goes with the root group, and their pending events with them.
    if (gRootGroup)
       gRootGroup->deleteObject();
    gRootGroup = nullptr;
+   deleteObjectsOutsideTheTree();
    gActiveActionMapSet = gGhostAlwaysSet = gLightSet = gWayPointSet = nullptr;
    gfxReplicatorSet = gfxFoliageSet = gBehaviorSet = nullptr;
    gActionMapGroup = gClientGroup = gGuiGroup = gGuiDataGroup = nullptr;

@@ -64,11 +64,19 @@ bool isValidEventSize(U16 type, U32 size)
 
 //------------------------------------------------------------------ life
 
+namespace
+{
+/// The newest application object alive; each links to the one made before.
+GameInterface* gNewestGame = nullptr;
+}
+
 GameInterface::GameInterface()
-   : mJournalMode(JournalOff), mRunning(true), mJournalBreak(false), mCurrentQueue(&mEventQueue1), mDraining(false)
+   : mJournalMode(JournalOff), mRunning(true), mJournalBreak(false), mCurrentQueue(&mEventQueue1), mDraining(false),
+     mPrevious(gNewestGame)
 {
    if (!gGameEventQueueMutex)
       gGameEventQueueMutex = new Mutex;
+   gNewestGame = this;
    Game = this;
 }
 
@@ -84,8 +92,17 @@ GameInterface::~GameInterface()
    mEventQueue2.clear();
    if (mJournalMode != JournalOff)
       journalStream().close();
+   if (gNewestGame == this)
+      gNewestGame = mPrevious;
+   else
+      for (GameInterface* newer = gNewestGame; newer; newer = newer->mPrevious)
+         if (newer->mPrevious == this)
+         {
+            newer->mPrevious = mPrevious;
+            break;
+         }
    if (Game == this)
-      Game = nullptr;
+      Game = mPrevious;
 }
 
 void GameInterface::textureKill() {}

@@ -100,6 +100,11 @@ private:
    Vector<Event*> mEventQueue2;
    Vector<Event*>* mCurrentQueue;
    bool mDraining;
+   /// The application object made before this one and still alive; it
+   /// becomes current again when this one goes (a short-lived second
+   /// application object, as a tool or test makes, must not leave none,
+   /// nor one already destroyed).
+   GameInterface* mPrevious;
 };
 
 /// The application object.

@@ -36,7 +36,7 @@ protected:
       SimTest::SetUp();
       Con::evaluate("new BehaviorTemplate(KvMover);\n"
                     "KvMover.addBehaviorField(speed, \"How fast\", float, 10);\n"
-                    "KvMover.addBehaviorField(label, \"Label\", string, \"plain\");\n"
+                    "KvMover.addBehaviorField(moverTag, \"Label\", string, \"plain\");\n"
                     "new BehaviorTemplate(KvJumper);\n"
                     "KvJumper.addBehaviorField(height, \"How high\", float, 2);\n",
                     false, nullptr);
@@ -66,7 +66,7 @@ TEST_F(BehaviorTest, InstancesHoldDefaultsAndPackOnlyChangedValues)
    EXPECT_TRUE(bi->isRegistered());
    EXPECT_EQ(nullptr, bi->getGroup());
    EXPECT_STREQ("10", bi->getDataField(st("speed"), nullptr));
-   EXPECT_STREQ("plain", bi->getDataField(st("label"), nullptr));
+   EXPECT_STREQ("plain", bi->getDataField(st("moverTag"), nullptr));
    EXPECT_EQ(st("KvMover"), bi->getTemplateName());
 
    struct Row
@@ -78,13 +78,13 @@ TEST_F(BehaviorTest, InstancesHoldDefaultsAndPackOnlyChangedValues)
    const Row rows[] = {
       {"10", "plain", "KvMover"},
       {"12", "plain", "KvMover\tspeed\t12"},
-      {"10", "", "KvMover\tlabel\t0"},   // an emptied value is written as "0"
-      {"1", "a \"b\"", "KvMover\tspeed\t1\tlabel\ta \"b\""},
+      {"10", "", "KvMover\tmoverTag\t0"},   // an emptied value is written as "0"
+      {"1", "a \"b\"", "KvMover\tspeed\t1\tmoverTag\ta \"b\""},
    };
    for (const Row& row : rows)
    {
       bi->setDataField(st("speed"), nullptr, row.speed);
-      bi->setDataField(st("label"), nullptr, row.label);
+      bi->setDataField(st("moverTag"), nullptr, row.label);
       StringStream stream;
       bi->packToStream(stream, 0);
       EXPECT_EQ(row.packed, stream.data());
@@ -210,7 +210,7 @@ TEST_F(BehaviorTest, SavedBehavioursAreRebuiltFromTheirFields)
    ASSERT_EQ(2, loaded->getBehaviorCount());
    EXPECT_EQ(st("KvMover"), loaded->getBehavior(0)->getTemplateName());
    EXPECT_STREQ("12", loaded->getBehavior(0)->getDataField(st("speed"), nullptr));
-   EXPECT_STREQ("plain", loaded->getBehavior(0)->getDataField(st("label"), nullptr));
+   EXPECT_STREQ("plain", loaded->getBehavior(0)->getDataField(st("moverTag"), nullptr));
    EXPECT_EQ(st("KvJumper"), loaded->getBehavior(1)->getTemplateName());
    EXPECT_STREQ("", loaded->getDataField(st("_behavior0"), nullptr));
    EXPECT_STREQ("", loaded->getDataField(st("_behavior1"), nullptr));
@@ -226,7 +226,7 @@ TEST_F(BehaviorTest, ValuesWithScriptInThemRoundTripWithoutRunning)
    BehaviorInstance* a = mover->createInstance();
    owner->addBehavior(a);
    const char* hostile = "\"; $kvInjected = 1; //\\ and\r\nmore";
-   a->setDataField(st("label"), nullptr, hostile);
+   a->setDataField(st("moverTag"), nullptr, hostile);
    const std::string text = written(owner);
    owner->deleteObject();
 
@@ -237,7 +237,7 @@ TEST_F(BehaviorTest, ValuesWithScriptInThemRoundTripWithoutRunning)
    BehaviorComponent* loaded = dynamic_cast<BehaviorComponent*>(Sim::findObject("KvQuoted"));
    ASSERT_NE(nullptr, loaded);
    ASSERT_EQ(1, loaded->getBehaviorCount());
-   EXPECT_STREQ(hostile, loaded->getBehavior(0)->getDataField(st("label"), nullptr));
+   EXPECT_STREQ(hostile, loaded->getBehavior(0)->getDataField(st("moverTag"), nullptr));
    loaded->deleteObject();
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 #include "console/compilerTestUtil.h"
@@ -25,6 +26,36 @@ U32 countOf(const std::string& hay, const std::string& needle)
    for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1))
       n++;
    return n;
+}
+
+/// A listing with the case of every name folded. Names in a listing are
+/// interned, and the string table keeps the case a name had the first time
+/// this process saw it (another test may have used "Go" before "go");
+/// quoted text literals keep their case.
+std::string foldNames(const std::string& listing)
+{
+   std::string out = listing;
+   bool quoted = false;
+   for (size_t i = 0; i < out.size(); i++)
+   {
+      if (out[i] == '\\' && quoted && i + 1 < out.size())
+         i++;
+      else if (out[i] == '"')
+         quoted = !quoted;
+      else if (!quoted)
+         out[i] = (char)std::tolower((unsigned char)out[i]);
+   }
+   return out;
+}
+
+/// Compares two listings as the engine tells names apart: without case.
+::testing::AssertionResult sameListing(const char* actualText, const char* expectedText, const std::string& actual,
+                                       const std::string& expected)
+{
+   if (foldNames(actual) == foldNames(expected))
+      return ::testing::AssertionSuccess();
+   return ::testing::AssertionFailure() << actualText << " lists\n  " << actual << "\n" << expectedText
+                                        << " is\n  " << expected;
 }
 
 TEST(ScriptCodeGen, WordSequences)
@@ -126,7 +157,7 @@ TEST(ScriptCodeGen, WordSequences)
       {"return 5;", "PushText \"5\"; Return; Return"},
    };
    for (const Case& c : cases)
-      EXPECT_EQ(compileList(c.text), c.code) << c.text;
+      EXPECT_PRED_FORMAT2(sameListing, compileList(c.text), c.code) << c.text;
 }
 
 TEST(ScriptCodeGen, Loops)
@@ -143,14 +174,14 @@ TEST(ScriptCodeGen, Loops)
       {"for (;;) {}", "PushInt 1; JumpIfIntZero @8; PushInt 1; JumpIfIntNonZero @4; Return"},
    };
    for (const Case& c : cases)
-      EXPECT_EQ(compileList(c.text), c.code) << c.text;
+      EXPECT_PRED_FORMAT2(sameListing, compileList(c.text), c.code) << c.text;
 }
 
 TEST(ScriptCodeGen, SwitchComparesOncePerValueAndBreakLeavesTheLoop)
 {
    // The switch expression (a call) runs once per compared value.
    std::string code = compileList("switch (go()) { case 5 or 2: a(); default: b(); }");
-   EXPECT_EQ(countOf(code, "CallResolve go"), 2u) << code;
+   EXPECT_EQ(countOf(foldNames(code), "callresolve go"), 2u) << code;
    EXPECT_EQ(countOf(code, "FloatEqual"), 2u) << code;
    EXPECT_NE(code.find("JumpIfIntNonZeroKeep"), std::string::npos) << code;
 
@@ -173,19 +204,19 @@ TEST(ScriptCodeGen, SwitchComparesOncePerValueAndBreakLeavesTheLoop)
 
 TEST(ScriptCodeGen, ObjectsAndFunctions)
 {
-   EXPECT_EQ(compileList("new Thing(n) { x = 1; new Sub(); };"),
+   EXPECT_PRED_FORMAT2(sameListing, compileList("new Thing(n) { x = 1; new Sub(); };"),
              "PushInt 0; PushArgFrame; PushName Thing; PushArg; PushName n; PushArg; CreateObject  0 0 0 @51; "
              "PushText \"1\"; TextAdvance; SelectNewObject; SelectField x; TextRewindTerminate; StoreFieldText; "
              "TextDiscard; AddObject 1; PushArgFrame; PushName Sub; PushArg; PushText \"\"; PushArg; "
              "CreateObject  0 0 0 @49; AddObject 0; EndObject 0; EndObject 1; IntDiscard; Return");
-   EXPECT_EQ(compileList("datablock Data(dbOnly : Base) { v = 2; };"),
+   EXPECT_PRED_FORMAT2(sameListing, compileList("datablock Data(dbOnly : Base) { v = 2; };"),
              "PushInt 0; PushArgFrame; PushName Data; PushArg; PushName dbOnly; PushArg; CreateObject Base 1 0 0 @32; "
              "PushText \"2\"; TextAdvance; SelectNewObject; SelectField v; TextRewindTerminate; StoreFieldText; "
              "TextDiscard; AddObject 1; EndObject 1; IntDiscard; Return");
 
    CodeBlock* b = compileBlock("function ns::f(%a, %b) { return %a @ \"x\"; }\nfunction g() {}");
    ASSERT_NE(b, nullptr);
-   EXPECT_EQ(listCode(*b), "DeclareFunction f ns - 1 @24 2 %a %b; SelectVar %a; LoadVarText; TextAdvance; "
+   EXPECT_PRED_FORMAT2(sameListing, listCode(*b), "DeclareFunction f ns - 1 @24 2 %a %b; SelectVar %a; LoadVarText; TextAdvance; "
                            "PushText \"x\"; TextRewind; Return; Return; DeclareFunction g - - 0 @35 0; Return; Return");
    // Literals in a function body go to the function tables.
    EXPECT_EQ(b->mFunctionStringsSize, 2u);

@@ -122,3 +122,21 @@ TEST(SimLifetime, ShutdownDeletesEveryObjectAndInitStartsAfresh)
    EXPECT_EQ(Sim::findObject("GuiGroup"), Sim::gGuiGroup);
    Sim::shutdown();
 }
+
+TEST(SimLifetime, ShutdownAlsoDeletesObjectsThatNeverJoinedAGroup)
+{
+   // Engine code may register helpers it never puts into a group; they must
+   // not outlive the simulation (a leftover scene would tick on with freed
+   // objects after the next start). A group outside the tree takes its own
+   // child along, so the child is deleted once.
+   Sim::init();
+   SimObject* loose = makeRegistered<SimObject>();
+   SimGroup* looseGroup = makeRegistered<SimGroup>();
+   SimObject* child = makeRegistered<SimObject>();
+   looseGroup->addObject(child);
+   SimObjectPtr<SimObject> watchLoose = loose, watchGroup = looseGroup, watchChild = child;
+   Sim::shutdown();
+   EXPECT_TRUE(watchLoose.isNull());
+   EXPECT_TRUE(watchGroup.isNull());
+   EXPECT_TRUE(watchChild.isNull());
+}

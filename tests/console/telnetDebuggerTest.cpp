@@ -41,7 +41,7 @@ protected:
       TelDebugger->setDebugParameters(port, "secret", false);
       nestScript = ConsoleTest::readFile(dataFile("nest.cs"));
       // Functions of earlier tests' files go, and their blocks with them.
-      Con::evaluate("function inner() {} function Ns::middle() {} package Pkg { function outer() {} };", false,
+      Con::evaluate("function inner() {} function NestNs::middle() {} package Pkg { function outer() {} };", false,
                     "reset.cs");
       player.pump = [] { TelDebugger->process(); };
       player.actions["load"] = [this] { Con::evaluate(nestScript.c_str(), false, "nest.cs"); };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include "eventRecorder.h"
 #include "platformLinux/testTempDir.h"
@@ -342,4 +343,25 @@ TEST(Journal, ConsoleFunctionsStartRecordingAndPlayback)
    testing::internal::GetCapturedStderr();
    game.journalProcess();
    EXPECT_FALSE(game.isRunning());   // the break flag came from "1"
+}
+
+TEST(GameObject, ASecondApplicationObjectHandsTheFirstBackWhenItGoes)
+{
+   // A tool or test may make a short-lived application object while another
+   // is current; when it goes, the first is current again instead of none.
+   RecordingGame first;
+   ASSERT_EQ(Game, &first);
+   {
+      RecordingGame second;
+      EXPECT_EQ(Game, &second);
+   }
+   EXPECT_EQ(Game, &first);
+
+   // Made in one order and destroyed in another: never a destroyed one.
+   auto a = std::make_unique<RecordingGame>();
+   auto b = std::make_unique<RecordingGame>();
+   a.reset();
+   EXPECT_EQ(Game, b.get());
+   b.reset();
+   EXPECT_EQ(Game, &first);
 }

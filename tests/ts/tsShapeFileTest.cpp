@@ -222,8 +222,11 @@ TEST(TSShapeFile, TheWriterReproducesTheHandWrittenFileAndTheReaderItsFields)
    EXPECT_EQ(3, mesh->vertsPerFrame);
    EXPECT_FLOAT_EQ(2.0f, mesh->mBounds.max.x);
 
-   EXPECT_EQ((std::vector<std::string>{"root", "box", "detail2", "run", "base"}),
-             std::vector<std::string>(shape->names.begin(), shape->names.end()));
+   // Names are interned: their case is the one the process first saw.
+   ASSERT_EQ(5u, shape->names.size());
+   const char* names[] = {"root", "box", "detail2", "run", "base"};
+   for (U32 i = 0; i < 5; i++)
+      EXPECT_STRCASEEQ(names[i], shape->names[i]);
    ASSERT_EQ(1u, shape->sequences.size());
    const TSShape::Sequence& seq = shape->sequences[0];
    EXPECT_EQ(3, seq.nameIndex);

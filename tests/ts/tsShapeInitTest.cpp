@@ -88,7 +88,7 @@ TEST(TSShapeInit, SkippedDetailLevelsLeaveNullMeshesAndBorrowTheNextLevel)
    EXPECT_EQ(1, shape->details[1].objectDetailNum);
    EXPECT_EQ(2, shape->details[2].objectDetailNum);
    EXPECT_EQ(2 * 2, shape->details[0].polyCount) << "level 1's meshes";
-   EXPECT_STREQ("root", shape->getName(0)) << "what follows the skipped meshes still reads";
+   EXPECT_STRCASEEQ("root", shape->getName(0)) << "what follows the skipped meshes still reads";
 }
 
 TEST(TSShapeInit, CountsPolygonsAndPlacesMergeBuffers)

@@ -6,7 +6,7 @@ function inner(%x)
    echo("inner " @ %y);
    return %y;
 }
-function Ns::middle(%x)
+function NestNs::middle(%x)
 {
    %z = inner(%x + 1);
    return %z;
@@ -15,7 +15,7 @@ package Pkg
 {
    function outer(%x)
    {
-      %r = Ns::middle(%x);
+      %r = NestNs::middle(%x);
       echo("outer " @ %r);
       return %r;
    }

@@ -23,7 +23,7 @@ protected:
            "function Rec::onRightClick(%this) { $clicks = $clicks @ \"right;\"; }");
    }
 
-   GuiButtonCtrl* button(GuiControlProfile* p, const RectI& bounds, const char* name = "B")
+   GuiButtonCtrl* button(GuiControlProfile* p, const RectI& bounds, const char* name = "PressMe")
    {
       return add<GuiButtonCtrl>(p, bounds, name, nullptr, "Rec");
    }
@@ -35,19 +35,19 @@ TEST_F(PushButtonTest, ATapClicksOnTheDownAndTheLiftOnlyReleases)
    GuiButtonCtrl* b = button(profile("ModalProfile"), RectI(100, 100, 140, 30));
    show();
    CanvasKit::postTouch(1, 150, 110);
-   EXPECT_EQ("click B;", clicks());
+   EXPECT_EQ("click PressMe;", clicks());
    EXPECT_TRUE(b->isDepressed());
    EXPECT_EQ(b, Canvas->getMouseLockedControl());
 
    CanvasKit::postTouch(2, 150, 110);
-   EXPECT_EQ("click B;", clicks());
+   EXPECT_EQ("click PressMe;", clicks());
    EXPECT_FALSE(b->isDepressed());
    EXPECT_EQ(nullptr, Canvas->getMouseLockedControl());
 
    // A move over the button releases it too.
    CanvasKit::postTouch(1, 150, 110);
    CanvasKit::postTouch(3, 160, 112);
-   EXPECT_EQ("click B;click B;", clicks());
+   EXPECT_EQ("click PressMe;click PressMe;", clicks());
    EXPECT_FALSE(b->isDepressed());
 }
 
@@ -63,7 +63,7 @@ TEST_F(PushButtonTest, AButtonLeftByTheFingerStaysPressedUntilTheNextDownElsewhe
    EXPECT_TRUE(b->isDepressed());
    CanvasKit::postTouch(1, 400, 400);
    EXPECT_FALSE(b->isDepressed());
-   EXPECT_EQ("click B;", clicks());
+   EXPECT_EQ("click PressMe;", clicks());
 }
 
 TEST_F(PushButtonTest, EnterAndLeaveCallbacksOnlyWithUseMouseEvents)
@@ -87,7 +87,7 @@ TEST_F(PushButtonTest, KeysClickOnlyAHeldButton)
    GuiControlProfile* focus = profile("FocusProfile");
    focus->mCanKeyFocus = true;
    GuiControl* parent = add<GuiControl>(focus, RectI(0, 0, 480, 480), "Parent");
-   GuiButtonCtrl* b = add<GuiButtonCtrl>(focus, RectI(10, 10, 140, 30), "B", parent, "Rec");
+   GuiButtonCtrl* b = add<GuiButtonCtrl>(focus, RectI(10, 10, 140, 30), "PressMe", parent, "Rec");
    show();
    b->makeFirstResponder(true);
    ASSERT_TRUE(b->isFirstResponder());
@@ -100,16 +100,16 @@ TEST_F(PushButtonTest, KeysClickOnlyAHeldButton)
       const char* expected;
    } cases[] = {
       {10, 0, false, ""},          // Space on a button not held
-      {10, 0, true, "click B;"},   // setDepressed(1) then Space
+      {10, 0, true, "click PressMe;"},   // setDepressed(1) then Space
       {3, 0, false, ""},           // Return likewise
-      {3, 0, true, "click B;"},
+      {3, 0, true, "click PressMe;"},
       {10, 1, true, ""},           // Space with a modifier goes to the parent
       {5, 0, true, ""},            // another key
    };
    for (const Case& c : cases)
    {
       Con::setVariable("$clicks", "");
-      eval(std::string("B.setDepressed(") + (c.held ? "1" : "0") + ");");
+      eval(std::string("PressMe.setDepressed(") + (c.held ? "1" : "0") + ");");
       CanvasKit::postKey(1, c.key, c.modifier, ' ');
       CanvasKit::postKey(2, c.key, c.modifier, ' ');
       EXPECT_EQ(c.expected, clicks()) << c.key << " " << (int)c.modifier << " " << c.held;
@@ -279,7 +279,7 @@ TEST_F(PushButtonTest, TheCaptionKeepsItsCaseWhateverWasInternedBefore)
    StringTable->insert("cancel here");
    b->setText("Cancel Here");
    EXPECT_STREQ("Cancel Here", b->getText());
-   EXPECT_STREQ("Cancel Here", eval("return B.getText();"));
+   EXPECT_STREQ("Cancel Here", eval("return PressMe.getText();"));
    GuiButtonBaseCtrl* base = make<GuiButtonBaseCtrl>();
    EXPECT_STREQ("Button", base->getText());
    EXPECT_TRUE(base->isActive());
@@ -300,6 +300,6 @@ TEST_F(PushButtonTest, ProfileSoundsWithoutTheSoundLayerPlayNothingAndSayNothing
    CanvasKit::postTouch(1, 150, 110);
    CanvasKit::postTouch(2, 150, 110);
    CanvasKit::postKey(1, 10, 0, ' ');
-   EXPECT_EQ("click B;", clicks());
+   EXPECT_EQ("click PressMe;", clicks());
    EXPECT_TRUE(capture.lines().empty()) << capture.lines()[0];
 }

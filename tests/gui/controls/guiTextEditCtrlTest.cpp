@@ -444,6 +444,12 @@ TEST_F(TextEditTest, BlinkNeedsTimeAndFramesAndFocus)
 {
    start();
    ASSERT_TRUE(edit->isFirstResponder());
+   // The first flip comes once the control has seen a few frames (at once
+   // if the clock is already past half a second); the next needs 500 ms.
+   const bool initial = edit->isCursorVisible();
+   for (int i = 0; i < 40 && edit->isCursorVisible() == initial; i++)
+      frame();
+   ASSERT_NE(initial, edit->isCursorVisible());
    const bool first = edit->isCursorVisible();
    frame();
    frame();

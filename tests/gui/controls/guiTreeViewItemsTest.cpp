@@ -21,8 +21,8 @@ TEST_F(TreeViewTest, ObjectItemsShowIdClassAndName)
    GuiTreeViewCtrl* t = tree();
    eval("function Tree::onDefineIcons(%this) { return true; }"
         "new SimSet(Shown) { };"
-        "$named = new ScriptObject(Foo);"
-        "$internal = new ScriptObject() { internalName = \"bar\"; };"
+        "$named = new ScriptObject(TreeNamedItem);"
+        "$internal = new ScriptObject() { internalName = \"treeInternalBar\"; };"
         "$plain = new ScriptObject();"
         "$long = new ScriptObject() { internalName = \"0123456789012345678901234567890123456789\"; };"
         "Shown.add($named); Shown.add($internal); Shown.add($plain); Shown.add($long);");
@@ -31,8 +31,8 @@ TEST_F(TreeViewTest, ObjectItemsShowIdClassAndName)
    ASSERT_EQ(5, t->getItemCount());
    const std::string named = Con::getVariable("$named"), internal = Con::getVariable("$internal"),
                      plain = Con::getVariable("$plain"), longId = Con::getVariable("$long");
-   EXPECT_EQ(named + ": ScriptObject - Foo", displayText(t->getItem(2)));
-   EXPECT_EQ(internal + ": ScriptObject [bar]", displayText(t->getItem(3)));
+   EXPECT_EQ(named + ": ScriptObject - TreeNamedItem", displayText(t->getItem(2)));
+   EXPECT_EQ(internal + ": ScriptObject [treeInternalBar]", displayText(t->getItem(3)));
    EXPECT_EQ(plain + ": ScriptObject", displayText(t->getItem(4)));
    // Without a name the text has room for 16 + class + id + 20 bytes, the
    // terminator included: the internal name is cut.

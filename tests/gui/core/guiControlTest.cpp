@@ -158,19 +158,19 @@ TEST_F(ControlTest, ResizeKeepingTheExtentNotifiesNobody)
 TEST_F(ControlTest, ChildrenWakeAndSleepFirst)
 {
    eval("$order = \"\";"
-        "function Probe::onWake(%this) { $order = $order @ \"wake:\" @ %this.getName() @ \" \"; }"
-        "function Probe::onSleep(%this) { $order = $order @ \"sleep:\" @ %this.getName() @ \" \"; }"
-        "$root = new GuiControl(Root) { class = Probe;"
-        "  new GuiControl(A) { class = Probe; new GuiControl(A1) { class = Probe; }; };"
-        "  new GuiControl(B) { class = Probe; }; };");
+        "function WakeOrder::onWake(%this) { $order = $order @ \"wake:\" @ %this.getName() @ \" \"; }"
+        "function WakeOrder::onSleep(%this) { $order = $order @ \"sleep:\" @ %this.getName() @ \" \"; }"
+        "$root = new GuiControl(WakeOrderRoot) { class = WakeOrder;"
+        "  new GuiControl(WakeOrderA) { class = WakeOrder; new GuiControl(WakeOrderA1) { class = WakeOrder; }; };"
+        "  new GuiControl(WakeOrderB) { class = WakeOrder; }; };");
    GuiControl* root = control("return $root;");
    ASSERT_TRUE(root);
    root->awaken();
-   EXPECT_STREQ(Con::getVariable("$order"), "wake:A1 wake:A wake:B wake:Root ");
-   EXPECT_STREQ(eval("return A1.isAwake();"), "1");
+   EXPECT_STREQ(Con::getVariable("$order"), "wake:WakeOrderA1 wake:WakeOrderA wake:WakeOrderB wake:WakeOrderRoot ");
+   EXPECT_STREQ(eval("return WakeOrderA1.isAwake();"), "1");
    Con::setVariable("$order", "");
    root->sleep();
-   EXPECT_STREQ(Con::getVariable("$order"), "sleep:A1 sleep:A sleep:B sleep:Root ");
+   EXPECT_STREQ(Con::getVariable("$order"), "sleep:WakeOrderA1 sleep:WakeOrderA sleep:WakeOrderB sleep:WakeOrderRoot ");
 }
 
 TEST_F(ControlTest, ProfileLookUpByClassName)

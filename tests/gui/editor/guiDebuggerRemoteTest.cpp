@@ -110,5 +110,5 @@ TEST_F(DbgFileViewRemoteTest, ABreakpointHitGivesTheViewItsStopLine)
    eval("View.setCurrentLine(18, true);");
    EXPECT_EQ(std::string("dbg/nest.cs\t18"), eval("return View.getCurrentLine();"));
    EXPECT_EQ(18, view->getStopLine());
-   EXPECT_EQ("      %r = Ns::middle(%x);", view->getLine(17).text);
+   EXPECT_EQ("      %r = NestNs::middle(%x);", view->getLine(17).text);
 }

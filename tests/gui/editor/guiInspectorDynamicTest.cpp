@@ -167,11 +167,11 @@ TEST_F(InspectorDynamicTest, LongValuesAreCutBetweenCharacters)
       SCOPED_TRACE(cs.name);
       c->getFieldDictionary()->setFieldValue(StringTable->insert("speed"), "3");
       edit->setScriptValue(cs.text.c_str());
-      speed->setData("shown");
+      speed->setData("shownSpeed");
       const std::string stored = c->getDataField(StringTable->insert("speed"), nullptr);
       EXPECT_EQ(cs.stored, stored.size());
       EXPECT_EQ(cs.text.substr(0, cs.stored), stored);
-      EXPECT_STREQ("shown", edit->getScriptValue());
+      EXPECT_STREQ("shownSpeed", edit->getScriptValue());
    }
 }
 
