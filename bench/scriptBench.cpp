@@ -1,6 +1,8 @@
 // The interpreter on the programs of bench/scripts (NAME.cs defines run()),
-// one benchmark per program: ScriptVsLua/NAME. bench/scriptVsLua.sh runs the
-// same programs in Lua 5.4 and Python 3 and prints the ratios.
+// one benchmark per program: ScriptVsLua/NAME, the script side alone and in
+// one process (for profiling). bench/scriptVsLua.sh runs the same programs
+// as whole processes of the korvane program, Lua 5.4 and Python 3 and prints
+// the ratios.
 
 #include <benchmark/benchmark.h>
 
@@ -78,3 +80,4 @@ BENCHMARK_CAPTURE(runScript, getWord, "getWord")->Name("ScriptVsLua/getWord")->U
 BENCHMARK_CAPTURE(runScript, readLines, "readLines")->Name("ScriptVsLua/readLines")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(runScript, fields, "fields")->Name("ScriptVsLua/fields")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(runScript, objects, "objects")->Name("ScriptVsLua/objects")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(runScript, objectFields, "objectFields")->Name("ScriptVsLua/objectFields")->Unit(benchmark::kMillisecond);

@@ -1,5 +1,5 @@
 -- Recursive calls: fib(25), 242785 calls.
-function fib(n)
+local function fib(n)
    if n < 2 then
       return n
    end

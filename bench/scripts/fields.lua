@@ -5,7 +5,7 @@ function FieldCounter:bump(x)
    self.count = self.count + x
    return self.count
 end
-fieldsBench = setmetatable({ count = 0 }, FieldCounter)
+local fieldsBench = setmetatable({ count = 0 }, FieldCounter)
 
 function run()
    local o = fieldsBench

@@ -4,7 +4,7 @@ Counter.__index = Counter
 function Counter:bump(x)
    return x + 1
 end
-counter = setmetatable({}, Counter)
+local counter = setmetatable({}, Counter)
 
 function run()
    local obj = counter

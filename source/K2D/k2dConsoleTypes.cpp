@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "console/consoleBaseType.h"
+#include "console/scriptNumbers.h"
 #include "core/tVector.h"
 #include "math/mPoint.h"
 
@@ -17,6 +18,17 @@ const U32 ListTextSize = 1024;
 /// no number starts there.
 bool readNumber(const char*& p, F32& value)
 {
+   // A plain decimal short enough for one exact float operation is read
+   // here (strtof's answer); anything else by strtof.
+   const char* start = p;
+   while (*start == ' ' || (*start >= '\t' && *start <= '\r'))
+      start++;
+   ScriptNumbers::PlainDecimal d;
+   if (ScriptNumbers::parsePlainDecimal(start, d) && ScriptNumbers::decimalToFloat(d, value))
+   {
+      p = d.end;
+      return true;
+   }
    char* end;
    value = std::strtof(p, &end);
    if (end == p)
@@ -59,7 +71,17 @@ ConsoleGetType(TypePoint2FVector)
    buffer[0] = 0;
    for (const Point2F& p : *list)
    {
-      length += (U32)dSprintf(buffer + length, ListTextSize - length, "%.3f %.3f ", p.x, p.y);
+      // "%.3f %.3f " of the point, cut where the buffer ends as dSprintf cuts.
+      char piece[160];
+      U32 pieceLength = ScriptNumbers::formatFixed(piece, p.x, 3);
+      piece[pieceLength++] = ' ';
+      pieceLength += ScriptNumbers::formatFixed(piece + pieceLength, p.y, 3);
+      piece[pieceLength++] = ' ';
+      const U32 room = ListTextSize - 1 - length;
+      const U32 written = pieceLength < room ? pieceLength : room;
+      dMemcpy(buffer + length, piece, written);
+      length += written;
+      buffer[length] = 0;
       if (length >= ListTextSize - 1)
       {
          length = ListTextSize - 1;

@@ -8,6 +8,7 @@
 #include "K2D/k2dConsoleTypes.h"
 #include "K2D/k2dSceneObjectDatablock.h"
 #include "console/console.h"
+#include "console/scriptNumbers.h"
 #include "console/simBase.h"
 #include "console/stringUnit.h"
 #include "math/mathTypes.h"
@@ -107,9 +108,9 @@ inline SO* so(void* object)
 
 k2dVector readPoint(const char* text)
 {
-   F32 x = 0.0f, y = 0.0f;
-   dSscanf(text, "%g %g", &x, &y);
-   return k2dVector(x, y);
+   F32 xy[2] = {0.0f, 0.0f};
+   ScriptNumbers::scanFloats(text, xy, 2);
+   return k2dVector(xy[0], xy[1]);
 }
 
 bool setSceneGraphField(void* object, const char* data)

@@ -186,30 +186,31 @@ bool bufferLoaded(Resource<AudioBuffer>& buffer)
    return loadedBuffer(buffer) != 0;
 }
 
-/// Sets a pooled source up for a buffer.
-void alxSourcePlay(U32 source, Resource<AudioBuffer>& buffer, const Description& desc, const MatrixF* transform)
+/// Sets a pooled slot's source up for a buffer (its OpenAL name; the
+/// parameters the source already holds are not passed again).
+void alxSourcePlay(U32 slot, U32 alBuffer, const Description& desc, const MatrixF* transform)
 {
-   alSourcei(source, AL_BUFFER, (ALint)loadedBuffer(buffer));
-   alSourcef(source, AL_GAIN, linearToDB(desc.mVolume * channelVolume((U32)desc.mType)));
-   alSourcei(source, AL_LOOPING, desc.mIsLooping ? AL_TRUE : AL_FALSE);
-   alSourcef(source, AL_PITCH, 1.0f);
-   alSourcei(source, AL_CONE_INNER_ANGLE, desc.mConeInsideAngle);
-   alSourcei(source, AL_CONE_OUTER_ANGLE, desc.mConeOutsideAngle);
-   alSourcef(source, AL_CONE_OUTER_GAIN, desc.mConeOutsideVolume);
+   alSourcei(pool().mSource[slot], AL_BUFFER, (ALint)alBuffer);
+   setSourcef(slot, AL_GAIN, linearToDB(desc.mVolume * channelVolume((U32)desc.mType)));
+   setSourcei(slot, AL_LOOPING, desc.mIsLooping ? AL_TRUE : AL_FALSE);
+   setSourcef(slot, AL_PITCH, 1.0f);
+   setSourcei(slot, AL_CONE_INNER_ANGLE, desc.mConeInsideAngle);
+   setSourcei(slot, AL_CONE_OUTER_ANGLE, desc.mConeOutsideAngle);
+   setSourcef(slot, AL_CONE_OUTER_GAIN, desc.mConeOutsideVolume);
    if (transform)
    {
       const Point3F position = transform->getPosition();
-      alSourcei(source, AL_SOURCE_RELATIVE, AL_FALSE);
-      alSource3f(source, AL_POSITION, position.x, position.y, position.z);
-      alSource3f(source, AL_DIRECTION, desc.mConeVector.x, desc.mConeVector.y, desc.mConeVector.z);
+      setSourcei(slot, AL_SOURCE_RELATIVE, AL_FALSE);
+      setSource3f(slot, AL_POSITION, position.x, position.y, position.z);
+      setSource3f(slot, AL_DIRECTION, desc.mConeVector.x, desc.mConeVector.y, desc.mConeVector.z);
    }
    else
    {
-      alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
-      alSource3f(source, AL_POSITION, 0.0f, 0.0f, 1.0f);
+      setSourcei(slot, AL_SOURCE_RELATIVE, AL_TRUE);
+      setSource3f(slot, AL_POSITION, 0.0f, 0.0f, 1.0f);
    }
-   alSourcef(source, AL_REFERENCE_DISTANCE, desc.mReferenceDistance);
-   alSourcef(source, AL_MAX_DISTANCE, desc.mMaxDistance);
+   setSourcef(slot, AL_REFERENCE_DISTANCE, desc.mReferenceDistance);
+   setSourcef(slot, AL_MAX_DISTANCE, desc.mMaxDistance);
 }
 
 /// Opens a stream and sets its source up from its description.
@@ -237,6 +238,9 @@ void alxSourcePlay(AudioStreamSource* stream)
    }
    alSourcef(source, AL_REFERENCE_DISTANCE, desc.mReferenceDistance);
    alSourcef(source, AL_MAX_DISTANCE, desc.mMaxDistance);
+   // The stream and these calls set the source up past what the layer
+   // remembers of it.
+   forgetSourceParamsOf(source);
 }
 
 /// Takes the source of the lowest-scoring sound scoring below `score`.
@@ -284,6 +288,7 @@ bool cullSource(U32* slot, F32 score)
          stream->mCullTime = Platform::getRealMilliseconds();
          p.mStreamingCulledList.push_back(stream);
       }
+      forgetSourceParams((U32)chosen);
       stream->freeStream();
    }
    alSourceStop(p.mSource[chosen]);
@@ -356,9 +361,9 @@ void alxUpdateMaxDistance()
       alGetSourcef(p.mSource[i], AL_MAX_DISTANCE, &maxDistance);
       const F32 d = distanceTo(listener, Point3F(x, y, z));
       if (maxDistance - d < 0.0f)
-         alSourcef(p.mSource[i], AL_GAIN, 0.0f);
+         setSourcef(i, AL_GAIN, 0.0f);
       else
-         alSourcef(p.mSource[i], AL_GAIN, linearToDB(p.mSourceVolume[i] * channelVolume(p.mType[i])));
+         setSourcef(i, AL_GAIN, linearToDB(p.mSourceVolume[i] * channelVolume(p.mType[i])));
    }
 }
 
@@ -396,6 +401,7 @@ void alxCloseHandles()
          if (!(stream->mHandle & AUDIOHANDLE_INACTIVE_BIT))
          {
             stream->mHandle |= AUDIOHANDLE_INACTIVE_BIT;
+            forgetSourceParams(i);
             stream->freeStream();
          }
       }
@@ -441,7 +447,7 @@ void alxLoopingUpdate()
       alGetError();
       MatrixF transform(true);
       transform.setPosition(image->mPosition);
-      alxSourcePlay(p.mSource[slot], p.mBuffer[slot], image->mDescription,
+      alxSourcePlay((U32)slot, loadedBuffer(p.mBuffer[slot]), image->mDescription,
                     image->mDescription.mIs3D ? &transform : nullptr);
       alxPlay(image->mHandle);
    }
@@ -453,6 +459,7 @@ void deleteStream(AudioStreamSource* stream)
    p.mStreamingCulledList.erase(stream);
    p.mStreamingInactiveList.erase(stream);
    p.mStreamingList.erase(stream);
+   forgetSourceParamsOf(stream->mSource);
    stream->freeStream();
    delete stream;
 }
@@ -543,6 +550,7 @@ bool OpenALInit()
    p.mNumSources = count;
    for (U32 i = 0; i < MaxSources; i++)
       p.mHandle[i] = NULL_AUDIOHANDLE;
+   forgetAllSourceParams();
    for (F32& volume : p.mAudioTypeVolume)
       volume = 1.0f;
    alGetError();
@@ -577,6 +585,7 @@ void OpenALShutdown()
    if (p.mNumSources && alcGetCurrentContext())
       alDeleteSources((ALsizei)p.mNumSources, p.mSource);
    p.mNumSources = 0;
+   forgetAllSourceParams();
    for (U32 i = 0; i < MaxSources; i++)
    {
       p.mSource[i] = 0;
@@ -683,10 +692,12 @@ U32 alxCreateSource(const Description* desc, const char* filename, const MatrixF
 
    alGetError();
    Resource<AudioBuffer> buffer;
+   U32 alBuffer = 0;
    if (!desc->mIsStreaming)
    {
       buffer = AudioBuffer::find(filename);
-      if (!bufferLoaded(buffer))
+      alBuffer = loadedBuffer(buffer);
+      if (!alBuffer)
          return NULL_AUDIOHANDLE;
    }
 
@@ -699,7 +710,7 @@ U32 alxCreateSource(const Description* desc, const char* filename, const MatrixF
 
    if (!desc->mIsStreaming)
    {
-      alxSourcePlay(p.mSource[slot], p.mBuffer[slot], *desc, desc->mIs3D ? transform : nullptr);
+      alxSourcePlay((U32)slot, alBuffer, *desc, desc->mIs3D ? transform : nullptr);
       if (desc->mIsLooping)
       {
          p.mHandle[slot] |= AUDIOHANDLE_LOOPING_BIT;
@@ -858,6 +869,8 @@ U32 getNumSources()
 }
 U32 getSourceName(U32 slot)
 {
+   // Whoever holds the name may change the source's parameters.
+   forgetSourceParams(slot);
    return slot < MaxSources ? pool().mSource[slot] : 0;
 }
 U32 getSlotHandle(U32 slot)

@@ -64,6 +64,8 @@ bool isInitialized();
 namespace Inspect
 {
 U32 getNumSources();
+/// The slot's OpenAL source. The layer forgets which parameters it gave
+/// that source (the caller may change them); the next set-up passes them all.
 U32 getSourceName(U32 slot);
 /// The slot's handle with its internal bits; 0 = free.
 U32 getSlotHandle(U32 slot);

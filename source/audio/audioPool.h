@@ -113,6 +113,18 @@ Pool& pool();
 S32 findSource(U32 handle);
 /// The channel volume, 0 for a channel out of range.
 F32 channelVolume(U32 channel);
+
+/// A parameter of the slot's source, passed to OpenAL only when the source
+/// is not known to hold that value already (audioSourceState.cpp).
+void setSourcef(U32 slot, S32 param, F32 value);
+void setSourcei(U32 slot, S32 param, S32 value);
+void setSource3f(U32 slot, S32 param, F32 x, F32 y, F32 z);
+/// After anything but these setters may have changed a source: the next
+/// set-up passes every value on.
+void forgetSourceParams(U32 slot);
+/// The same by OpenAL source name (no slot: nothing).
+void forgetSourceParamsOf(U32 source);
+void forgetAllSourceParams();
 }
 
 #endif

@@ -121,10 +121,13 @@ void alxSourcef(U32 handle, S32 param, F32 value)
             value = DBToLinear(value);
          param = AL_GAIN_LINEAR;
          p.mSourceVolume[slot] = value;
-         alSourcef(p.mSource[slot], AL_GAIN, clampUnit(linearToDB(value * channelVolume(p.mType[slot]))));
+         setSourcef((U32)slot, AL_GAIN, clampUnit(linearToDB(value * channelVolume(p.mType[slot]))));
       }
       else
+      {
          alSourcef(p.mSource[slot], param, value);
+         forgetSourceParams((U32)slot);
+      }
    }
    if (LoopingImage* image = p.mLoopingList.findImage(handle))
       mirrorf(image, param, value);
@@ -137,7 +140,10 @@ void alxSourcei(U32 handle, S32 param, S32 value)
    Pool& p = pool();
    const S32 slot = findSource(handle);
    if (slot >= 0)
+   {
       alSourcei(p.mSource[slot], param, value);
+      forgetSourceParams((U32)slot);
+   }
    if (LoopingImage* image = p.mLoopingList.findImage(handle))
       mirrori(image, param, value);
    if (AudioStreamSource* stream = p.mStreamingList.findImage(handle))
@@ -152,6 +158,7 @@ void alxSource3f(U32 handle, S32 param, F32 x, F32 y, F32 z)
    {
       const ALfloat values[3] = {x, y, z};
       alSourcefv(p.mSource[slot], param, values);
+      forgetSourceParams((U32)slot);
    }
    if (LoopingImage* image = p.mLoopingList.findImage(handle))
       mirror3f(image, param, x, y, z);
@@ -264,7 +271,7 @@ void alxUpdateTypeGain(U32 channel)
       ALint state = AL_STOPPED;
       alGetSourcei(p.mSource[i], AL_SOURCE_STATE, &state);
       if (state == AL_PLAYING)
-         alSourcef(p.mSource[i], AL_GAIN, clampUnit(linearToDB(p.mSourceVolume[i] * channelVolume(channel))));
+         setSourcef(i, AL_GAIN, clampUnit(linearToDB(p.mSourceVolume[i] * channelVolume(channel))));
    }
 }
 

@@ -15,12 +15,12 @@
 #include "console/simFieldDictionary.h"
 #include "console/stringStack.h"
 #include "core/frameAllocator.h"
+#include "core/memoCast.h"
 #include "core/stringTable.h"
 #include "util/messaging/message.h"
 
 #include <cstdint>
 #include <cstring>
-#include <typeinfo>
 
 using namespace ScriptExec;
 
@@ -89,27 +89,11 @@ namespace
 
 char gComponentBuffer[ComponentBufferSize];
 
-/// Whether a new object is a message or a datablock. Both follow from the
-/// object's dynamic type alone, so the answer for the last type seen is kept:
-/// scripts create objects of one class many times over.
-struct ObjectKind
+/// Con::getVariable ("instantGroup"), by the variable's interned name.
+const char* instantGroupText()
 {
-   const std::type_info* type = nullptr;
-   bool message = false;
-   bool dataBlock = false;
-};
-
-const ObjectKind& kindOf(SimObject* object)
-{
-   thread_local ObjectKind last;
-   const std::type_info& type = typeid(*object);
-   if (last.type != &type)
-   {
-      last.type = &type;
-      last.message = dynamic_cast<Message*>(object) != nullptr;
-      last.dataBlock = dynamic_cast<SimDataBlock*>(object) != nullptr;
-   }
-   return last;
+   static const StringTableEntry name = StringTable->insert("$instantGroup");
+   return gEvalState.globalVars.getVariable(name);
 }
 
 const char* indexArg(const char* index)
@@ -277,7 +261,16 @@ SimObject* findObject(const char* text)
 
 SimObject* findObjectById(U32 id)
 {
-   return Sim::findObject((SimObjectId)id);
+   // The object found last answers while no object is registered or
+   // unregistered (as for selectObjectById): a loop calls methods of one
+   // object.
+   const U64 serial = SimIdDictionary::getChangeSerial();
+   if (id == gObjectById.id && serial == gObjectById.serial && gObjectById.object)
+      return gObjectById.object;
+   SimObject* object = Sim::findObject((SimObjectId)id);
+   if (object)
+      gObjectById = ObjectById{id, object, serial};
+   return object;
 }
 
 Namespace* getObjectNamespace(SimObject* object)
@@ -522,7 +515,7 @@ U32 createObject(ObjectState& state, CodeBlock* block, U32 ip, bool noCalls)
       }
       dataBlock->assignId();
    }
-   SimObject* object = dynamic_cast<SimObject*>(made);
+   SimObject* object = memoCast<SimObject>(made);
    if (!object)
    {
       Con::errorf(ConsoleLogEntry::General, "%s: Unable to instantiate non-SimObject class %s.",
@@ -587,13 +580,14 @@ U32 addObject(ObjectState& state, CodeBlock* block, U32 ip, bool& clearDocs, S64
    if (!object)
       return state.failJump;
    const StatementSite site(block, opIp);
-   const ObjectKind kind = kindOf(object);
+   const bool isMessage = memoCast<Message>(object) != nullptr;
+   const bool isDataBlock = memoCast<SimDataBlock>(object) != nullptr;
 
    if (!object->isProperlyAdded())
    {
       // MESSAGE SEAM: a Message registers with the next message id.
       bool ok = false;
-      if (kind.message)
+      if (isMessage)
       {
          const S32 id = Message::getNextMessageID();
          if (id == -1)
@@ -621,7 +615,7 @@ U32 addObject(ObjectState& state, CodeBlock* block, U32 ip, bool& clearDocs, S64
       // datablocks declared again alike.
    }
 
-   if (kind.dataBlock)
+   if (isDataBlock)
    {
       SimDataBlock* dataBlock = static_cast<SimDataBlock*>(object);
       char errorBuffer[256];
@@ -644,7 +638,6 @@ U32 addObject(ObjectState& state, CodeBlock* block, U32 ip, bool& clearDocs, S64
       SimSet* set = nullptr;
       SimComponent* component = nullptr;
       // MESSAGE SEAM: a message always goes into the root group.
-      const bool isMessage = kind.message;
       bool toInstantGroup = root && !isMessage;
       if (!root && !isMessage)
       {
@@ -660,7 +653,7 @@ U32 addObject(ObjectState& state, CodeBlock* block, U32 ip, bool& clearDocs, S64
             toInstantGroup = true;
       }
       if (toInstantGroup)
-         Sim::findObject(Con::getVariable("instantGroup"), group);
+         Sim::findObject(instantGroupText(), group);
       if (!group)
          group = Sim::getRootGroup();
       group->addObject(object);

@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "console/consoleBaseType.h"
+#include "console/scriptNumbers.h"
 #include "core/stringTable.h"
 #include "math/mathTypes.h"
 
@@ -29,7 +30,7 @@ ConsoleType(TypeS32, sizeof(S32), "int")
 ConsoleGetType(TypeS32)
 {
    char* buffer = Con::getReturnBuffer(32);
-   dSprintf(buffer, 32, "%d", *static_cast<S32*>(dptr));
+   ScriptNumbers::formatInt(buffer, *static_cast<S32*>(dptr));
    return buffer;
 }
 
@@ -46,14 +47,14 @@ ConsoleType(TypeF32, sizeof(F32), "float")
 ConsoleGetType(TypeF32)
 {
    char* buffer = Con::getReturnBuffer(32);
-   dSprintf(buffer, 32, "%g", (F64) * static_cast<F32*>(dptr));
+   ScriptNumbers::formatFloat(buffer, (F64) * static_cast<F32*>(dptr));
    return buffer;
 }
 
 ConsoleSetType(TypeF32)
 {
    if (argc == 1)
-      *static_cast<F32*>(dptr) = dAtof(argv[0]);
+      *static_cast<F32*>(dptr) = ScriptNumbers::textToFloat(argv[0]);
    else
       Con::printf("(TypeF32) Cannot set multiple args to a single F32.");
 }

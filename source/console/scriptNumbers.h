@@ -56,6 +56,28 @@ inline S32 textToInt(const char* s)
    return dAtoi(s);
 }
 
+/// A plain decimal number at the start of a text: an optional sign, digits
+/// with an optional point, at most 18 significant digits and no exponent.
+struct PlainDecimal
+{
+   bool negative;
+   U64 mantissa;
+   S32 exponent;      ///< the value is mantissa times 10^exponent (0 or below)
+   const char* end;   ///< the first character after the number
+};
+/// Reads a PlainDecimal from s (no white space skipped); false when the text
+/// does not start with one or strtod could read further (an exponent, "0x").
+bool parsePlainDecimal(const char* s, PlainDecimal& out);
+/// (F32) strtod of the number, when one double operation gives it exactly
+/// (exact true); exact false otherwise.
+F32 decimalToFloatThroughDouble(const PlainDecimal& d, bool& exact);
+/// strtof of the number into out, when one float operation gives it exactly;
+/// false otherwise.
+bool decimalToFloat(const PlainDecimal& d, F32& out);
+/// sscanf (text, "%g %g ...", out...) for count (1 to 4) floats; the count
+/// converted, or sscanf's answer (0 for none or at the end of the text).
+U32 scanFloats(const char* text, F32* out, U32 count);
+
 /// dAtof: the text's value at 32-bit precision.
 inline F32 textToFloat(const char* s)
 {
@@ -134,12 +156,21 @@ inline bool printsAsInteger(F64 value)
           (value != 0 || !std::signbit(value));
 }
 
+/// "%g" into buffer (at least 32 bytes) for any value; the length. Exact
+/// integer arithmetic for the usual magnitudes, the library otherwise.
+U32 formatGeneral(char* buffer, F64 value);
+
+/// "%.Nf" (N = decimals, at most 9) into buffer (at least 64 bytes, enough
+/// for any value of float range); the length. As formatGeneral, the library
+/// writes what the exact path cannot.
+U32 formatFixed(char* buffer, F64 value, U32 decimals);
+
 /// "%g" into buffer (at least 32 bytes); the length.
 inline U32 formatFloat(char* buffer, F64 value)
 {
    if (printsAsInteger(value))
       return formatInt(buffer, (S32)value);
-   return (U32)dSprintf(buffer, 32, "%g", value);
+   return formatGeneral(buffer, value);
 }
 }
 

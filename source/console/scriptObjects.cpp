@@ -3,24 +3,44 @@
 #include "console/scriptObjects.h"
 
 #include "console/console.h"
+#include "console/consoleInternal.h"
+#include "console/stringStack.h"
+#include "core/stringTable.h"
 
 IMPLEMENT_CONOBJECT(ScriptObject);
 IMPLEMENT_CONOBJECT(ScriptGroup);
 
 namespace
 {
+/// Con::executef (object, 2, method, the object's id). Script objects and
+/// groups take no component calls, so when their namespace has no such
+/// method the call would only reset the argument scratch space: then that
+/// is all that happens, without formatting the id or looking the name up.
+void callScriptCallback(SimObject* object, StringTableEntry method)
+{
+   Namespace* ns = object->getNamespace();
+   if (ns && !ns->lookup(method))
+   {
+      STR.clearFunctionOffset();
+      return;
+   }
+   Con::executef(object, 2, method, Con::getIntArg((S32)object->getId()));
+}
+
 /// Calls the script's "onAdd" with the object's id. The script may delete
 /// the object from inside its onAdd; the object is then no longer fit to
 /// be registered, and the registration fails (the creator destroys it).
 bool callScriptOnAdd(SimObject* object)
 {
-   Con::executef(object, 2, "onAdd", Con::getIntArg((S32)object->getId()));
+   static const StringTableEntry onAdd = StringTable->insert("onAdd");
+   callScriptCallback(object, onAdd);
    return !object->isDeleted();
 }
 
 void callScriptOnRemove(SimObject* object)
 {
-   Con::executef(object, 2, "onRemove", Con::getIntArg((S32)object->getId()));
+   static const StringTableEntry onRemove = StringTable->insert("onRemove");
+   callScriptCallback(object, onRemove);
 }
 }
 

@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/consoleBaseType.h"
 #include "console/consoleObject.h"
+#include "console/scriptNumbers.h"
 #include "console/simBase.h"
 #include "core/color.h"
 #include "core/stringTable.h"
@@ -276,7 +277,14 @@ ConsoleGetType(TypeColorF)
 {
    const ColorF* color = static_cast<ColorF*>(dptr);
    char* buffer = Con::getReturnBuffer(256);
-   dSprintf(buffer, 256, "%g %g %g %g", (F64)color->red, (F64)color->green, (F64)color->blue, (F64)color->alpha);
+   // "%g %g %g %g" (at most 4 times 13 characters and three blanks).
+   U32 length = 0;
+   for (F32 channel : {color->red, color->green, color->blue, color->alpha})
+   {
+      if (length)
+         buffer[length++] = ' ';
+      length += ScriptNumbers::formatFloat(buffer + length, (F64)channel);
+   }
    return buffer;
 }
 

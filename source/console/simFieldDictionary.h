@@ -70,7 +70,21 @@ public:
       // value may be the old one's own text, or a part of it). A buffer far
       // larger than the new value is given back rather than kept.
       if (len < field->capacity && field->capacity <= len * 4 + 64)
-         std::memmove(field->value, value, len + 1);
+      {
+         // A short text is copied a byte at a time, up to its end (it was
+         // usually written that way just before, and a wide read of it would
+         // wait for those writes); copying forward is safe unless the text
+         // starts below the buffer and runs into it.
+         char* const to = field->value;
+         if (len < 16 && (value >= to || value + len < to))
+         {
+            for (U32 i = 0; (to[i] = value[i]) != 0; i++)
+            {
+            }
+         }
+         else
+            std::memmove(to, value, len + 1);
+      }
       else
          reallocValue(field, value, len);
    }

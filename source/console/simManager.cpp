@@ -12,6 +12,7 @@
 #include "console/consoleInternal.h"
 #include "console/simDatablock.h"
 #include "component/simComponent.h"
+#include "core/memoCast.h"
 
 //---------------------------------------------------------------- SimDataBlockGroup
 
@@ -169,7 +170,8 @@ SimObject* findObject(SimObjectId id)
 
 SimObject* findObject(const char* name)
 {
-   if (!name || !gNameDictionary)
+   // No object is named "" (that name takes an object's name away).
+   if (!name || !name[0] || !gNameDictionary)
       return nullptr;
 
    if (name[0] == '/')
@@ -225,7 +227,7 @@ const char* consoleTabComplete(SimObject* object, const char* prevText, S32 base
 
 bool consoleCallComponentMethods(SimObject* object, S32 argc, const char** argv)
 {
-   DynamicConsoleMethodComponent* component = dynamic_cast<DynamicConsoleMethodComponent*>(object);
+   DynamicConsoleMethodComponent* component = memoCast<DynamicConsoleMethodComponent>(object);
    if (!component)
       return true;
    // The components' methods may delete the object.

@@ -356,8 +356,12 @@ void SimGroup::addObject(SimObject* obj)
       return;
    }
    // Owning one of its own owners would make the ownership chain a loop.
-   SimGroup* asGroup = dynamic_cast<SimGroup*>(obj);
-   if (asGroup && isChildOfGroup(asGroup))
+   // Only groups own, so walking the owners finds no object of another
+   // class (no class check is needed).
+   bool ownsThis = false;
+   for (SimGroup* walk = mGroup; walk && !ownsThis; walk = walk->mGroup)
+      ownsThis = walk == obj;
+   if (ownsThis)
    {
       Con::errorf("SimGroup::addObject - (%d) can't add its own parent group (%d)!", (S32)getId(),
                   (S32)obj->getId());

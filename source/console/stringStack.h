@@ -221,7 +221,17 @@ public:
       if (!mStartStackSize)
          return;
       mStart = mStartOffsets[--mStartStackSize];
-      mLen = (U32)std::strlen(mBuffer + mStart);
+      mLen = textLength(mBuffer + mStart);
+   }
+   /// strlen, measuring a short text inline: its bytes were mostly written
+   /// one at a time just before, and the library's wide reads of them would
+   /// wait for those writes to land.
+   static U32 textLength(const char* s)
+   {
+      for (U32 i = 0; i <= ShortText; i++)
+         if (!s[i])
+            return i;
+      return ShortText + 1 + (U32)std::strlen(s + ShortText + 1);
    }
    void rewindTerminate()
    {

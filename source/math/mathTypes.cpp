@@ -6,6 +6,7 @@
 #include "math/mathTypes.h"
 
 #include "console/console.h"
+#include "console/scriptNumbers.h"
 #include "math/mBox.h"
 #include "math/mQuat.h"
 #include "math/mRect.h"
@@ -43,7 +44,10 @@ const char* getPoint2F(void* dptr)
 {
    const Point2F* p = static_cast<const Point2F*>(dptr);
    char* buffer = Con::getReturnBuffer(ReturnBufferSize);
-   dSprintf(buffer, ReturnBufferSize, "%.3f %.3f", p->x, p->y);
+   // "%.3f %.3f" (at most 93 characters: the buffer always holds it).
+   U32 length = ScriptNumbers::formatFixed(buffer, p->x, 3);
+   buffer[length++] = ' ';
+   ScriptNumbers::formatFixed(buffer + length, p->y, 3);
    return buffer;
 }
 
@@ -51,7 +55,12 @@ void setPoint2F(void* dptr, S32 argc, const char** argv)
 {
    Point2F* p = static_cast<Point2F*>(dptr);
    if (argc == 1)
-      dSscanf(argv[0], "%g %g", &p->x, &p->y);
+   {
+      F32 xy[2] = {p->x, p->y};
+      ScriptNumbers::scanFloats(argv[0], xy, 2);
+      p->x = xy[0];
+      p->y = xy[1];
+   }
    else if (argc == 2)
       p->set(dAtof(argv[0]), dAtof(argv[1]));
    else

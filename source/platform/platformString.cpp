@@ -1,6 +1,8 @@
 #include "platform/platform.h"
 #include "platform/platformAssert.h"
 
+#include "console/scriptNumbers.h"
+
 #include <cctype>
 #include <clocale>
 #include <cstdio>
@@ -187,7 +189,22 @@ char* dStrdup_r(const char* src, const char* fileName, U32 lineNumber)
 }
 
 S32 dAtoi(const char* str) { return str ? std::atoi(str) : 0; }
-F32 dAtof(const char* str) { return str ? (F32)std::atof(str) : 0.0f; }
+F32 dAtof(const char* str)
+{
+   if (!str)
+      return 0.0f;
+   // A plain decimal that one exact double operation gives is read here;
+   // anything else by the library.
+   ScriptNumbers::PlainDecimal d;
+   if (ScriptNumbers::parsePlainDecimal(str, d))
+   {
+      bool exact;
+      const F32 value = ScriptNumbers::decimalToFloatThroughDouble(d, exact);
+      if (exact)
+         return value;
+   }
+   return (F32)std::atof(str);
+}
 
 bool dAtob(const char* str)
 {

@@ -1,0 +1,356 @@
+// "%g" and "%.Nf" of doubles without the C library's general formatter: the
+// value is scaled by a power of ten and rounded (half to even, as the library
+// rounds the exact binary value) in 128-bit integer arithmetic, which is
+// exact for every value whose scaling fits; any other value goes to the
+// library.
+
+#include "console/scriptNumbers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+typedef unsigned __int128 U128;
+
+const U64 Pow10[20] = {1ull,
+                       10ull,
+                       100ull,
+                       1000ull,
+                       10000ull,
+                       100000ull,
+                       1000000ull,
+                       10000000ull,
+                       100000000ull,
+                       1000000000ull,
+                       10000000000ull,
+                       100000000000ull,
+                       1000000000000ull,
+                       10000000000000ull,
+                       100000000000000ull,
+                       1000000000000000ull,
+                       10000000000000000ull,
+                       100000000000000000ull,
+                       1000000000000000000ull,
+                       10000000000000000000ull};
+
+const F64 Pow10Double[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+const F32 Pow10Float[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
+/// sscanf of count "%g" conversions separated by blanks into out; the count
+/// converted.
+U32 scanFloatsWithLibrary(const char* text, F32* out, U32 count)
+{
+   switch (count)
+   {
+   case 1:
+      return (U32)std::max(0, dSscanf(text, "%g", &out[0]));
+   case 2:
+      return (U32)std::max(0, dSscanf(text, "%g %g", &out[0], &out[1]));
+   case 3:
+      return (U32)std::max(0, dSscanf(text, "%g %g %g", &out[0], &out[1], &out[2]));
+   default:
+      return (U32)std::max(0, dSscanf(text, "%g %g %g %g", &out[0], &out[1], &out[2], &out[3]));
+   }
+}
+
+/// Bits needed for x (0 for 0).
+U32 bitLength(U128 x)
+{
+   U32 n = 0;
+   const U64 high = (U64)(x >> 64);
+   if (high)
+      return 128 - (U32)__builtin_clzll(high);
+   const U64 low = (U64)x;
+   if (low)
+      n = 64 - (U32)__builtin_clzll(low);
+   return n;
+}
+
+/// value (finite, above 0) times 10^scale, rounded to a whole number half to
+/// even, into out; false when the exact arithmetic would not fit (the caller
+/// then asks the library) or the result reaches 2^63.
+bool scaledRound(F64 value, S32 scale, U64& out)
+{
+   int exponent;
+   const F64 fraction = std::frexp(value, &exponent);
+   U64 mantissa = (U64)std::ldexp(fraction, 53);
+   S32 binary = exponent - 53;
+   const U32 zeros = (U32)__builtin_ctzll(mantissa);
+   mantissa >>= zeros;
+   binary += (S32)zeros;
+   if (scale > 19 || scale < -19)
+      return false;
+
+   // value * 10^scale = numerator / denominator, both exact.
+   U128 numerator = mantissa;
+   U128 denominator = 1;
+   if (scale >= 0)
+      numerator *= Pow10[scale];
+   else
+      denominator = Pow10[-scale];
+   if (binary >= 0)
+   {
+      if (bitLength(numerator) + (U32)binary > 126)
+         return false;
+      numerator <<= binary;
+   }
+   else
+   {
+      if (bitLength(denominator) + (U32)(-binary) > 126)
+         return false;
+      denominator <<= -binary;
+   }
+   U128 quotient = numerator / denominator;
+   const U128 remainder = numerator - quotient * denominator;
+   const U128 twice = remainder << 1;
+   if (twice > denominator || (twice == denominator && (quotient & 1)))
+      quotient++;
+   if (quotient >> 63)
+      return false;
+   out = (U64)quotient;
+   return true;
+}
+
+/// The decimal digits of value (below 10^19), left-aligned in digits; their
+/// count.
+U32 writeDigits(char* digits, U64 value)
+{
+   char reversed[20];
+   U32 n = 0;
+   do
+   {
+      reversed[n++] = (char)('0' + value % 10);
+      value /= 10;
+   } while (value);
+   for (U32 i = 0; i < n; i++)
+      digits[i] = reversed[n - 1 - i];
+   return n;
+}
+}
+
+namespace ScriptNumbers
+{
+U32 formatGeneral(char* buffer, F64 value)
+{
+   // Zero, infinities and NaNs, and numbers too large or small for the exact
+   // path, as the library writes them.
+   if (value == 0 || !std::isfinite(value))
+      return (U32)dSprintf(buffer, 32, "%g", value);
+   const bool negative = std::signbit(value);
+   const F64 magnitude = negative ? -value : value;
+   if (magnitude < 1e-15 || magnitude >= 1e17)
+      return (U32)dSprintf(buffer, 32, "%g", value);
+
+   // Six significant digits: q = the value times 10^(5 - X) rounded, X the
+   // decimal exponent, which the estimate may miss by one either way.
+   S32 decimalExponent = (S32)std::floor(std::log10(magnitude));
+   U64 digits = 0;
+   for (U32 attempt = 0;; attempt++)
+   {
+      if (attempt == 3 || !scaledRound(magnitude, 5 - decimalExponent, digits))
+         return (U32)dSprintf(buffer, 32, "%g", value);
+      if (digits >= 1000000)
+      {
+         // Either the estimate was low, or the rounding carried into a new
+         // digit: one exponent up rounds the value anew.
+         decimalExponent++;
+         continue;
+      }
+      if (digits < 100000)
+      {
+         decimalExponent--;
+         continue;
+      }
+      break;
+   }
+
+   char text[8];
+   writeDigits(text, digits);
+   U32 significant = 6;
+   while (significant > 1 && text[significant - 1] == '0')
+      significant--;
+
+   char* w = buffer;
+   if (negative)
+      *w++ = '-';
+   if (decimalExponent < -4 || decimalExponent >= 6)
+   {
+      *w++ = text[0];
+      if (significant > 1)
+      {
+         *w++ = '.';
+         for (U32 i = 1; i < significant; i++)
+            *w++ = text[i];
+      }
+      *w++ = 'e';
+      *w++ = decimalExponent < 0 ? '-' : '+';
+      U32 e = (U32)(decimalExponent < 0 ? -decimalExponent : decimalExponent);
+      if (e >= 100)
+      {
+         *w++ = (char)('0' + e / 100);
+         e %= 100;
+      }
+      *w++ = (char)('0' + e / 10);
+      *w++ = (char)('0' + e % 10);
+   }
+   else if (decimalExponent >= 0)
+   {
+      const U32 whole = (U32)decimalExponent + 1;
+      for (U32 i = 0; i < whole; i++)
+         *w++ = text[i];
+      if (significant > whole)
+      {
+         *w++ = '.';
+         for (U32 i = whole; i < significant; i++)
+            *w++ = text[i];
+      }
+   }
+   else
+   {
+      *w++ = '0';
+      *w++ = '.';
+      for (S32 i = -1; i > decimalExponent; i--)
+         *w++ = '0';
+      for (U32 i = 0; i < significant; i++)
+         *w++ = text[i];
+   }
+   *w = 0;
+   return (U32)(w - buffer);
+}
+
+bool parsePlainDecimal(const char* s, PlainDecimal& out)
+{
+   const char* p = s;
+   out.negative = *p == '-';
+   if (*p == '-' || *p == '+')
+      p++;
+   U64 mantissa = 0;
+   U32 digits = 0;
+   S32 exponent = 0;
+   bool any = false;
+   for (; (U8)(*p - '0') <= 9; p++)
+   {
+      any = true;
+      if (mantissa || *p != '0')
+      {
+         if (++digits > 18)
+            return false;
+         mantissa = mantissa * 10 + (U32)(*p - '0');
+      }
+   }
+   if (*p == '.')
+   {
+      for (p++; (U8)(*p - '0') <= 9; p++)
+      {
+         any = true;
+         if (mantissa || *p != '0')
+         {
+            if (++digits > 18)
+               return false;
+            mantissa = mantissa * 10 + (U32)(*p - '0');
+         }
+         exponent--;
+      }
+   }
+   // An exponent, a hexadecimal number ("0x"), or no digit at all: the
+   // library reads those.
+   if (!any || *p == 'e' || *p == 'E' || *p == 'x' || *p == 'X')
+      return false;
+   out.mantissa = mantissa;
+   out.exponent = exponent;
+   out.end = p;
+   return true;
+}
+
+F32 decimalToFloatThroughDouble(const PlainDecimal& d, bool& exact)
+{
+   // Both operands exact in a double, so one correctly rounded operation
+   // gives what strtod gives; then the one conversion to 32 bits.
+   exact = d.mantissa < (1ull << 53) && d.exponent >= -22;
+   if (!exact)
+      return 0;
+   F64 value = (F64)d.mantissa;
+   if (d.exponent)
+      value /= (F64)Pow10Double[-d.exponent];
+   return (F32)(d.negative ? -value : value);
+}
+
+bool decimalToFloat(const PlainDecimal& d, F32& out)
+{
+   // Both operands exact in a float, so the one operation rounds correctly.
+   if (d.mantissa >= (1ull << 24) || d.exponent < -10)
+      return false;
+   F32 value = (F32)d.mantissa;
+   if (d.exponent)
+      value /= Pow10Float[-d.exponent];
+   out = d.negative ? -value : value;
+   return true;
+}
+
+U32 scanFloats(const char* text, F32* out, U32 count)
+{
+   const char* p = text;
+   for (U32 i = 0; i < count; i++)
+   {
+      // "%g" skips white space, then strtof: correctly rounded to 32 bits,
+      // which one float operation on exact operands gives.
+      while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+         p++;
+      PlainDecimal d;
+      F32 value;
+      if (!parsePlainDecimal(p, d) || (*d.end && *d.end != ' ' && (*d.end < '\t' || *d.end > '\r')) ||
+          !decimalToFloat(d, value))
+         return scanFloatsWithLibrary(text, out, count);
+      out[i] = value;
+      p = d.end;
+   }
+   return count;
+}
+
+U32 formatFixed(char* buffer, F64 value, U32 decimals)
+{
+   const bool negative = std::signbit(value);
+   const F64 magnitude = negative ? -value : value;
+   U64 scaled = 0;
+   if (decimals > 9 || !std::isfinite(value) || magnitude >= 1e12 ||
+       (magnitude != 0 && !scaledRound(magnitude, (S32)decimals, scaled)))
+   {
+      char format[8] = "%.0f";
+      format[2] = (char)('0' + (decimals > 9 ? 9 : decimals));
+      return (U32)dSprintf(buffer, 64, format, value);
+   }
+   char text[24];
+   U32 count = writeDigits(text, scaled);
+   char* w = buffer;
+   if (negative)
+      *w++ = '-';
+   // At least one digit before the point.
+   if (count <= decimals)
+   {
+      *w++ = '0';
+      if (decimals)
+         *w++ = '.';
+      for (U32 i = count; i < decimals; i++)
+         *w++ = '0';
+      for (U32 i = 0; i < count; i++)
+         *w++ = text[i];
+   }
+   else
+   {
+      const U32 whole = count - decimals;
+      for (U32 i = 0; i < whole; i++)
+         *w++ = text[i];
+      if (decimals)
+      {
+         *w++ = '.';
+         for (U32 i = whole; i < count; i++)
+            *w++ = text[i];
+      }
+   }
+   *w = 0;
+   return (U32)(w - buffer);
+}
+}

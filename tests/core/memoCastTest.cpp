@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "core/memoCast.h"
+
+namespace
+{
+struct Base
+{
+   virtual ~Base() = default;
+};
+struct Middle : Base
+{
+};
+struct Leaf : Middle
+{
+};
+struct Other : Base
+{
+};
+// A second base in front of Base, so a Base pointer and a Middle pointer to
+// one object differ in address.
+struct Padding
+{
+   virtual ~Padding() = default;
+   int padding = 0;
+};
+struct Mixed : Padding, Middle
+{
+};
+}
+
+// The kept answer belongs to the last type asked about: objects of changing
+// types (the memo's only way to go wrong) get dynamic_cast's answer each time.
+TEST(MemoCast, AnswersAsDynamicCastWhateverTheTypeBefore)
+{
+   Base base;
+   Middle middle;
+   Leaf leaf;
+   Other other;
+   Mixed mixed;
+   Base* const objects[] = {&leaf, &leaf, &other, &middle, &base, &leaf, &mixed, &other, &mixed, &base};
+   for (Base* object : objects)
+   {
+      EXPECT_EQ(dynamic_cast<Middle*>(object), memoCast<Middle>(object));
+      EXPECT_EQ(dynamic_cast<Leaf*>(object), memoCast<Leaf>(object));
+   }
+   Base* none = nullptr;
+   EXPECT_EQ(nullptr, memoCast<Middle>(none));
+   // The cast adjusts the address where the classes' parts lie apart.
+   Base* mixedBase = &mixed;
+   EXPECT_EQ(static_cast<Middle*>(&mixed), memoCast<Middle>(mixedBase));
+}
