@@ -88,6 +88,10 @@ void PopUpText::getColumn(const char* text, char* out, U32 outSize, U32 index, c
 
 //---------------------------------------------------------------- the popup list
 
+GuiPopupTextListCtrl::GuiPopupTextListCtrl(GuiPopUpMenuCore* owner) : mPopUpCtrl(owner)
+{
+}
+
 bool GuiPopupTextListCtrl::hasCategories()
 {
    for (S32 i = 0; i < rowCount(); i++)
@@ -177,6 +181,11 @@ void GuiPopupTextListCtrl::onCellSelected(Point2I cell)
 }
 
 //---------------------------------------------------------------- the background
+
+GuiPopUpBackgroundCtrl::GuiPopUpBackgroundCtrl(GuiPopUpMenuCore* owner, GuiPopupTextListCtrl* list)
+   : mPopUpCtrl(owner), mTextList(list)
+{
+}
 
 void GuiPopUpBackgroundCtrl::onMouseDown(const GuiEvent&)
 {
@@ -698,26 +707,41 @@ void GuiPopUpMenuCore::onAction()
       start.x -= w - W;
    mSc->resize(start, Point2I(w, height));
 
+   // From here the controls' scripts (onAdd, onWake, onDialogPush) run and
+   // may delete any of them, or the drop-down.
+   SimObjectPtr<GuiPopUpMenuCore> self(this);
    mSc->registerObject();
    mTl->registerObject();
    mBackground->registerObject();
-   mSc->addObject(mTl);
-   mBackground->addObject(mSc);
+   if (self.isNull())
+      return;
+   if (mSc && mTl)
+      mSc->addObject(mTl);
+   if (mBackground && mSc)
+      mBackground->addObject(mSc);
    mBackgroundCancel = false;
-   root->pushDialogControl(mBackground, 99);
+   if (mBackground)
+      root->pushDialogControl(mBackground, 99);
+   if (self.isNull())
+      return;
 
-   if (scrollToSelection && mSelIndex >= 0)
-      mTl->scrollCellVisible(Point2I(0, reversed ? (S32)mEntries.size() - mSelIndex - 1 : mSelIndex));
-
-   mTl->setFirstResponder();
+   if (mTl)
+   {
+      if (scrollToSelection && mSelIndex >= 0)
+         mTl->scrollCellVisible(Point2I(0, reversed ? (S32)mEntries.size() - mSelIndex - 1 : mSelIndex));
+      mTl->setFirstResponder();
+   }
+   // Open even when a script took controls of the popup: closing drops the rest.
    mInAction = true;
 }
 
 void GuiPopUpMenuCore::deletePopup()
 {
-   GuiPopupTextListCtrl* list = mTl;
-   GuiScrollCtrl* scroll = mSc;
-   GuiPopUpBackgroundCtrl* background = mBackground;
+   // Local references: popping the background and deleting one control run
+   // the others' callbacks, which may delete any of them.
+   SimObjectPtr<GuiPopupTextListCtrl> list = mTl;
+   SimObjectPtr<GuiScrollCtrl> scroll = mSc;
+   SimObjectPtr<GuiPopUpBackgroundCtrl> background = mBackground;
    mTl = nullptr;
    mSc = nullptr;
    mBackground = nullptr;
@@ -726,8 +750,7 @@ void GuiPopUpMenuCore::deletePopup()
    if (background)
    {
       background->mPopUpCtrl = nullptr;
-      GuiCanvas* root = background->getRoot();
-      if (root)
+      if (GuiCanvas* root = background->getRoot())
          root->popDialogControl(background);
    }
    if (scroll && background && scroll->getParent() == background)
@@ -788,6 +811,6 @@ void GuiPopUpMenuCore::closePopUp()
    }
 
    deletePopup();
-   if (isAwake())
+   if (!self.isNull() && isAwake())
       setFirstResponder();
 }
