@@ -176,6 +176,10 @@ void DbgFileView::scrollToLine(S32 line)
       top = getMax(top, parentHeight - mBounds.extent.y);
       top = getMin(top, 0);
       resize(Point2I(mBounds.point.x, top), mBounds.extent);
+      // A move that keeps the extent tells nobody: a scroll control holding
+      // the view must learn where its content now is before the selection
+      // asks it to bring the row into view.
+      parent->childResized(this);
    }
    cellSelected(Point2I(0, line - 1));
 }
