@@ -171,9 +171,7 @@ void GuiPopupTextListCtrl::onCellSelected(Point2I cell)
       char column[32], row[32];
       dSprintf(column, sizeof(column), "%g", (F64)cell.x);
       dSprintf(row, sizeof(row), "%g", (F64)cell.y);
-      SimObjectPtr<GuiPopupTextListCtrl> self(this);
-      Con::executef(this, 3, "onSelect", column, row);
-      if (self.isNull())
+      if (!executeCallback("onSelect", column, row))
          return;
    }
    if (mConsoleCommand && mConsoleCommand[0])
@@ -263,7 +261,12 @@ void GuiPopUpMenuCore::onSleep()
 {
    mTextureNormal = TextureHandle();
    mTextureDepressed = TextureHandle();
+   // The "onSleep" script may delete the control; its destructor then
+   // releases what is left.
+   SimObjectPtr<GuiPopUpMenuCore> alive(this);
    Parent::onSleep();
+   if (alive.isNull())
+      return;
    closePopUp();
 }
 
@@ -426,11 +429,7 @@ void GuiPopUpMenuCore::setSelected(S32 id, bool scriptCallback)
    if (mReplaceText)
       setText("");
    mSelIndex = -1;
-   if (!scriptCallback)
-      return;
-   SimObjectPtr<GuiPopUpMenuCore> self(this);
-   Con::executef(this, 1, "onCancel");
-   if (self.isNull())
+   if (!scriptCallback || !executeCallback("onCancel"))
       return;
    if (id != -1 && mConsoleCommand && mConsoleCommand[0])
       Con::evaluate(mConsoleCommand, false);
@@ -451,9 +450,7 @@ void GuiPopUpMenuCore::setFirstSelected()
    if (mReplaceText)
       setText("");
    mSelIndex = -1;
-   SimObjectPtr<GuiPopUpMenuCore> self(this);
-   Con::executef(this, 1, "onCancel");
-   if (self.isNull())
+   if (!executeCallback("onCancel"))
       return;
    if (mConsoleCommand && mConsoleCommand[0])
       Con::evaluate(mConsoleCommand, false);
@@ -795,21 +792,14 @@ void GuiPopUpMenuCore::closePopUp()
    if (!mExtended && mTl && mTl->isMouseLocked())
       mTl->mouseUnlock();
 
-   SimObjectPtr<GuiPopUpMenuCore> self(this);
-   if (index != -1)
-      Con::executef(this, 3, "onSelect", Con::getIntArg(id), text);
-   else
-      Con::executef(this, 1, "onCancel");
    // A drop-down deleted by its script took its popup with it.
-   if (self.isNull())
+   const bool alive = index != -1 ? executeCallback("onSelect", Con::getIntArg(id), text) : executeCallback("onCancel");
+   if (!alive)
       return;
-   if (mConsoleCommand && mConsoleCommand[0])
-   {
-      Con::evaluate(mConsoleCommand, false);
-      if (self.isNull())
-         return;
-   }
+   if (mConsoleCommand && mConsoleCommand[0] && !evaluateCallback(mConsoleCommand))
+      return;
 
+   SimObjectPtr<GuiPopUpMenuCore> self(this);
    deletePopup();
    if (!self.isNull() && isAwake())
       setFirstResponder();

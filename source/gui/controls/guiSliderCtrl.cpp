@@ -126,8 +126,8 @@ void GuiSliderCtrl::onMouseDragged(const GuiEvent& event)
    if (!mActive || !mAwake || !mVisible)
       return;
    const F32 value = mClampF(valueAt(globalToLocalCoord(event.mousePoint)), mRange.x, mRange.y);
-   callScript("onMouseDragged");
-   updateThumb(value, !shiftHeld(event), false);
+   if (callScript("onMouseDragged"))
+      updateThumb(value, !shiftHeld(event), false);
 }
 
 void GuiSliderCtrl::onMouseUp(const GuiEvent&)

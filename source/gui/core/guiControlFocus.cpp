@@ -306,6 +306,20 @@ const char* GuiControl::execAltConsoleCallback()
    return Con::evaluate(mAltConsoleCommand, false);
 }
 
+bool GuiControl::evaluateCallback(const char* script)
+{
+   SimObjectPtr<GuiControl> alive(this);
+   Con::evaluate(script, false);
+   return !alive.isNull();
+}
+
+bool GuiControl::runAltCommand()
+{
+   SimObjectPtr<GuiControl> alive(this);
+   execAltConsoleCallback();
+   return !alive.isNull();
+}
+
 const char* GuiControl::getScriptValue()
 {
    return nullptr;

@@ -89,7 +89,12 @@ bool GuiTextCtrl::onWake()
 
 void GuiTextCtrl::onSleep()
 {
+   // The "onSleep" script may delete the control; its destructor then
+   // releases what is left.
+   SimObjectPtr<GuiTextCtrl> alive(this);
    Parent::onSleep();
+   if (alive.isNull())
+      return;
    mFont = (ResourceObject*)nullptr;
 }
 

@@ -234,7 +234,11 @@ bool DbgFileView::findString(const char* text)
             continue;
          mSearchLine = line;
          mSearchChar = (S32)at;
+         // Selecting the line runs "onSelect", which may delete the view.
+         SimObjectPtr<DbgFileView> alive(this);
          scrollToLine(line + 1);
+         if (alive.isNull())
+            return true;
          mBlockStart = (S32)at;
          mBlockEnd = (S32)(at + length);
          return true;
