@@ -161,22 +161,23 @@ void GuiButtonBaseCtrl::playSound(AudioProfile* GuiControlProfile::*sound)
       playGuiSound(profile->*sound);
 }
 
-void GuiButtonBaseCtrl::press()
+bool GuiButtonBaseCtrl::press()
 {
-   if (!mProfile.isNull() && mProfile->mCanKeyFocus)
-      setFirstResponder();
+   if (!mProfile.isNull() && mProfile->mCanKeyFocus && !takeFocus())
+      return false;
    playSound(&GuiControlProfile::mSoundButtonDown);
    mouseLock();
    mDepressed = true;
    setUpdate();
+   return true;
 }
 
 void GuiButtonBaseCtrl::onMouseDown(const GuiEvent&)
 {
    if (!mActive)
       return;
-   press();
-   onAction();
+   if (press())
+      onAction();
 }
 
 void GuiButtonBaseCtrl::onMouseUp(const GuiEvent&)

@@ -87,7 +87,8 @@ protected:
    bool callPlain(const char* method);
    void playSound(AudioProfile* GuiControlProfile::*sound);
    /// The press without the click: focus, sound, pointer lock, held.
-   void press();
+   /// False when the control losing the focus deleted the button.
+   bool press();
 };
 
 #endif

@@ -283,8 +283,8 @@ void GuiColorPickerCtrl::onMouseDown(const GuiEvent& event)
       return;
    mouseLock(this);
    GuiControlProfile* profile = mProfile;
-   if (profile && profile->mCanKeyFocus)
-      setFirstResponder();
+   if (profile && profile->mCanKeyFocus && !takeFocus())
+      return;
    if (mDisplayMode != pPallet)
       setSelectorPos(globalToLocalCoord(event.mousePoint));
    mMouseDown = true;

@@ -247,9 +247,7 @@ void GuiMLTextCtrl::onMouseDown(const GuiEvent& event)
             mHitURL->mouseDown = true;
       }
    }
-   SimObjectPtr<GuiMLTextCtrl> self(this);
-   setFirstResponder();
-   if (self.isNull())
+   if (!takeFocus())
       return;
    mouseLock();
    mSelectionActive = false;

@@ -116,7 +116,8 @@ void GuiSliderCtrl::onMouseDown(const GuiEvent& event)
    if (!mActive || !mAwake || !mVisible)
       return;
    mouseLock();
-   setFirstResponder();
+   if (!takeFocus())
+      return;
    mDepressed = true;
    updateThumb(valueAt(globalToLocalCoord(event.mousePoint)), !shiftHeld(event), false);
 }

@@ -366,8 +366,8 @@ void GuiTreeViewCtrl::onMouseDown(const GuiEvent& event)
       return;
    }
    GuiControlProfile* profile = mProfile;
-   if (profile && profile->mCanKeyFocus)
-      setFirstResponder();
+   if (profile && profile->mCanKeyFocus && !takeFocus())
+      return;
    mPreviousDropRow = 0;
    mDragMidPoint = DropOnto;
 

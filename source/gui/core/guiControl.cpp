@@ -261,6 +261,8 @@ void GuiControl::awaken()
    if (mAwake)
       return;
 
+   // A child's "onWake" script may delete this control too.
+   SimObjectPtr<GuiControl> alive(this);
    for (S32 i = 0; i < (S32)size(); i++)
    {
       GuiControl* ctrl = dynamic_cast<GuiControl*>(at((U32)i));
@@ -268,6 +270,8 @@ void GuiControl::awaken()
          continue;
       const U32 before = size();
       ctrl->awaken();
+      if (alive.isNull())
+         return;
       if (size() < before)
          i--;
    }
@@ -275,7 +279,6 @@ void GuiControl::awaken()
    if (mAwake)
       return;
    // A control whose "onWake" script deleted it fails its wake too.
-   SimObjectPtr<GuiControl> alive(this);
    if (!onWake() && !alive.isNull())
    {
       Con::errorf("GuiControl::awaken: failed onWake for obj: %s", getName() ? getName() : "");
@@ -288,14 +291,18 @@ void GuiControl::sleep()
    if (!mAwake)
       return;
 
+   // A child that deletes itself in its "onSleep" leaves the list; one that
+   // deletes this control ends the walk.
+   SimObjectPtr<GuiControl> alive(this);
    for (S32 i = 0; i < (S32)size(); i++)
    {
       GuiControl* ctrl = dynamic_cast<GuiControl*>(at((U32)i));
       if (!ctrl || !ctrl->isAwake())
          continue;
-      // A child that deletes itself in its "onSleep" leaves the list.
       const U32 before = size();
       ctrl->sleep();
+      if (alive.isNull())
+         return;
       if (size() < before)
          i--;
    }
@@ -571,9 +578,19 @@ void GuiControl::preRender()
    if (!mAwake)
       return;
    // Members are controls only (addObject and pushObject refuse others),
-   // so the hot walks cast without checking.
-   for (U32 i = 0; i < size(); i++)
-      static_cast<GuiControl*>(at(i))->preRender();
+   // so the hot walks cast without checking. A child's pre-render may run
+   // scripts that delete this control (a console expression, a markup
+   // layout's "onResize"): the walk stops there.
+   if (size())
+   {
+      SimObjectPtr<GuiControl> alive(this);
+      for (U32 i = 0; i < size(); i++)
+      {
+         static_cast<GuiControl*>(at(i))->preRender();
+         if (alive.isNull())
+            return;
+      }
+   }
    onPreRender();
 }
 

@@ -240,6 +240,9 @@ public:
    bool evaluateCallback(const char* script);
    /// execAltConsoleCallback.
    bool runAltCommand();
+   /// setFirstResponder: the control losing the key focus runs its scripts,
+   /// which may delete this one too.
+   bool takeFocus();
 
    //------------------------------------------------------------ localisation
    LangTable* getGUILangTable();

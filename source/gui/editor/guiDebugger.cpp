@@ -383,7 +383,8 @@ void DbgFileView::onMouseDown(const GuiEvent& event)
    if (at < 0)
       return;
    mouseLock();
-   setFirstResponder();
+   if (!takeFocus())
+      return;
    mDragging = true;
    mDragAnchor = at;
 }

@@ -150,9 +150,33 @@ Screen.add(new GuiConsoleTextCtrl(ConsoleExpr) { profile = DeleteProfile; positi
 testRunFrames(1, 16);
 gone("console text, its expression", ConsoleExpr);
 
+Screen.add(new GuiControl(ExprHolder) { profile = DeleteProfile; position = "0 0"; extent = "300 300"; });
+ExprHolder.add(new GuiConsoleTextCtrl(HolderExpr) { profile = DeleteProfile; position = "10 10"; extent = "200 20"; expression = "selfDelete(ExprHolder)"; });
+ExprHolder.add(new GuiTextCtrl(HolderLabel) { profile = DeleteProfile; position = "10 40"; extent = "200 20"; text = "label"; });
+testRunFrames(1, 16);
+gone("console text, its expression deleting its holder", ExprHolder);
+
 function Woken::onWake(%this) { selfDelete(%this); }
 Screen.add(new GuiTextCtrl(Woken) { profile = DeleteProfile; position = "10 10"; extent = "200 20"; text = "label"; });
 gone("label, onWake", Woken);
+
+function WakeChild::onWake(%this) { echo("  WakeChild deletes its holder"); WakeHolder.delete(); }
+new GuiControl(WakeHolder) { profile = DeleteProfile; position = "0 0"; extent = "300 300"; };
+WakeHolder.add(new GuiTextCtrl(WakeChild) { profile = DeleteProfile; position = "10 10"; extent = "200 20"; text = "label"; });
+WakeHolder.add(new GuiTextCtrl() { profile = DeleteProfile; position = "10 40"; extent = "200 20"; text = "label"; });
+Screen.add(WakeHolder);
+gone("label, onWake deleting its holder", WakeHolder);
+
+// The control losing the key focus deletes the one a press gives it to.
+function Focused::onLoseFirstResponder(%this) { echo("  Focused deletes FocusButton"); FocusButton.delete(); }
+Screen.add(new GuiScriptNotifyCtrl(Focused) { profile = DeleteProfile; position = "200 10"; extent = "100 30"; onLoseFirstResponder = true; });
+Screen.add(new GuiButtonCtrl(FocusButton) { profile = DeleteProfile; position = "10 10"; extent = "100 30"; command = "echo(\"  the command of a deleted button ran\");"; });
+Focused.setFirstResponder();
+testPostTouch("down", 20, 20);
+testPostTouch("up", 20, 20);
+testRunFrames(1, 16);
+gone("button, pressed while the focused control deletes it", FocusButton);
+Focused.delete();
 
 function Sleeper::onSleep(%this) { selfDelete(%this); }
 Screen.add(new GuiControl(SleepHolder) { profile = DeleteProfile; position = "0 0"; extent = "300 300"; });
