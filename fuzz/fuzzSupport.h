@@ -36,8 +36,8 @@ inline void init()
 /// working directory (for a target whose files are named relative to its
 /// resource root). libFuzzer reads its arguments after the target's
 /// initialisation, so corpus folders, files and the path flags named
-/// relative to where the run started still name the same places, also for
-/// the processes it starts itself. False when `dir` cannot be entered.
+/// relative to where the run started still name the same places. False
+/// when `dir` cannot be entered.
 inline bool enterDirectory(const char* dir, int* argc, char*** argv)
 {
    static std::vector<std::string> texts;
@@ -51,12 +51,17 @@ inline bool enterDirectory(const char* dir, int* argc, char*** argv)
          return path.empty() || path[0] == '/' ? path : std::string(cwd) + "/" + path;
       };
       texts.clear();
-      for (int i = 0; i < *argc; i++)
+      // Crash inputs go where the run started, not into the target's folder.
+      bool artifactsNamed = false;
+      for (int i = 1; i < *argc; i++)
+         artifactsNamed |= !std::string((*argv)[i]).compare(0, 17, "-artifact_prefix=") ||
+                           !std::string((*argv)[i]).compare(0, 21, "-exact_artifact_path=");
+      if (!artifactsNamed)
+         texts.push_back(std::string("-artifact_prefix=") + cwd + "/");
+      for (int i = 1; i < *argc; i++)
       {
          std::string arg = (*argv)[i];
-         if (i == 0)
-            arg = arg.find('/') == std::string::npos ? arg : absolute(arg);
-         else if (arg[0] != '-')
+         if (arg[0] != '-')
             arg = absolute(arg);
          else
             for (const char* flag : pathFlags)
@@ -64,9 +69,12 @@ inline bool enterDirectory(const char* dir, int* argc, char*** argv)
                   arg = flag + absolute(arg.substr(std::string(flag).size()));
          texts.push_back(arg);
       }
+      // libFuzzer insists on its own program name (argv[0]) staying.
       args.clear();
+      args.push_back((*argv)[0]);
       for (std::string& text : texts)
          args.push_back(&text[0]);
+      *argc = (int)args.size();
       args.push_back(nullptr);
       *argv = args.data();
    }
