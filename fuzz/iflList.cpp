@@ -22,7 +22,7 @@ std::string gShapeBytes;
 std::string gRoot;
 }
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
    fuzzSupport::init();
    char pattern[] = "/tmp/korvane-ifl-XXXXXX";
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
       std::remove((gRoot + "/anim.ifl").c_str());
       rmdir(gRoot.c_str());
    });
-   Platform::setCurrentDirectory(dir);
+   fuzzSupport::enterDirectory(dir, argc, argv);
    ResManager::create();
    gShapeBytes = ShapeWriter::write(ShapeWriter::assorted(24));
    return 0;

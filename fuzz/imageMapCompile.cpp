@@ -34,7 +34,7 @@ struct Reader
 };
 }
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
    fuzzSupport::init();
    Con::init();
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
    if (!dir)
       std::abort();
    gRoot = dir;
-   Platform::setCurrentDirectory(gRoot.c_str());
+   fuzzSupport::enterDirectory(gRoot.c_str(), argc, argv);
    ResManager::create();
    ResourceManager->registerExtension(".png", constructBitmapPNG);
    TextureManager::create();

@@ -28,7 +28,8 @@
 
 namespace tileFuzz
 {
-inline void init()
+/// argc and argv are libFuzzer's: see fuzzSupport::enterDirectory.
+inline void init(int* argc, char*** argv)
 {
    fuzzSupport::initWithObjects();
    char pattern[] = "/tmp/korvane-fuzz-tiles.XXXXXX";
@@ -36,7 +37,7 @@ inline void init()
    if (!dir)
       std::abort();
    const std::string root = dir;
-   Platform::setCurrentDirectory(root.c_str());
+   fuzzSupport::enterDirectory(root.c_str(), argc, argv);
    ResManager::create();
    ResourceManager->registerExtension(".png", constructBitmapPNG);
    TextureManager::create();

@@ -7,9 +7,9 @@
 
 #include "tileFuzzSetup.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-   tileFuzz::init();
+   tileFuzz::init(argc, argv);
    return 0;
 }
 

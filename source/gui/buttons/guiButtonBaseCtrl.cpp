@@ -133,7 +133,8 @@ void GuiButtonBaseCtrl::onAction()
       messageSiblings(mRadioGroup);
    }
    setUpdate();
-   callScript("onClick");
+   if (!callScript("onClick"))
+      return;
    Parent::onAction();
 }
 
@@ -149,9 +150,9 @@ void GuiButtonBaseCtrl::onMessage(GuiControl* sender, S32 msg)
 
 //---------------------------------------------------------------- pointer
 
-void GuiButtonBaseCtrl::callPlain(const char* method)
+bool GuiButtonBaseCtrl::callPlain(const char* method)
 {
-   Con::executef(this, 1, method);
+   return executeCallback(method);
 }
 
 void GuiButtonBaseCtrl::playSound(AudioProfile* GuiControlProfile::*sound)
@@ -160,22 +161,23 @@ void GuiButtonBaseCtrl::playSound(AudioProfile* GuiControlProfile::*sound)
       playGuiSound(profile->*sound);
 }
 
-void GuiButtonBaseCtrl::press()
+bool GuiButtonBaseCtrl::press()
 {
-   if (!mProfile.isNull() && mProfile->mCanKeyFocus)
-      setFirstResponder();
+   if (!mProfile.isNull() && mProfile->mCanKeyFocus && !takeFocus())
+      return false;
    playSound(&GuiControlProfile::mSoundButtonDown);
    mouseLock();
    mDepressed = true;
    setUpdate();
+   return true;
 }
 
 void GuiButtonBaseCtrl::onMouseDown(const GuiEvent&)
 {
    if (!mActive)
       return;
-   press();
-   onAction();
+   if (press())
+      onAction();
 }
 
 void GuiButtonBaseCtrl::onMouseUp(const GuiEvent&)
@@ -190,8 +192,8 @@ void GuiButtonBaseCtrl::onMouseUp(const GuiEvent&)
 void GuiButtonBaseCtrl::onMouseEnter(const GuiEvent&)
 {
    setUpdate();
-   if (mUseMouseEvents)
-      callPlain("onMouseEnter");
+   if (mUseMouseEvents && !callPlain("onMouseEnter"))
+      return;
    if (isMouseLocked())
       mDepressed = true;
    else if (mActive)
@@ -205,15 +207,15 @@ void GuiButtonBaseCtrl::onMouseLeave(const GuiEvent&)
       mDepressed = false;
    mouseUnlock();
    setUpdate();
-   if (mUseMouseEvents)
-      callPlain("onMouseLeave");
+   if (mUseMouseEvents && !callPlain("onMouseLeave"))
+      return;
    mMouseOver = false;
 }
 
 void GuiButtonBaseCtrl::onRightMouseUp(const GuiEvent& event)
 {
-   callPlain("onRightClick");
-   Parent::onRightMouseUp(event);
+   if (callPlain("onRightClick"))
+      Parent::onRightMouseUp(event);
 }
 
 //---------------------------------------------------------------- keys
@@ -239,7 +241,10 @@ void GuiButtonBaseCtrl::acceleratorKeyRelease(U32)
    if (mDepressed)
    {
       mDepressed = false;
+      SimObjectPtr<GuiButtonBaseCtrl> alive(this);
       onAction();
+      if (alive.isNull())
+         return;
    }
    setUpdate();
 }

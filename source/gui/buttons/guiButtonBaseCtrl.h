@@ -83,10 +83,12 @@ protected:
    /// Return or Space with no modifier.
    static bool isClickKey(const GuiEvent& event);
    /// The plain script call: nothing runs when the method is undefined.
-   void callPlain(const char* method);
+   /// False when the script deleted the button.
+   bool callPlain(const char* method);
    void playSound(AudioProfile* GuiControlProfile::*sound);
    /// The press without the click: focus, sound, pointer lock, held.
-   void press();
+   /// False when the control losing the focus deleted the button.
+   bool press();
 };
 
 #endif

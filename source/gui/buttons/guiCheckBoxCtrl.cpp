@@ -84,7 +84,12 @@ void GuiCheckBoxCtrl::onMouseUp(const GuiEvent& event)
    mouseUnlock();
    setUpdate();
    if (mDepressed)
+   {
+      SimObjectPtr<GuiCheckBoxCtrl> alive(this);
       onAction();
+      if (alive.isNull())
+         return;
+   }
    mDepressed = false;
 }
 
@@ -109,8 +114,8 @@ void GuiCheckBoxCtrl::onAction()
          mActive = false;
       if (mConsoleVariable[0])
          Con::setBoolVariable(mConsoleVariable, mStateOn);
-      if (mConsoleCommand[0])
-         Con::evaluate(mConsoleCommand, false);
+      if (mConsoleCommand[0] && !evaluateCallback(mConsoleCommand))
+         return;
    }
    setUpdate();
    callScript("onClick");

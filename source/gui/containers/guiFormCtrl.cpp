@@ -116,7 +116,12 @@ bool GuiFormCtrl::onWake()
 
 void GuiFormCtrl::onSleep()
 {
+   // The "onSleep" script may delete the control; its destructor then
+   // releases what is left.
+   SimObjectPtr<GuiFormCtrl> alive(this);
    Parent::onSleep();
+   if (alive.isNull())
+      return;
    mFont = (ResourceObject*)nullptr;
 }
 

@@ -488,8 +488,8 @@ void GuiFrameSetCtrl::onMouseDown(const GuiEvent& event)
    if (findHitRegion(globalToLocalCoord(event.mousePoint)) == NONE)
       return;
    mouseLock();
-   setFirstResponder();
-   setUpdate();
+   if (takeFocus())
+      setUpdate();
 }
 
 void GuiFrameSetCtrl::onMouseDragged(const GuiEvent& event)

@@ -356,7 +356,12 @@ bool GuiScrollCtrl::onWake()
 
 void GuiScrollCtrl::onSleep()
 {
+   // The "onSleep" script may delete the control; its destructor then
+   // releases what is left.
+   SimObjectPtr<GuiScrollCtrl> alive(this);
    Parent::onSleep();
+   if (alive.isNull())
+      return;
    mTextureHandle = TextureHandle();
    mHasBarPieces = false;
 }

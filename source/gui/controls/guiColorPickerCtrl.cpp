@@ -227,7 +227,12 @@ void GuiColorPickerCtrl::onRender(Point2I offset, const RectI& updateRect)
       if (mDisplayMode != pPallet)
          pickColor(Point2I(p.x, p.y - 1));
       if (mActionOnMove)
+      {
+         SimObjectPtr<GuiColorPickerCtrl> alive(this);
          onAction();
+         if (alive.isNull())
+            return;
+      }
    }
 
    renderChildControls(offset, updateRect);
@@ -278,8 +283,8 @@ void GuiColorPickerCtrl::onMouseDown(const GuiEvent& event)
       return;
    mouseLock(this);
    GuiControlProfile* profile = mProfile;
-   if (profile && profile->mCanKeyFocus)
-      setFirstResponder();
+   if (profile && profile->mCanKeyFocus && !takeFocus())
+      return;
    if (mDisplayMode != pPallet)
       setSelectorPos(globalToLocalCoord(event.mousePoint));
    mMouseDown = true;
@@ -306,10 +311,17 @@ void GuiColorPickerCtrl::onMouseUp(const GuiEvent&)
    if (mActive)
    {
       if (mDisplayMode == pDropperBackground)
-         execAltConsoleCallback();
+      {
+         if (!runAltCommand())
+            return;
+      }
       else if (mMouseDown)
       {
+         // The action's script may delete the picker.
+         SimObjectPtr<GuiColorPickerCtrl> alive(this);
          onAction();
+         if (alive.isNull())
+            return;
          mMouseDown = false;
       }
    }

@@ -50,7 +50,12 @@ bool GuiConsoleTextCtrl::onWake()
 
 void GuiConsoleTextCtrl::onSleep()
 {
+   // The "onSleep" script may delete the control; its destructor then
+   // releases what is left.
+   SimObjectPtr<GuiConsoleTextCtrl> alive(this);
    Parent::onSleep();
+   if (alive.isNull())
+      return;
    mFont = (ResourceObject*)nullptr;
 }
 
@@ -63,7 +68,11 @@ void GuiConsoleTextCtrl::onPreRender()
       // read back from $temp, emptied first so that an expression that does
       // not compile shows nothing rather than the last value.
       Con::setVariable("$temp", "");
+      // The expression is script: it may delete the control.
+      SimObjectPtr<GuiConsoleTextCtrl> alive(this);
       Con::evaluatef("$temp = %s;", mConsoleExpression);
+      if (alive.isNull())
+         return;
       mResult = Con::getVariable("$temp");
       mHasResult = true;
    }

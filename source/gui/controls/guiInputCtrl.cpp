@@ -39,7 +39,12 @@ bool GuiInputCtrl::onWake()
 
 void GuiInputCtrl::onSleep()
 {
+   // The "onSleep" script may delete the control; its destructor then
+   // releases what is left.
+   SimObjectPtr<GuiInputCtrl> alive(this);
    Parent::onSleep();
+   if (alive.isNull())
+      return;
    mouseUnlock();
    clearFirstResponder();
 }

@@ -181,24 +181,24 @@ S32 GuiListBoxCtrl::getItemIndex(LBItem* item)
 
 //---------------------------------------------------------------- selection
 
-void GuiListBoxCtrl::addSelection(LBItem* item, S32 index)
+bool GuiListBoxCtrl::addSelection(LBItem* item, S32 index)
 {
    if (mMultipleSelections)
    {
       if (item->isSelected)
-         return;
+         return true;
    }
    else
    {
       if (!mSelectedItems.empty() && mSelectedItems[0] == item)
-         return;
+         return true;
       clearSelection();
    }
    item->isSelected = true;
    mSelectedItems.push_front(item);
    char number[16];
    dSprintf(number, sizeof(number), "%d", index);
-   Con::executef(this, 3, "onSelect", number, item->itemText);
+   return executeCallback("onSelect", number, item->itemText);
 }
 
 void GuiListBoxCtrl::addSelection(S32 index)
@@ -270,7 +270,8 @@ void GuiListBoxCtrl::setCurSelRange(S32 start, S32 stop)
    const S32 hi = getMax(start, stop);
    // A callback may delete items: the bound is checked again every step.
    for (S32 i = lo; i <= hi && i < getItemCount(); i++)
-      addSelection(mItems[i], i);
+      if (!addSelection(mItems[i], i))
+         return;
 }
 
 S32 GuiListBoxCtrl::getSelectedItem()

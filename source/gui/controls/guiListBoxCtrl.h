@@ -78,7 +78,8 @@ public:
    LBItem* getItem(S32 index) { return index >= 0 && index < getItemCount() ? mItems[index] : nullptr; }
 
    //------------------------------------------------------------ selection
-   void addSelection(LBItem* item, S32 index);
+   /// False when the "onSelect" script deleted the list.
+   bool addSelection(LBItem* item, S32 index);
    void addSelection(S32 index);
    void removeSelection(LBItem* item, S32 index);
    void removeSelection(S32 index);

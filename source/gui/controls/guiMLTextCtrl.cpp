@@ -111,8 +111,16 @@ void GuiMLTextCtrl::onSleep()
 
 void GuiMLTextCtrl::onPreRender()
 {
-   if (mDirty)
-      reflow();
+   reflowIfDirty();
+}
+
+bool GuiMLTextCtrl::reflowIfDirty()
+{
+   if (!mDirty)
+      return true;
+   SimObjectPtr<GuiMLTextCtrl> alive(this);
+   reflow();
+   return !alive.isNull();
 }
 
 void GuiMLTextCtrl::resize(const Point2I& newPosition, const Point2I& newExtent)

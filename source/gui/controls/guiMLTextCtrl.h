@@ -242,6 +242,9 @@ public:
    /// Lays the text out again: lines, images, tags, the control's height,
    /// then "onResize".
    virtual void reflow();
+   /// reflow when the text changed since the last layout; false when the
+   /// "onResize" script deleted the control.
+   bool reflowIfDirty();
 
    //------------------------------------------------------------ text
    /// At most count bytes of UTF-8 (and at most maxChars bytes when that

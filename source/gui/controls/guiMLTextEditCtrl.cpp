@@ -60,8 +60,10 @@ void GuiMLTextEditCtrl::resize(const Point2I& newPosition, const Point2I& newExt
 
 void GuiMLTextEditCtrl::onRender(Point2I offset, const RectI& updateRect)
 {
+   // Laying the text out again runs "onResize", which may delete the control.
+   SimObjectPtr<GuiMLTextEditCtrl> alive(this);
    Parent::onRender(offset, updateRect);
-   if (!isFirstResponder() || !mProfile)
+   if (alive.isNull() || !isFirstResponder() || !mProfile)
       return;
    Point2I top, bottom;
    ColorI color;
@@ -195,8 +197,8 @@ bool GuiMLTextEditCtrl::handleMoveKeys(const GuiEvent& event)
       case KeyUp:
       case KeyDown:
       {
-         if (mDirty)
-            reflow();
+         if (!reflowIfDirty())
+            return true;
          Line* previous = nullptr;
          Line* line = mLineList;
          if (!line)

@@ -89,9 +89,7 @@ void GuiMLTextCtrl::onRender(Point2I offset, const RectI& updateRect)
    Parent::onRender(offset, updateRect);
    // Text changed since the frame began (a script during rendering): the
    // old layout no longer matches the text.
-   if (mDirty)
-      reflow();
-   if (!mProfile)
+   if (!reflowIfDirty() || !mProfile)
       return;
 
    for (BitmapRef* walk = mBitmapList; walk; walk = walk->next)
@@ -232,7 +230,8 @@ bool GuiMLTextCtrl::isAtomOfURL(const Point2I& local, const URL* url)
 
 void GuiMLTextCtrl::onMouseDown(const GuiEvent& event)
 {
-   if (!mActive)
+   // The hit tests below read a layout of the current text.
+   if (!mActive || !reflowIfDirty())
       return;
    const Point2I local = globalToLocalCoord(event.mousePoint);
    if (mHitURL)
@@ -248,9 +247,7 @@ void GuiMLTextCtrl::onMouseDown(const GuiEvent& event)
             mHitURL->mouseDown = true;
       }
    }
-   SimObjectPtr<GuiMLTextCtrl> self(this);
-   setFirstResponder();
-   if (self.isNull())
+   if (!takeFocus())
       return;
    mouseLock();
    mSelectionActive = false;
@@ -262,7 +259,7 @@ void GuiMLTextCtrl::onMouseDown(const GuiEvent& event)
 
 void GuiMLTextCtrl::onMouseDragged(const GuiEvent& event)
 {
-   if (!mActive || !isMouseLocked())
+   if (!mActive || !isMouseLocked() || !reflowIfDirty())
       return;
    const Point2I local = globalToLocalCoord(event.mousePoint);
    if (mHitURL)
@@ -292,7 +289,7 @@ void GuiMLTextCtrl::onMouseDragged(const GuiEvent& event)
 
 void GuiMLTextCtrl::onMouseUp(const GuiEvent& event)
 {
-   if (!mActive || !isMouseLocked())
+   if (!mActive || !isMouseLocked() || !reflowIfDirty())
       return;
    mouseUnlock();
    const Point2I local = globalToLocalCoord(event.mousePoint);

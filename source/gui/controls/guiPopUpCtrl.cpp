@@ -88,6 +88,10 @@ void PopUpText::getColumn(const char* text, char* out, U32 outSize, U32 index, c
 
 //---------------------------------------------------------------- the popup list
 
+GuiPopupTextListCtrl::GuiPopupTextListCtrl(GuiPopUpMenuCore* owner) : mPopUpCtrl(owner)
+{
+}
+
 bool GuiPopupTextListCtrl::hasCategories()
 {
    for (S32 i = 0; i < rowCount(); i++)
@@ -167,9 +171,7 @@ void GuiPopupTextListCtrl::onCellSelected(Point2I cell)
       char column[32], row[32];
       dSprintf(column, sizeof(column), "%g", (F64)cell.x);
       dSprintf(row, sizeof(row), "%g", (F64)cell.y);
-      SimObjectPtr<GuiPopupTextListCtrl> self(this);
-      Con::executef(this, 3, "onSelect", column, row);
-      if (self.isNull())
+      if (!executeCallback("onSelect", column, row))
          return;
    }
    if (mConsoleCommand && mConsoleCommand[0])
@@ -177,6 +179,11 @@ void GuiPopupTextListCtrl::onCellSelected(Point2I cell)
 }
 
 //---------------------------------------------------------------- the background
+
+GuiPopUpBackgroundCtrl::GuiPopUpBackgroundCtrl(GuiPopUpMenuCore* owner, GuiPopupTextListCtrl* list)
+   : mPopUpCtrl(owner), mTextList(list)
+{
+}
 
 void GuiPopUpBackgroundCtrl::onMouseDown(const GuiEvent&)
 {
@@ -254,7 +261,12 @@ void GuiPopUpMenuCore::onSleep()
 {
    mTextureNormal = TextureHandle();
    mTextureDepressed = TextureHandle();
+   // The "onSleep" script may delete the control; its destructor then
+   // releases what is left.
+   SimObjectPtr<GuiPopUpMenuCore> alive(this);
    Parent::onSleep();
+   if (alive.isNull())
+      return;
    closePopUp();
 }
 
@@ -417,11 +429,7 @@ void GuiPopUpMenuCore::setSelected(S32 id, bool scriptCallback)
    if (mReplaceText)
       setText("");
    mSelIndex = -1;
-   if (!scriptCallback)
-      return;
-   SimObjectPtr<GuiPopUpMenuCore> self(this);
-   Con::executef(this, 1, "onCancel");
-   if (self.isNull())
+   if (!scriptCallback || !executeCallback("onCancel"))
       return;
    if (id != -1 && mConsoleCommand && mConsoleCommand[0])
       Con::evaluate(mConsoleCommand, false);
@@ -442,9 +450,7 @@ void GuiPopUpMenuCore::setFirstSelected()
    if (mReplaceText)
       setText("");
    mSelIndex = -1;
-   SimObjectPtr<GuiPopUpMenuCore> self(this);
-   Con::executef(this, 1, "onCancel");
-   if (self.isNull())
+   if (!executeCallback("onCancel"))
       return;
    if (mConsoleCommand && mConsoleCommand[0])
       Con::evaluate(mConsoleCommand, false);
@@ -698,26 +704,41 @@ void GuiPopUpMenuCore::onAction()
       start.x -= w - W;
    mSc->resize(start, Point2I(w, height));
 
+   // From here the controls' scripts (onAdd, onWake, onDialogPush) run and
+   // may delete any of them, or the drop-down.
+   SimObjectPtr<GuiPopUpMenuCore> self(this);
    mSc->registerObject();
    mTl->registerObject();
    mBackground->registerObject();
-   mSc->addObject(mTl);
-   mBackground->addObject(mSc);
+   if (self.isNull())
+      return;
+   if (mSc && mTl)
+      mSc->addObject(mTl);
+   if (mBackground && mSc)
+      mBackground->addObject(mSc);
    mBackgroundCancel = false;
-   root->pushDialogControl(mBackground, 99);
+   if (mBackground)
+      root->pushDialogControl(mBackground, 99);
+   if (self.isNull())
+      return;
 
-   if (scrollToSelection && mSelIndex >= 0)
-      mTl->scrollCellVisible(Point2I(0, reversed ? (S32)mEntries.size() - mSelIndex - 1 : mSelIndex));
-
-   mTl->setFirstResponder();
+   if (mTl)
+   {
+      if (scrollToSelection && mSelIndex >= 0)
+         mTl->scrollCellVisible(Point2I(0, reversed ? (S32)mEntries.size() - mSelIndex - 1 : mSelIndex));
+      mTl->setFirstResponder();
+   }
+   // Open even when a script took controls of the popup: closing drops the rest.
    mInAction = true;
 }
 
 void GuiPopUpMenuCore::deletePopup()
 {
-   GuiPopupTextListCtrl* list = mTl;
-   GuiScrollCtrl* scroll = mSc;
-   GuiPopUpBackgroundCtrl* background = mBackground;
+   // Local references: popping the background and deleting one control run
+   // the others' callbacks, which may delete any of them.
+   SimObjectPtr<GuiPopupTextListCtrl> list = mTl;
+   SimObjectPtr<GuiScrollCtrl> scroll = mSc;
+   SimObjectPtr<GuiPopUpBackgroundCtrl> background = mBackground;
    mTl = nullptr;
    mSc = nullptr;
    mBackground = nullptr;
@@ -726,8 +747,7 @@ void GuiPopUpMenuCore::deletePopup()
    if (background)
    {
       background->mPopUpCtrl = nullptr;
-      GuiCanvas* root = background->getRoot();
-      if (root)
+      if (GuiCanvas* root = background->getRoot())
          root->popDialogControl(background);
    }
    if (scroll && background && scroll->getParent() == background)
@@ -772,22 +792,15 @@ void GuiPopUpMenuCore::closePopUp()
    if (!mExtended && mTl && mTl->isMouseLocked())
       mTl->mouseUnlock();
 
-   SimObjectPtr<GuiPopUpMenuCore> self(this);
-   if (index != -1)
-      Con::executef(this, 3, "onSelect", Con::getIntArg(id), text);
-   else
-      Con::executef(this, 1, "onCancel");
    // A drop-down deleted by its script took its popup with it.
-   if (self.isNull())
+   const bool alive = index != -1 ? executeCallback("onSelect", Con::getIntArg(id), text) : executeCallback("onCancel");
+   if (!alive)
       return;
-   if (mConsoleCommand && mConsoleCommand[0])
-   {
-      Con::evaluate(mConsoleCommand, false);
-      if (self.isNull())
-         return;
-   }
+   if (mConsoleCommand && mConsoleCommand[0] && !evaluateCallback(mConsoleCommand))
+      return;
 
+   SimObjectPtr<GuiPopUpMenuCore> self(this);
    deletePopup();
-   if (isAwake())
+   if (!self.isNull() && isAwake())
       setFirstResponder();
 }

@@ -10,24 +10,27 @@
 // share; GuiPopUpMenuCtrl and GuiPopUpMenuCtrlEx (with category rows and
 // hot tracking) are the two script classes.
 
+#include "console/simObjectPtr.h"
 #include "core/tVector.h"
 #include "dgl/gTexManager.h"
+#include "gui/containers/guiScrollCtrl.h"
 #include "gui/controls/guiTextListCtrl.h"
 #include "gui/core/guiTextCtrl.h"
 
-class GuiScrollCtrl;
 class GuiPopUpMenuCore;
 
 /// The popup's list: a release on a row chooses it, Return and Escape close.
-/// It has no class record of its own.
+/// It has no class record of its own. The popup's controls and their
+/// drop-down refer to each other through pointers that clear when the other
+/// is deleted: the canvas or a script may delete either while it is open.
 class GuiPopupTextListCtrl : public GuiTextListCtrl
 {
    typedef GuiTextListCtrl Parent;
 
 public:
-   GuiPopUpMenuCore* mPopUpCtrl;
+   SimObjectPtr<GuiPopUpMenuCore> mPopUpCtrl;
 
-   explicit GuiPopupTextListCtrl(GuiPopUpMenuCore* owner) : mPopUpCtrl(owner) {}
+   explicit GuiPopupTextListCtrl(GuiPopUpMenuCore* owner);
 
    bool hasCategories();
    void onMouseUp(const GuiEvent& event) override;
@@ -44,10 +47,10 @@ class GuiPopUpBackgroundCtrl : public GuiControl
    typedef GuiControl Parent;
 
 public:
-   GuiPopUpMenuCore* mPopUpCtrl;
-   GuiPopupTextListCtrl* mTextList;
+   SimObjectPtr<GuiPopUpMenuCore> mPopUpCtrl;
+   SimObjectPtr<GuiPopupTextListCtrl> mTextList;
 
-   GuiPopUpBackgroundCtrl(GuiPopUpMenuCore* owner, GuiPopupTextListCtrl* list) : mPopUpCtrl(owner), mTextList(list) {}
+   GuiPopUpBackgroundCtrl(GuiPopUpMenuCore* owner, GuiPopupTextListCtrl* list);
    void onMouseDown(const GuiEvent& event) override;
 };
 
@@ -82,9 +85,10 @@ public:
    bool mBackgroundCancel;
 
 protected:
-   GuiPopupTextListCtrl* mTl;
-   GuiScrollCtrl* mSc;
-   GuiPopUpBackgroundCtrl* mBackground;
+   /// The open popup's controls; each clears when it is deleted elsewhere.
+   SimObjectPtr<GuiPopupTextListCtrl> mTl;
+   SimObjectPtr<GuiScrollCtrl> mSc;
+   SimObjectPtr<GuiPopUpBackgroundCtrl> mBackground;
    Vector<Entry> mEntries;
    Vector<Scheme> mSchemes;
    S32 mSelIndex;
@@ -106,7 +110,9 @@ protected:
 
    static S32 entryTextCompare(const void* a, const void* b);
    static S32 entryIdCompare(const void* a, const void* b);
-   /// Drops the three popup controls (popped from the canvas first).
+   /// Drops those of the three popup controls still alive, each once (the
+   /// background popped from the canvas first). No script callback of the
+   /// drop-down runs.
    void deletePopup();
    bool hasBitmapBorders();
 

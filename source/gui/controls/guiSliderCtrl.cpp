@@ -116,7 +116,8 @@ void GuiSliderCtrl::onMouseDown(const GuiEvent& event)
    if (!mActive || !mAwake || !mVisible)
       return;
    mouseLock();
-   setFirstResponder();
+   if (!takeFocus())
+      return;
    mDepressed = true;
    updateThumb(valueAt(globalToLocalCoord(event.mousePoint)), !shiftHeld(event), false);
 }
@@ -126,8 +127,8 @@ void GuiSliderCtrl::onMouseDragged(const GuiEvent& event)
    if (!mActive || !mAwake || !mVisible)
       return;
    const F32 value = mClampF(valueAt(globalToLocalCoord(event.mousePoint)), mRange.x, mRange.y);
-   callScript("onMouseDragged");
-   updateThumb(value, !shiftHeld(event), false);
+   if (callScript("onMouseDragged"))
+      updateThumb(value, !shiftHeld(event), false);
 }
 
 void GuiSliderCtrl::onMouseUp(const GuiEvent&)

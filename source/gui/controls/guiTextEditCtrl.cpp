@@ -94,7 +94,12 @@ bool GuiTextEditCtrl::onWake()
 
 void GuiTextEditCtrl::onSleep()
 {
+   // The "onSleep" script may delete the control; its destructor then
+   // releases what is left.
+   SimObjectPtr<GuiTextEditCtrl> alive(this);
    Parent::onSleep();
+   if (alive.isNull())
+      return;
    leaveAwakeCount();
 }
 

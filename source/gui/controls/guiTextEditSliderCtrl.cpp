@@ -203,11 +203,9 @@ void GuiTextEditSliderCtrl::onMouseUp(const GuiEvent& event)
    mMulInc = 0.0f;
    mouseUnlock();
    Parent::onMouseUp(event);
-   SimObjectPtr<GuiTextEditSliderCtrl> self(this);
-   if (!canvasRect().pointInRect(event.mousePoint) && mConsoleCommand[0])
-      Con::evaluate(mConsoleCommand, false);
-   if (!self.isNull())
-      mTextAreaHit = None;
+   if (!canvasRect().pointInRect(event.mousePoint) && mConsoleCommand[0] && !evaluateCallback(mConsoleCommand))
+      return;
+   mTextAreaHit = None;
 }
 
 void GuiTextEditSliderCtrl::timeInc(U32 elapsed)

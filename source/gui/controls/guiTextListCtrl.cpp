@@ -165,11 +165,7 @@ void GuiTextListCtrl::onCellSelected(Point2I cell)
    dSprintf(id, sizeof(id), "%d", (S32)mList[cell.y].id);
    // The row may change in the callback: pass a copy of its text.
    const std::string text = mList[cell.y].text;
-   SimObjectPtr<GuiTextListCtrl> self(this);
-   Con::executef(this, 3, "onSelect", id, text.c_str());
-   if (self.isNull())
-      return;
-   if (mConsoleCommand && mConsoleCommand[0])
+   if (executeCallback("onSelect", id, text.c_str()) && mConsoleCommand && mConsoleCommand[0])
       execConsoleCallback();
 }
 
@@ -446,8 +442,8 @@ bool GuiTextListCtrl::onKeyDown(const GuiEvent& event)
    switch (event.keyCode)
    {
    case KeyReturn:
-      if (mAltConsoleCommand && mAltConsoleCommand[0])
-         execAltConsoleCallback();
+      if (mAltConsoleCommand && mAltConsoleCommand[0] && !runAltCommand())
+         return true;
       break;
    case KeyHome:
       // An empty list still scrolls, by nothing.
@@ -481,9 +477,7 @@ bool GuiTextListCtrl::onKeyDown(const GuiEvent& event)
       {
          char id[32];
          dSprintf(id, sizeof(id), "%d", (S32)mList[mSelectedCell.y].id);
-         SimObjectPtr<GuiTextListCtrl> self(this);
-         Con::executef(this, 2, "onDeleteKey", id);
-         if (self.isNull())
+         if (!executeCallback("onDeleteKey", id))
             return true;
       }
       break;

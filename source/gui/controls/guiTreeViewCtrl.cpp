@@ -913,57 +913,58 @@ GuiTreeViewCtrl::Item* GuiTreeViewCtrl::findInspectorItem(S32 objectId)
    return nullptr;
 }
 
-void GuiTreeViewCtrl::notifyObject(const char* callback, Item* item)
+bool GuiTreeViewCtrl::notifyObject(const char* callback, Item* item)
 {
    SimObject* obj = item->isInspectorData() ? item->mObject.getObject() : nullptr;
    if (!obj)
-      return;
+      return true;
    char id[16];
    dSprintf(id, sizeof(id), "%d", (S32)obj->getId());
-   Con::executef(this, 2, callback, id);
+   return executeCallback(callback, id);
 }
 
-void GuiTreeViewCtrl::addSelection(S32 itemId)
+bool GuiTreeViewCtrl::addSelection(S32 itemId)
 {
    Item* item = getItem(itemId);
+   const bool byObject = !item;
    if (!item)
    {
       item = findInspectorItem(itemId);
       if (!item)
       {
-         if (!mMultipleSelections)
-            clearSelection();
+         if (!mMultipleSelections && !clearSelection())
+            return false;
          addToSelected(itemId, true);
-         return;
+         return true;
       }
       for (U32 i = 0; i < mSelectedItems.size(); i++)
          if (mSelectedItems[i] == item)
-            return;
-      if (!mMultipleSelections)
-         clearSelection();
+            return true;
    }
-   else
-   {
-      if (!mMultipleSelections)
-         clearSelection();
+   // Clearing runs scripts, which may remove the item too.
+   if (!mMultipleSelections && !clearSelection())
+      return false;
+   item = byObject ? findInspectorItem(itemId) : getItem(itemId);
+   if (!item)
+      return true;
+   if (!byObject)
       addToSelected(itemId, false);
-   }
 
    const S32 id = item->mId;
    item->setState(Item::Selected, true);
    scrollVisible(item);
    item = getItem(id);
    if (!item)
-      return;
+      return true;
    bool listed = false;
    for (U32 i = 0; i < mSelectedItems.size() && !listed; i++)
       listed = mSelectedItems[i]->mId == id;
    if (!listed)
       mSelectedItems.push_front(item);
-   notifyObject("onAddSelection", item);
+   return notifyObject("onAddSelection", item);
 }
 
-void GuiTreeViewCtrl::removeSelection(S32 itemId)
+bool GuiTreeViewCtrl::removeSelection(S32 itemId)
 {
    Item* item = getItem(itemId);
    if (!item)
@@ -971,7 +972,7 @@ void GuiTreeViewCtrl::removeSelection(S32 itemId)
       removeFromSelected(itemId, true);
       item = findInspectorItem(itemId);
       if (!item)
-         return;
+         return true;
    }
    // Every entry the item was selected under goes.
    removeFromSelected(item->mId, false);
@@ -979,7 +980,7 @@ void GuiTreeViewCtrl::removeSelection(S32 itemId)
       removeFromSelected((S32)item->mObject->getId(), true);
    item->setState(Item::Selected, false);
    removeFromSelectedItems(item);
-   notifyObject("onRemoveSelection", item);
+   return notifyObject("onRemoveSelection", item);
 }
 
 bool GuiTreeViewCtrl::setItemSelected(S32 itemId, bool select)
@@ -998,10 +999,11 @@ bool GuiTreeViewCtrl::setItemSelected(S32 itemId, bool select)
    if (select)
    {
       const S32 id = item->mId;
-      addSelection(id);
+      if (!addSelection(id))
+         return true;
       item = getItem(id);
-      if (item)
-         onItemSelected(item);
+      if (item && !onItemSelected(item))
+         return true;
       setUpdate();
       return true;
    }
@@ -1014,36 +1016,41 @@ bool GuiTreeViewCtrl::setItemSelected(S32 itemId, bool select)
    removeFromSelectedItems(item);
    char id[16];
    dSprintf(id, sizeof(id), "%d", obj ? (S32)obj->getId() : (S32)item->mId);
-   Con::executef(this, 2, "onUnSelect", id);
-   setUpdate();
+   if (executeCallback("onUnSelect", id))
+      setUpdate();
    return true;
 }
 
-void GuiTreeViewCtrl::onItemSelected(Item* item)
+bool GuiTreeViewCtrl::onItemSelected(Item* item)
 {
    const S32 itemId = item->mId;
    SimObject* obj = item->isInspectorData() ? item->mObject.getObject() : nullptr;
    char id[16];
    dSprintf(id, sizeof(id), "%d", obj ? (S32)obj->getId() : itemId);
-   Con::executef(this, 2, "onSelect", id);
+   if (!executeCallback("onSelect", id))
+      return false;
    item = getItem(itemId);
-   if (item && !item->isParent())
-      Con::executef(this, 2, "onInspect", id);
+   if (item && !item->isParent() && !executeCallback("onInspect", id))
+      return false;
    mSelectedItem = itemId;
+   return true;
 }
 
-void GuiTreeViewCtrl::clearSelection()
+bool GuiTreeViewCtrl::clearSelection()
 {
+   SimObjectPtr<GuiTreeViewCtrl> alive(this);
    while (!mSelectedItems.empty())
    {
       Item* last = mSelectedItems.last();
       setItemSelected(last->mId, false);
+      if (alive.isNull())
+         return false;
       // An entry that could not be deselected is dropped.
       if (!mSelectedItems.empty() && mSelectedItems.last() == last)
          mSelectedItems.pop_back();
    }
    mSelected.clear();
-   Con::executef(this, 1, "onClearSelection");
+   return executeCallback("onClearSelection");
 }
 
 void GuiTreeViewCtrl::syncSelection()

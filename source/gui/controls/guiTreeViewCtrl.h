@@ -213,7 +213,10 @@ public:
    virtual bool onVirtualParentBuild(Item* item, bool force = false);
    virtual bool onVirtualParentExpand(Item* item);
    virtual bool onVirtualParentCollapse(Item* item);
-   virtual void onItemSelected(Item* item);
+   /// "onSelect", and "onInspect" for an item without children. False when
+   /// a script deleted the tree (as for every operation below that runs
+   /// script callbacks and returns whether the tree is still there).
+   virtual bool onItemSelected(Item* item);
 
    //------------------------------------------------------------ item store
    Item* createItem(S32 icon);
@@ -262,13 +265,15 @@ public:
    S32 getItemHeight() const { return mItemHeight > 0 ? mItemHeight : 1; }
 
    //------------------------------------------------------------ selection
-   void addSelection(S32 itemId);
-   void removeSelection(S32 itemId);
+   bool addSelection(S32 itemId);
+   bool removeSelection(S32 itemId);
+   /// Whether the item was found. Its callbacks may delete the tree: a
+   /// caller that goes on afterwards holds a safe reference to it.
    bool setItemSelected(S32 itemId, bool select);
-   void clearSelection();
+   bool clearSelection();
    void syncSelection();
    void lockSelection(bool lock);
-   void deleteSelection();
+   bool deleteSelection();
    S32 getSelectedItemsCount() const { return (S32)mSelectedItems.size(); }
    /// Every selection entry as "%d " into at most `size` bytes; false when
    /// the list did not fit.
@@ -289,11 +294,11 @@ public:
 
    //------------------------------------------------------------ object items
    static S32 getIcon(const char* className);
-   void inspectObject(SimObject* obj, bool okToEdit = false);
+   bool inspectObject(SimObject* obj, bool okToEdit = false);
    Item* addInspectorDataItem(Item* parent, SimObject* obj);
    S32 findItemByObjectId(S32 objectId);
    bool scrollVisibleByObjectId(S32 objectId);
-   void setInstantGroup(SimObject* obj);
+   bool setInstantGroup(SimObject* obj);
    S32 getInstantGroupItem() const { return mInstantGroup; }
 
 protected:
@@ -309,8 +314,8 @@ protected:
    /// id, and the object id when `objectToo`) and out of the visible rows.
    void forgetItem(Item* item, bool objectToo);
    void removeFromSelectedItems(Item* item);
-   void notifyObject(const char* callback, Item* item);
-   void defineIcons();
+   bool notifyObject(const char* callback, Item* item);
+   bool defineIcons();
    /// The button image index of a row, by its links and state.
    S32 buttonImage(Item* item);
    void setPointerFlags(const Point2I& pt);
@@ -324,7 +329,7 @@ protected:
    void moveSubtreeObjects(Item* item, SimSet* oldSet, SimSet* newSet);
    bool keyRestructure(Item* item, U8 keyCode);
    bool keyNavigate(Item* item, const GuiEvent& event);
-   void selectInstead(Item* from, Item* to);
+   bool selectInstead(Item* from, Item* to);
 };
 
 #endif

@@ -86,8 +86,8 @@ bool GuiTreeViewCtrl::onWake()
    GuiControlProfile* profile = mProfile;
    if (!profile || profile->constructBitmapArray() <= 0)
       return false;
-   if (mDestroyOnSleep)
-      defineIcons();
+   if (mDestroyOnSleep && !defineIcons())
+      return false;
    if (profile->mAutoSizeHeight)
    {
       GFont* font = profile->getFont();
@@ -100,16 +100,29 @@ bool GuiTreeViewCtrl::onWake()
 
 void GuiTreeViewCtrl::onSleep()
 {
+   // The "onSleep" script may delete the control; its destructor then
+   // releases what is left.
+   SimObjectPtr<GuiTreeViewCtrl> alive(this);
    Parent::onSleep();
+   if (alive.isNull())
+      return;
    if (mDestroyOnSleep)
       destroyTree();
 }
 
-void GuiTreeViewCtrl::defineIcons()
+bool GuiTreeViewCtrl::defineIcons()
 {
-   const char* result = isMethod("onDefineIcons") ? Con::executef(this, 1, "onDefineIcons") : "";
-   if (!dAtob(result))
+   bool defined = false;
+   if (isMethod("onDefineIcons"))
+   {
+      SimObjectPtr<GuiTreeViewCtrl> alive(this);
+      defined = dAtob(Con::executef(this, 1, "onDefineIcons"));
+      if (alive.isNull())
+         return false;
+   }
+   if (!defined)
       buildIconTable(nullptr);
+   return true;
 }
 
 bool GuiTreeViewCtrl::buildIconTable(const char* icons)
@@ -353,8 +366,8 @@ void GuiTreeViewCtrl::onMouseDown(const GuiEvent& event)
       return;
    }
    GuiControlProfile* profile = mProfile;
-   if (profile && profile->mCanKeyFocus)
-      setFirstResponder();
+   if (profile && profile->mCanKeyFocus && !takeFocus())
+      return;
    mPreviousDropRow = 0;
    mDragMidPoint = DropOnto;
 
@@ -369,15 +382,17 @@ void GuiTreeViewCtrl::onMouseDown(const GuiEvent& event)
    {
       if (item->isSelected())
       {
-         removeSelection(id);
-         if ((item = getItem(id)) != nullptr)
-            notifyObject("onRemoveSelection", item);
+         if (!removeSelection(id))
+            return;
+         if ((item = getItem(id)) != nullptr && !notifyObject("onRemoveSelection", item))
+            return;
       }
       else
       {
-         addSelection(id);
-         if ((item = getItem(id)) != nullptr)
-            notifyObject("onAddSelection", item);
+         if (!addSelection(id))
+            return;
+         if ((item = getItem(id)) != nullptr && !notifyObject("onAddSelection", item))
+            return;
       }
    }
    else if ((event.modifier & ModShift) && !mSelectedItems.empty())
@@ -399,21 +414,27 @@ void GuiTreeViewCtrl::onMouseDown(const GuiEvent& event)
             Item* at = getItem(ids[i]);
             if (!at || at->isSelected())
                continue;
-            addSelection(ids[i]);
-            if ((at = getItem(ids[i])) != nullptr)
-               notifyObject("onAddSelection", at);
+            if (!addSelection(ids[i]))
+               return;
+            if ((at = getItem(ids[i])) != nullptr && !notifyObject("onAddSelection", at))
+               return;
          }
       }
    }
    else if ((event.modifier & ModAlt) && item->isInspectorData() && !item->mObject.isNull())
    {
-      setInstantGroup(item->mObject);
+      if (!setInstantGroup(item->mObject))
+         return;
       mInstantGroup = id;
    }
    else if (!(hit & OnImage) && !item->isSelected())
    {
-      clearSelection();
+      SimObjectPtr<GuiTreeViewCtrl> alive(this);
+      if (!clearSelection())
+         return;
       setItemSelected(id, true);
+      if (alive.isNull())
+         return;
    }
 
    item = getItem(id);
@@ -617,13 +638,19 @@ void GuiTreeViewCtrl::onRightMouseDown(const GuiEvent& event)
 
 //---------------------------------------------------------------- keys
 
-void GuiTreeViewCtrl::selectInstead(Item* from, Item* to)
+bool GuiTreeViewCtrl::selectInstead(Item* from, Item* to)
 {
    const S32 toId = to->mId;
+   SimObjectPtr<GuiTreeViewCtrl> alive(this);
    setItemSelected(from->mId, false);
+   if (alive.isNull())
+      return false;
    setItemSelected(toId, true);
+   if (alive.isNull())
+      return false;
    if (Item* item = getItem(toId))
       scrollVisible(item);
+   return true;
 }
 
 bool GuiTreeViewCtrl::keyRestructure(Item* item, U8 keyCode)

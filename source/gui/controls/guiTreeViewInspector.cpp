@@ -55,12 +55,14 @@ S32 GuiTreeViewCtrl::getIcon(const char* className)
    return DefaultIcon;
 }
 
-void GuiTreeViewCtrl::inspectObject(SimObject* obj, bool okToEdit)
+bool GuiTreeViewCtrl::inspectObject(SimObject* obj, bool okToEdit)
 {
    destroyTree();
    setEditable(okToEdit);
-   defineIcons();
+   if (!defineIcons())
+      return false;
    addInspectorDataItem(nullptr, obj);
+   return true;
 }
 
 GuiTreeViewCtrl::Item* GuiTreeViewCtrl::addInspectorDataItem(Item* parent, SimObject* obj)
@@ -214,20 +216,22 @@ void GuiTreeViewCtrl::lockSelection(bool lock)
    }
 }
 
-void GuiTreeViewCtrl::setInstantGroup(SimObject* obj)
+bool GuiTreeViewCtrl::setInstantGroup(SimObject* obj)
 {
    SimGroup* group = dynamic_cast<SimGroup*>(obj);
    if (!group)
-      return;
+      return true;
    char id[16];
    dSprintf(id, sizeof(id), "%d", (S32)group->getId());
    Con::setVariable("instantGroup", id);
-   Con::executef(this, 2, "onInstantGroupSelected", id);
+   return executeCallback("onInstantGroupSelected", id);
 }
 
-void GuiTreeViewCtrl::deleteSelection()
+bool GuiTreeViewCtrl::deleteSelection()
 {
-   Con::executef(this, 1, "onDeleteSelection");
+   if (!executeCallback("onDeleteSelection"))
+      return false;
+   SimObjectPtr<GuiTreeViewCtrl> alive(this);
    if (!mSelectedItems.empty())
    {
       // Work from ids: removing an item may remove others that were selected.
@@ -240,9 +244,14 @@ void GuiTreeViewCtrl::deleteSelection()
          if (!getItem(ids[i]))
             continue;
          setItemSelected(ids[i], false);
+         if (alive.isNull())
+            return false;
          Item* item = getItem(ids[i]);
          if (item && item->mParent)
             removeItem(ids[i]);
+         // Removing an item deletes its object, whose scripts may delete the tree.
+         if (alive.isNull())
+            return false;
       }
    }
    else
@@ -258,11 +267,14 @@ void GuiTreeViewCtrl::deleteSelection()
          SimObject* obj = ids[i] > 0 ? Sim::findObject((SimObjectId)ids[i]) : nullptr;
          if (obj && mayDelete(obj))
             obj->deleteObject();
+         // Deleting an object runs its scripts, which may delete the tree.
+         if (alive.isNull())
+            return false;
       }
    }
    mSelectedItems.clear();
    mSelected.clear();
-   Con::executef(this, 1, "onObjectDeleteCompleted");
+   return executeCallback("onObjectDeleteCompleted");
 }
 
 //---------------------------------------------------------------- objects follow their items

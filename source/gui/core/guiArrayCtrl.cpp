@@ -55,7 +55,12 @@ bool GuiArrayCtrl::onWake()
 
 void GuiArrayCtrl::onSleep()
 {
+   // The "onSleep" script may delete the control; its destructor then
+   // releases what is left.
+   SimObjectPtr<GuiArrayCtrl> alive(this);
    Parent::onSleep();
+   if (alive.isNull())
+      return;
    mFont = (ResourceObject*)nullptr;
 }
 
@@ -86,8 +91,11 @@ bool GuiArrayCtrl::cellSelected(Point2I cell)
    }
    mSelectedCell = cell;
    scrollSelectionVisible();
+   // The selection's script may delete the grid.
+   SimObjectPtr<GuiArrayCtrl> alive(this);
    onCellSelected(cell);
-   setUpdate();
+   if (!alive.isNull())
+      setUpdate();
    return true;
 }
 
@@ -96,8 +104,8 @@ void GuiArrayCtrl::onCellSelected(Point2I cell)
    char column[32], row[32];
    dStrcpy(column, Con::getFloatArg(cell.x));
    dStrcpy(row, Con::getFloatArg(cell.y));
-   Con::executef(this, 3, "onSelect", column, row);
-   execConsoleCallback();
+   if (executeCallback("onSelect", column, row))
+      execConsoleCallback();
 }
 
 void GuiArrayCtrl::onCellHighlighted(Point2I)
@@ -130,9 +138,9 @@ void GuiArrayCtrl::onMouseDown(const GuiEvent& event)
       return;
    const Point2I previous = mSelectedCell;
    // The selection's script may delete the grid.
-   SimObjectPtr<GuiArrayCtrl> self(this);
+   SimObjectPtr<GuiArrayCtrl> alive(this);
    cellSelected(cell);
-   if (self.isNull())
+   if (alive.isNull())
       return;
    if (event.mouseClickCount > 1 && mSelectedCell == previous && mAltConsoleCommand[0])
       Con::evaluate(mAltConsoleCommand, false);

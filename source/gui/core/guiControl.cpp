@@ -136,10 +136,9 @@ void GuiControl::initPersistFields()
    endGroup("Localization");
 }
 
-void GuiControl::callScript(const char* method)
+bool GuiControl::callScript(const char* method)
 {
-   if (isMethod(method))
-      Con::executef(this, 1, method);
+   return !isMethod(method) || executeCallback(method);
 }
 
 //---------------------------------------------------------------- tree
@@ -174,7 +173,13 @@ void GuiControl::removeObject(SimObject* obj)
 {
    if (mAwake)
       if (GuiControl* ctrl = dynamic_cast<GuiControl*>(obj))
+      {
+         // A child that deletes itself in its "onSleep" has left already.
+         SimObjectPtr<GuiControl> child(ctrl);
          ctrl->sleep();
+         if (child.isNull())
+            return;
+      }
    Parent::removeObject(obj);
 }
 
@@ -256,6 +261,8 @@ void GuiControl::awaken()
    if (mAwake)
       return;
 
+   // A child's "onWake" script may delete this control too.
+   SimObjectPtr<GuiControl> alive(this);
    for (S32 i = 0; i < (S32)size(); i++)
    {
       GuiControl* ctrl = dynamic_cast<GuiControl*>(at((U32)i));
@@ -263,13 +270,16 @@ void GuiControl::awaken()
          continue;
       const U32 before = size();
       ctrl->awaken();
+      if (alive.isNull())
+         return;
       if (size() < before)
          i--;
    }
 
    if (mAwake)
       return;
-   if (!onWake())
+   // A control whose "onWake" script deleted it fails its wake too.
+   if (!onWake() && !alive.isNull())
    {
       Con::errorf("GuiControl::awaken: failed onWake for obj: %s", getName() ? getName() : "");
       deleteObject();
@@ -281,11 +291,20 @@ void GuiControl::sleep()
    if (!mAwake)
       return;
 
-   for (U32 i = 0; i < size(); i++)
+   // A child that deletes itself in its "onSleep" leaves the list; one that
+   // deletes this control ends the walk.
+   SimObjectPtr<GuiControl> alive(this);
+   for (S32 i = 0; i < (S32)size(); i++)
    {
-      GuiControl* ctrl = dynamic_cast<GuiControl*>(at(i));
-      if (ctrl && ctrl->isAwake())
-         ctrl->sleep();
+      GuiControl* ctrl = dynamic_cast<GuiControl*>(at((U32)i));
+      if (!ctrl || !ctrl->isAwake())
+         continue;
+      const U32 before = size();
+      ctrl->sleep();
+      if (alive.isNull())
+         return;
+      if (size() < before)
+         i--;
    }
 
    if (mAwake)
@@ -332,19 +351,23 @@ bool GuiControl::onWake()
    if (!mProfile.isNull())
       mProfile->incRefCount();
 
-   callScript("onWake");
-   return true;
+   // False when the script deleted the control: the overrides that go on
+   // after this one stop there.
+   return callScript("onWake");
 }
 
 void GuiControl::onSleep()
 {
-   if (!mAwake)
+   if (!mAwake || mSleeping)
       return;
+   mSleeping = true;
    if (!mProfile.isNull())
       mProfile->decRefCount();
    clearFirstResponder();
    mouseUnlock();
-   callScript("onSleep");
+   if (!callScript("onSleep"))
+      return;
+   mSleeping = false;
    mAwake = false;
 }
 
@@ -379,7 +402,13 @@ void GuiControl::resize(const Point2I& newPosition, const Point2I& newExtent)
          ctrl->parentResized(oldExtent, extent);
    mBounds.set(newPosition, extent);
    if (GuiControl* parent = getParent())
+   {
+      // The parent's scripts may delete it, and this control with it.
+      SimObjectPtr<GuiControl> alive(this);
       parent->childResized(this);
+      if (alive.isNull())
+         return;
+   }
    setUpdate();
 }
 
@@ -390,7 +419,13 @@ void GuiControl::resizeOwnBounds(const Point2I& newPosition, const Point2I& newE
    extent.setMax(mMinExtent);
    mBounds.set(newPosition, extent);
    if (GuiControl* parent = getParent())
+   {
+      // The parent's scripts may delete it, and this control with it.
+      SimObjectPtr<GuiControl> alive(this);
       parent->childResized(this);
+      if (alive.isNull())
+         return;
+   }
    setUpdate();
 }
 
@@ -543,9 +578,19 @@ void GuiControl::preRender()
    if (!mAwake)
       return;
    // Members are controls only (addObject and pushObject refuse others),
-   // so the hot walks cast without checking.
-   for (U32 i = 0; i < size(); i++)
-      static_cast<GuiControl*>(at(i))->preRender();
+   // so the hot walks cast without checking. A child's pre-render may run
+   // scripts that delete this control (a console expression, a markup
+   // layout's "onResize"): the walk stops there.
+   if (size())
+   {
+      SimObjectPtr<GuiControl> alive(this);
+      for (U32 i = 0; i < size(); i++)
+      {
+         static_cast<GuiControl*>(at(i))->preRender();
+         if (alive.isNull())
+            return;
+      }
+   }
    onPreRender();
 }
 
@@ -670,8 +715,10 @@ void GuiControl::inspectPreApply()
       smEditorHandle->controlInspectPreApply(this);
    if (mAwake && !isCanvas(this))
    {
+      SimObjectPtr<GuiControl> alive(this);
       onSleep();
-      mAwake = true;
+      if (!alive.isNull())
+         mAwake = true;
    }
 }
 

@@ -6,6 +6,7 @@
 // clipped recursive rendering, the modal hit test, key focus and tab order,
 // and the default input hooks the controls override.
 
+#include "console/console.h"
 #include "console/simBase.h"
 #include "gui/core/guiTypes.h"
 #include "math/mPoint.h"
@@ -222,14 +223,36 @@ public:
    void addAcceleratorKey();
    void messageSiblings(S32 message);
 
+   //------------------------------------------------------------ script callbacks
+   // A script callback may delete the control that raised it, and the
+   // deletion happens at once. Each of these runs one and tells whether the
+   // control is still there: when it is not, the caller returns at once and
+   // touches nothing of the control again (nor lets its own caller do so).
+
+   /// `method` on this control (Con::executef) with text arguments.
+   template <class... Args> bool executeCallback(const char* method, Args... args)
+   {
+      SimObjectPtr<GuiControl> alive(this);
+      Con::executef(this, (S32)sizeof...(Args) + 1, method, static_cast<const char*>(args)...);
+      return !alive.isNull();
+   }
+   /// A script text of the control (a command field) evaluated as it is.
+   bool evaluateCallback(const char* script);
+   /// execAltConsoleCallback.
+   bool runAltCommand();
+   /// setFirstResponder: the control losing the key focus runs its scripts,
+   /// which may delete this one too.
+   bool takeFocus();
+
    //------------------------------------------------------------ localisation
    LangTable* getGUILangTable();
    const UTF8* getGUIString(S32 id);
 
 protected:
    /// Calls the script method with the object as first argument, only when
-   /// the object's namespace defines it.
-   void callScript(const char* method);
+   /// the object's namespace defines it. False when the script deleted the
+   /// control (see executeCallback).
+   bool callScript(const char* method);
 
 private:
    /// The group last seen by getParent and that group as a control: the
@@ -237,6 +260,10 @@ private:
    /// once a group change.
    SimGroup* mParentGroup = nullptr;
    GuiControl* mParentControl = nullptr;
+   /// Set while onSleep runs: an "onSleep" script that deletes the control
+   /// sleeps it again on the way out, which must not release its profile
+   /// twice.
+   bool mSleeping = false;
 };
 
 #endif

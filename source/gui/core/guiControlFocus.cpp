@@ -41,8 +41,12 @@ void GuiControl::setFirstResponder()
    GuiControl* parent = getParent();
    if (profile && profile->mCanKeyFocus && parent)
    {
+      // The control losing the focus runs its scripts, which may delete
+      // this one.
+      SimObjectPtr<GuiControl> alive(this);
       parent->setFirstResponder(this);
-      setUpdate();
+      if (!alive.isNull())
+         setUpdate();
    }
 }
 
@@ -304,6 +308,27 @@ const char* GuiControl::execAltConsoleCallback()
       return "";
    Con::setVariable("$ThisControl", getIdString());
    return Con::evaluate(mAltConsoleCommand, false);
+}
+
+bool GuiControl::evaluateCallback(const char* script)
+{
+   SimObjectPtr<GuiControl> alive(this);
+   Con::evaluate(script, false);
+   return !alive.isNull();
+}
+
+bool GuiControl::takeFocus()
+{
+   SimObjectPtr<GuiControl> alive(this);
+   setFirstResponder();
+   return !alive.isNull();
+}
+
+bool GuiControl::runAltCommand()
+{
+   SimObjectPtr<GuiControl> alive(this);
+   execAltConsoleCallback();
+   return !alive.isNull();
 }
 
 const char* GuiControl::getScriptValue()

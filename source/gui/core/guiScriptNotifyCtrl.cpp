@@ -44,22 +44,32 @@ void GuiScriptNotifyCtrl::notifyGain()
       notify(true, "onGainFirstResponder");
 }
 
+// The base operations below may reach this control's own scripts (a
+// parent resize resizes it, and "onResize" may delete it): each notice goes
+// only to a control that is still there.
+
 void GuiScriptNotifyCtrl::resize(const Point2I& newPosition, const Point2I& newExtent)
 {
+   SimObjectPtr<GuiScriptNotifyCtrl> alive(this);
    Parent::resize(newPosition, newExtent);
-   notify(mOnResize, "onResize");
+   if (!alive.isNull())
+      notify(mOnResize, "onResize");
 }
 
 void GuiScriptNotifyCtrl::childResized(GuiControl* child)
 {
+   SimObjectPtr<GuiScriptNotifyCtrl> alive(this);
    Parent::childResized(child);
-   notify(mOnChildResized, "onChildResized", child);
+   if (!alive.isNull())
+      notify(mOnChildResized, "onChildResized", child);
 }
 
 void GuiScriptNotifyCtrl::parentResized(const Point2I& oldParentExtent, const Point2I& newParentExtent)
 {
+   SimObjectPtr<GuiScriptNotifyCtrl> alive(this);
    Parent::parentResized(oldParentExtent, newParentExtent);
-   notify(mOnParentResized, "onParentResized");
+   if (!alive.isNull())
+      notify(mOnParentResized, "onParentResized");
 }
 
 void GuiScriptNotifyCtrl::onChildRemoved(GuiControl* child)
@@ -76,14 +86,18 @@ void GuiScriptNotifyCtrl::onChildAdded(GuiControl* child)
 
 void GuiScriptNotifyCtrl::setFirstResponder(GuiControl* firstResponder)
 {
+   SimObjectPtr<GuiScriptNotifyCtrl> alive(this);
    Parent::setFirstResponder(firstResponder);
-   notifyGain();
+   if (!alive.isNull())
+      notifyGain();
 }
 
 void GuiScriptNotifyCtrl::setFirstResponder()
 {
+   SimObjectPtr<GuiScriptNotifyCtrl> alive(this);
    Parent::setFirstResponder();
-   notifyGain();
+   if (!alive.isNull())
+      notifyGain();
 }
 
 void GuiScriptNotifyCtrl::onLoseFirstResponder()

@@ -20,7 +20,8 @@ void copyText(char* dst, const char* src, S32 max)
 }
 
 GuiTextCtrl::GuiTextCtrl()
-   : mInitialText(StringTable->insert("")), mInitialTextID(StringTable->insert("")), mMaxStrLen(MAX_STRING_LENGTH)
+   : mInitialText(StringTable->insert("")), mInitialTextID(StringTable->insert("")), mMaxStrLen(MAX_STRING_LENGTH),
+     mWritesVariable(true)
 {
    mText[0] = 0;
 }
@@ -75,7 +76,11 @@ bool GuiTextCtrl::onWake()
          // The length is a script number: only 0..1024 characters are cut.
          char cut[MAX_STRING_LENGTH + 1];
          copyText(cut, value, mClamp(mMaxStrLen, 0, (S32)MAX_STRING_LENGTH));
+         // Only the label is cut: the variable keeps its whole value, which
+         // the label shows from the next frame on.
+         mWritesVariable = false;
          setScriptValue(cut);
+         mWritesVariable = true;
       }
    }
    autoSize();
@@ -84,7 +89,12 @@ bool GuiTextCtrl::onWake()
 
 void GuiTextCtrl::onSleep()
 {
+   // The "onSleep" script may delete the control; its destructor then
+   // releases what is left.
+   SimObjectPtr<GuiTextCtrl> alive(this);
    Parent::onSleep();
+   if (alive.isNull())
+      return;
    mFont = (ResourceObject*)nullptr;
 }
 
@@ -114,7 +124,8 @@ void GuiTextCtrl::setText(const char* text)
    profile->incRefCount();
    mFont = profile->mFont;
    autoSize();
-   setVariable(mText);
+   if (mWritesVariable)
+      setVariable(mText);
    setUpdate();
    // The resize or the variable's script may have changed the profile.
    profile->decRefCount();

@@ -27,6 +27,9 @@ protected:
    char mText[MAX_STRING_LENGTH + 1];
    S32 mMaxStrLen;
    Resource<GFont> mFont;
+   /// Cleared while waking takes the bound variable's value cut to
+   /// `maxLength`: the cut is the label's, the variable keeps its value.
+   bool mWritesVariable;
 
    /// The profile's auto-size rule: (text width, font height + 4) on the
    /// axes it names; the position stays.
@@ -52,7 +55,8 @@ public:
    void setScriptValue(const char* value) override;
 
    /// Up to 1024 characters of text (null keeps the buffer); nothing
-   /// without a profile. Auto-sizes and writes the bound variable.
+   /// without a profile. Auto-sizes and writes the bound variable (except
+   /// with the cut value taken at wake).
    virtual void setText(const char* text);
    /// The language table's string of that id, when there is one.
    virtual void setTextID(S32 id);

@@ -176,6 +176,10 @@ void DbgFileView::scrollToLine(S32 line)
       top = getMax(top, parentHeight - mBounds.extent.y);
       top = getMin(top, 0);
       resize(Point2I(mBounds.point.x, top), mBounds.extent);
+      // A move that keeps the extent tells nobody: a scroll control holding
+      // the view must learn where its content now is before the selection
+      // asks it to bring the row into view.
+      parent->childResized(this);
    }
    cellSelected(Point2I(0, line - 1));
 }
@@ -230,7 +234,11 @@ bool DbgFileView::findString(const char* text)
             continue;
          mSearchLine = line;
          mSearchChar = (S32)at;
+         // Selecting the line runs "onSelect", which may delete the view.
+         SimObjectPtr<DbgFileView> alive(this);
          scrollToLine(line + 1);
+         if (alive.isNull())
+            return true;
          mBlockStart = (S32)at;
          mBlockEnd = (S32)(at + length);
          return true;
@@ -375,7 +383,8 @@ void DbgFileView::onMouseDown(const GuiEvent& event)
    if (at < 0)
       return;
    mouseLock();
-   setFirstResponder();
+   if (!takeFocus())
+      return;
    mDragging = true;
    mDragAnchor = at;
 }

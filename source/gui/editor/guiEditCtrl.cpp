@@ -85,19 +85,18 @@ RectI GuiEditCtrl::editorRect(GuiControl* ctrl)
 
 //---------------------------------------------------------------- callbacks
 
-void GuiEditCtrl::callback(const char* method)
+bool GuiEditCtrl::callback(const char* method)
 {
-   if (isMethod(method))
-      Con::executef(this, 1, method);
+   return callScript(method);
 }
 
-void GuiEditCtrl::callback(const char* method, SimObjectId id)
+bool GuiEditCtrl::callback(const char* method, SimObjectId id)
 {
    if (!isMethod(method))
-      return;
+      return true;
    char buf[16];
    dSprintf(buf, sizeof(buf), "%u", (U32)id);
-   Con::executef(this, 2, method, buf);
+   return executeCallback(method, buf);
 }
 
 //---------------------------------------------------------------- owned objects
@@ -246,16 +245,18 @@ void GuiEditCtrl::emptySelection()
       removeSelectionAt(mSelection.size() - 1);
 }
 
-void GuiEditCtrl::clearSelectionAnnounced()
+bool GuiEditCtrl::clearSelectionAnnounced()
 {
-   callback("onClearSelected");
+   if (!callback("onClearSelected"))
+      return false;
    emptySelection();
+   return true;
 }
 
 void GuiEditCtrl::select(GuiControl* ctrl)
 {
-   clearSelectionAnnounced();
-   if (!ctrl)
+   SimObjectPtr<GuiControl> chosen(ctrl);
+   if (!clearSelectionAnnounced() || !ctrl || chosen.isNull())
       return;
    if (ctrl == mRoot)
    {
@@ -287,7 +288,11 @@ void GuiEditCtrl::setSelection(GuiControl* ctrl, bool inclusive)
       return;
    }
    if (ctrl->getParent() != mCurrentAddSet || !inclusive)
-      clearSelectionAnnounced();
+   {
+      SimObjectPtr<GuiControl> chosen(ctrl);
+      if (!clearSelectionAnnounced() || chosen.isNull())
+         return;
+   }
    mCurrentAddSet = ctrl->getParent();
    appendSelection(ctrl);
    callback("onAddSelected", ctrl->getId());
@@ -297,8 +302,8 @@ void GuiEditCtrl::setCurrentAddSet(GuiControl* ctrl, bool clearSelection)
 {
    if (ctrl == mCurrentAddSet)
       return;
-   if (clearSelection)
-      clearSelectionAnnounced();
+   if (clearSelection && !clearSelectionAnnounced())
+      return;
    mCurrentAddSet = ctrl;
 }
 
@@ -314,7 +319,8 @@ void GuiEditCtrl::setRoot(GuiControl* root)
 void GuiEditCtrl::setEditMode(bool value)
 {
    mActive = value;
-   clearSelectionAnnounced();
+   if (!clearSelectionAnnounced())
+      return;
    if (mActive && mAwake)
       mCurrentAddSet = nullptr;
 }

@@ -74,14 +74,16 @@ protected:
    U32 mSizingEdges;
 
    //------------------------------------------------------------ helpers
-   /// Calls the script method on the editor when its namespace has it.
-   void callback(const char* method);
-   void callback(const char* method, SimObjectId id);
+   /// Calls the script method on the editor when its namespace has it;
+   /// false when the script deleted the editor.
+   bool callback(const char* method);
+   bool callback(const char* method, SimObjectId id);
    void appendSelection(GuiControl* ctrl);
    void removeSelectionAt(U32 index);
    void emptySelection();
-   /// "onClearSelected", then the selection emptied.
-   void clearSelectionAnnounced();
+   /// "onClearSelected", then the selection emptied; false when the script
+   /// deleted the editor.
+   bool clearSelectionAnnounced();
    /// The control's rectangle in editor-local coordinates.
    RectI editorRect(GuiControl* ctrl);
    /// The canvas position of the editor's top-left corner.

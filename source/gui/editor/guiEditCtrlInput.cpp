@@ -40,8 +40,9 @@ void GuiEditCtrl::onMouseDown(const GuiEvent& event)
    if (mRoot.isNull())
       return;
 
+   if (!takeFocus())
+      return;
    SimObjectPtr<GuiEditCtrl> self(this);
-   setFirstResponder();
    mouseLock();
    mLastMousePoint = globalToLocalCoord(event.mousePoint);
 
@@ -387,7 +388,8 @@ void GuiEditCtrl::onRightMouseDown(const GuiEvent& event)
    }
 
    SimObjectPtr<GuiEditCtrl> self(this);
-   setFirstResponder();
+   if (!takeFocus())
+      return;
    SimObjectPtr<GuiControl> hit = mRoot->findHitControl(globalToLocalCoord(event.mousePoint), getLayer() - 1);
    if (hit != mCurrentAddSet)
    {

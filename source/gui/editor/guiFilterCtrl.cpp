@@ -154,7 +154,8 @@ void GuiFilterCtrl::setKnotFromPointer(const GuiEvent& event)
 void GuiFilterCtrl::onMouseDown(const GuiEvent& event)
 {
    mouseLock();
-   setFirstResponder();
+   if (!takeFocus())
+      return;
    const S32 count = (S32)mFilter.size();
    mCurKnot = -1;
    if (count < 2)

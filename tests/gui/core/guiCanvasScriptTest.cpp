@@ -3,7 +3,7 @@
 // device's start-up lines stay out of the output) and its console output
 // must equal NAME.expected, where "@ROOT@" stands for the test's resource
 // directory (where font caches go). The canvas test kit's script functions
-// are there for the scripts to use.
+// are there for the scripts to use, and $Test::DataDir names tests/data.
 
 #include <gtest/gtest.h>
 
@@ -56,6 +56,7 @@ TEST_P(GuiScriptTest, OutputMatches)
    std::string output;
    {
       FileTests::ConsoleCapture capture;
+      Con::setVariable("$Test::DataDir", KORVANE_TEST_DATA);
       Con::evaluate(script.c_str(), false, (GetParam() + ".cs").c_str());
       for (std::string line : capture.lines())
       {

@@ -71,10 +71,18 @@ TEST_F(TextCtrlTest, ABoundVariableIsCutAtWakeThenFollowedWholeWithoutCase)
    Con::setVariable("$Label::bound", thirty.c_str());
    GuiTextCtrl* l = label("%l.Variable = \"$Label::bound\"; %l.maxLength = 10;");
    EXPECT_STREQ("abcdefghij", l->getText());
-   // The cut value is written back to the variable.
-   EXPECT_STREQ("abcdefghij", Con::getVariable("$Label::bound"));
+   // Only the label is cut: the variable keeps its value, and the label
+   // shows it whole from the next frame on.
+   EXPECT_STREQ(thirty.c_str(), Con::getVariable("$Label::bound"));
+   CanvasKit::runFrames(1, 16);
+   EXPECT_STREQ(thirty.c_str(), l->getText());
+   EXPECT_STREQ(thirty.c_str(), Con::getVariable("$Label::bound"));
 
-   Con::setVariable("$Label::bound", thirty.c_str());
+   // Waking again cuts the label again, and again only the label.
+   content->removeObject(l);
+   content->addObject(l);
+   EXPECT_STREQ("abcdefghij", l->getText());
+   EXPECT_STREQ(thirty.c_str(), Con::getVariable("$Label::bound"));
    CanvasKit::runFrames(1, 16);
    EXPECT_STREQ(thirty.c_str(), l->getText());
 
@@ -99,6 +107,7 @@ TEST_F(TextCtrlTest, OutOfRangeMaxLengthsAreSafe)
       GuiTextCtrl* l =
          label((std::string("%l.Variable = \"$Label::long\"; %l.maxLength = ") + c.maxLength + ";").c_str());
       EXPECT_EQ(c.shown, strlen(l->getText()));
+      EXPECT_EQ(longValue.size(), strlen(Con::getVariable("$Label::long")));
       l->deleteObject();
    }
 }
