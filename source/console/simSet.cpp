@@ -60,6 +60,7 @@ void SimObjectList::insert(U32 index, SimObject* obj)
 {
    if (mHead)
       closeGap();
+   makeRoom();
    mItems.insert(index, obj);
    if (mCounted)
       counted(obj);

@@ -51,6 +51,14 @@ class SimObjectList
    bool mCounted = false;
 
    void closeGap();
+   /// Room for one more entry, doubling: a vector alone grows by 16 at a
+   /// time, which made filling a large set quadratic in the bytes copied.
+   void makeRoom()
+   {
+      const U32 n = mItems.size();
+      if (n == mItems.capacity())
+         mItems.reserve(n < 16 ? 16 : n * 2);
+   }
    void counted(SimObject* obj);
    void uncounted(SimObject* obj);
    /// Starts counting once the list is long enough.
@@ -81,6 +89,7 @@ public:
 
    void push_back(SimObject* obj)
    {
+      makeRoom();
       mItems.push_back(obj);
       if (mCounted)
          counted(obj);
