@@ -293,7 +293,7 @@ bool SimObject::processArguments(S32 argc, const char**)
 const char* SimObject::getIdString() const
 {
    static char sIdBuffer[64];
-   dSprintf(sIdBuffer, sizeof(sIdBuffer), "%d", (S32)mId);
+   dItoa((S32)mId, sIdBuffer);   // as "%d" writes it, without the formatter
    return sIdBuffer;
 }
 
