@@ -12,12 +12,9 @@
 // next). A large table still misses the caches on scattered reads where a
 // small one does not; to tell that apart from work that grows, count
 // instructions: the timed part of each benchmark is one function named
-// timed..., so
-//    valgrind --tool=callgrind build/release/korvane_bench \
-//       --benchmark_filter='BM_SetAddMembers/100000$' --benchmark_min_time=0
-//    callgrind_annotate --inclusive=yes callgrind.out.<pid> | grep timed
-// gives its instructions; divided by the passes and the items they are the
-// instructions per item, which must be flat across the sizes.
+// timed..., and bench/growthCounts.sh runs each benchmark and size alone
+// under callgrind and prints that function's instructions per item, which
+// must be flat across the sizes.
 
 #include <benchmark/benchmark.h>
 
