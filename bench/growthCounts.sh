@@ -60,13 +60,13 @@ for c in "${cases[@]}"; do
   valgrind --tool=callgrind --callgrind-out-file="$file" "$bench" \
     --benchmark_filter="^${name}\$" --benchmark_min_time=0 >/dev/null 2>&1
   # The timed function's inclusive count and the calls the benchmark made.
-  callgrind_annotate --tree=caller --inclusive=yes "$file" 2>/dev/null | python3 -c '
+  callgrind_annotate --tree=caller --inclusive=yes --threshold=100 "$file" 2>/dev/null | python3 -c '
 import re, sys
 fn, items, name = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 lines = sys.stdin.read().splitlines()
 total = calls = None
 for i, line in enumerate(lines):
-    m = re.match(r"\s*([\d,]+) \([^)]*\)\s+\*\s+\S*\b" + fn + r"\(", line)
+    m = re.match(r"\s*([\d,]+) \([^)]*\)\s+\*\s+.*\b" + fn + r"\(", line)
     if not m:
         continue
     total = int(m.group(1).replace(",", ""))
