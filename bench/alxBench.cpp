@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchTemp.h"
+
 #include <AL/al.h>
 #include <cmath>
 #include <cstdlib>
@@ -36,10 +38,9 @@ const std::string& shortWave()
    static std::string directory;
    if (!path.empty())
       return path;
-   char pattern[] = "/tmp/korvane-alx-bench.XXXXXX";
-   if (!::mkdtemp(pattern))
+   directory = BenchTemp::makeDir("alx");
+   if (directory.empty())
       return path;
-   directory = pattern;
    path = directory + "/tone.wav";
    SF_INFO info = {};
    info.samplerate = Rate;
@@ -54,10 +55,6 @@ const std::string& shortWave()
       sf_writef_short(file, samples.data(), Rate);
       sf_close(file);
    }
-   std::atexit([] {
-      ::unlink(path.c_str());
-      ::rmdir(directory.c_str());
-   });
    return path;
 }
 

@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "benchTemp.h"
 #include "platform/platformTime.h"
 #include "platformLinux/linuxAudioOutput.h"
 #include "platformLinux/linuxAudioPump.h"
@@ -35,11 +36,7 @@ inline const std::string& longWave()
    static std::string path;
    if (!path.empty())
       return path;
-   char pattern[] = "/tmp/korvane-audio-bench.XXXXXX";
-   int fd = ::mkstemp(pattern);
-   if (fd >= 0)
-      ::close(fd);
-   path = std::string(pattern);
+   path = BenchTemp::makeFile("tone60.wav");
    SF_INFO info = {};
    info.samplerate = Rate;
    info.channels = 2;
@@ -55,7 +52,6 @@ inline const std::string& longWave()
    }
    if (file)
       sf_close(file);
-   std::atexit([] { ::unlink(longWave().c_str()); });
    return path;
 }
 

@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchTemp.h"
+
 #include <AL/al.h>
 #include <cstdlib>
 #include <sndfile.h>
@@ -31,10 +33,9 @@ const std::string& bigWave()
    if (!path.empty())
       return path;
    static std::string directory;
-   char pattern[] = "/tmp/korvane-buffer-bench.XXXXXX";
-   if (!::mkdtemp(pattern))
+   directory = BenchTemp::makeDir("buffer");
+   if (directory.empty())
       return path;
-   directory = pattern;
    path = directory + "/big.wav";
    SF_INFO info = {};
    info.samplerate = Rate;
@@ -49,10 +50,6 @@ const std::string& bigWave()
       sf_writef_short(file, samples.data(), BigFrames);
       sf_close(file);
    }
-   std::atexit([] {
-      ::unlink(path.c_str());
-      ::rmdir(directory.c_str());
-   });
    return path;
 }
 

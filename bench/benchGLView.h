@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "benchSim.h"
 #include "console/console.h"
 #include "console/simBase.h"
 #include "core/resManager.h"
@@ -25,8 +26,7 @@ inline bool headlessView()
    if (!tried)
    {
       tried = true;
-      if (!Con::isActive())
-         Con::init();
+      ensureBenchSim();
       Con::addConsumer(dropLine);
       ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
       plat::Display::setAvailable(false);
@@ -41,10 +41,7 @@ inline bool headlessView()
 /// and a 480 x 320 window.
 inline void guiEnvironment()
 {
-   if (!Sim::getRootGroup())
-      Sim::init();
-   if (!ResourceManager)
-      ResManager::create();
+   ensureBenchSim();
    if (!TextureManager::smTextureManagerActive)
       TextureManager::create();
    platState.windowWidth = 480;

@@ -1,8 +1,11 @@
-// Benchmark runner entry: brings up the core libraries the engine expects
-// before any benchmark runs, as the test runner does.
+// Benchmark runner entry: brings up the core libraries and the engine every
+// benchmark shares before any benchmark runs, and removes the run's scratch
+// directory at the end.
 
 #include <benchmark/benchmark.h>
 
+#include "benchSim.h"
+#include "benchTemp.h"
 #include "core/frameAllocator.h"
 #include "core/stringTable.h"
 #include "platform/platform.h"
@@ -15,8 +18,10 @@ int main(int argc, char** argv)
    ::benchmark::Initialize(&argc, argv);
    if (::benchmark::ReportUnrecognizedArguments(argc, argv))
       return 1;
+   ensureBenchSim();
    ::benchmark::RunSpecifiedBenchmarks();
    ::benchmark::Shutdown();
+   BenchTemp::removeAll();
    _StringTable::destroy();
    FrameAllocator::destroy();
    return 0;

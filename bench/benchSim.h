@@ -1,20 +1,12 @@
 #ifndef _KORVANE_BENCH_BENCHSIM_H_
 #define _KORVANE_BENCH_BENCHSIM_H_
 
-// The console and the object system, brought up once for the whole run.
+// The engine every benchmark shares: the console, the resource manager and
+// the object system, started as the program starts them. The runner starts
+// them before the first benchmark, so a benchmark run alone, with others or
+// interleaved with them finds the same engine; one that needs them calls
+// this as well (it brings back whatever a benchmark shut down).
 
-#include "console/console.h"
-#include "console/simBase.h"
-
-inline void ensureBenchSim()
-{
-   static bool up = false;
-   if (up)
-      return;
-   up = true;
-   if (!Con::isActive())
-      Con::init();
-   Sim::init();
-}
+void ensureBenchSim();
 
 #endif

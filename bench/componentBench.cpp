@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchSim.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -60,8 +62,7 @@ void startScripts()
    if (started)
       return;
    started = true;
-   Con::init();
-   Sim::init();
+   ensureBenchSim();
    Con::evaluate(kSetup, false, "componentBench");
 }
 

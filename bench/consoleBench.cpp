@@ -6,6 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchSim.h"
+#include "benchTemp.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -22,10 +25,7 @@ const U32 kLookups = 10000000;
 
 void startConsole()
 {
-   static bool started = false;
-   if (!started)
-      Con::init();
-   started = true;
+   ensureBenchSim();
 }
 
 std::vector<StringTableEntry> makeNames(const char* format, U32 count)
@@ -207,14 +207,12 @@ void BM_FunctionLookup_RebuildAfterAddFunction(benchmark::State& state)
 void BM_PrintWithLogFileAndMemoryLog(benchmark::State& state)
 {
    startConsole();
-   char dirTemplate[] = "/tmp/korvaneBenchXXXXXX";
-   const char* dir = mkdtemp(dirTemplate);
-   if (!dir)
+   const std::string path = BenchTemp::makeFile("console.log");
+   if (path.empty())
    {
       state.SkipWithError("no temporary directory");
       return;
    }
-   std::string path = std::string(dir) + "/console.log";
    Con::setLogFileName(path.c_str());
    for (auto _ : state)
    {
@@ -226,8 +224,6 @@ void BM_PrintWithLogFileAndMemoryLog(benchmark::State& state)
    }
    Con::setLogFileName(nullptr);
    Con::clearLog();
-   std::remove(path.c_str());
-   std::remove(dir);
    state.SetItemsProcessed((int64_t)state.iterations() * 100000);
 }
 }

@@ -6,6 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchSim.h"
+#include "benchTemp.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -26,13 +29,9 @@ const std::string& scratch()
    static std::string dir;
    if (dir.empty())
    {
-      Con::init();
+      ensureBenchSim();
       Con::setBoolVariable("Con::logBufferEnabled", false);
-      if (!ResourceManager)
-         ResManager::create();
-      char pattern[] = "/tmp/korvaneLoggerBenchXXXXXX";
-      dir = mkdtemp(pattern) ? pattern : "/tmp";
-      ResourceManager->setWriteablePath(dir.c_str());
+      dir = BenchTemp::makeDir("logger");
    }
    return dir;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "benchGLView.h"
+#include "benchTemp.h"
 #include "dgl/dgl.h"
 #include "dgl/gFont.h"
 #include "gui/containers/guiScrollCtrl.h"
@@ -41,21 +42,17 @@ ScriptFile& scriptFile()
    if (tried)
       return file;
    tried = true;
-   char pattern[] = "/tmp/korvane-dbgview-bench.XXXXXX";
-   if (!::mkdtemp(pattern))
+   const std::string directory = BenchTemp::makeDir("dbgFileView");
+   if (directory.empty())
       return file;
    BenchGL::headlessView();
    BenchGL::guiEnvironment();
-   file.directory = pattern;
+   file.directory = directory;
    {
       std::ofstream out(file.directory + "/big.cs");
       for (int i = 0; i < Lines; i++)
          out << "function f" << i << "(%a, %b)\r\n{\n\t%x = %a + $Some::global * " << i << ";\n}\n";
    }
-   std::atexit([] {
-      ::unlink((scriptFile().directory + "/big.cs").c_str());
-      ::rmdir(scriptFile().directory.c_str());
-   });
    ResourceObject* entry = ResourceManager->createResource(file.directory.c_str(), "big.cs");
    entry->mFlags = ResourceObject::LooseFile;
    entry->setDiskSpelling(file.directory.c_str(), "big.cs");

@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -18,8 +19,10 @@
 #include "K2D/k2dParticleEffect.h"
 #include "K2D/k2dParticleEmitter.h"
 #include "K2D/k2dSceneGraph.h"
+#include "K2D/k2dUtility.h"
 #include "benchGLView.h"
 #include "benchSim.h"
+#include "benchTemp.h"
 #include "core/iTickable.h"
 #include "core/resManager.h"
 #include "dgl/gBitmap.h"
@@ -69,10 +72,9 @@ ExampleLevel* exampleLevel()
       return level.canvas ? &level : nullptr;
    tried = true;
    BenchGL::guiEnvironment();
-   char scratch[] = "/tmp/korvane-example-bench.XXXXXX";
-   if (!::mkdtemp(scratch))
+   const std::string dir = BenchTemp::makeDir("example");
+   if (dir.empty())
       return nullptr;
-   const std::string dir = scratch;
    const std::string example = std::string(KORVANE_SOURCE_DIR) + "/example";
    const std::string make = "python3 '" + example + "/tools/makeAssets.py' '" + dir + "/assets' && cp -r '" +
                             example + "/scripts' '" + dir + "/'";
@@ -81,9 +83,10 @@ ExampleLevel* exampleLevel()
    Platform::setCurrentDirectory(dir.c_str());
    ResourceManager->registerExtension(".png", constructBitmapPNG);
    ResourceManager->registerExtension(".uft", constructNewFont);
-   ResourceManager->setWriteablePath(dir.c_str());
    ResourceManager->addPath(dir.c_str());
    Con::setBoolVariable("$Scripts::ignoreDSOs", true);
+   const Vector<ITickable*>& tickables = ITickable::getProcessList();
+   const std::vector<ITickable*> before(tickables.begin(), tickables.end());
    Con::evaluate(kBuild, false, "exampleFrameBench");
 
    level.scene = dynamic_cast<k2dSceneGraph*>(Sim::findObject("LevelScene"));
@@ -93,6 +96,13 @@ ExampleLevel* exampleLevel()
    // A second and a half of ticks: the sparkles and the glow fill up.
    for (U32 i = 0; i < 48; i++)
       ITickable::advanceTime((U32)32);
+   // The level stays for the whole run, drawn as it is now: it must not
+   // tick in the main loops of other benchmarks, nor take in the scene
+   // objects they make (its script made its scene the default one).
+   for (ITickable* tickable : tickables)
+      if (tickable && std::find(before.begin(), before.end(), tickable) == before.end())
+         tickable->setProcessTicks(false);
+   k2dResetSceneGraphGlobals();
    for (const char* name : {"DancerSparkles", "HitLineGlow"})
       if (k2dParticleEffect* effect = dynamic_cast<k2dParticleEffect*>(Sim::findObject(name)))
          for (U32 e = 0; e < effect->getEmitterCount(); e++)

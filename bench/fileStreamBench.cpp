@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchTemp.h"
+
 #include "core/fileStream.h"
 #include "platform/platformFileIO.h"
 
@@ -11,7 +13,6 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,34 +20,10 @@
 
 namespace
 {
-int removeOne(const char* path, const struct stat*, int, struct FTW*)
+/// A scratch directory that lives for the whole run.
+const std::string& benchDir()
 {
-   return std::remove(path);
-}
-
-/// A temporary directory that lives for the whole run.
-class BenchDir
-{
-   std::string mPath;
-
-public:
-   BenchDir()
-   {
-      const char* base = std::getenv("TMPDIR");
-      std::string pattern = std::string(base && *base ? base : "/tmp") + "/korvane-bench.XXXXXX";
-      mPath = ::mkdtemp(&pattern[0]) ? pattern : "";
-   }
-   ~BenchDir()
-   {
-      if (!mPath.empty())
-         ::nftw(mPath.c_str(), &removeOne, 16, FTW_DEPTH | FTW_PHYS);
-   }
-   const std::string& path() const { return mPath; }
-};
-
-BenchDir& benchDir()
-{
-   static BenchDir dir;
+   static const std::string dir = BenchTemp::makeDir("fileStream");
    return dir;
 }
 
@@ -57,7 +34,7 @@ const std::string& bigFile()
    static std::string path;
    if (path.empty())
    {
-      path = benchDir().path() + "/big.bin";
+      path = benchDir() + "/big.bin";
       std::vector<U32> block(1 << 16);
       FILE* f = std::fopen(path.c_str(), "wb");
       for (U32 written = 0, n = 0; written < BigFileBytes; written += (U32)(block.size() * 4))
@@ -132,7 +109,7 @@ const std::string& bigTree()
    static std::string root;
    if (root.empty())
    {
-      root = benchDir().path() + "/tree";
+      root = benchDir() + "/tree";
       ::mkdir(root.c_str(), 0777);
       char path[512];
       for (int d = 0; d < 50; d++)

@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchSim.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -105,10 +107,7 @@ struct RegisterOnce
 
 void ensureConsole()
 {
-   if (!Con::isActive())
-      Con::init();
-   if (!Sim::getRootGroup())
-      Sim::init();
+   ensureBenchSim();
    NetStringTable::create();
 }
 

@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchSim.h"
+
 #include <vector>
 
 #include "benchGLView.h"
@@ -21,12 +23,7 @@ const int BoxesPerFrame = 1000;
 /// The object system with one profile; made once.
 GuiControlProfile* benchProfile(S32 border)
 {
-   static bool simReady = false;
-   if (!simReady)
-   {
-      simReady = true;
-      Sim::init();
-   }
+   ensureBenchSim();
    GuiControlProfile* profile = new GuiControlProfile;
    profile->registerObject();
    profile->mBorder = border;

@@ -10,6 +10,7 @@
 
 #include "benchGLView.h"
 #include "benchSim.h"
+#include "benchTemp.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
 #include "dgl/gBitmap.h"
@@ -29,11 +30,7 @@ inline const std::string& root()
    if (!BenchGL::headlessView())
       return root;
    ensureBenchSim();
-   char pattern[] = "/tmp/korvane-bench-imagemap.XXXXXX";
-   if (const char* dir = mkdtemp(pattern))
-      root = dir;
-   if (!ResourceManager)
-      ResManager::create();
+   root = BenchTemp::makeDir("imagemap");
    ResourceManager->registerExtension(".png", constructBitmapPNG);
    ResourceManager->registerExtension(".dbm", constructBitmapDBM);
    if (!TextureManager::smTextureManagerActive)

@@ -12,6 +12,7 @@
 
 #include "K2D/k2dSceneGraph.h"
 #include "benchSim.h"
+#include "benchTemp.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
 
@@ -109,11 +110,7 @@ struct BigScene
    BigScene()
    {
       ensureBenchSim();
-      if (!ResourceManager)
-         ResManager::create();
-      char dir[] = "/tmp/k2dSceneBenchXXXXXX";
-      file = std::string(mkdtemp(dir)) + "/big.scene";
-      ResourceManager->setWriteablePath(dir);
+      file = BenchTemp::makeFile("big.scene");
       scene->registerObject();
       for (U32 i = 0; i < 5000; ++i)
       {

@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+
 #include <cstdio>
 #include <string>
 #include <unordered_map>
@@ -283,7 +284,6 @@ void BM_TileLayerFileLoad(benchmark::State& state)
       for (U32 x = 0; x < kSide; ++x)
          layer->setStaticTile(x, y, "benchTiles", (x + y * kSide) % 256);
    const std::string file = ImageMapBench::root() + "/tiles.lyr";
-   ResourceManager->setWriteablePath(ImageMapBench::root().c_str());
    if (!layer->saveTileLayer(file.c_str()))
    {
       state.SkipWithError("layer file not written");

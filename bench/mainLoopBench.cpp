@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchSim.h"
+
 #include "console/console.h"
 #include "game/demoGame.h"
 #include "platform/platformNet.h"
@@ -18,7 +20,7 @@ void BM_MainLoopPass(benchmark::State& state)
    static bool started = false;
    if (!started)
    {
-      Con::init();
+      ensureBenchSim();
       Net::init();
       initGameVariables();
       started = true;

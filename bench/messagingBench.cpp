@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchSim.h"
+
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -20,10 +22,7 @@ namespace
 {
 void ensureSim()
 {
-   if (!Con::isActive())
-      Con::init();
-   if (!Sim::getRootGroup())
-      Sim::init();
+   ensureBenchSim();
 }
 
 const char* const kQueue = "BenchQueue";

@@ -1,7 +1,7 @@
 // One mini-game controller update with 64 open tap windows of four leaf
 // children each and 32 listeners, plus one press offered to every window;
 // the reference makes the same number of virtual calls over a vector of
-// base pointers.
+// base pointers, each doing a little work of its own.
 
 #include <benchmark/benchmark.h>
 
@@ -71,12 +71,54 @@ void miniGameControllerUpdate(benchmark::State& state)
 }
 BENCHMARK(miniGameControllerUpdate);
 
-/// The reference: the same number of virtual calls over base pointers.
+/// The reference: the same number of virtual calls over base pointers, to
+/// objects of three classes that each read and write state of their own, as
+/// the events' updates do. The objects' classes are chosen from data the
+/// compiler cannot see, and the calls' results and the objects' state are
+/// kept, so every call is made and does its work.
 class Callee
 {
 public:
    virtual ~Callee() = default;
-   virtual bool update(U32 time) { return (time & 1u) == 0; }
+   virtual bool update(U32 time) = 0;
+};
+
+class CountingCallee : public Callee
+{
+   U32 mCalls = 0;
+
+public:
+   bool update(U32 time) override { return ((++mCalls + time) & 1u) == 0; }
+};
+
+class WindowCallee : public Callee
+{
+   U32 mStart, mEnd;
+
+public:
+   WindowCallee(U32 start, U32 end) : mStart(start), mEnd(end) {}
+   bool update(U32 time) override
+   {
+      if (time < mEnd)
+         return time >= mStart;
+      mStart += 1000;
+      mEnd += 1000;
+      return false;
+   }
+};
+
+class ScoreCallee : public Callee
+{
+   U32 mScore = 0;
+   U32 mTarget;
+
+public:
+   explicit ScoreCallee(U32 target) : mTarget(target) {}
+   bool update(U32 time) override
+   {
+      mScore += time & 7u;
+      return mScore >= mTarget;
+   }
 };
 
 void miniGameControllerReference(benchmark::State& state)
@@ -85,18 +127,28 @@ void miniGameControllerReference(benchmark::State& state)
    std::vector<Callee*> calls;
    for (U32 i = 0; i < Windows * (ChildrenPerWindow + 2) + Listeners; i++)
    {
-      owned.push_back(std::make_unique<Callee>());
+      U32 kind = i % 3;
+      benchmark::DoNotOptimize(kind);
+      if (kind == 0)
+         owned.push_back(std::make_unique<CountingCallee>());
+      else if (kind == 1)
+         owned.push_back(std::make_unique<WindowCallee>(i, i + 500));
+      else
+         owned.push_back(std::make_unique<ScoreCallee>(1000 + i));
       calls.push_back(owned.back().get());
    }
    U32 time = 0;
    for (auto _ : state)
    {
       time++;
+      benchmark::DoNotOptimize(calls.data());
       U32 kept = 0;
       for (Callee* callee : calls)
          kept += callee->update(time) ? 1 : 0;
       benchmark::DoNotOptimize(kept);
+      benchmark::ClobberMemory();
    }
+   state.counters["calls"] = (double)calls.size();
 }
 BENCHMARK(miniGameControllerReference);
 }

@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchSim.h"
+
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -56,10 +58,7 @@ public:
 /// The class tables give events their ids.
 void ensureConsole()
 {
-   if (!Con::isActive())
-      Con::init();
-   if (!Sim::getRootGroup())
-      Sim::init();
+   ensureBenchSim();
 }
 
 /// Seconds per event through the connections.

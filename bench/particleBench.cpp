@@ -20,6 +20,7 @@
 #include "K2D/k2dUtility.h"
 #include "benchGLView.h"
 #include "benchSim.h"
+#include "benchTemp.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
 #include "dgl/gBitmap.h"
@@ -327,13 +328,9 @@ k2dImageMapDatablock* benchImageMap()
    if (!BenchGL::headlessView())
       return nullptr;
    ensureBenchSim();
-   char pattern[] = "/tmp/korvane-bench-particles.XXXXXX";
-   const char* dir = mkdtemp(pattern);
-   if (!dir)
+   const std::string root = BenchTemp::makeDir("particles");
+   if (root.empty())
       return nullptr;
-   const std::string root = dir;
-   if (!ResourceManager)
-      ResManager::create();
    ResourceManager->registerExtension(".png", constructBitmapPNG);
    if (!TextureManager::smTextureManagerActive)
       TextureManager::create();

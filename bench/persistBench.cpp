@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchSim.h"
+
 #include <string>
 #include <vector>
 
@@ -22,10 +24,7 @@ enum : U32
 
 void ensureSim()
 {
-   if (!Con::isActive())
-      Con::init();
-   if (!Sim::getRootGroup())
-      Sim::init();
+   ensureBenchSim();
 }
 
 struct Population

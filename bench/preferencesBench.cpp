@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchSim.h"
+
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -44,11 +46,7 @@ std::vector<std::string> queries(const std::vector<std::string>& names)
 
 void BM_PreferenceLookupManager(benchmark::State& state)
 {
-   // Other benchmarks of the run may have started the object system.
-   if (!Con::isActive())
-      Con::init();
-   if (!Sim::getRootGroup())
-      Sim::init();
+   ensureBenchSim();
    const std::vector<std::string> names = prefNames();
    const std::vector<std::string> asked = queries(names);
    PreferencesManager* manager = new PreferencesManager;

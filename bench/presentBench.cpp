@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 #include "benchGLView.h"
+#include "benchTemp.h"
 #include "console/console.h"
 #include "platform/platformVideo.h"
 #include "platformLinux/linuxDisplay.h"
@@ -77,10 +78,9 @@ void BM_PresentWithFrameFiles(benchmark::State& state)
 {
    if (!setUpView())
       return state.SkipWithError("no headless GL context");
-   char pattern[] = "/tmp/korvane-bench-frames.XXXXXX";
-   const char* dir = ::mkdtemp(pattern);
+   const std::string dir = BenchTemp::makeDir("frames");
    char error[256];
-   if (!dir || !plat::FrameCapture::startFrameDump(dir, 1, error, sizeof(error)))
+   if (dir.empty() || !plat::FrameCapture::startFrameDump(dir.c_str(), 1, error, sizeof(error)))
       return state.SkipWithError("no frame directory");
    U32 n = 0;
    for (auto _ : state)
@@ -89,7 +89,8 @@ void BM_PresentWithFrameFiles(benchmark::State& state)
       Video::swapBuffers();
    }
    plat::FrameCapture::stopFrameDump();
-   ::nftw(dir, &removeOne, 16, FTW_DEPTH | FTW_PHYS);
+   // The frames would fill the disk over a long run.
+   ::nftw(dir.c_str(), &removeOne, 16, FTW_DEPTH | FTW_PHYS);
 }
 BENCHMARK(BM_PresentWithFrameFiles)->Unit(benchmark::kMicrosecond);
 

@@ -2,6 +2,8 @@
 // wildcard matching against fnmatch(3).
 
 #include <benchmark/benchmark.h>
+
+#include "benchTemp.h"
 #include <fnmatch.h>
 
 #include <cstdio>
@@ -130,8 +132,7 @@ ResourceInstance* loadBlob(Stream& stream)
 void BM_LoadUnlockPurgeChurn(benchmark::State& state)
 {
    world();
-   std::string dir = (std::filesystem::temp_directory_path() / "korvane-bench-churn").string();
-   std::filesystem::create_directories(dir);
+   std::string dir = BenchTemp::makeDir("churn");
    std::vector<std::string> names;
    for (int i = 0; i < 100; i++)
    {

@@ -6,13 +6,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchSim.h"
+#include "benchTemp.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "console/console.h"
 #include "console/simBase.h"
-#include "core/resManager.h"
 
 namespace
 {
@@ -43,16 +45,10 @@ void runScript(benchmark::State& state, const char* name)
    static bool started = false;
    if (!started)
    {
-      Con::init();
-      Sim::init();
-      // Programs that read files write them first, in the temporary
-      // directory (named to them by $Bench::TempDir).
-      const char* tmp = std::getenv("TMPDIR");
-      const std::string tempDir = tmp && *tmp ? tmp : "/tmp";
-      if (!ResourceManager)
-         ResManager::create();
-      ResourceManager->setWriteablePath(tempDir.c_str());
-      Con::setVariable("$Bench::TempDir", tempDir.c_str());
+      ensureBenchSim();
+      // Programs that read files write them first, in a scratch directory
+      // (named to them by $Bench::TempDir).
+      Con::setVariable("$Bench::TempDir", BenchTemp::makeDir("scripts").c_str());
    }
    started = true;
 

@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchTemp.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -74,8 +76,7 @@ std::string shapeFile()
    static std::string path;
    if (!path.empty())
       return path;
-   const std::string dir = std::filesystem::temp_directory_path().string() + "/korvaneShape3DBench";
-   std::filesystem::create_directories(dir);
+   const std::string dir = BenchTemp::makeDir("shape3D");
    const std::string bytes = ShapeWriter::write(benchShape());
    std::ofstream(dir + "/grid.dts", std::ios::binary).write(bytes.data(), (std::streamsize)bytes.size());
    ResourceManager->registerExtension(".dts", constructTSShape);

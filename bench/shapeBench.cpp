@@ -11,6 +11,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "benchTemp.h"
 #include "core/fileStream.h"
 #include "ts/tsShape.h"
 
@@ -23,12 +24,11 @@ const std::string& shapeFile()
    static std::string path;
    if (path.empty())
    {
-      path = "/tmp/korvane-bench-shape-" + std::to_string((long)getpid()) + ".dts";
+      path = BenchTemp::makeFile("shape.dts");
       const std::string bytes = ShapeWriter::write(ShapeWriter::large(100, 200, 250, 20));
       FILE* f = std::fopen(path.c_str(), "wb");
       std::fwrite(bytes.data(), 1, bytes.size(), f);
       std::fclose(f);
-      std::atexit([] { std::remove(path.c_str()); });
    }
    return path;
 }

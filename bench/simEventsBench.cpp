@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchSim.h"
+
 #include <map>
 #include <utility>
 #include <vector>
@@ -20,10 +22,7 @@ const U32 MaxDelay = 100000;
 
 void ensureSim()
 {
-   if (!Con::isActive())
-      Con::init();
-   if (!Sim::getRootGroup())
-      Sim::init();
+   ensureBenchSim();
 }
 
 /// Appends its serial to a run log when processed (when a log is given).

@@ -28,11 +28,7 @@ const std::string& effectCaf()
    static std::string path;
    if (!path.empty())
       return path;
-   char pattern[] = "/tmp/korvane-effect-bench.XXXXXX";
-   int fd = ::mkstemp(pattern);
-   if (fd >= 0)
-      ::close(fd);
-   path = std::string(pattern);
+   path = BenchTemp::makeFile("effect.caf");
    SF_INFO info = {};
    info.samplerate = 22050;
    info.channels = 1;
@@ -46,7 +42,6 @@ const std::string& effectCaf()
       sf_writef_short(file, samples.data(), (sf_count_t)samples.size());
       sf_close(file);
    }
-   std::atexit([] { ::unlink(effectCaf().c_str()); });
    return path;
 }
 

@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchSim.h"
+
 #include <string>
 
 #include "console/console.h"
@@ -15,10 +17,7 @@ namespace
 {
 void startConsole()
 {
-   static bool started = false;
-   if (!started)
-      Con::init();
-   started = true;
+   ensureBenchSim();
 }
 
 /// words words of 3 to 6 digits, as lists of object ids look.

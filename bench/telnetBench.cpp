@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchSim.h"
+
 #include <arpa/inet.h>
 #include <atomic>
 #include <fcntl.h>
@@ -75,7 +77,7 @@ void drain(int fd, std::atomic<bool>* stop, std::atomic<long>* total)
 void fibUnderDebugger(benchmark::State& state)
 {
    const int mode = (int)state.range(0);   // 0 off, 1 created, 2 connected
-   Con::init();
+   ensureBenchSim();
    Con::setVariable("Pref::Net::BindAddress", "127.0.0.1");
    Con::evaluate(kFib);
    int client = -1;
@@ -115,7 +117,7 @@ const char kLine[] = "a console line of some typical length, 42";
 void consoleLines(benchmark::State& state)
 {
    const bool plain = state.range(0) == 1;
-   Con::init();
+   ensureBenchSim();
    Con::setVariable("Pref::Net::BindAddress", "127.0.0.1");
    TelnetConsole::create();
    int port = freePort();

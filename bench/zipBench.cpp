@@ -2,16 +2,16 @@
 // the member streams, against zlib's inflate over the same bytes and
 // against `unzip -p`; 5,000 small members written.
 //
-// The archive is made at start in a fresh directory under /tmp and removed
-// at exit.
+// The archive is made at start in the run's scratch directory.
 
 #include <benchmark/benchmark.h>
+
+#include "benchTemp.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <ftw.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -24,11 +24,6 @@ namespace
 {
 const U32 MemberCount = 160;
 const U32 MemberSize = 640 * 1024;   // 100 MB uncompressed in all
-
-int removeOne(const char* path, const struct stat*, int, struct FTW*)
-{
-   return std::remove(path);
-}
 
 /// Text-like member data: words from a vocabulary with varying spacing, so
 /// deflate reaches a ratio like that of scripts and level files.
@@ -68,9 +63,7 @@ struct BenchArchive
 
    BenchArchive()
    {
-      char pattern[] = "/tmp/korvane-zipbench.XXXXXX";
-      const char* made = ::mkdtemp(pattern);
-      mDirectory = made ? made : "/tmp";
+      mDirectory = BenchTemp::makeDir("zip");
       mPath = mDirectory + "/bench.zip";
 
       Zip::ZipArchive archive;
@@ -106,7 +99,6 @@ struct BenchArchive
       }
       ::close(fd);
    }
-   ~BenchArchive() { ::nftw(mDirectory.c_str(), &removeOne, 8, FTW_DEPTH | FTW_PHYS); }
 };
 
 BenchArchive& benchArchive()

@@ -104,6 +104,7 @@ k2dBinReference* k2dSceneContainer::linkReference(k2dSceneObject* object, k2dBin
    k2dBinEntries& entries = mBinEntries[bin];
    reference->mBin = bin;
    reference->mEntry = entries.size();
+   entries.makeRoom();
    entries.mCollisionAreas.push_back(object->mCollisionArea);
    entries.mWorldClipRectangles.push_back(object->mWorldClipRectangle);
    entries.mObjects.push_back(object);
@@ -117,15 +118,64 @@ void k2dSceneContainer::unlinkReference(k2dBinReference* reference)
    if (reference->mNextBinReference)
       reference->mNextBinReference->mPreviousBinReference = reference->mPreviousBinReference;
 
-   k2dBinEntries& entries = mBinEntries[reference->mBin];
-   const U32 index = reference->mEntry;
-   entries.mCollisionAreas.erase(index);
-   entries.mWorldClipRectangles.erase(index);
-   entries.mObjects.erase(index);
-   entries.mReferences.erase(index);
-   for (U32 i = index; i < entries.size(); ++i)
-      entries.mReferences[i]->mEntry = i;
+   mBinEntries[reference->mBin].remove(reference->mEntry);
    freeReference(reference);
+}
+
+void k2dBinEntries::remove(U32 index)
+{
+   if (index + 1 < size())
+   {
+      // An empty area meets no query and no segment test reaches a hole:
+      // the walks skip entries without an object.
+      mCollisionAreas[index] = RectF(0.0f, 0.0f, 0.0f, 0.0f);
+      mWorldClipRectangles[index] = RectF(0.0f, 0.0f, 0.0f, 0.0f);
+      mObjects[index] = nullptr;
+      mReferences[index] = nullptr;
+      if (++mHoles * 2 > size())
+         squeeze();
+      return;
+   }
+   // The last entry goes, and any holes it leaves at the back with it.
+   popBack();
+   while (size() && !mObjects.last())
+   {
+      popBack();
+      --mHoles;
+   }
+}
+
+void k2dBinEntries::popBack()
+{
+   mCollisionAreas.pop_back();
+   mWorldClipRectangles.pop_back();
+   mObjects.pop_back();
+   mReferences.pop_back();
+}
+
+void k2dBinEntries::squeeze()
+{
+   U32 kept = 0;
+   for (U32 i = 0; i < size(); ++i)
+   {
+      k2dBinReference* reference = mReferences[i];
+      if (!reference)
+         continue;
+      if (kept != i)
+      {
+         mCollisionAreas[kept] = mCollisionAreas[i];
+         mWorldClipRectangles[kept] = mWorldClipRectangles[i];
+         mObjects[kept] = mObjects[i];
+         mReferences[kept] = reference;
+         reference->mEntry = kept;
+      }
+      ++kept;
+   }
+   mCollisionAreas.setSize(kept);
+   mWorldClipRectangles.setSize(kept);
+   mObjects.setSize(kept);
+   mReferences.setSize(kept);
+   mHoles = 0;
 }
 
 void k2dSceneContainer::freeReference(k2dBinReference* reference)

@@ -36,15 +36,41 @@ struct k2dBinReference
 
 /// The entries of one bin, one per reference, in reverse list order: the
 /// copies of the objects' areas apart, so that a query's area test reads
-/// nothing else.
+/// nothing else. An entry removed from anywhere but the back leaves a hole
+/// (no object, an empty area that no test accepts) rather than moving and
+/// renumbering every entry after it; the holes are squeezed out together
+/// once they are half the array, so removing a crowded bin's objects oldest
+/// first stays linear.
 struct k2dBinEntries
 {
    Vector<RectF> mCollisionAreas;
    Vector<RectF> mWorldClipRectangles;
    Vector<k2dSceneObject*> mObjects;
    Vector<k2dBinReference*> mReferences;
+   U32 mHoles = 0;
 
+   /// Entries and holes.
    U32 size() const { return mObjects.size(); }
+   /// Room for one more entry in every array. The arrays double (a vector
+   /// alone grows by 16 at a time), so a bin that thousands of objects share
+   /// fills in linear time.
+   void makeRoom()
+   {
+      const U32 n = size();
+      // The four arrays grow together, so their capacities stay equal.
+      if (n < mObjects.capacity())
+         return;
+      const U32 grown = n < 16 ? 16 : n * 2;
+      mCollisionAreas.reserve(grown);
+      mWorldClipRectangles.reserve(grown);
+      mObjects.reserve(grown);
+      mReferences.reserve(grown);
+   }
+   /// Removes the entry at index (see above).
+   void remove(U32 index);
+   /// Moves the entries over the holes, keeping their order.
+   void squeeze();
+   void popBack();
 };
 
 class k2dSceneContainer
@@ -139,7 +165,7 @@ private:
    }
    /// Calls f(object) for each entry of a bin, in list order, whose area
    /// copy (the world clip rectangle or the collision area) the test accepts;
-   /// returns how many entries it visited. The entries are tested a batch at
+   /// returns how many entries it visited (holes apart). The entries are tested a batch at
    /// a time and the objects of those accepted fetched together, then handed
    /// on in order. Callbacks collect; one that changes the container cannot
    /// make the walk read outside the arrays (it goes by index and reads them
@@ -164,12 +190,15 @@ private:
             count += accept(areas.address()[i]) ? 1 : 0;
          }
          for (U32 k = 0; k < count; ++k)
-            entries.mObjects.address()[batch[k]]->prefetchQueryFields();
+            if (k2dSceneObject* object = entries.mObjects.address()[batch[k]])
+               object->prefetchQueryFields();
          for (U32 k = 0; k < count; ++k)
             if (batch[k] < entries.size())
-               f(entries.mObjects.address()[batch[k]]);
+               if (k2dSceneObject* object = entries.mObjects.address()[batch[k]])
+                  f(object);
       }
-      return visited;
+      // Holes are not entries.
+      return visited > entries.mHoles ? visited - entries.mHoles : 0;
    }
    k2dBinReference* takeReference();
    void freeReference(k2dBinReference* reference);

@@ -47,7 +47,8 @@ k2dSceneGraph::k2dSceneGraph()
      mMaxBinRelocations(0), mMaxBinCollisions(0), mProcessHead(nullptr), mSceneTick(1), mDrawOrderCounter(0),
      mUseLayerSorting(true), mLastInFrontSorting(true), mSerialiseID(2), mLoadingScene(false),
      mUseUpdateCallback(false), mConfigDataBlock(nullptr), mRenderSortFunction(&k2dSceneGraph::drawOrderSort),
-     mLastSerialiseID(1), mStreamHeaderID(k2dMakeStreamTag("2DSG")), mSceneHolds(0), mPassDepth(0)
+     mLastSerialiseID(1), mStreamHeaderID(k2dMakeStreamTag("2DSG")), mSceneHolds(0), mPassDepth(0),
+     mMemberGroupsStale(false)
 {
    mNSLinkMask = LinkClassName | LinkSuperClassName;
    for (S32& mode : mLayerSortMode)
@@ -253,7 +254,10 @@ void k2dSceneGraph::addToScene(k2dSceneObjectGroup* group)
       return;
    group->mSceneGraph = this;
    if (!findChildObject(group))
+   {
+      mMemberGroupsStale = true;
       Parent::addObject(group);
+   }
    for (const SimObjectPtr<SimObject>& member : memberSnapshot(group))
       if (member && alive && group->isMember(member))
          addToScene(member.getObject());
@@ -365,15 +369,22 @@ bool k2dSceneGraph::findChildObject(SimObject* object)
 {
    if (isMember(object))
       return true;
-   // Every member is looked at on every join: its class chain tells a group
-   // without a cross-cast.
-   const AbstractClassRep* groupClass = k2dSceneObjectGroup::getStaticClassRep();
-   for (SimObject* member : *this)
+   if (mMemberGroupsStale)
    {
-      const AbstractClassRep* rep = member->getClassRep();
-      if (rep && rep->isClass(groupClass) && static_cast<k2dSceneObjectGroup*>(member)->findChildObject(object))
-         return true;
+      // Every member's class chain tells a group without a cross-cast.
+      mMemberGroupsStale = false;
+      mMemberGroups.clear();
+      const AbstractClassRep* groupClass = k2dSceneObjectGroup::getStaticClassRep();
+      for (SimObject* member : *this)
+      {
+         const AbstractClassRep* rep = member->getClassRep();
+         if (rep && rep->isClass(groupClass))
+            mMemberGroups.emplace_back(static_cast<k2dSceneObjectGroup*>(member));
+      }
    }
+   for (const SimObjectPtr<k2dSceneObjectGroup>& group : mMemberGroups)
+      if (group && isMember(group) && group->findChildObject(object))
+         return true;
    return false;
 }
 
@@ -388,6 +399,8 @@ void k2dSceneGraph::addObject(SimObject* object)
    {
       if (group)
          group->removeObject(object);
+      if (dynamic_cast<k2dSceneObjectGroup*>(object))
+         mMemberGroupsStale = true;
       Parent::addObject(object);
       return;
    }

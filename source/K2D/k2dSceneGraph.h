@@ -16,6 +16,7 @@
 #include "core/iTickable.h"
 
 #include <unordered_set>
+#include <vector>
 
 class k2dBaseDatablock;
 class k2dSceneObjectGroup;
@@ -240,6 +241,11 @@ private:
    /// Objects that left the scene while a pass was running (skipped by it).
    std::unordered_set<k2dSceneObject*> mLeftDuringPass;
    U32 mPassDepth;
+   /// The groups among the set's members as findChildObject last listed
+   /// them, so a join need not look at every member; listed again once a
+   /// group may have joined the set (one that left fails isMember).
+   std::vector<SimObjectPtr<k2dSceneObjectGroup>> mMemberGroups;
+   bool mMemberGroupsStale;
 };
 
 extern const EnumTable drawOrderSortTable;

@@ -146,8 +146,9 @@ public:
       k2dPhysics mPhysics[4];
       k2dPhysics::cCollisionStatus mStatus[4];
    };
-   /// Made and shaped when world limits first place or test the walls (most
-   /// objects never have any): readyWorldLimitWalls.
+   /// Made, shaped and placed when world limits first test the walls (most
+   /// objects never have any): readyWorldLimitWalls. Setting the limits
+   /// moves walls already made and makes none.
    std::unique_ptr<tWorldLimitWalls> mWorldLimitWalls;
    /// The object's own body as the list collision tests walk; filled on the
    /// first collision query.
@@ -487,7 +488,8 @@ private:
    void lifeCycleCallback(const char* name, const char* argument = nullptr);
 
    void placeWorldLimitWalls();
-   /// Shapes the world-limit walls as construction would have, once.
+   /// Shapes the world-limit walls as construction would have, once, and
+   /// places them at the current limits.
    void readyWorldLimitWalls();
    void setTimerPeriod(U32 periodMs);
    friend class k2dSceneObjectTimerEvent;

@@ -248,11 +248,15 @@ void k2dSceneObject::readyWorldLimitWalls()
       wall.setCollisionDetectionMode(k2dPhysics::POLYGON);
       wall.setCollisionResponseMode(k2dPhysics::NO_RESPONSE);
    }
+   placeWorldLimitWalls();
 }
 
 void k2dSceneObject::placeWorldLimitWalls()
 {
-   readyWorldLimitWalls();
+   // Walls not made yet are placed when they are made: an object whose
+   // limits are only set (a loaded one sets them off) makes none.
+   if (!mWorldLimitWalls)
+      return;
    const F32 h = 5000.0f;
    const F32 midX = (mWorldLimitMin.x + mWorldLimitMax.x) * 0.5f;
    const F32 midY = (mWorldLimitMin.y + mWorldLimitMax.y) * 0.5f;

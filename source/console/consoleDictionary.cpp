@@ -377,10 +377,12 @@ void Dictionary::exportVariables(const char* varString, const char* fileName, bo
 
 void Dictionary::deleteVariables(const char* varString)
 {
+   // A name held by several entries is listed once for each; removing it
+   // takes all of them, so its later listings find nothing.
    Vector<StringTableEntry> names;
    forEach([&](Entry* e) {
       if (FindMatch::isMatch(varString, e->name, false))
-         names.push_back_unique(e->name);
+         names.push_back(e->name);
    });
    for (StringTableEntry name : names)
       if (Entry* e = lookupLocal(name, smGlobalScope))

@@ -11,6 +11,56 @@
 #include "console/simFieldDictionary.h"
 #include "console/simRecordPool.h"
 #include "core/frameAllocator.h"
+#include "core/tProbeTable.h"
+
+//---------------------------------------------------------------- notification index
+
+namespace
+{
+/// A list this long (or a search that walks this far) gets an index.
+const U32 NotifyIndexFrom = 16;
+
+struct NotifyKey
+{
+   void* ptr;
+   U32 type;
+};
+
+/// The first record of each type and pointer in one object's list; the
+/// others of the same key follow it through nextAlike, in list order.
+struct NotifyTraits
+{
+   struct Entry
+   {
+      void* ptr;
+      U32 type;
+      SimObject::Notify* first;
+   };
+   typedef NotifyKey Key;
+   static U64 keyBits(const Key& key) { return (U64)(std::uintptr_t)key.ptr ^ key.type; }
+   static U64 entryBits(const Entry& entry) { return (U64)(std::uintptr_t)entry.ptr ^ entry.type; }
+   static bool matches(const Entry& entry, const Key& key) { return entry.ptr == key.ptr && entry.type == key.type; }
+   static bool isEmpty(const Entry& entry) { return !entry.first; }
+   static void makeEmpty(Entry& entry) { entry.first = nullptr; }
+   static void make(Entry& entry, const Key& key)
+   {
+      entry.ptr = key.ptr;
+      entry.type = key.type;
+      entry.first = nullptr;
+   }
+};
+}
+
+struct SimObject::NotifyIndex : tProbeTable<NotifyTraits>
+{
+   /// Files a record in front of the others of its key (it is the newest).
+   void file(Notify* note)
+   {
+      NotifyTraits::Entry& entry = findOrAdd(NotifyKey{note->ptr, (U32)note->type});
+      note->nextAlike = entry.first;
+      entry.first = note;
+   }
+};
 
 IMPLEMENT_CONOBJECT(SimObject);
 
@@ -42,6 +92,7 @@ StringTableEntry dynamicFieldKey(StringTableEntry slotName, const char* array, b
 SimObject::SimObject(U8 namespaceLinkMask)
    : mObjectName(nullptr), mNextGroupNameObject(notInNameTable()), mNextManagerNameObject(notInNameTable()),
      mNextIdObject(nullptr), mGroup(nullptr), mFlags(ModStaticFields | ModDynamicFields), mNotifyList(nullptr),
+     mNotifyIndex(nullptr),
      mLifeState(0), mId(0), mNameSpace(nullptr), mTypeMask(0), mFieldDictionary(nullptr),
      mCanSaveFieldDictionary(true), mInternalName(nullptr), mClassName(nullptr), mSuperClassName(nullptr),
      mNSLinkMask(namespaceLinkMask)
@@ -69,6 +120,8 @@ SimObject::~SimObject()
       clearAllNotifications();
       processDeleteNotifies();
    }
+   delete mNotifyIndex;
+   mNotifyIndex = nullptr;
    delete mFieldDictionary;
    mFieldDictionary = nullptr;
 }
@@ -240,7 +293,7 @@ bool SimObject::processArguments(S32 argc, const char**)
 const char* SimObject::getIdString() const
 {
    static char sIdBuffer[64];
-   dSprintf(sIdBuffer, sizeof(sIdBuffer), "%d", (S32)mId);
+   dItoa((S32)mId, sIdBuffer);   // as "%d" writes it, without the formatter
    return sIdBuffer;
 }
 
@@ -440,22 +493,75 @@ void SimObject::pushNotify(void* ptr, Notify::Type type)
    Notify* note = allocNotify();
    note->type = type;
    note->ptr = ptr;
+   note->prev = nullptr;
    note->next = mNotifyList;
+   if (mNotifyList)
+      mNotifyList->prev = note;
    mNotifyList = note;
+   if (mNotifyIndex)
+      mNotifyIndex->file(note);
+}
+
+void SimObject::unlinkNotify(Notify* note)
+{
+   if (note->prev)
+      note->prev->next = note->next;
+   else
+      mNotifyList = note->next;
+   if (note->next)
+      note->next->prev = note->prev;
+   if (!mNotifyIndex)
+      return;
+   if (!mNotifyList)
+   {
+      delete mNotifyIndex;
+      mNotifyIndex = nullptr;
+      return;
+   }
+   NotifyTraits::Entry* entry = mNotifyIndex->find(NotifyKey{note->ptr, (U32)note->type});
+   AssertFatal(entry && entry->first == note, "SimObject::unlinkNotify - not the first record of its kind");
+   if (note->nextAlike)
+      entry->first = note->nextAlike;
+   else
+      mNotifyIndex->erase(entry);
+}
+
+void SimObject::buildNotifyIndex()
+{
+   // Filed oldest first, so each key's records end up in list order.
+   Notify* tail = mNotifyList;
+   if (!tail)
+      return;
+   while (tail->next)
+      tail = tail->next;
+   mNotifyIndex = new NotifyIndex;
+   for (Notify* note = tail; note; note = note->prev)
+      mNotifyIndex->file(note);
 }
 
 SimObject::Notify* SimObject::removeNotify(void* ptr, Notify::Type type)
 {
-   for (Notify** walk = &mNotifyList; *walk; walk = &(*walk)->next)
+   if (mNotifyIndex)
    {
-      if ((*walk)->ptr == ptr && (*walk)->type == type)
-      {
-         Notify* found = *walk;
-         *walk = found->next;
-         return found;
-      }
+      NotifyTraits::Entry* entry = mNotifyIndex->find(NotifyKey{ptr, (U32)type});
+      if (!entry)
+         return nullptr;
+      Notify* found = entry->first;
+      unlinkNotify(found);
+      return found;
    }
-   return nullptr;
+   U32 walked = 0;
+   Notify* found = nullptr;
+   for (Notify* note = mNotifyList; note; note = note->next, walked++)
+      if (note->ptr == ptr && note->type == type)
+      {
+         found = note;
+         unlinkNotify(found);
+         break;
+      }
+   if (walked >= NotifyIndexFrom)
+      buildNotifyIndex();
+   return found;
 }
 
 void SimObject::deleteNotify(SimObject* obj)
@@ -490,19 +596,20 @@ void SimObject::unregisterReference(SimObject** ptr)
 
 void SimObject::clearAllNotifications()
 {
-   for (Notify** walk = &mNotifyList; *walk;)
+   // A back link met on the walk is the first of its kind left in the list:
+   // any before it were taken out before it was reached.
+   for (Notify* note = mNotifyList; note;)
    {
-      Notify* note = *walk;
-      if (note->type != Notify::BackLink)
+      Notify* next = note->next;
+      if (note->type == Notify::BackLink)
       {
-         walk = &note->next;
-         continue;
+         SimObject* watched = static_cast<SimObject*>(note->ptr);
+         if (Notify* other = watched->removeNotify(this, Notify::DeleteNotify))
+            freeNotify(other);
+         unlinkNotify(note);
+         freeNotify(note);
       }
-      SimObject* watched = static_cast<SimObject*>(note->ptr);
-      if (Notify* other = watched->removeNotify(this, Notify::DeleteNotify))
-         freeNotify(other);
-      *walk = note->next;
-      freeNotify(note);
+      note = next;
    }
 }
 
@@ -510,7 +617,7 @@ void SimObject::processDeleteNotifies()
 {
    while (Notify* note = mNotifyList)
    {
-      mNotifyList = note->next;
+      unlinkNotify(note);
       Notify::Type type = note->type;
       void* ptr = note->ptr;
       freeNotify(note);

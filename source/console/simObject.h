@@ -57,6 +57,8 @@ public:
       } type;
       void* ptr;
       Notify* next;
+      Notify* prev;        ///< the record before this one, null for the first
+      Notify* nextAlike;   ///< while the list is indexed: the next record of the same type and pointer
    };
 
    /// The value a name link holds while the object is in no bucket.
@@ -70,6 +72,10 @@ private:
    SimGroup* mGroup;
    U32 mFlags;
    Notify* mNotifyList;
+   /// Made once a search walks a long notification list: finds the first
+   /// record of a type and pointer at once (a set's links to its members).
+   struct NotifyIndex;
+   NotifyIndex* mNotifyIndex;
 
    /// Bookkeeping of registration and deletion in progress (not script visible).
    enum LifeState : U8
@@ -106,6 +112,10 @@ protected:
    static void freeNotify(Notify* note);
    Notify* removeNotify(void* ptr, Notify::Type type);
    void pushNotify(void* ptr, Notify::Type type);
+   /// Takes a record out of this object's list; it must be the first of its
+   /// type and pointer there.
+   void unlinkNotify(Notify* note);
+   void buildNotifyIndex();
 
 public:
    explicit SimObject(U8 namespaceLinkMask = 0);

@@ -20,8 +20,29 @@ void SimObjectList::closeGap()
    mHead = 0;
 }
 
+void SimObjectList::counted(SimObject* obj)
+{
+   mCounts.findOrAdd(obj).count++;
+}
+
+void SimObjectList::uncounted(SimObject* obj)
+{
+   Count* entry = mCounts.find(obj);
+   if (entry && !--entry->count)
+      mCounts.erase(entry);
+}
+
+void SimObjectList::startCounting()
+{
+   mCounted = true;
+   for (SimObject* obj : *this)
+      counted(obj);
+}
+
 void SimObjectList::pop_back()
 {
+   if (mCounted)
+      uncounted(mItems.last());
    mItems.pop_back();
    if (empty())
       clear();
@@ -31,18 +52,27 @@ void SimObjectList::clear()
 {
    mItems.clear();
    mHead = 0;
+   mCounts.clear();
+   mCounted = false;
 }
 
 void SimObjectList::insert(U32 index, SimObject* obj)
 {
    if (mHead)
       closeGap();
+   makeRoom();
    mItems.insert(index, obj);
+   if (mCounted)
+      counted(obj);
+   else
+      grew();
 }
 
 void SimObjectList::erase(U32 index)
 {
    AssertFatal(index < size(), "SimObjectList::erase - index out of range");
+   if (mCounted)
+      uncounted((*this)[index]);
    if (index >= size() / 2)
    {
       mItems.erase(mHead + index);
@@ -61,6 +91,8 @@ void SimObjectList::erase(U32 index)
 
 S32 SimObjectList::find(SimObject* obj) const
 {
+   if (mCounted && !mCounts.find(obj))
+      return -1;
    const SimObject* const* items = begin();
    for (U32 front = 0, back = size(); front < back;)
    {

@@ -8,18 +8,66 @@
 #include "console/simObject.h"
 #include "console/simObjectPtr.h"
 #include "console/simDictionary.h"
+#include "core/tProbeTable.h"
 #include "platform/platformMutex.h"
 
 /// An ordered list of object pointers, unique in practice. Removing near
 /// either end is cheap: the shorter side moves, and the front keeps a gap
 /// that is closed once it outgrows the list, so deleting a group's members
-/// oldest first (or newest first) stays linear.
+/// oldest first (or newest first) stays linear. A long list also counts its
+/// entries by pointer, so asking whether an object is listed (as every
+/// addition does) costs the same however long the list is.
 class SimObjectList
 {
+   struct Count
+   {
+      SimObject* object;
+      U32 count;
+   };
+   struct CountTraits
+   {
+      typedef Count Entry;
+      typedef SimObject* Key;
+      static U64 keyBits(SimObject* obj) { return (U64)(std::uintptr_t)obj; }
+      static U64 entryBits(const Count& entry) { return keyBits(entry.object); }
+      static bool matches(const Count& entry, SimObject* obj) { return entry.object == obj; }
+      static bool isEmpty(const Count& entry) { return !entry.object; }
+      static void makeEmpty(Count& entry) { entry.object = nullptr; }
+      static void make(Count& entry, SimObject* obj)
+      {
+         entry.object = obj;
+         entry.count = 0;
+      }
+   };
+   /// Lists shorter than this are searched; from this length on they count.
+   enum
+   {
+      CountFrom = 32
+   };
+
    Vector<SimObject*> mItems;   ///< the members are mItems[mHead ..]
    U32 mHead = 0;
+   tProbeTable<CountTraits> mCounts;   ///< entries per pointer, while mCounted
+   bool mCounted = false;
 
    void closeGap();
+   /// Room for one more entry, doubling: a vector alone grows by 16 at a
+   /// time, which made filling a large set quadratic in the bytes copied.
+   void makeRoom()
+   {
+      const U32 n = mItems.size();
+      if (n == mItems.capacity())
+         mItems.reserve(n < 16 ? 16 : n * 2);
+   }
+   void counted(SimObject* obj);
+   void uncounted(SimObject* obj);
+   /// Starts counting once the list is long enough.
+   void grew()
+   {
+      if (!mCounted && size() >= CountFrom)
+         startCounting();
+   }
+   void startCounting();
 
 public:
    typedef SimObject** iterator;
@@ -31,12 +79,23 @@ public:
    const_iterator end() const { return mItems.end(); }
    U32 size() const { return mItems.size() - mHead; }
    bool empty() const { return size() == 0; }
-   SimObject*& operator[](U32 index) { return mItems[mHead + index]; }
-   SimObject* const& operator[](U32 index) const { return mItems[mHead + index]; }
-   SimObject*& first() { return mItems[mHead]; }
-   SimObject*& last() { return mItems.last(); }
+   SimObject* operator[](U32 index) const { return mItems[mHead + index]; }
+   SimObject* first() const { return mItems[mHead]; }
+   SimObject* last() const { return mItems.last(); }
 
-   void push_back(SimObject* obj) { mItems.push_back(obj); }
+   SimObjectList() = default;
+   SimObjectList(const SimObjectList&) = delete;
+   SimObjectList& operator=(const SimObjectList&) = delete;
+
+   void push_back(SimObject* obj)
+   {
+      makeRoom();
+      mItems.push_back(obj);
+      if (mCounted)
+         counted(obj);
+      else
+         grew();
+   }
    void pop_back();
    void clear();
    void insert(U32 index, SimObject* obj);
@@ -46,7 +105,7 @@ public:
    S32 find(SimObject* obj) const;
    /// Index of the first occurrence at or after start, or -1.
    S32 find_next(SimObject* obj, U32 start = 0) const;
-   bool contains(SimObject* obj) const { return find(obj) >= 0; }
+   bool contains(SimObject* obj) const { return mCounted ? mCounts.find(obj) != nullptr : find(obj) >= 0; }
    void sort(S32 (*compare)(SimObject* const*, SimObject* const*));
 
    /// Appends the object unless it is already listed.

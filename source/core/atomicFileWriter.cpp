@@ -7,7 +7,14 @@
 
 #include <cstdio>
 
-AtomicFileWriter::AtomicFileWriter() : mOpen(false), mFailed(false)
+namespace
+{
+/// A block of the file stream: a write of a block or more goes straight to
+/// the file (and fails there at once), after the bytes gathered before it.
+const U32 PendingCapacity = FileStream::BUFFER_SIZE;
+}
+
+AtomicFileWriter::AtomicFileWriter() : mPendingSize(0), mOpen(false), mFailed(false)
 {
    mTarget[0] = 0;
    mTemporary[0] = 0;
@@ -45,6 +52,9 @@ bool AtomicFileWriter::open(const char* fileName)
       {
          mOpen = true;
          mFailed = false;
+         mPendingSize = 0;
+         if (!mPending)
+            mPending.reset(new U8[PendingCapacity]);
          setStatus(Ok);
          return true;
       }
@@ -69,7 +79,40 @@ bool AtomicFileWriter::_write(U32 size, const void* buffer)
       mFailed = mOpen;
       return false;
    }
+   if (size < PendingCapacity && size <= PendingCapacity - mPendingSize)
+   {
+      U8* to = mPending.get() + mPendingSize;
+      const U8* from = static_cast<const U8*>(buffer);
+      if (size <= 8)
+         for (U32 i = 0; i < size; i++)
+            to[i] = from[i];
+      else
+         dMemcpy(to, from, size);
+      mPendingSize += size;
+      return true;
+   }
+   if (!flushPending())
+      return false;
+   if (size < PendingCapacity)
+      return _write(size, buffer);
    if (!mFile.write(size, buffer))
+   {
+      mFailed = true;
+      setStatus(mFile.getStatus() == Ok ? IOError : mFile.getStatus());
+      return false;
+   }
+   return true;
+}
+
+bool AtomicFileWriter::flushPending()
+{
+   if (!mPendingSize)
+      return true;
+   const U32 size = mPendingSize;
+   mPendingSize = 0;
+   if (mFailed)
+      return false;
+   if (!mFile.write(size, mPending.get()))
    {
       mFailed = true;
       setStatus(mFile.getStatus() == Ok ? IOError : mFile.getStatus());
@@ -80,7 +123,7 @@ bool AtomicFileWriter::_write(U32 size, const void* buffer)
 
 bool AtomicFileWriter::setPosition(U32 position)
 {
-   if (!mOpen || !mFile.setPosition(position))
+   if (!mOpen || !flushPending() || !mFile.setPosition(position))
    {
       mFailed = mOpen;
       return false;
@@ -104,8 +147,9 @@ bool AtomicFileWriter::commit()
 {
    if (!mOpen)
       return false;
+   bool ok = flushPending();
    const U32 size = mFile.getStreamSize();
-   bool ok = !mFailed && mFile.sync();
+   ok = ok && !mFailed && mFile.sync();
    mFile.close();
    ok = ok && std::rename(mTemporary, mTarget) == 0;
    mOpen = false;
@@ -131,6 +175,7 @@ bool AtomicFileWriter::commit()
 
 void AtomicFileWriter::abandon()
 {
+   mPendingSize = 0;
    if (mOpen)
    {
       mFile.close();

@@ -19,6 +19,8 @@
 #include "core/fileStream.h"
 #include "core/resManager.h"
 
+#include <memory>
+
 class AtomicFileWriter : public Stream
 {
    enum : U32
@@ -27,12 +29,19 @@ class AtomicFileWriter : public Stream
    };
 
    FileStream mFile;
+   /// Writes gather here and reach the file a block at a time: a scene or
+   /// object file is written a value at a time.
+   std::unique_ptr<U8[]> mPending;
+   U32 mPendingSize;
    char mTarget[NameSize];
    char mTemporary[NameSize];
    bool mOpen;
    bool mFailed;   ///< a write, a seek or the sync failed
 
    void removeTemporary();
+   /// Hands the gathered bytes to the file; false (and failed) when it
+   /// refuses them.
+   bool flushPending();
 
 protected:
    bool _read(U32 size, void* buffer) override;
@@ -59,9 +68,13 @@ public:
    const char* getFileName() const { return mTarget; }
 
    bool hasCapability(Capability cap) const override;
-   U32 getPosition() const override { return mFile.getPosition(); }
+   U32 getPosition() const override { return mFile.getPosition() + mPendingSize; }
    bool setPosition(U32 position) override;
-   U32 getStreamSize() override { return mFile.getStreamSize(); }
+   U32 getStreamSize() override
+   {
+      flushPending();
+      return mFile.getStreamSize();
+   }
 };
 
 #endif

@@ -387,6 +387,19 @@ bool FileStream::setAheadPosition(U32 position)
 
 bool FileStream::_write(U32 size, const void* buffer)
 {
+   // Most writes of a write-only stream fit the block it is filling: no read
+   // window to close or open, nothing to flush (a scene file is written a
+   // value at a time).
+   if (size && (mStreamCaps & (StreamRead | StreamWrite)) == StreamWrite && (mStatus == Ok || mStatus == EOS) &&
+       !mAhead && isBuffered() && mBuffPos <= blockEnd(mBuffHead) && size <= blockEnd(mBuffHead) - mBuffPos + 1)
+   {
+      dMemcpy(bufferAt(mBuffPos), buffer, size);
+      mBuffPos += size;
+      if (mBuffPos - 1 > mBuffTail)
+         mBuffTail = mBuffPos - 1;
+      mDirty = true;
+      return true;
+   }
    WindowGuard guard(*this);
    if (!(mStreamCaps & StreamWrite))
    {

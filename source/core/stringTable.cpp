@@ -45,13 +45,73 @@ U32 _StringTable::hashStringn(const char* str, S32 len)
    return h;
 }
 
-// Each node keeps its text's hash: a chain walk passes nodes of another hash
-// without reading their text, and growing the table never hashes again.
+// Entries are placed by a hash of the whole text with its case folded, not
+// by hashString: names that differ in a few digits ("$grid123") give
+// hashString few distinct values, while this one spreads them evenly, so
+// chains stay short however many such names there are. Folding as the
+// case-insensitive compare folds keeps every case variant of a name in one
+// chain, in the order they were added. Each node keeps this hash: a chain
+// walk passes nodes of another hash without reading their text, and growing
+// the table never hashes again.
+namespace
+{
+const U8* lowerTable()
+{
+   struct Lower
+   {
+      U8 t[256];
+      constexpr Lower() : t()
+      {
+         for (U32 c = 0; c < 256; c++)
+            t[c] = (U8)((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
+      }
+   };
+   static constexpr Lower table;
+   return table.t;
+}
+
+/// Mixes the bits of a hash so its low bits (the bucket) depend on all of them.
+inline U32 finishHash(U32 h)
+{
+   h ^= h >> 16;
+   h *= 0x85ebca6bu;
+   h ^= h >> 13;
+   h *= 0xc2b2ae35u;
+   h ^= h >> 16;
+   return h;
+}
+
+/// FNV-1a over the case-folded bytes of the text; *length gets its length.
+inline U32 placementHash(const char* str, U32* length)
+{
+   const U8* lower = lowerTable();
+   const U8* p = (const U8*)str;
+   U32 h = 2166136261u;
+   for (; *p; p++)
+      h = (h ^ lower[*p]) * 16777619u;
+   *length = (U32)(p - (const U8*)str);
+   return finishHash(h);
+}
+
+/// The same over at most len bytes (stopping early at a NUL).
+inline U32 placementHashn(const char* str, U32 len, U32* length)
+{
+   const U8* lower = lowerTable();
+   const U8* p = (const U8*)str;
+   U32 h = 2166136261u;
+   for (; len && *p; p++, len--)
+      h = (h ^ lower[*p]) * 16777619u;
+   *length = (U32)(p - (const U8*)str);
+   return finishHash(h);
+}
+}
+
 struct _StringTable::Node
 {
    Node* next;
    Node* older;   // the node added just before this one, in any chain
-   U32 hash;
+   U32 hash;      // placementHash of the text
+   U32 length;
 
    char* text() { return reinterpret_cast<char*>(this + 1); }
 };
@@ -87,23 +147,26 @@ inline U32 _StringTable::bucketOf(U32 hash) const
 
 StringTableEntry _StringTable::insert(const char* val, bool caseSens)
 {
-   const U32 hash = hashString(val);
+   U32 length;
+   const U32 hash = placementHash(val, &length);
    Node** walk = &buckets[bucketOf(hash)];
    for (Node* node; (node = *walk) != nullptr; walk = &node->next)
-      if (node->hash == hash && (caseSens ? !dStrcmp(node->text(), val) : !dStricmp(node->text(), val)))
+      if (node->hash == hash && node->length == length &&
+          (caseSens ? !dStrcmp(node->text(), val) : !dStricmp(node->text(), val)))
          return node->text();
 
    // Interned names live until exit; leak checks leave them out.
    Memory::PermanentScope permanent;
    // The node and its text share one arena allocation; the text follows the
    // node, so a chain walk touches one cache line per entry.
-   U32 size = dStrlen(val) + 1;
+   U32 size = length + 1;
    Node* node = static_cast<Node*>(mempool.alloc((S32)(sizeof(Node) + size)));
    char* copy = node->text();
    dMemcpy(copy, val, size);
    node->next = nullptr;
    node->older = newest;
    node->hash = hash;
+   node->length = length;
    newest = node;
    *walk = node;
    itemCount++;
@@ -128,9 +191,11 @@ StringTableEntry _StringTable::insertn(const char* src, S32 len, bool caseSens)
 
 StringTableEntry _StringTable::lookup(const char* val, bool caseSens)
 {
-   const U32 hash = hashString(val);
+   U32 length;
+   const U32 hash = placementHash(val, &length);
    for (Node* walk = buckets[bucketOf(hash)]; walk; walk = walk->next)
-      if (walk->hash == hash && (caseSens ? !dStrcmp(walk->text(), val) : !dStricmp(walk->text(), val)))
+      if (walk->hash == hash && walk->length == length &&
+          (caseSens ? !dStrcmp(walk->text(), val) : !dStricmp(walk->text(), val)))
          return walk->text();
    return nullptr;
 }
@@ -140,18 +205,15 @@ StringTableEntry _StringTable::lookupn(const char* val, S32 len, bool caseSens)
    if (len < 0)
       return nullptr;
    // A NUL inside the first len characters ends the text early, exactly as
-   // insertn would copy it; the entry is then checked only inside its own bytes.
-   U32 n = 0;
-   while (n < (U32)len && val[n])
-      n++;
-   const U32 hash = hashStringn(val, (S32)n);
+   // insertn would copy it; only an entry of exactly that length matches.
+   U32 n;
+   const U32 hash = placementHashn(val, (U32)len, &n);
    for (Node* walk = buckets[bucketOf(hash)]; walk; walk = walk->next)
    {
-      if (walk->hash != hash)
+      if (walk->hash != hash || walk->length != n)
          continue;
       const char* text = walk->text();
-      bool same = caseSens ? !dStrncmp(text, val, n) : !dStrnicmp(text, val, n);
-      if (same && text[n] == 0)
+      if (caseSens ? !dStrncmp(text, val, n) : !dStrnicmp(text, val, n))
          return text;
    }
    return nullptr;
@@ -177,6 +239,20 @@ void _StringTable::resize(U32 newSize)
       node->next = *head;
       *head = node;
    }
+}
+
+U32 _StringTable::getLongestChain() const
+{
+   U32 longest = 0;
+   for (U32 i = 0; i < numBuckets; i++)
+   {
+      U32 length = 0;
+      for (const Node* node = buckets[i]; node; node = node->next)
+         length++;
+      if (length > longest)
+         longest = length;
+   }
+   return longest;
 }
 
 StringTableEntry getEmptyStringTableEntry()

@@ -39,6 +39,8 @@ public:
 
    U32 getBucketCount() const { return numBuckets; }
    U32 getItemCount() const { return itemCount; }
+   /// The most entries one chain holds: what the slowest look-up walks.
+   U32 getLongestChain() const;
 };
 
 extern _StringTable* StringTable;

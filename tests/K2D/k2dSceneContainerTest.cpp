@@ -390,6 +390,76 @@ TEST_F(K2DSceneContainerTest, ObjectsMovingAcrossTheSeamStayFoundInListOrder)
    }
 }
 
+TEST_F(K2DSceneContainerTest, ObjectsLeavingACrowdedBinInAnyOrderLeaveTheRestInListOrder)
+{
+   // Every object shares the bins near the origin; they leave oldest first,
+   // from the middle and newest first, and newcomers join between, while
+   // every query still reports the others in list order.
+   std::mt19937 rng(5);
+   std::uniform_real_distribution<F32> pos(0.0f, 8.0f), size(0.5f, 3.0f);
+   List live;
+   auto join = [&](U32 count) {
+      for (U32 i = 0; i < count; ++i)
+         live.push_back(place(pos(rng), pos(rng), size(rng), size(rng)));
+   };
+   auto leave = [&](size_t index) {
+      mScene->removeFromScene(live[index]);
+      live[index]->deleteObject();
+      live.erase(live.begin() + (std::ptrdiff_t)index);
+   };
+   auto check = [&](const char* phase) {
+      const RectF rects[] = {RectF(-1, -1, 12, 12), RectF(2, 2, 1, 1), RectF(5, 0, 0.5f, 11), RectF(-50, -50, 9, 9)};
+      for (const RectF& rect : rects)
+         for (bool useWorldClip : {false, true})
+         {
+            const List got = find(rect, useWorldClip);
+            EXPECT_EQ(got, referenceOrder(*mContainer, rect, useWorldClip)) << phase;
+            List want;
+            for (k2dSceneObject* o : live)
+               if (rect.overlaps(useWorldClip ? o->mWorldClipRectangle : o->mCollisionArea))
+                  want.push_back(o);
+            List sorted = got;
+            std::sort(sorted.begin(), sorted.end());
+            std::sort(want.begin(), want.end());
+            EXPECT_EQ(sorted, want) << phase;
+         }
+      List picked, want;
+      mContainer->pickLine(k2dVector(-1, 4), k2dVector(12, 4.5f), ~0u, ~0u, true, &collect, &picked, nullptr);
+      for (k2dSceneObject* o : live)
+      {
+         k2dVector normal;
+         F32 fraction;
+         if (o->getParentPhysics().castLine(k2dVector(-1, 4), k2dVector(12, 4.5f), normal, fraction))
+            want.push_back(o);
+      }
+      std::sort(picked.begin(), picked.end());
+      std::sort(want.begin(), want.end());
+      EXPECT_EQ(picked, want) << phase;
+   };
+
+   join(240);
+   check("joined");
+   for (U32 i = 0; i < 70; ++i)
+      leave(0);
+   check("oldest first, before the holes are squeezed");
+   for (U32 i = 0; i < 60; ++i)
+      leave(0);
+   check("oldest first, squeezed");
+   join(30);
+   check("newcomers behind the holes");
+   for (size_t i = live.size() / 2; i < live.size(); i += 2)
+      leave(i);
+   check("from the middle");
+   while (live.size() > 3)
+      leave(live.size() - 1);
+   check("newest first");
+   while (!live.empty())
+      leave(live.size() / 2);
+   check("empty");
+   join(5);
+   check("joined again");
+}
+
 TEST_F(K2DSceneContainerTest, TheViewFindsTheRenderPoseBetweenTicks)
 {
    k2dSceneObject* o = place(8, 0, 4, 4);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "K2D/k2dSceneObjectGroup.h"
 #include "k2dSceneGraphTestSupport.h"
 
 namespace
@@ -193,6 +194,50 @@ TEST_F(K2DSceneGraphTest, ScriptRemoveLeavesTheObjectTicking)
    EXPECT_FALSE(mScene->isMember(o));
    EXPECT_EQ(o->getSceneGraph(), mScene.getObject());
    EXPECT_EQ(mScene->getProcessObjectCount(), 2u);
+}
+
+TEST_F(K2DSceneGraphTest, MembersOfGroupsInTheSceneStayOutOfItsSet)
+{
+   // Groups join and leave between plain joins; a member of a group in the
+   // scene, at any depth, is found there and never added to the set itself.
+   k2dSceneObject* loose = addObject();
+   k2dSceneObjectGroup* inner = makeRegistered<k2dSceneObjectGroup>();
+   k2dSceneObject* a = makeRegistered<k2dSceneObject>();
+   inner->addObject(a);
+   k2dSceneObjectGroup* outer = makeRegistered<k2dSceneObjectGroup>();
+   outer->addObject(inner);
+   EXPECT_FALSE(mScene->findChildObject(a));
+   k2dSceneObject* b = makeRegistered<k2dSceneObject>();
+   mScene->addToScene(outer);
+   EXPECT_TRUE(mScene->isMember(outer));
+   EXPECT_TRUE(mScene->findChildObject(inner));
+   EXPECT_TRUE(mScene->findChildObject(a));
+   EXPECT_TRUE(mScene->findChildObject(loose));
+   EXPECT_FALSE(mScene->findChildObject(b));
+
+   // A member put into a group of the scene joins the scene, not its set.
+   inner->addObject(b);
+   EXPECT_EQ(mScene.getObject(), b->getSceneGraph());
+   EXPECT_TRUE(mScene->findChildObject(b));
+   EXPECT_FALSE(mScene->isMember(b));
+
+   // Once the group has left, its members are no longer found; a group
+   // joining later is, until it is deleted.
+   mScene->removeFromScene(outer);
+   EXPECT_FALSE(mScene->findChildObject(a));
+   k2dSceneObjectGroup* later = makeRegistered<k2dSceneObjectGroup>();
+   k2dSceneObject* c = makeRegistered<k2dSceneObject>();
+   later->addObject(c);
+   mScene->addObject(later);
+   EXPECT_EQ(mScene.getObject(), c->getSceneGraph());
+   EXPECT_TRUE(mScene->findChildObject(c));
+   EXPECT_FALSE(mScene->isMember(c));
+   later->deleteObject();
+   EXPECT_FALSE(mScene->findChildObject(c));
+   mScene->addToScene(c, true);
+   EXPECT_TRUE(mScene->isMember(c));
+   outer->deleteObject();
+   inner->deleteObject();
 }
 
 //------------------------------------------------------------------ the tick

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -57,12 +58,18 @@ public:
    void onDeleteNotify(SimObject* obj) override
    {
       mDeleteNotices++;
+      if (gDeleteNoticeOrder)
+         gDeleteNoticeOrder->push_back(this);
       Parent::onDeleteNotify(obj);
    }
+
+   /// While set, every listener told of a deletion appends itself.
+   static std::vector<const SimObject*>* gDeleteNoticeOrder;
 
    DECLARE_CONOBJECT(FieldProbe);
 };
 IMPLEMENT_CONOBJECT(FieldProbe);
+std::vector<const SimObject*>* FieldProbe::gDeleteNoticeOrder = nullptr;
 
 namespace
 {
@@ -496,6 +503,61 @@ TEST_F(SimTest, DeleteNotifyRequestsCount)
    listener->deleteNotify(third);
    listener->deleteObject();
    third->deleteObject();   // must not reach the deleted listener
+}
+
+TEST_F(SimTest, LongNotificationListsKeepTheirOrder)
+{
+   // Lists long enough to be indexed: one object watched by 60 listeners
+   // (some twice, some withdrawn, with pointers registered in between), and
+   // one listener watching 60 objects that go oldest first. The model is the
+   // list itself: newest request first, a withdrawal taking the newest
+   // request of its listener.
+   SimObject* watched = makeRegistered<SimObject>();
+   std::vector<FieldProbe*> listeners;
+   std::vector<const SimObject*> model;
+   std::vector<SimObject*> pointers(10, watched);
+   for (U32 i = 0; i < 60; i++)
+   {
+      listeners.push_back(makeRegistered<FieldProbe>());
+      listeners[i]->deleteNotify(watched);
+      model.insert(model.begin(), listeners[i]);
+      if (i % 6 == 0)
+         watched->registerReference(&pointers[i / 6]);
+   }
+   for (U32 i : {5u, 20u, 41u})
+   {
+      listeners[i]->deleteNotify(watched);
+      model.insert(model.begin(), listeners[i]);
+   }
+   for (U32 i : {7u, 20u, 33u, 58u, 0u})
+   {
+      listeners[i]->clearNotify(watched);
+      model.erase(std::find(model.begin(), model.end(), listeners[i]));
+   }
+   watched->unregisterReference(&pointers[3]);
+
+   std::vector<const SimObject*> told;
+   FieldProbe::gDeleteNoticeOrder = &told;
+   watched->deleteObject();
+   FieldProbe::gDeleteNoticeOrder = nullptr;
+   EXPECT_EQ(model, told);
+   for (U32 i = 0; i < pointers.size(); i++)
+      EXPECT_EQ(i == 3 ? watched : nullptr, pointers[i]) << i;
+
+   FieldProbe* listener = listeners[1];
+   std::vector<SimObject*> objects;
+   for (U32 i = 0; i < 60; i++)
+   {
+      objects.push_back(makeRegistered<SimObject>());
+      listener->deleteNotify(objects.back());
+   }
+   listener->clearNotify(objects[10]);
+   const S32 before = listener->mDeleteNotices;
+   for (SimObject* obj : objects)
+      obj->deleteObject();
+   EXPECT_EQ(before + 59, listener->mDeleteNotices);
+   for (FieldProbe* probe : listeners)
+      probe->deleteObject();
 }
 
 TEST_F(SimTest, MemberDeletionReachesEverySetAndPointer)

@@ -623,6 +623,8 @@ TEST(SimObjectList, RemovalsAnywhereKeepTheOrderOfAReferenceList)
       }
       ASSERT_EQ(model, std::vector<SimObject*>(list.begin(), list.end())) << "step " << step;
       ASSERT_EQ(model.size(), list.size());
+      SimObject* probe = &objects[(step * 37) % objects.size()];
+      ASSERT_EQ(std::find(model.begin(), model.end(), probe) != model.end(), list.contains(probe)) << "step " << step;
       if (!model.empty())
       {
          EXPECT_EQ(model.front(), list.first());

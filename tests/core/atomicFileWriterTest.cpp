@@ -105,3 +105,40 @@ TEST_F(AtomicFileWriterTest, RefusedNamesAndFailedWritesChangeNothing)
    EXPECT_FALSE(committed);
    EXPECT_EQ("old", readFile(target));
 }
+
+TEST_F(AtomicFileWriterTest, SmallWritesSeeksAndLargeWritesKeepTheirPlaces)
+{
+   // Values a few bytes at a time across several blocks, a large write
+   // between them, a count patched in at the front afterwards, and the
+   // position and size as the writes left them.
+   const std::string target = dir.file("values.bin");
+   std::string want;
+   AtomicFileWriter writer;
+   ASSERT_TRUE(writer.open(target.c_str()));
+   EXPECT_TRUE(writer.write(U32(0)));
+   want.append(4, '\0');
+   for (U32 i = 0; i < 5000; ++i)
+   {
+      const U8 byte = (U8)(i * 7);
+      EXPECT_TRUE(writer.write(byte));
+      want.push_back((char)byte);
+      const U32 word = i * 2654435761u;
+      EXPECT_TRUE(writer.write(word));
+      want.append(reinterpret_cast<const char*>(&word), 4);
+      if (i == 2500)
+      {
+         const std::string big(FileStream::BUFFER_SIZE + 5, 'b');
+         EXPECT_TRUE(writer.write((U32)big.size(), big.data()));
+         want += big;
+      }
+      ASSERT_EQ(want.size(), writer.getPosition()) << i;
+   }
+   EXPECT_EQ(want.size(), writer.getStreamSize());
+   EXPECT_TRUE(writer.setPosition(0));
+   EXPECT_TRUE(writer.write(U32(5000)));
+   EXPECT_EQ(4u, writer.getPosition());
+   want.replace(0, 4, std::string("\x88\x13\0\0", 4));
+   EXPECT_EQ(want.size(), writer.getStreamSize());
+   ASSERT_TRUE(writer.commit());
+   EXPECT_EQ(want, readFile(target));
+}

@@ -210,6 +210,38 @@ TEST_F(FreshStringTable, TextsSharingTheirHashStayApart)
    EXPECT_EQ(entries[10684], StringTable->lookup("IE_10684_Field", true));
 }
 
+TEST_F(FreshStringTable, ArrayCellNamesKeepChainsShort)
+{
+   // The cells of a script array ("$grid0" to "$grid199999") give hashString
+   // only a few thousand values between them. The table must still spread
+   // them, so that reading a cell walks a short chain however large the
+   // array grows, and keep a later case-sensitive spelling behind the first.
+   const S32 count = 200000;
+   std::vector<std::string> texts;
+   std::vector<StringTableEntry> entries;
+   std::map<U32, S32> values;
+   for (S32 i = 0; i < count; i++)
+   {
+      texts.push_back("$grid" + std::to_string(i));
+      entries.push_back(StringTable->insert(texts.back().c_str()));
+      values[_StringTable::hashString(texts.back().c_str())]++;
+   }
+   ASSERT_LT(values.size(), (size_t)count / 10) << "the names no longer share hashes; the test needs another family";
+   StringTableEntry shouted = StringTable->insert("$GRID777", true);
+   ASSERT_NE(entries[777], shouted);
+
+   EXPECT_LE(StringTable->getLongestChain(), 16u);
+   for (S32 i = 0; i < count; i += 97)
+   {
+      ASSERT_EQ(entries[i], StringTable->insert(texts[i].c_str()));
+      ASSERT_EQ(entries[i], StringTable->lookup(shoutedText(texts[i]).c_str()));
+   }
+   EXPECT_EQ(entries[777], StringTable->lookup("$Grid777"));
+   EXPECT_EQ(shouted, StringTable->lookup("$GRID777", true));
+   EXPECT_EQ(entries[777], StringTable->lookupn("$GRID7770", 8));
+   EXPECT_EQ(shouted, StringTable->lookupn("$GRID7770", 8, true));
+}
+
 TEST(StringTable, EmptyEntryIsInterned)
 {
    StringTableEntry empty = getEmptyStringTableEntry();
