@@ -24,9 +24,10 @@ bool AtomicFileWriter::open(const char* fileName)
    abandon();
    if (!fileName || !ResourceManager || dStrlen(fileName) >= ResManager::MaxPathLength)
       return false;
-   // The temporary name adds up to 20 characters to the target's.
+   // The temporary name adds up to 20 characters to the target's. A
+   // directory in the target's place could never be replaced.
    if (!ResourceManager->prepareFileForWrite(fileName, mTarget, sizeof(mTarget)) ||
-       dStrlen(mTarget) + 24 >= sizeof(mTemporary))
+       dStrlen(mTarget) + 24 >= sizeof(mTemporary) || Platform::isDirectory(mTarget))
    {
       mTarget[0] = 0;
       return false;
