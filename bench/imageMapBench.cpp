@@ -1,5 +1,6 @@
 // Image maps: packing 64, 256 and 1024 seeded random frames (4-64 pixels)
-// onto 1024 pages, with the search iterations and the fit reported; page
+// onto 1024 pages, with the search iterations and the fit reported; sheets
+// of a sixteenth, a quarter and all of 252,960 cells of 8 x 8 packed; page
 // building and upload of 256 random frames (a raw ".dbm" source, so reading
 // it is a copy) against glTexImage2D of pages of the same sizes; and
 // 100,000 bindImageMapFrame calls against 100,000 glBindTexture calls of the
@@ -66,6 +67,29 @@ void BM_ImageMapPacking(benchmark::State& state)
    map.destroyResources();
 }
 BENCHMARK(BM_ImageMapPacking)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
+
+/// A sheet cut into 8 x 8 cells (10 x 10 padded), as many as the argument,
+/// packed onto pages of at most 1024: the time per frame stays flat as the
+/// sheet grows (the 252,960 cells of a 65,286 x 255 image among them).
+void BM_ImageMapCellSheetPacking(benchmark::State& state)
+{
+   ensureBenchSim();
+   const U32 count = (U32)state.range(0);
+   Map map;
+   map.setMaxTextureSize(1024);
+   for (auto _ : state)
+   {
+      map.destroyResources();
+      Map::smFrameInList.reserve(count);
+      for (U32 i = 0; i < count; i++)
+         Map::smFrameInList.push_back(Map::cFrameIn{i, {i % 8160 * 8, i / 8160 * 8, 8, 8}, {0, 0, 10, 10}});
+      map.calculateDstFrames();
+   }
+   state.SetItemsProcessed((int64_t)state.iterations() * count);
+   state.counters["pages"] = map.getImageMapTexturePageCount();
+   map.destroyResources();
+}
+BENCHMARK(BM_ImageMapCellSheetPacking)->Arg(15810)->Arg(63240)->Arg(252960)->Unit(benchmark::kMillisecond);
 
 /// A map of 256 KEY frames of seeded random sizes (4-64 pixels) from an RGB
 /// ".dbm" source, unlocked, releasing its textures at its last unlock.

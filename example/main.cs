@@ -59,6 +59,13 @@ if (!isFile("assets/beats.cs"))
    return;
 }
 exec("assets/beats.cs");
+
+// The button clicks play through the pooled OpenAL sound layer, whose
+// driver the game starts itself, before the sound profiles that load their
+// files when they are made. The music and the level's tap sounds play
+// without it.
+if (!OpenALInitDriver())
+   echo("No sound driver: the example plays without sound effects.");
 exec("scripts/profiles.cs");
 
 // The display device asks the scripts to redraw after a mode change.

@@ -9,11 +9,14 @@ new GuiControlProfile(GuiDefaultProfile)
    fontColor = "255 255 255 255";
 };
 
-// Screens that take presses anywhere on them are modal.
+// Screens that take presses anywhere on them are modal. A plain GuiControl
+// paints its profile only as a border: style 5 fills the box, here with an
+// outline of the same navy.
 new GuiControlProfile(GameScreenProfile : GuiDefaultProfile)
 {
-   opaque = true;
+   border = 5;
    fillColor = "24 20 56 255";
+   borderColor = "24 20 56 255";
    modal = true;
 };
 
@@ -74,7 +77,8 @@ datablock AudioProfile(GameClickSound)
    preload = true;
 };
 
+// The handle of the click, 0 when it could not be played.
 function playClick()
 {
-   alxPlay(GameClickSound);
+   return alxPlay(GameClickSound);
 }

@@ -396,7 +396,7 @@ void k2dImageMapDatablock::captureFrame(U32 frame, U32 x, U32 y, U32 width, U32 
    in.mFrame = frame;
    in.mInputArea = {x, y, width, height};
    in.mPaddedArea = in.mInputArea;
-   smFrameInList.push_back(in);
+   appendDoubling(smFrameInList, in);
 }
 
 bool k2dImageMapDatablock::calculateSrcFrames()

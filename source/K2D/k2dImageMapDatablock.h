@@ -9,6 +9,7 @@
 // holds its image map through a k2dImageMapSmartPtr and binds a frame's page
 // with bindImageMapFrame.
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -88,7 +89,13 @@ public:
 
    /// A node of the guillotine partition tree used for packing. The
    /// largest free width and height found in its subtree let an insertion
-   /// skip subtrees that cannot hold the frame.
+   /// skip subtrees that cannot hold the frame. A node whose first subtree
+   /// can take no frame any more (no free leaf, or none as large as the
+   /// smallest frame still to come) stands for its second child: the jump
+   /// leads past a run of such nodes (filled rows and columns), so an
+   /// insertion does not walk them again. The largest free sizes are kept up
+   /// to date on the nodes insertions reach and on their children, not on
+   /// the nodes they jump past.
    struct cFramePartition
    {
       U32 mIndex;
@@ -96,6 +103,24 @@ public:
       U32 mX, mY, mWidth, mHeight;
       S32 mFirstChild, mSecondChild;
       U32 mMaxFreeWidth, mMaxFreeHeight;
+      S32 mParent;
+      S32 mJump;
+      /// Some leaf below (or the node itself) is still free.
+      bool mHasFree;
+   };
+
+   /// What the page search needs to know of the frames still to place,
+   /// kept up to date as pages take frames, so that no page looks through
+   /// all of them again.
+   struct cFrameStock
+   {
+      U64 mArea = 0;
+      /// Padded width -> number of frames.
+      std::map<U32, U32> mWidths;
+      void add(const cFrameIn& frame);
+      void remove(const cFrameIn& frame);
+      U32 maxWidth() const { return mWidths.empty() ? 0 : mWidths.rbegin()->first; }
+      U32 minWidth() const { return mWidths.empty() ? 0 : mWidths.begin()->first; }
    };
 
    /// Error codes of a compilation (shared by all maps).
@@ -205,26 +230,56 @@ public:
    static void textureEventCallback(const U32 eventCode, void* userData);
 
    //------------------------------------------------------------ packing
+   /// Appends, doubling the storage when full: the lists of a map cut into
+   /// hundreds of thousands of frames would otherwise be copied once for
+   /// every few frames.
+   template <class T>
+   static void appendDoubling(Vector<T>& list, const T& item)
+   {
+      if (list.size() == list.capacity())
+         list.reserve(list.size() * 2 + 16);
+      list.push_back(item);
+   }
+
    // Class-wide scratch (compilation is not re-entrant).
    static Vector<cFrameIn> smFrameInList;
    static Vector<cFrameIn> smFrameOverflowList;
    static Vector<cFramePartition*> smPartitionPool;
    static U32 smNextFreePartition;
+   /// No frame inserted into the tree from now on is narrower or lower
+   /// (raised during a packing pass, 0 after a reset).
+   static U32 smPartitionMinWidth, smPartitionMinHeight;
 
    /// Places every frame of the input list on pages no larger than the
    /// maximum texture size; always true.
    bool calculateDstFrames();
-   void fitFrames(Vector<cFrameIn>& frames, Vector<cFrameOut>& framesOut, cTexturePage& page, U32& unusedTexels);
-   U32 packFrames(Vector<cFrameIn>& frames, Vector<cFrameOut>& framesOut, cTexturePage& page);
+   /// The frames (sorted by padded height, tallest first, as the list is
+   /// kept between pages) are summed up in the stock.
+   void fitFrames(Vector<cFrameIn>& frames, cFrameStock& stock, Vector<cFrameOut>& framesOut, cTexturePage& page,
+                  U32& unusedTexels);
+   U32 packFrames(Vector<cFrameIn>& frames, cFrameStock& stock, Vector<cFrameOut>& framesOut, cTexturePage& page);
    /// Trial packing: the unused texels, and the number of frames that fit.
-   U32 calculatePackFrameWaste(const Vector<cFrameIn>& frames, U32 width, U32 height, U32& framesFitted);
+   U32 calculatePackFrameWaste(const Vector<cFrameIn>& frames, const cFrameStock& stock, U32 width, U32 height,
+                               U32& framesFitted);
    static U64 getSumArea(const Vector<cFrameIn>& frames);
    static U32 getMaxWidth(const Vector<cFrameIn>& frames);
-   static U32 getMinFeasibleWidth(const Vector<cFrameIn>& frames, U32 height);
+   /// The sum stops once it passes `limit`: any width above the page limit
+   /// refuses the height alike.
+   static U32 getMinFeasibleWidth(const Vector<cFrameIn>& frames, U32 height, U32 limit = 0xFFFFFFFFu);
    static void resetPartitionTree(U32 x, U32 y, U32 width, U32 height);
-   static U32 createPartition();
+   static U32 createPartition(S32 parent = -1);
    static S32 insertPartition(U32 node, U32 width, U32 height);
    static S32 insertRootPartition(U32 width, U32 height) { return insertPartition(0, width, height); }
+   /// The node an insertion at `node` starts from: past every node whose
+   /// first subtree is full.
+   static U32 getLivePartition(U32 node);
+   /// Promises that no later insertion into this tree is narrower or lower
+   /// than the sizes given (a promise already made is never lowered).
+   static void raisePartitionMinimum(U32 width, U32 height);
+   /// No frame of the list up to and including `last` fits the tree any
+   /// more (the list is sorted tallest first; the stock knows the
+   /// narrowest frame).
+   static bool treeRefusesRest(const Vector<cFrameIn>& frames, const cFrameStock& stock, S32 last);
    static void clearPartitions();
    static const cFramePartition* getPartition(U32 index) { return smPartitionPool[index]; }
 

@@ -10,6 +10,8 @@ Vector<k2dImageMapDatablock::cFrameIn> k2dImageMapDatablock::smFrameInList;
 Vector<k2dImageMapDatablock::cFrameIn> k2dImageMapDatablock::smFrameOverflowList;
 Vector<k2dImageMapDatablock::cFramePartition*> k2dImageMapDatablock::smPartitionPool;
 U32 k2dImageMapDatablock::smNextFreePartition = 0;
+U32 k2dImageMapDatablock::smPartitionMinWidth = 0;
+U32 k2dImageMapDatablock::smPartitionMinHeight = 0;
 
 namespace
 {
@@ -47,12 +49,20 @@ void k2dImageMapDatablock::cFrameTexelArea::convertArea(const cFramePixelArea& a
 
 bool k2dImageMapDatablock::calculateDstFrames()
 {
+   // Sorted once: each page takes frames out and puts the rest back in
+   // their order, so the list stays sorted from page to page.
+   if (smFrameInList.size() > 1)
+      std::stable_sort(smFrameInList.begin(), smFrameInList.end(), frameInHeightSort);
+   cFrameStock stock;
+   for (const cFrameIn& frame : smFrameInList)
+      stock.add(frame);
+   mFramesOut.reserve(mFramesOut.size() + smFrameInList.size());
    for (U32 pageIndex = 0;; pageIndex++)
    {
       cTexturePage page = {};
       page.mPageIndex = pageIndex;
       const U32 before = smFrameInList.size();
-      fitFrames(smFrameInList, mFramesOut, page, mUnusedTexels);
+      fitFrames(smFrameInList, stock, mFramesOut, page, mUnusedTexels);
       mTotalTexels += page.mPageWidth * page.mPageHeight;
       mTexturePages.push_back(page);
       // Every page takes at least one frame (validation keeps frames within
@@ -64,6 +74,20 @@ bool k2dImageMapDatablock::calculateDstFrames()
    if (mFramesOut.size() > 1)
       std::stable_sort(mFramesOut.begin(), mFramesOut.end(), frameOutFrameNumberSort);
    return true;
+}
+
+void k2dImageMapDatablock::cFrameStock::add(const cFrameIn& frame)
+{
+   mArea += (U64)frame.mPaddedArea.mWidth * frame.mPaddedArea.mHeight;
+   mWidths[frame.mPaddedArea.mWidth]++;
+}
+
+void k2dImageMapDatablock::cFrameStock::remove(const cFrameIn& frame)
+{
+   mArea -= (U64)frame.mPaddedArea.mWidth * frame.mPaddedArea.mHeight;
+   auto it = mWidths.find(frame.mPaddedArea.mWidth);
+   if (it != mWidths.end() && --it->second == 0)
+      mWidths.erase(it);
 }
 
 //------------------------------------------------------------------ size search
@@ -84,26 +108,23 @@ U32 k2dImageMapDatablock::getMaxWidth(const Vector<cFrameIn>& frames)
    return width;
 }
 
-U32 k2dImageMapDatablock::getMinFeasibleWidth(const Vector<cFrameIn>& frames, U32 height)
+U32 k2dImageMapDatablock::getMinFeasibleWidth(const Vector<cFrameIn>& frames, U32 height, U32 limit)
 {
    // Frames (tallest first) taken from the shortest: while two neighbours
    // cannot stand above each other, they must stand side by side.
-   U32 width = 0;
+   U64 width = 0;
    for (S32 i = (S32)frames.size() - 1; i >= 0; i--)
    {
       width += frames[i].mPaddedArea.mWidth;
-      if (i == 0 || frames[i].mPaddedArea.mHeight + frames[i - 1].mPaddedArea.mHeight <= height)
+      if (width > limit || i == 0 || frames[i].mPaddedArea.mHeight + frames[i - 1].mPaddedArea.mHeight <= height)
          break;
    }
-   return width;
+   return (U32)std::min<U64>(width, 0xFFFFFFFFu);
 }
 
-void k2dImageMapDatablock::fitFrames(Vector<cFrameIn>& frames, Vector<cFrameOut>& framesOut, cTexturePage& page,
-                                     U32& unusedTexels)
+void k2dImageMapDatablock::fitFrames(Vector<cFrameIn>& frames, cFrameStock& stock, Vector<cFrameOut>& framesOut,
+                                     cTexturePage& page, U32& unusedTexels)
 {
-   if (frames.size() > 1)
-      std::stable_sort(frames.begin(), frames.end(), frameInHeightSort);
-
    if (mOptimised)
    {
       page.mPageWidth = getNextPow2(mSrcBitmapWidth);
@@ -113,8 +134,8 @@ void k2dImageMapDatablock::fitFrames(Vector<cFrameIn>& frames, Vector<cFrameOut>
    else
    {
       const U32 maxSize = mMaxTextureSize;
-      const U64 area = getSumArea(frames);
-      const U32 minWidth = getMaxWidth(frames);
+      const U64 area = stock.mArea;
+      const U32 minWidth = stock.maxWidth();
       U32 width = maxSize;
       U32 height = getNextPow2(frames.last().mPaddedArea.mHeight);
 
@@ -134,7 +155,7 @@ void k2dImageMapDatablock::fitFrames(Vector<cFrameIn>& frames, Vector<cFrameOut>
          {
             if (height != feasibleHeight)
             {
-               feasibleWidth = getMinFeasibleWidth(frames, height);
+               feasibleWidth = getMinFeasibleWidth(frames, height, maxSize);
                feasibleHeight = height;
             }
             if (width < feasibleWidth || feasibleWidth > maxSize)
@@ -142,7 +163,7 @@ void k2dImageMapDatablock::fitFrames(Vector<cFrameIn>& frames, Vector<cFrameOut>
             else
             {
                U32 fitted = 0;
-               const U32 unused = calculatePackFrameWaste(frames, width, height, fitted);
+               const U32 unused = calculatePackFrameWaste(frames, stock, width, height, fitted);
                const U32 squareness = absDifference(width, height);
                bool better;
                if (!haveTrial)
@@ -173,20 +194,32 @@ void k2dImageMapDatablock::fitFrames(Vector<cFrameIn>& frames, Vector<cFrameOut>
       page.mFrameCount = bestCount;
    }
 
-   unusedTexels += packFrames(frames, framesOut, page);
+   unusedTexels += packFrames(frames, stock, framesOut, page);
 }
 
 //------------------------------------------------------------------ packing
 
-U32 k2dImageMapDatablock::calculatePackFrameWaste(const Vector<cFrameIn>& frames, U32 width, U32 height,
-                                                  U32& framesFitted)
+bool k2dImageMapDatablock::treeRefusesRest(const Vector<cFrameIn>& frames, const cFrameStock& stock, S32 last)
+{
+   // The frames up to `last` are at least as tall as frame `last`, and none
+   // is narrower than the stock's narrowest.
+   const cFramePartition& free = *smPartitionPool[getLivePartition(0)];
+   return frames[last].mPaddedArea.mHeight > free.mMaxFreeHeight || stock.minWidth() > free.mMaxFreeWidth;
+}
+
+U32 k2dImageMapDatablock::calculatePackFrameWaste(const Vector<cFrameIn>& frames, const cFrameStock& stock,
+                                                  U32 width, U32 height, U32& framesFitted)
 {
    resetPartitionTree(0, 0, width, height);
    U32 unused = width * height;
    framesFitted = 0;
    for (S32 i = (S32)frames.size() - 1; i >= 0; i--)
    {
+      // Once nothing left can fit, trying each frame only costs time.
+      if (treeRefusesRest(frames, stock, i))
+         break;
       const cFramePixelArea& padded = frames[i].mPaddedArea;
+      raisePartitionMinimum(stock.minWidth(), padded.mHeight);
       if (insertRootPartition(padded.mWidth, padded.mHeight) == -1)
          continue;
       unused -= padded.mWidth * padded.mHeight;
@@ -195,7 +228,8 @@ U32 k2dImageMapDatablock::calculatePackFrameWaste(const Vector<cFrameIn>& frames
    return unused;
 }
 
-U32 k2dImageMapDatablock::packFrames(Vector<cFrameIn>& frames, Vector<cFrameOut>& framesOut, cTexturePage& page)
+U32 k2dImageMapDatablock::packFrames(Vector<cFrameIn>& frames, cFrameStock& stock, Vector<cFrameOut>& framesOut,
+                                     cTexturePage& page)
 {
    smFrameOverflowList.clear();
    const U32 width = page.mPageWidth, height = page.mPageHeight;
@@ -205,16 +239,19 @@ U32 k2dImageMapDatablock::packFrames(Vector<cFrameIn>& frames, Vector<cFrameOut>
    const F32 invWidth = 1.0f / (F32)width;
    const F32 invHeight = 1.0f / (F32)height;
 
-   while (!frames.empty())
+   // Frames that cannot fit any more stay where they are in the list.
+   while (!frames.empty() && !treeRefusesRest(frames, stock, (S32)frames.size() - 1))
    {
       const cFrameIn frame = frames.last();
       frames.pop_back();
+      raisePartitionMinimum(stock.minWidth(), frame.mPaddedArea.mHeight);
       const S32 node = insertRootPartition(frame.mPaddedArea.mWidth, frame.mPaddedArea.mHeight);
       if (node == -1)
       {
-         smFrameOverflowList.push_back(frame);
+         appendDoubling(smFrameOverflowList, frame);
          continue;
       }
+      stock.remove(frame);
       const cFramePartition& partition = *smPartitionPool[(U32)node];
       cFrameOut out;
       out.mFrame = frame.mFrame;
@@ -227,7 +264,7 @@ U32 k2dImageMapDatablock::packFrames(Vector<cFrameIn>& frames, Vector<cFrameOut>
       else
          out.mOutputArea = {partition.mX, partition.mY, partition.mWidth, partition.mHeight};
       out.mTexelArea.convertArea(out.mOutputArea, invWidth, invHeight);
-      framesOut.push_back(out);
+      appendDoubling(framesOut, out);
       unused -= frame.mPaddedArea.mWidth * frame.mPaddedArea.mHeight;
       placed++;
    }
@@ -252,9 +289,10 @@ void k2dImageMapDatablock::clearPartitions()
 
 namespace
 {
-void initPartition(k2dImageMapDatablock::cFramePartition& node, U32 index, U32 x, U32 y, U32 width, U32 height)
+void initPartition(k2dImageMapDatablock::cFramePartition& node, U32 index, U32 x, U32 y, U32 width, U32 height,
+                   S32 parent)
 {
-   node = {index, false, x, y, width, height, -1, -1, width, height};
+   node = {index, false, x, y, width, height, -1, -1, width, height, parent, -1, true};
 }
 }
 
@@ -264,26 +302,89 @@ void k2dImageMapDatablock::resetPartitionTree(U32 x, U32 y, U32 width, U32 heigh
    // next trial instead of allocating anew.
    if (smPartitionPool.empty())
       smPartitionPool.push_back(new cFramePartition);
-   initPartition(*smPartitionPool[0], 0, x, y, width, height);
+   initPartition(*smPartitionPool[0], 0, x, y, width, height, -1);
    smNextFreePartition = 1;
+   smPartitionMinWidth = smPartitionMinHeight = 0;
 }
 
-U32 k2dImageMapDatablock::createPartition()
+void k2dImageMapDatablock::raisePartitionMinimum(U32 width, U32 height)
+{
+   smPartitionMinWidth = std::max(smPartitionMinWidth, width);
+   smPartitionMinHeight = std::max(smPartitionMinHeight, height);
+}
+
+U32 k2dImageMapDatablock::createPartition(S32 parent)
 {
    if (smNextFreePartition >= smPartitionPool.size())
    {
-      // Nodes are made in pairs: every split needs two.
+      // The pool's storage doubles (a tree of many frames has many nodes);
+      // nodes are made in pairs: every split needs two.
+      if (smPartitionPool.size() + 2 > smPartitionPool.capacity())
+         smPartitionPool.reserve(smPartitionPool.size() * 2 + 16);
       smPartitionPool.push_back(new cFramePartition);
       smPartitionPool.push_back(new cFramePartition);
    }
    const U32 index = smNextFreePartition++;
-   initPartition(*smPartitionPool[index], index, 0, 0, 0, 0);
+   initPartition(*smPartitionPool[index], index, 0, 0, 0, 0, parent);
    return index;
+}
+
+namespace
+{
+/// The subtree can take no frame from now on (read on the first child of
+/// a node insertions reach, whose copy of its sizes is current).
+bool takesNoMore(const k2dImageMapDatablock::cFramePartition* node, U32 minWidth, U32 minHeight)
+{
+   return !node->mHasFree || node->mMaxFreeWidth < minWidth || node->mMaxFreeHeight < minHeight;
+}
+}
+
+U32 k2dImageMapDatablock::getLivePartition(U32 nodeIndex)
+{
+   // Leaves only ever fill up, free sizes only shrink and the smallest
+   // frame to come only grows, so a first subtree that takes no more never
+   // takes more again and a jump stays valid; the run walked is shortened
+   // to one jump.
+   U32 at = nodeIndex;
+   for (;;)
+   {
+      const cFramePartition* node = smPartitionPool[at];
+      if (node->mFirstChild == -1 || node->mSecondChild == -1 ||
+          !takesNoMore(smPartitionPool[(U32)node->mFirstChild], smPartitionMinWidth, smPartitionMinHeight))
+         break;
+      at = (U32)(node->mJump != -1 ? node->mJump : node->mSecondChild);
+   }
+   for (U32 walk = nodeIndex; walk != at;)
+   {
+      cFramePartition* node = smPartitionPool[walk];
+      walk = (U32)(node->mJump != -1 ? node->mJump : node->mSecondChild);
+      node->mJump = (S32)at;
+   }
+   return at;
+}
+
+namespace
+{
+/// A leaf taken: the nodes above that have no free leaf left any more say so.
+void markTaken(Vector<k2dImageMapDatablock::cFramePartition*>& pool, k2dImageMapDatablock::cFramePartition* leaf)
+{
+   leaf->mOccupied = true;
+   leaf->mMaxFreeWidth = leaf->mMaxFreeHeight = 0;
+   leaf->mHasFree = false;
+   for (S32 up = leaf->mParent; up != -1; up = pool[(U32)up]->mParent)
+   {
+      k2dImageMapDatablock::cFramePartition* node = pool[(U32)up];
+      if ((node->mFirstChild != -1 && pool[(U32)node->mFirstChild]->mHasFree) ||
+          (node->mSecondChild != -1 && pool[(U32)node->mSecondChild]->mHasFree))
+         break;
+      node->mHasFree = false;
+   }
+}
 }
 
 S32 k2dImageMapDatablock::insertPartition(U32 nodeIndex, U32 width, U32 height)
 {
-   cFramePartition* node = smPartitionPool[nodeIndex];
+   cFramePartition* node = smPartitionPool[getLivePartition(nodeIndex)];
    // No free leaf below is that wide and that high: the frame cannot fit.
    if (width > node->mMaxFreeWidth || height > node->mMaxFreeHeight)
       return -1;
@@ -301,37 +402,45 @@ S32 k2dImageMapDatablock::insertPartition(U32 nodeIndex, U32 width, U32 height)
          return -1;
       if (node->mWidth == width && node->mHeight == height)
       {
-         node->mOccupied = true;
-         node->mMaxFreeWidth = node->mMaxFreeHeight = 0;
+         markTaken(smPartitionPool, node);
          return (S32)node->mIndex;
       }
 
-      const U32 first = createPartition();
-      const U32 second = createPartition();
+      const U32 first = createPartition((S32)node->mIndex);
+      const U32 second = createPartition((S32)node->mIndex);
       const U32 dw = node->mWidth - width;
       const U32 dh = node->mHeight - height;
       if (dw > dh)
       {
-         initPartition(*smPartitionPool[first], first, node->mX, node->mY, width, node->mHeight);
-         initPartition(*smPartitionPool[second], second, node->mX + width, node->mY, dw, node->mHeight);
+         initPartition(*smPartitionPool[first], first, node->mX, node->mY, width, node->mHeight, (S32)node->mIndex);
+         initPartition(*smPartitionPool[second], second, node->mX + width, node->mY, dw, node->mHeight,
+                       (S32)node->mIndex);
       }
       else
       {
-         initPartition(*smPartitionPool[first], first, node->mX, node->mY, node->mWidth, height);
-         initPartition(*smPartitionPool[second], second, node->mX, node->mY + height, node->mWidth, dh);
+         initPartition(*smPartitionPool[first], first, node->mX, node->mY, node->mWidth, height, (S32)node->mIndex);
+         initPartition(*smPartitionPool[second], second, node->mX, node->mY + height, node->mWidth, dh,
+                       (S32)node->mIndex);
       }
       node->mFirstChild = (S32)first;
       node->mSecondChild = (S32)second;
       found = insertPartition(first, width, height);
    }
 
-   // The free space below changed only where the frame went.
+   // The free space below changed only where the frame went. A child's
+   // sizes are those of the node its insertions start from, which are the
+   // current ones; the child keeps a copy, which tells whether its subtree
+   // still takes frames.
    U32 maxWidth = 0, maxHeight = 0;
    for (S32 child : {node->mFirstChild, node->mSecondChild})
       if (child != -1)
       {
-         maxWidth = std::max(maxWidth, smPartitionPool[(U32)child]->mMaxFreeWidth);
-         maxHeight = std::max(maxHeight, smPartitionPool[(U32)child]->mMaxFreeHeight);
+         cFramePartition* entry = smPartitionPool[(U32)child];
+         const cFramePartition* live = smPartitionPool[getLivePartition((U32)child)];
+         entry->mMaxFreeWidth = live->mMaxFreeWidth;
+         entry->mMaxFreeHeight = live->mMaxFreeHeight;
+         maxWidth = std::max(maxWidth, live->mMaxFreeWidth);
+         maxHeight = std::max(maxHeight, live->mMaxFreeHeight);
       }
    node->mMaxFreeWidth = maxWidth;
    node->mMaxFreeHeight = maxHeight;

@@ -192,6 +192,19 @@ void k2dSceneObject::onAddToScene()
    }
 }
 
+bool k2dSceneObject::addComponent(SimComponent* component)
+{
+   const bool fresh = component && !hasComponent(component);
+   SimObjectPtr<SimComponent> guard(component);
+   if (!Parent::addComponent(component))
+      return false;
+   // A component added to an object already in a scene starts as it would
+   // have had the object joined the scene afterwards.
+   if (fresh && guard && getSceneGraph() && hasComponent(component))
+      component->onAddToScene();
+   return true;
+}
+
 void k2dSceneObject::onUpdate()
 {
    for (U32 i = 0; i < mComponentList.size(); ++i)

@@ -176,6 +176,9 @@ public:
    bool writeField(StringTableEntry fieldname, const char* value) override;
    void onUpdate() override;
    void onAddToScene() override;
+   /// A component added while the object is in a scene hears onAddToScene
+   /// at once.
+   bool addComponent(SimComponent* component) override;
    bool deferAddingBehaviors() override { return true; }
 
    void initializePhysics();

@@ -2,6 +2,8 @@
 
 #include "K2D/k2dSceneObjectDatablock.h"
 
+#include <string>
+
 #include "K2D/k2dConsoleTypes.h"
 #include "console/console.h"
 #include "console/simFieldDictionary.h"
@@ -170,20 +172,19 @@ void k2dSceneObject::setConfigDatablock(const char* name)
             dSprintf(indexText, sizeof(indexText), "%d", element);
             index = indexText;
          }
-         const char* value = config->getDataField(field.pFieldname, index);
-         if (!value || !value[0])
+         // Copied: the value lives in the console's one return buffer,
+         // which the default's value and the setter reuse.
+         const char* text = config->getDataField(field.pFieldname, index);
+         if (!text || !text[0])
             continue;
+         const std::string value = text;
          if (defaults)
          {
             const char* defaultValue = defaults->getDataField(field.pFieldname, index);
-            if (defaultValue && dStricmp(defaultValue, value) == 0)
+            if (defaultValue && dStricmp(defaultValue, value.c_str()) == 0)
                continue;
          }
-         // The value lives in a return buffer the setter may reuse.
-         char* copy = new char[dStrlen(value) + 1];
-         dStrcpy(copy, value);
-         setDataField(field.pFieldname, index, copy);
-         delete[] copy;
+         setDataField(field.pFieldname, index, value.c_str());
       }
    }
 

@@ -2,6 +2,7 @@
 // the blend tables behind the blend fields.
 
 #include <cstdio>
+#include <string>
 
 #include "K2D/k2dSceneObject.h"
 #include "K2D/k2dConsoleTypes.h"
@@ -538,8 +539,11 @@ bool k2dSceneObject::writeField(StringTableEntry fieldname, const char* value)
       config = mDefaultConfig.getObject();
    if (config)
    {
+      // Copied: the value may sit in the console's one return buffer, which
+      // the configuration's value reuses.
+      const std::string text = value ? value : "";
       const char* configValue = config->getDataField(fieldname, nullptr);
-      if (configValue && dStricmp(configValue, value ? value : "") == 0)
+      if (configValue && dStricmp(configValue, text.c_str()) == 0)
          return false;
    }
 

@@ -81,7 +81,7 @@ bool setScaleField(void* obj, const char* data)
 
 k2dShape3D::k2dShape3D()
    : mShapeFile(StringTable->insert("")), mShapeInstance(nullptr), mAnimationThread(nullptr),
-     mAnimationName(StringTable->insert("")), mDetailLevel(0), mIntraDetailLevel(0.0f), mShapeOrientation(0, 0, 0, 1),
+     mAnimationName(StringTable->insert("")), mDetailLevel(0), mIntraDetailLevel(1.0f), mShapeOrientation(0, 0, 0, 1),
      mShapeRotation(0, 0, 0), mShapeAngularVelocity(0, 0, 0), mSpinning(false), mTriggersActive(false),
      mShapeOffset(0, 0, 0), mShapeScale(1, 1, 1), mShape3DSerialiseID(0),
      mShape3DStreamHeaderID(k2dMakeStreamTag("2DS3"))

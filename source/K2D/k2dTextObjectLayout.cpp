@@ -322,8 +322,10 @@ void k2dTextObject::autoSize()
       return;
    const k2dVector ratio = getSizeRatio(font);
    const k2dVector old = mPhysics.getSize();
-   const k2dVector size(getLineWidth(font) * mAspectRatio * ratio.y,
-                        (F32)getLineCount() * (mLineHeight + mLineSpacing));
+   // An empty text keeps its width: a box of no width would turn the next
+   // resize's scale, and so the aspect ratio, into an enormous number.
+   const F32 width = mText.length() == 0 ? old.x : getLineWidth(font) * mAspectRatio * ratio.y;
+   const k2dVector size(width, (F32)getLineCount() * (mLineHeight + mLineSpacing));
    k2dVector position = mPhysics.getPosition();
    const F32 dx = (size.x - old.x) * 0.5f;
    switch (mTextAlign)

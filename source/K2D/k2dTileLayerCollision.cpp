@@ -359,10 +359,15 @@ bool k2dTileLayer::pickTile(const k2dVector& worldPoint, Point2I& cellOut) const
       return false;
    const tScrollSplit splitX = splitScroll(mPanPosition.x, mTileSizeX, mTileCountX);
    const tScrollSplit splitY = splitScroll(mPanPosition.y, mTileSizeY, mTileCountY);
-   const k2dVector local = (worldPoint - getTurnedGrid(splitX, splitY).mFirst) * k2dMatrix(-mPhysics.getRotation());
+   const k2dMatrix unturn(-mPhysics.getRotation());
+   // The point must lie in the drawn box, measured from the layer's own
+   // corner; cells are counted from the scrolled grid's first corner, which
+   // lies up to a tile before it.
+   const k2dVector inBox = (worldPoint - getWorldClipCorners()[0]) * unturn;
    const k2dVector& size = mPhysics.getSize();
-   if (local.x < 0.0f || local.y < 0.0f || local.x >= size.x || local.y >= size.y)
+   if (inBox.x < 0.0f || inBox.y < 0.0f || inBox.x >= size.x || inBox.y >= size.y)
       return false;
+   const k2dVector local = (worldPoint - getTurnedGrid(splitX, splitY).mFirst) * unturn;
 
    const S64 cx = (S64)(local.x / mTileSizeX);
    const S64 cy = (S64)(local.y / mTileSizeY);

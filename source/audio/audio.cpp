@@ -7,6 +7,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <algorithm>
+#include <cstdio>
 #include "audio/audioDataBlock.h"
 #include "platform/platformAudio.h"
 #include "platform/platformTime.h"
@@ -600,11 +601,32 @@ void OpenALShutdown()
 
 //------------------------------------------------------------------ creating sounds
 
+namespace
+{
+/// A sound asked for before the driver was started: the layer stays silent
+/// on the console, and standard error says why, once a run.
+void reportDriverNotStarted()
+{
+   static bool reported = false;
+   if (reported)
+      return;
+   reported = true;
+   std::fprintf(stderr, "korvane: warning: a sound was asked for but the sound driver is not started "
+                        "(OpenALInitDriver() was not called or failed); sounds stay silent\n");
+   std::fflush(stderr);
+}
+}
+
 U32 alxCreateSource(const Description* desc, const char* filename, const MatrixF* transform,
                     AudioSampleEnvironment* sampleEnvironment)
 {
    Pool& p = pool();
-   if (!isInitialized() || !desc || !filename || !*filename)
+   if (!isInitialized())
+   {
+      reportDriverNotStarted();
+      return NULL_AUDIOHANDLE;
+   }
+   if (!desc || !filename || !*filename)
       return NULL_AUDIOHANDLE;
 
    F32 score = desc->mVolume;

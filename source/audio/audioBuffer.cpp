@@ -7,6 +7,7 @@
 #include "audio/audioWav.h"
 #include "core/stream.h"
 #include "platform/platform.h"
+#include "platform/platformMissingFile.h"
 #include "platformLinux/linuxSoundEngine.h"
 
 namespace
@@ -87,7 +88,10 @@ Resource<AudioBuffer> AudioBuffer::find(const char* filename)
    else if (hasAlternative && ResourceManager->getPathOf(alternative))
       buffer = makeBuffer(alternative);
    else
+   {
       buffer = Resource<AudioBuffer>();
+      Platform::reportMissingFile(filename);
+   }
    return buffer;
 }
 

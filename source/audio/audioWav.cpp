@@ -53,44 +53,72 @@ U64 skip(Stream& stream, U64 count)
    return skipped;
 }
 
-/// Reads up to `bytes` bytes into out (resized to what arrived).
-void readInto(Stream& stream, U32 bytes, Vector<U8>& out)
-{
-   out.setSize(bytes);
-   if (!bytes)
-      return;
-   const U32 before = stream.getPosition();
-   stream.read(bytes, out.address());
-   U32 got = stream.getPosition() - before;
-   if (got > bytes)
-      got = bytes;
-   out.setSize(got);
+/// Bytes of the format fields every "fmt " chunk starts with.
+constexpr U32 FormatBytes = 16;
 }
 
-/// The "fmt " chunk; the bytes consumed of it.
-U64 readFormat(Stream& stream, U64 chunkBytes, WavSamples& out, bool& pcm)
+ChunkWalker::ChunkWalker(Stream& stream) : mStream(stream), mRemaining(0), mSize(0), mValid(false)
 {
-   pcm = false;
-   if (chunkBytes < 16)
-      return 0;   // too short to hold a format: no data follows it
+   char riffTag[4], formTag[4];
+   U32 riffSize = 0;
+   if (!stream.read(4, riffTag) || !stream.read(&riffSize) || !stream.read(4, formTag))
+      return;
+   // Sizes in 64 bits: a declared 0xFFFFFFFF rounds up without wrapping. A
+   // RIFF size below 4 leaves remaining negative, and only the end of the
+   // stream stops the walk.
+   mRemaining = (S64)roundEven(riffSize) - 4;
+   mValid = readHeader();
+}
+
+bool ChunkWalker::readHeader()
+{
+   return mStream.read(4, mId) && mStream.read(&mSize);
+}
+
+bool ChunkWalker::more() const
+{
+   return mValid && mRemaining != 0 && !atEnd(mStream);
+}
+
+bool ChunkWalker::is(const char* name) const
+{
+   return tagIs(mId, name);
+}
+
+U64 ChunkWalker::bytesHeld() const
+{
+   const U64 left = bytesLeft(mStream);
+   return mSize < left ? mSize : left;
+}
+
+void ChunkWalker::next(U64 consumed)
+{
+   const U64 chunkBytes = roundEven(mSize);
+   if (consumed < chunkBytes)
+      skip(mStream, chunkBytes - consumed);
+   mRemaining -= (S64)chunkBytes + 8;
+   mValid = readHeader();
+}
+
+U64 ChunkWalker::readFormat(PcmLayout& layout, U32& formatTag)
+{
+   formatTag = 0;
+   if (roundEven(mSize) < FormatBytes)
+      return 0;   // too short to hold a format
    U16 tag = 0, channels = 0, blockAlign = 0, bits = 0;
    U32 rate = 0, bytesPerSecond = 0;
-   const U32 before = stream.getPosition();
-   const bool ok = stream.read(&tag) && stream.read(&channels) && stream.read(&rate) &&
-                   stream.read(&bytesPerSecond) && stream.read(&blockAlign) && stream.read(&bits);
-   const U64 consumed = stream.getPosition() - before;
+   const U32 before = mStream.getPosition();
+   const bool ok = mStream.read(&tag) && mStream.read(&channels) && mStream.read(&rate) &&
+                   mStream.read(&bytesPerSecond) && mStream.read(&blockAlign) && mStream.read(&bits);
+   const U64 consumed = mStream.getPosition() - before;
    if (!ok)
       return consumed;
-   if (tag == 1)
-   {
-      out.layout.channels = channels;
-      out.layout.bits = bits;
-      out.layout.rate = rate;
-      pcm = true;
-   }
+   layout.channels = channels;
+   layout.bits = bits;
+   layout.rate = rate;
+   formatTag = tag;
    // Another tag's extension size and samples per block are of no use.
    return consumed;
-}
 }
 
 S32 PcmLayout::alFormat() const
@@ -163,58 +191,55 @@ bool upload(U32 buffer, const PcmLayout& layout, const U8* bytes, U32 size)
    return alGetError() == AL_NO_ERROR;
 }
 
-bool uploadFromStream(Stream& stream, const PcmLayout& layout, U32 bytes, U32 buffer, U32& bytesRead)
+U32 appendFromStream(Stream& stream, U32 bytes, Vector<U8>& out)
 {
-   Vector<U8> piece;
-   readInto(stream, bytes, piece);
-   bytesRead = piece.size();
-   return upload(buffer, layout, piece.address(), piece.size());
+   const U32 start = out.size();
+   out.setSize(start + bytes);
+   if (!bytes)
+      return 0;
+   const U32 before = stream.getPosition();
+   stream.read(bytes, out.address() + start);
+   U32 got = stream.getPosition() - before;
+   if (got > bytes)
+      got = bytes;
+   out.setSize(start + got);
+   return got;
 }
 
 bool readSamples(Stream& stream, WavSamples& out)
 {
    out = WavSamples();
-   char riffTag[4], formTag[4];
-   U32 riffSize = 0;
-   if (!stream.read(4, riffTag) || !stream.read(&riffSize) || !stream.read(4, formTag))
-      return false;
-   // Sizes in 64 bits: a declared 0xFFFFFFFF rounds up without wrapping. A
-   // RIFF size below 4 leaves remaining negative, and only the end of the
-   // stream stops the walk.
-   S64 remaining = (S64)roundEven(riffSize) - 4;
-
-   char chunkId[4];
-   U32 chunkSize = 0;
-   if (!stream.read(4, chunkId) || !stream.read(&chunkSize))
-      return false;
-
+   ChunkWalker chunks(stream);
    bool pcm = false;
-   while (remaining != 0 && !atEnd(stream))
+   while (chunks.more())
    {
-      const U64 chunkBytes = roundEven(chunkSize);
       U64 consumed = 0;
-      if (tagIs(chunkId, "fmt "))
-         consumed = readFormat(stream, chunkBytes, out, pcm);
-      else if (tagIs(chunkId, "data") && pcm)
+      if (chunks.is("fmt "))
+      {
+         // Only a PCM format sets the layout the data is read with.
+         PcmLayout layout = out.layout;
+         U32 formatTag = 0;
+         consumed = chunks.readFormat(layout, formatTag);
+         pcm = consumed >= FormatBytes && formatTag == 1;
+         if (pcm)
+            out.layout = layout;
+      }
+      else if (chunks.is("data") && pcm)
       {
          // The declared size is cut to what the stream holds, in whole
          // frames; only bytes actually read are kept.
-         U64 wanted = chunkSize < bytesLeft(stream) ? chunkSize : bytesLeft(stream);
+         U64 wanted = chunks.bytesHeld();
          const U32 frame = out.layout.fileFrameBytes();
          wanted = frame ? wanted - wanted % frame : 0;
-         readInto(stream, (U32)wanted, out.data);
+         out.data.clear();
+         appendFromStream(stream, (U32)wanted, out.data);
          consumed = out.data.size();
          if (frame)
             out.data.setSize(out.data.size() - out.data.size() % frame);
          out.hasData = true;
       }
       // "smpl" (loop points) and every other chunk carry nothing we use.
-      if (consumed < chunkBytes)
-         skip(stream, chunkBytes - consumed);
-
-      remaining -= (S64)chunkBytes + 8;
-      if (!stream.read(4, chunkId) || !stream.read(&chunkSize))
-         break;
+      chunks.next(consumed);
    }
    // A "fmt " after the data sets the layout it is uploaded with; the data
    // is kept in whole frames of that layout, or dropped when it has none.
@@ -224,5 +249,30 @@ bool readSamples(Stream& stream, WavSamples& out)
    else
       out.data.setSize(out.data.size() - out.data.size() % frame);
    return out.hasData;
+}
+
+bool findData(Stream& stream, PcmLayout& layout, U32& dataSize)
+{
+   ChunkWalker chunks(stream);
+   bool hasFormat = false;
+   while (chunks.more())
+   {
+      U64 consumed = 0;
+      if (chunks.is("fmt "))
+      {
+         // Any format tag and any chunk size: its first 16 bytes hold the
+         // layout.
+         U32 formatTag = 0;
+         consumed = chunks.readFormat(layout, formatTag);
+         hasFormat = consumed >= FormatBytes;
+      }
+      else if (chunks.is("data") && hasFormat)
+      {
+         dataSize = (U32)chunks.bytesHeld();
+         return true;
+      }
+      chunks.next(consumed);
+   }
+   return false;
 }
 }

@@ -55,15 +55,55 @@ struct WavSamples
    bool hasData = false;
 };
 
+/// The RIFF chunks of a stream, walked from its position: the RIFF header
+/// first, then one chunk header after another. Each chunk's bytes (its
+/// declared size rounded up to even) count against the RIFF size; the walk
+/// ends when they are used up, at the end of the stream or at a header cut
+/// short.
+class ChunkWalker
+{
+public:
+   explicit ChunkWalker(Stream& stream);
+
+   /// True while a chunk header has been read and the walk goes on.
+   bool more() const;
+   /// Whether the current chunk's id is the four characters of name.
+   bool is(const char* name) const;
+   /// The current chunk's declared size, cut to what the stream holds.
+   U64 bytesHeld() const;
+   /// Reads the layout fields of a "fmt " chunk into layout and its format
+   /// tag; the bytes consumed (0 for a chunk too short to hold them, which
+   /// leaves layout untouched).
+   U64 readFormat(PcmLayout& layout, U32& formatTag);
+   /// Skips what is left of the current chunk after `consumed` bytes and
+   /// reads the next header.
+   void next(U64 consumed);
+
+private:
+   Stream& mStream;
+   S64 mRemaining;
+   char mId[4];
+   U32 mSize;
+   bool mValid;
+
+   bool readHeader();
+};
+
 /// Walks the RIFF chunks of the stream from its position: "fmt " (PCM),
 /// "data" and "smpl"; every other chunk is skipped. The data is cut to what
 /// the stream holds, in whole frames. False when no PCM data was found.
 bool readSamples(Stream& stream, WavSamples& out);
 
-/// Reads up to `bytes` bytes (cut to whole frames) from the stream and
-/// fills the OpenAL buffer with them, converting when needed; `bytesRead`
-/// receives what the stream delivered. True when OpenAL took the data.
-bool uploadFromStream(Stream& stream, const PcmLayout& layout, U32 bytes, U32 buffer, U32& bytesRead);
+/// Walks the RIFF chunks of the stream from its position to the first
+/// "data" chunk after a "fmt ", which gives the layout whatever its format
+/// tag and size. The stream is left at the first sample byte and dataSize
+/// holds the chunk's size, cut to what the stream holds. False when no such
+/// chunk is found.
+bool findData(Stream& stream, PcmLayout& layout, U32& dataSize);
+
+/// Appends up to `bytes` bytes of the stream to out; the bytes the stream
+/// delivered.
+U32 appendFromStream(Stream& stream, U32 bytes, Vector<U8>& out);
 
 /// Fills the OpenAL buffer with whole frames of file bytes, converting when
 /// needed. True when OpenAL reports no error.

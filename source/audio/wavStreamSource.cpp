@@ -7,6 +7,7 @@
 #include "core/resManager.h"
 #include "core/stream.h"
 #include "platform/platform.h"
+#include "platform/platformMissingFile.h"
 
 AudioStreamSource* AudioStreamSourceFactory::getNewInstance(const char* filename)
 {
@@ -69,16 +70,37 @@ bool WavStreamSource::fillBuffer(U32 buffer)
    // piece by piece; the last piece takes what is left.
    const U32 frame = mLayout.fileFrameBytes();
    const U32 maxPiece = frame && frame <= MaxPieceBytes ? MaxPieceBytes - MaxPieceBytes % frame : MaxPieceBytes;
-   const U32 piece = mBytesRemaining < maxPiece ? mBytesRemaining : maxPiece;
-   U32 got = 0;
-   const bool uploaded = AudioWav::uploadFromStream(*mStream, mLayout, piece, buffer, got);
-   mBytesRemaining -= piece;
-   // A short read ends the data where it ended.
-   if (got < piece)
-      mBytesRemaining = 0;
-   if (!mBytesRemaining)
+   const bool looping = mDescription.mIsLooping;
+   Vector<U8> piece;
+   piece.reserve(maxPiece);
+   for (;;)
+   {
+      const U32 before = piece.size();
+      const U32 room = maxPiece - before;
+      const U32 want = mBytesRemaining < room ? mBytesRemaining : room;
+      const U32 got = AudioWav::appendFromStream(*mStream, want, piece);
+      mBytesRemaining -= want;
+      // A short read ends the data where it ended.
+      if (got < want)
+         mBytesRemaining = 0;
+      if (mBytesRemaining)
+         break;
       mEndOfData = true;
-   return uploaded;
+      if (!looping)
+         break;
+      // A looping stream goes on from the data start in the same piece, so
+      // no queued piece is short. The end keeps whole frames so the start
+      // lines up. When a pass brings no whole frame (no data, or a file
+      // that can no longer be read) the data stays ended.
+      if (frame)
+         piece.setSize(piece.size() - piece.size() % frame);
+      if (!frame || piece.size() <= before)
+         break;
+      resetStream();
+      if (piece.size() >= maxPiece)
+         break;
+   }
+   return AudioWav::upload(buffer, mLayout, piece.address(), piece.size());
 }
 
 bool WavStreamSource::initStream()
@@ -91,36 +113,20 @@ bool WavStreamSource::initStream()
       freeStream();
    mStream = ResourceManager ? ResourceManager->openStream(mFilename) : nullptr;
    if (!mStream)
+   {
+      if (ResourceManager && !ResourceManager->find(mFilename))
+         Platform::reportMissingFile(mFilename);
       return false;
+   }
 
-   // The canonical layout, read as it is: a 16-byte "fmt " chunk first
-   // and the "data" chunk right behind it. No tag is checked.
-   char riffTag[4], formTag[4], fmtTag[4], dataTag[4];
-   U32 riffSize = 0, fmtSize = 0, rate = 0, bytesPerSecond = 0, dataSize = 0;
-   U16 formatTag = 0, channels = 0, blockAlign = 0, bits = 0;
-   mStream->read(4, riffTag);
-   mStream->read(&riffSize);
-   mStream->read(4, formTag);
-   mStream->read(4, fmtTag);
-   mStream->read(&fmtSize);
-   mStream->read(&formatTag);
-   mStream->read(&channels);
-   mStream->read(&rate);
-   mStream->read(&bytesPerSecond);
-   mStream->read(&blockAlign);
-   mStream->read(&bits);
-   mStream->read(4, dataTag);
-   mStream->read(&dataSize);
-
-   mLayout.channels = channels;
-   mLayout.bits = bits;
-   mLayout.rate = rate;
-
-   // The declared size never reaches past the file's end.
+   // The chunks are walked to "data" as sound buffers read them; the
+   // format comes from the "fmt " chunk before it, whatever its size. The
+   // declared size never reaches past the file's end.
+   U32 dataSize = 0;
+   if (!AudioWav::findData(*mStream, mLayout, dataSize))
+      return false;
    mDataStart = mStream->getPosition();
-   const U32 streamSize = mStream->getStreamSize();
-   const U32 available = streamSize > mDataStart ? streamSize - mDataStart : 0;
-   mDataSize = mBytesRemaining = dataSize < available ? dataSize : available;
+   mDataSize = mBytesRemaining = dataSize;
 
    alGetError();
    alGenBuffers(NumBuffers, mBuffers);
@@ -132,6 +138,8 @@ bool WavStreamSource::initStream()
    }
    mBuffersCreated = true;
 
+   // Pieces up to the end of the data; a looping stream's data has no end,
+   // so it fills all of them as a long file does.
    U32 filled = 0;
    while (filled < NumBuffers)
    {

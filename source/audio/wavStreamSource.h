@@ -3,11 +3,16 @@
 
 // A WAV file streamed in pieces of at most 32 KB through 16 queued buffers.
 //
-// The header is read in its canonical layout only: a 16-byte "fmt " chunk
-// first and the "data" chunk right after it. A file laid out otherwise is
-// misread, but never past its end: the data is cut to what the file holds
-// and a short read ends it. Files of other layouts play well as sound
-// buffers, whose reader walks every chunk.
+// The header's chunks are walked to "data" as sound buffers read them, so
+// chunks such as "LIST" may come before the samples; the layout comes from
+// the "fmt " chunk whatever its size. The data is cut to what the file
+// holds and a short read ends it.
+//
+// A looping stream never queues a short piece: the piece that reaches the
+// end of the data goes on from the data start (again if the data is
+// shorter than a piece). Its data has no end, so it opens with all 16
+// pieces queued as a long file does, and a short file keeps the queue as
+// full as a long one between two refills.
 
 #include "audio/audioStreamSource.h"
 #include "audio/audioWav.h"
@@ -65,9 +70,11 @@ private:
    bool mBuffersCreated;
 
    void clear();
-   /// Reads the next piece into the buffer; sets the end-of-data flag when
-   /// it takes the last bytes or the file runs short. False on an OpenAL
-   /// error.
+   /// Reads the next piece into the buffer. The piece that takes the last
+   /// bytes of the data (or finds the file short) sets the end-of-data
+   /// flag; a looping stream fills the rest of it from the data start
+   /// instead and keeps the flag clear unless nothing could be read. False
+   /// on an OpenAL error.
    bool fillBuffer(U32 buffer);
 };
 

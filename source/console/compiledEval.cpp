@@ -858,7 +858,7 @@ storeFieldText:
    if (!storeSelectedEntry(objects))
    {
       KV_SAVE_TOPS();
-      storeField(objects, curVar);
+      storeField(objects, curVar, this, ip - 1);
       KV_LOAD_TOPS();
    }
    KV_NEXT();

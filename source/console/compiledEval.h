@@ -193,8 +193,9 @@ void selectFieldIndex(ObjectState& state);
 /// Field value for the load instructions (a component in a shared buffer);
 /// never null.
 const char* loadField(ObjectState& state);
-/// Stores the current text into the selected field or component.
-void storeField(ObjectState& state, Dictionary::Entry* variable);
+/// Stores the current text into the selected field or component; a field
+/// setter runs with the statement at (block, ip) as its call site.
+void storeField(ObjectState& state, Dictionary::Entry* variable, CodeBlock* block, U32 ip);
 /// OpSelectChildObject: the id to push.
 S64 selectChildObject(ObjectState& state, CodeBlock* block, U32 ip, bool recursive);
 

@@ -30,6 +30,32 @@ namespace
 {
 char gIndexA[FieldIndexSize];
 char gIndexB[FieldIndexSize];
+
+/// The statement running native code that is not a function call (a field
+/// setter, an object's registration, a datablock's preload) is its call
+/// site while that code runs, as a native function's call is
+/// (CodeBlock::getCallSite). A null block keeps the current call site.
+class StatementSite
+{
+   CodeBlock* mOuterBlock;
+   U32 mOuterIp;
+
+public:
+   StatementSite(CodeBlock* block, U32 ip) : mOuterBlock(CodeBlock::smCallSiteBlock), mOuterIp(CodeBlock::smCallSiteIp)
+   {
+      if (!block)
+         return;
+      CodeBlock::smCallSiteBlock = block;
+      CodeBlock::smCallSiteIp = ip;
+   }
+   ~StatementSite()
+   {
+      CodeBlock::smCallSiteBlock = mOuterBlock;
+      CodeBlock::smCallSiteIp = mOuterIp;
+   }
+   StatementSite(const StatementSite&) = delete;
+   StatementSite& operator=(const StatementSite&) = delete;
+};
 }
 char* gCurIndex = gIndexA;
 char* gPrevIndex = gIndexB;
@@ -207,9 +233,10 @@ const char* getField(SimObject* object, StringTableEntry field, const char* inde
    return object->getDataField(field, indexArg(index));
 }
 
-/// Sets the field as setDataField does; cache as for getField.
+/// Sets the field as setDataField does; cache as for getField. A field
+/// setter runs with the statement at (block, ip) as its call site.
 void setField(SimObject* object, StringTableEntry field, const char* index, const char* value,
-              CodeWord* cache = nullptr)
+              CodeWord* cache = nullptr, CodeBlock* block = nullptr, U32 ip = 0)
 {
    SimFieldDictionary* fields = object->getFieldDictionary();
    if (!index[0] && (object->getFlags() & SimObject::ModDynamicFields) && fields && onlyDynamic(object, field))
@@ -230,6 +257,7 @@ void setField(SimObject* object, StringTableEntry field, const char* index, cons
          *cache = (CodeWord)(dsize_t)fields->findEntry(field);
       return;
    }
+   const StatementSite site(block, ip);
    object->setDataField(field, indexArg(index), value);
 }
 }
@@ -400,10 +428,10 @@ const char* loadField(ObjectState& state)
    return loadComponent(state);
 }
 
-void storeField(ObjectState& state, Dictionary::Entry* variable)
+void storeField(ObjectState& state, Dictionary::Entry* variable, CodeBlock* block, U32 ip)
 {
    if (state.curObject)
-      setField(state.curObject, state.curField, gCurIndex, STR.getStringValue(), state.fieldCache);
+      setField(state.curObject, state.curField, gCurIndex, STR.getStringValue(), state.fieldCache, block, ip);
    else
       storeComponent(state, variable);
 }
@@ -558,6 +586,7 @@ U32 addObject(ObjectState& state, CodeBlock* block, U32 ip, bool& clearDocs, S64
    push = false;
    if (!object)
       return state.failJump;
+   const StatementSite site(block, opIp);
    const ObjectKind kind = kindOf(object);
 
    if (!object->isProperlyAdded())

@@ -2,8 +2,10 @@
 #define _KORVANE_JSONSTRING_H_
 
 // Texts placed inside JSON string literals: the quote, the backslash and the
-// control characters below 0x20 are escaped (as \n, \t and \u00XX); every
-// other byte, UTF-8 included, passes unchanged.
+// control characters below 0x20 are escaped (as \n, \t and \u00XX);
+// well-formed UTF-8 passes unchanged, and each byte that starts no
+// well-formed UTF-8 sequence becomes U+FFFD, so the result is always valid
+// UTF-8.
 
 #include <string>
 

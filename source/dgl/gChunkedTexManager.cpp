@@ -88,6 +88,10 @@ void ChunkedTextureManager::refresh(ChunkedTextureObject* object)
          const U32 w = getMin(U32(ChunkSize), object->imageWidth - left);
          const U32 h = getMin(U32(ChunkSize), object->imageHeight - top);
          GBitmap* tile = new GBitmap(w, h, false, bmp->internalFormat);
+         // A paletted image's tiles carry its palette, to be uploaded as RGBA.
+         if (const GPalette* palette = bmp->getPalette())
+            tile->setPalette(new GPalette(*palette));
+         tile->mForce16Bit = bmp->mForce16Bit;
          if (tile->pBits && bmp->pBits)
             for (U32 y = 0; y < h; y++)
                dMemcpy(tile->getAddress(0, (S32)y), bmp->getAddress((S32)left, (S32)(top + y)), (size_t)w * bpp);

@@ -14,6 +14,7 @@
 #include "dgl/gChunkedTexManager.h"
 #include "platform/platformAssert.h"
 #include "platform/platformGL.h"
+#include "platform/platformMissingFile.h"
 
 bool gDGLRender = true;
 bool sgResurrect = false;
@@ -539,10 +540,12 @@ TextureObject* TextureManager::loadTexture(const char* textureName, TextureHandl
    return to;
 }
 
-GBitmap* TextureManager::loadBitmapInstance(const char* textureName, bool recurse, bool nopvr)
+namespace
 {
-   if (!textureName || !nameFits(textureName))
-      return nullptr;
+/// The search of loadBitmapInstance; fileFound tells whether a file was
+/// found under any of the names tried, readable or not.
+GBitmap* loadBitmapWithParents(const char* textureName, bool recurse, bool nopvr, bool& fileFound)
+{
    char buffer[NameBufferSize];
    dStrcpy(buffer, textureName);
    const U32 baseLength = dStrlen(buffer);
@@ -557,6 +560,7 @@ GBitmap* TextureManager::loadBitmapInstance(const char* textureName, bool recurs
       buffer[baseLength] = '\0';
       dStrcat(buffer, extensions[i]);
       bmp = loadBitmapFile(buffer);
+      fileFound = fileFound || bmp || (ResourceManager && ResourceManager->find(buffer));
       if (bmp && !paletted && !dStricmp(extensions[i], ".jpg") && bmp->internalFormat == GBitmap::RGB)
       {
          buffer[baseLength] = '\0';
@@ -570,7 +574,21 @@ GBitmap* TextureManager::loadBitmapInstance(const char* textureName, bool recurs
    buffer[baseLength] = '\0';
    if (!dropFileDirectory(buffer))
       return nullptr;
-   return loadBitmapInstance(buffer, true, false);
+   return loadBitmapWithParents(buffer, true, false, fileFound);
+}
+}
+
+GBitmap* TextureManager::loadBitmapInstance(const char* textureName, bool recurse, bool nopvr)
+{
+   if (!textureName || !nameFits(textureName))
+      return nullptr;
+   bool fileFound = false;
+   GBitmap* bmp = loadBitmapWithParents(textureName, recurse, nopvr, fileFound);
+   // The whole search done and no file under any of its names: the game
+   // names a file that is not there.
+   if (!bmp && recurse && !fileFound)
+      Platform::reportMissingFile(textureName);
+   return bmp;
 }
 
 TextureObject* TextureManager::registerTexture(const char* textureName, GBitmap* bmp, TextureHandleType type,

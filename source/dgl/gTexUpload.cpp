@@ -1,6 +1,7 @@
 // Uploading bitmaps into GL textures: power-of-two padding, the GL format of
-// each bitmap format, 16-bit conversion, PVRTC data (decoded in software
-// when the GL cannot take it), levels, filtering and wrapping.
+// each bitmap format, paletted images expanded to RGBA, 16-bit conversion,
+// PVRTC data (decoded in software when the GL cannot take it), levels,
+// filtering and wrapping.
 
 #include "dgl/gTexManager.h"
 
@@ -103,6 +104,53 @@ GBitmap* createPaddedBitmap(GBitmap* bmp)
    for (U32 y = h; y < ph; y++)
       dMemcpy(dst + (size_t)y * paddedRowBytes, lastRow, paddedRowBytes);
    return padded;
+}
+
+/// A paletted bitmap as RGBA: each index byte becomes its palette colour's
+/// four bytes, level by level; null without a palette or pixels.
+GBitmap* expandPalette(const GBitmap* bmp)
+{
+   const GPalette* palette = bmp->getPalette();
+   if (!palette || !bmp->pBits)
+      return nullptr;
+   const U32 levels = getMax(bmp->numMipLevels, U32(1));
+   GBitmap* rgba = new GBitmap(sideOf(bmp->width), sideOf(bmp->height), levels > 1, GBitmap::RGBA);
+   if (!rgba->pBits)
+   {
+      delete rgba;
+      return nullptr;
+   }
+   rgba->numMipLevels = getMin(levels, getMax(rgba->numMipLevels, U32(1)));
+   rgba->mForce16Bit = bmp->mForce16Bit;
+   const ColorI* colors = palette->getColors();
+   for (U32 level = 0; level < rgba->numMipLevels; level++)
+   {
+      const U64 count = (U64)bmp->getWidth(level) * bmp->getHeight(level);
+      // Levels a damaged bitmap does not hold stay as allocated.
+      if ((U64)bmp->mipLevelOffsets[level] + count > bmp->byteSize)
+         break;
+      const U8* index = bmp->getBits(level);
+      U8* out = rgba->getWritableBits(level);
+      for (U64 i = 0; i < count; i++, out += 4)
+      {
+         const ColorI& c = colors[index[i]];
+         out[0] = c.red;
+         out[1] = c.green;
+         out[2] = c.blue;
+         out[3] = c.alpha;
+      }
+   }
+   return rgba;
+}
+
+/// The bitmap to upload: a paletted one expanded to RGBA (held by
+/// `expanded`), any other as it is.
+GBitmap* uploadableBitmap(GBitmap* bmp, std::unique_ptr<GBitmap>& expanded)
+{
+   if (bmp->internalFormat != GBitmap::Palettized)
+      return bmp;
+   expanded.reset(expandPalette(bmp));
+   return expanded ? expanded.get() : bmp;
 }
 
 /// Level i of a bitmap with the force-16 flag as 4444 (RGBA) or 565 (RGB)
@@ -219,6 +267,9 @@ bool TextureManager::createGLName(GBitmap* bmp, bool clampToEdge, U32 firstLevel
 {
    if (!gDGLRender && !sgResurrect)
       return false;
+   // A paletted image goes up as RGBA; the object keeps the paletted one.
+   std::unique_ptr<GBitmap> expanded;
+   bmp = uploadableBitmap(bmp, expanded);
    GLFormats f;
    if (!getSourceDestByteFormat(bmp, f) || !bmp->pBits)
    {
@@ -277,6 +328,8 @@ void TextureManager::refresh(TextureObject* to)
    if (!to || !to->sourceBitmap || !canUseGL())
       return;
    GBitmap* bmp = to->sourceBitmap;
+   std::unique_ptr<GBitmap> expanded;
+   bmp = uploadableBitmap(bmp, expanded);
    GLFormats f;
    if (!getSourceDestByteFormat(bmp, f) || !bmp->pBits)
       return;

@@ -204,21 +204,28 @@ bool runEntryScript(S32 argc, const char** argv)
 {
    // Paths on the command line are relative to where the program was
    // started; a directory as the first argument is a project directory.
+   // A named folder that cannot be entered ends start-up: going on would
+   // run whatever game the current directory holds.
    StringTableEntry launch = Platform::getLaunchDirectory();
    char path[1024];
+   bool folderNamed = false;
    if (argc > 2 && !dStricmp(argv[1], "-project"))
    {
       Platform::makeFullPathName(argv[2], path, sizeof(path), launch);
-      if (!Platform::setCurrentDirectory(path))
-         Con::errorf("runEntryScript: unable to change to the project directory \"%s\".", path);
+      folderNamed = true;
       argc -= 2;
       argv += 2;
    }
    else if (argc > 1 && Platform::isDirectory(Platform::makeFullPathName(argv[1], path, sizeof(path), launch)))
    {
-      Platform::setCurrentDirectory(path);
+      folderNamed = true;
       argc -= 1;
       argv += 1;
+   }
+   if (folderNamed && !Platform::setCurrentDirectory(path))
+   {
+      Con::errorf("runEntryScript: unable to change to the project directory \"%s\".", path);
+      return false;
    }
 
    StringTableEntry current = Platform::getCurrentDirectory();
@@ -229,26 +236,49 @@ bool runEntryScript(S32 argc, const char** argv)
    }
 
    // A named script is looked for from the launch directory, then from the
-   // current one (a script of the bundle, named by its bare name).
+   // current one (a script of the bundle, named by its bare name). Only
+   // regular files are scripts: a directory opens, but reads as nothing.
    FileStream stream;
-   const char* scriptName = "main.cs";
-   char named[1024];
-   if (argc > 1 && Platform::isFile(Platform::makeFullPathName(argv[1], named, sizeof(named), launch)) &&
-       stream.open(named, FileStream::Read))
-      scriptName = named;
-   else if (argc > 1 && stream.open(argv[1], FileStream::Read))
-      scriptName = argv[1];
-   else if (!stream.open(scriptName, FileStream::Read))
+   const char* scriptName = nullptr;
+   char named[1024] = "";
+   char namedReason[256] = "";
+   Platform::Readability namedState = Platform::FileMissing;
+   if (argc > 1)
    {
-      // Every place looked in is named, so the alert about "main.cs" does
-      // not hide which script or folder was meant.
-      if (argc > 1)
+      Platform::makeFullPathName(argv[1], named, sizeof(named), launch);
+      if (!Platform::isFile(named))
+         Platform::makeFullPathName(argv[1], named, sizeof(named), current);
+      namedState = Platform::checkReadable(named, namedReason, sizeof(namedReason));
+      if (namedState == Platform::FileReadable && stream.open(named, FileStream::Read))
+         scriptName = named;
+   }
+   char mainPath[1024];
+   Platform::makeFullPathName("main.cs", mainPath, sizeof(mainPath), current);
+   if (!scriptName)
+   {
+      char reason[256];
+      Platform::Readability mainState = Platform::checkReadable(mainPath, reason, sizeof(reason));
+      if (mainState == Platform::FileReadable && stream.open(mainPath, FileStream::Read))
+         scriptName = "main.cs";
+      // Every place looked in is named, and why a script that is there could
+      // not be read, so the alert about "main.cs" does not hide which script
+      // or folder was meant.
+      else if (mainState == Platform::FileIsDirectory)
+         Con::errorf("runEntryScript: %s is a directory.", mainPath);
+      else if (mainState == Platform::FileUnreadable)
+         Con::errorf("runEntryScript: cannot read %s: %s", mainPath, reason);
+      else if (namedState == Platform::FileUnreadable)
+         Con::errorf("runEntryScript: cannot read %s: %s", named, namedReason);
+      else if (argc > 1)
          Con::errorf("runEntryScript: unable to open \"%s\" (nor \"main.cs\") in \"%s\".", argv[1], current);
-      else if (dStrcmp(launch, current))
+      else if (!folderNamed && dStrcmp(launch, current))
          Con::errorf("runEntryScript: no \"main.cs\" in \"%s\" (the working directory) nor in \"%s\" "
                      "(beside the program).", launch, current);
       else
          Con::errorf("runEntryScript: no \"main.cs\" in \"%s\".", current);
+   }
+   if (!scriptName)
+   {
       char message[256];
       dSprintf(message, sizeof(message), "Failed to open \"%s\".", "main.cs");
       Platform::AlertOK("Error", message);
@@ -276,6 +306,8 @@ bool runEntryScript(S32 argc, const char** argv)
    }
    Platform::setMainDotCsDir(path);
    Platform::setCurrentDirectory(path);
+   // Saved game data belongs to the game of this folder from now on.
+   Platform::setSavedGameDataFolder(path);
 
    // A script that fails to compile is reported by the compiler; start-up
    // carries on regardless.

@@ -234,15 +234,18 @@ void SimXMLDocument::setObjectAttributes(const char* objectName)
    {
       if (field.type < 0 || field.elementCount != 1)
          continue;
-      const char* text = Con::getData(field.type, (char*)object + field.offset, 0, field.table, field.flag);
-      if (!text)
+      const char* data = Con::getData(field.type, (char*)object + field.offset, 0, field.table, field.flag);
+      if (!data)
          continue;
+      // Copied: the value sits in the console's one return buffer, which
+      // writeField may reuse (a scene object reads its configuration's value).
+      const std::string text = data;
       StringTableEntry name = StringTable->insert(field.pFieldname);
-      if (!object->writeField(name, text))
+      if (!object->writeField(name, text.c_str()))
          continue;
       // Four bytes out for each in, at most: long values are written whole.
-      escaped.assign(dStrlen(text) * 4 + 1, '\0');
-      expandEscape(&escaped[0], text);
+      escaped.assign(text.size() * 4 + 1, '\0');
+      expandEscape(&escaped[0], text.c_str());
       if (!object->writeField(name, escaped.c_str()))
          continue;
       ConsoleBaseType* type = ConsoleBaseType::getType(field.type);

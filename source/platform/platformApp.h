@@ -64,5 +64,7 @@ bool requestScreenShot(const char* path, const char* format);
 
 /// The engine's version number (1800).
 S32 getVersionNumber();
+/// The engine's version name, "Korvane Game Builder 1.8.0 (KVX 1.8.0)".
+const char* getVersionString();
 
 #endif

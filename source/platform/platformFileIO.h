@@ -141,6 +141,17 @@ bool isFile(const char* path);
 bool isDirectory(const char* path);
 bool isSubDirectory(const char* parent, const char* name);
 bool hasSubDirectory(const char* path);
+enum Readability
+{
+   FileReadable,
+   FileMissing,       ///< nothing there (or a null or empty path)
+   FileIsDirectory,
+   FileUnreadable     ///< something that cannot be opened for reading
+};
+/// Whether the file at path can be opened for reading. For FileUnreadable the
+/// reason (the system's words, or "not a regular file") is written into
+/// reason (reasonSize bytes); otherwise reason is left empty.
+Readability checkReadable(const char* path, char* reason, U32 reasonSize);
 /// Size in bytes (low 32 bits); 0 for a null, empty or missing path.
 U32 getFileSize(const char* path);
 /// Seconds since 1970 of the status-change and modification times (64-bit).
@@ -196,7 +207,8 @@ StringTableEntry getUserDataDirectory();
 void setUserDataDirectory(const char* path);
 StringTableEntry getTemporaryDirectory();
 /// Creates a new empty file (mode 0600, created exclusively) named
-/// "<temporary directory>/kvb.%08x.%02x.tmp" and returns its name; null,
+/// "<temporary directory>/kvb.%08x.%02x.tmp" and returns its name; the first
+/// field never repeats within the process, whatever the clock does. Null,
 /// with an error logged, when no file can be created there.
 StringTableEntry getTemporaryFileName();
 
@@ -224,6 +236,13 @@ StringTableEntry getExecutablePath();
 bool saveGameData(const char* key, const char* value);
 /// The value stored under key, or null. Valid until the next call.
 const char* loadGameData(const char* key);
+/// Gives saved game data to the game whose entry script is in gameDirectory:
+/// its store is "<user data directory>/<last component of gameDirectory>/
+/// savedGameData.kvd" from now on (null or "/" go back to the shared store,
+/// "<user data directory>/savedGameData.kvd"). A game without a store of its
+/// own starts with a copy of the shared store, which stays. Start-up calls it
+/// once the entry script's folder is known.
+void setSavedGameDataFolder(const char* gameDirectory);
 /// For tests: called as a save passes its stages (0 temporary file made,
 /// 1 half written, 2 written, 3 synced and closed, 4 renamed into place).
 void setSavedGameDataStageHook(void (*hook)(U32 stage));

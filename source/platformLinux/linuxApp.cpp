@@ -98,6 +98,11 @@ S32 getVersionNumber()
    return 1800;
 }
 
+const char* getVersionString()
+{
+   return "Korvane Game Builder 1.8.0 (KVX 1.8.0)";
+}
+
 //------------------------------------------------------------------ console functions
 
 namespace
@@ -177,7 +182,7 @@ ConsoleFunction(getVersionString, const char*, 1, 1,
                 "() Use the getVersionString function to get the version name of the currently executing engine.\n"
                 "@return Returns a string representing the engine's version name.")
 {
-   return "Korvane Game Builder 1.8.0 (KVX 1.8.0)";
+   return getVersionString();
 }
 
 ConsoleFunction(getCompileTimeString, const char*, 1, 1,

@@ -1,9 +1,11 @@
 #include "platformLinux/linuxAudioFile.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <sndfile.h>
 #include "platform/platform.h"
+#include "platform/platformMissingFile.h"
 
 namespace plat
 {
@@ -396,7 +398,11 @@ bool AudioFile::open(const char* path, bool decode)
       return false;
    FILE* file = std::fopen(path, "rb");
    if (!file)
+   {
+      if (errno == ENOENT)
+         Platform::reportMissingFile(path);
       return false;
+   }
    FileSource source(file);
    bool described = readAudioHeader(source, mHeader);
    std::fclose(file);

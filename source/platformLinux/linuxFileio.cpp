@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -388,6 +389,35 @@ bool isSubDirectory(const char* parent, const char* name)
    char path[2048];
    dStrcpyl(path, sizeof(path), parent, "/", name, (const char*)nullptr);
    return isDirectory(path);
+}
+
+Readability checkReadable(const char* path, char* reason, U32 reasonSize)
+{
+   if (reasonSize)
+      reason[0] = 0;
+   struct stat st;
+   if (!path || !*path || ::stat(path, &st) != 0)
+   {
+      if (!path || !*path || errno == ENOENT || errno == ENOTDIR)
+         return FileMissing;
+      dStrcpyl(reason, reasonSize, std::strerror(errno), (const char*)nullptr);
+      return FileUnreadable;
+   }
+   if (S_ISDIR(st.st_mode))
+      return FileIsDirectory;
+   if (!S_ISREG(st.st_mode))
+   {
+      dStrcpyl(reason, reasonSize, "not a regular file", (const char*)nullptr);
+      return FileUnreadable;
+   }
+   const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+   if (fd < 0)
+   {
+      dStrcpyl(reason, reasonSize, std::strerror(errno), (const char*)nullptr);
+      return FileUnreadable;
+   }
+   ::close(fd);
+   return FileReadable;
 }
 
 U32 getFileSize(const char* path)

@@ -27,6 +27,10 @@ Host* sgCurrent = nullptr;
 /// Written by the signal handler; read by the run loop.
 int sgSignalWriteFd = -1;
 
+/// The longest SDL is left waiting before the signal pipe is looked at:
+/// SDL cannot wait on it.
+const S32 SignalCheckMs = 50;
+
 void onTerminateSignal(int)
 {
    if (sgSignalWriteFd >= 0)
@@ -93,13 +97,19 @@ S32 Host::run()
       struct sigaction action = {};
       action.sa_handler = &onTerminateSignal;
       sigemptyset(&action.sa_mask);
-      // A second signal ends the process the usual way, should shutdown hang.
+      // The handler only notes the signal: the run loop runs the terminate
+      // path. A second signal ends the process the usual way (status 128 +
+      // signal), whatever the main thread is stuck in: a script that never
+      // returns, a shutdown that hangs, a message box.
       action.sa_flags = SA_RESETHAND | SA_RESTART;
       ::sigaction(SIGINT, &action, &previousInt);
       ::sigaction(SIGTERM, &action, &previousTerm);
    }
    if (mConfig.useSDL)
    {
+      // SDL would turn the signals into a quit event, which a main thread
+      // stuck in a script never reads; they stay with the handler above.
+      SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
       SDLInput::applyHints();
       mSDLStarted = SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
       if (mSDLStarted)
@@ -179,10 +189,28 @@ void Host::wait()
    }
 }
 
+bool Host::takeSignal()
+{
+   if (mSignalPipe[0] < 0)
+      return false;
+   bool got = false;
+   char drain[16];
+   while (::read(mSignalPipe[0], drain, sizeof(drain)) > 0)
+      got = true;
+   return got;
+}
+
 void Host::pollSystemEvents(S32 timeoutMs)
 {
    if (mSDLStarted)
    {
+      if (takeSignal())
+      {
+         terminate();
+         return;
+      }
+      if (timeoutMs > SignalCheckMs)
+         timeoutMs = SignalCheckMs;
       SDL_Event event;
       bool got = timeoutMs > 0 ? SDL_WaitEventTimeout(&event, timeoutMs) != 0 : SDL_PollEvent(&event) != 0;
       while (got && !mTerminated)
@@ -216,18 +244,15 @@ void Host::pollSystemEvents(S32 timeoutMs)
          got = SDL_PollEvent(&event) != 0;
       }
       SDLInput::flush();
+      if (takeSignal())
+         terminate();
       return;
    }
 
    pollfd fd = {mSignalPipe[0], POLLIN, 0};
    int ready = ::poll(&fd, mSignalPipe[0] >= 0 ? 1 : 0, timeoutMs);
-   if (ready > 0 && (fd.revents & POLLIN))
-   {
-      char drain[16];
-      while (::read(mSignalPipe[0], drain, sizeof(drain)) > 0)
-         ;
+   if (ready > 0 && (fd.revents & POLLIN) && takeSignal())
       terminate();
-   }
 }
 
 void Host::runDueActions(U32 pass)

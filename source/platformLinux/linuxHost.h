@@ -4,8 +4,8 @@
 // The run loop that stands in for the device's application loop: it
 // launches the engine, keeps the one-shot main-loop timer, waits for its
 // deadline while delivering what the system says (quit and focus events
-// from SDL with a display; SIGINT and SIGTERM headless; the input script's
-// actions in any case) and fires one main-loop pass when the deadline comes.
+// from SDL with a display; SIGINT and SIGTERM; the input script's actions)
+// and fires one main-loop pass when the deadline comes.
 //
 // With the stepped clock a wait takes no real time: the clock jumps to the
 // deadline (or on by the fixed step), and a pass takes 0 ms. The loop ends
@@ -24,10 +24,11 @@ class Host
 public:
    struct Config
    {
-      /// A display exists: system events come from SDL (which also turns
-      /// SIGINT and SIGTERM into its quit event).
+      /// A display exists: system events come from SDL (never the
+      /// signals: SDL's own handlers stay out).
       bool useSDL = false;
-      /// Headless: SIGINT and SIGTERM run the terminate path.
+      /// SIGINT and SIGTERM run the terminate path; a second one ends the
+      /// process at once.
       bool handleSignals = false;
       /// Installed as the clock source while the host runs; null: real time.
       SteppedClock* steppedClock = nullptr;
@@ -71,6 +72,8 @@ public:
 private:
    void wait();
    void pollSystemEvents(S32 timeoutMs);
+   /// True when a signal came since the last look (the pipe is drained).
+   bool takeSignal();
    void runDueActions(U32 pass);
 
    Config mConfig;

@@ -1,6 +1,7 @@
 #include "platformLinux/linuxLaunchOptions.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include "platform/platform.h"
 #include "platformLinux/linuxAudioOutput.h"
@@ -175,21 +176,34 @@ struct OptionInfo
    const char* environment;
    OptionKind kind;
    bool takesValue;
+   const char* form;           ///< the option as the usage shows it
+   const char* help;
 };
 
 const OptionInfo sgOptions[] = {
-   {"headless", "KORVANE_HEADLESS", Headless, false},
-   {"debug-output", "KORVANE_DEBUG_OUTPUT", DebugOutput, false},
-   {"clock", "KORVANE_CLOCK", Clock, true},
-   {"max-passes", "KORVANE_MAX_PASSES", MaxPasses, true},
-   {"max-virtual-ms", "KORVANE_MAX_VIRTUAL_MS", MaxVirtualMs, true},
-   {"input-script", "KORVANE_INPUT_SCRIPT", InputScript, true},
-   {"alert-answers", "KORVANE_ALERT_ANSWERS", AlertAnswers, true},
-   {"userdata", "KORVANE_USERDATA", UserData, true},
-   {"audio", "KORVANE_AUDIO", Audio, true},
-   {"dump-frames", "KORVANE_DUMP_FRAMES", DumpFrames, true},
-   {"mouse", "KORVANE_MOUSE", Mouse, true},
-   {"broadcast-to", "KORVANE_BROADCAST_TO", BroadcastTo, true},
+   {"headless", "KORVANE_HEADLESS", Headless, false, "--headless",
+    "no display and no SDL (the default when neither DISPLAY nor WAYLAND_DISPLAY is set)"},
+   {"debug-output", "KORVANE_DEBUG_OUTPUT", DebugOutput, false, "--debug-output",
+    "console output to standard output from the first line (always so headless)"},
+   {"clock", "KORVANE_CLOCK", Clock, true, "--clock=real|stepped[:MS]",
+    "stepped: waits take no real time, the clock jumps to each timer deadline (or on by MS)"},
+   {"max-passes", "KORVANE_MAX_PASSES", MaxPasses, true, "--max-passes=N", "pass N receives a quit request"},
+   {"max-virtual-ms", "KORVANE_MAX_VIRTUAL_MS", MaxVirtualMs, true, "--max-virtual-ms=N",
+    "a quit request once the virtual clock reaches N"},
+   {"input-script", "KORVANE_INPUT_SCRIPT", InputScript, true, "--input-script=FILE",
+    "timed life-cycle events, console lines and input"},
+   {"alert-answers", "KORVANE_ALERT_ANSWERS", AlertAnswers, true, "--alert-answers=A,B,...",
+    "the buttons headless alerts answer, in turn (else button 0)"},
+   {"userdata", "KORVANE_USERDATA", UserData, true, "--userdata=DIR",
+    "the user data directory (saved game data, preferences)"},
+   {"audio", "KORVANE_AUDIO", Audio, true, "--audio=default|null|loopback|wave:FILE",
+    "sound output; wave: writes the mix to FILE"},
+   {"dump-frames", "KORVANE_DUMP_FRAMES", DumpFrames, true, "--dump-frames=DIR[:N]",
+    "every N-th presented frame as DIR/frame-NNNNNN.png"},
+   {"mouse", "KORVANE_MOUSE", Mouse, true, "--mouse=touch|pointer",
+    "the mouse as the single finger (default) or as a pointer"},
+   {"broadcast-to", "KORVANE_BROADCAST_TO", BroadcastTo, true, "--broadcast-to=A[,B...]",
+    "for tests: broadcast datagrams go to these dotted quads instead"},
 };
 
 bool apply(const OptionInfo& option, const char* value, LaunchOptions& o)
@@ -230,6 +244,25 @@ bool apply(const OptionInfo& option, const char* value, LaunchOptions& o)
    }
    return false;
 }
+}
+
+void LaunchOptions::writeUsage(FILE* out)
+{
+   std::fprintf(out,
+                "Usage: korvane [-project DIR | GAMEDIR | path/to/SCRIPT.cs] [ARGS...] [LAUNCHER OPTIONS]\n"
+                "       korvane --help | --version\n"
+                "\n"
+                "Runs a game's entry script: SCRIPT.cs, else main.cs in the game folder (GAMEDIR, -project DIR,\n"
+                "the current directory when it holds main.cs, else the program's own directory). ARGS and\n"
+                "options the launcher does not know reach the script as $Game::argv[N]; \"--\" passes\n"
+                "everything after it on.\n"
+                "\n"
+                "Launcher options (\"--name value\" works too; each also has an environment variable):\n");
+   for (const OptionInfo& option : sgOptions)
+      std::fprintf(out, "  %s  (%s)\n      %s\n", option.form, option.environment, option.help);
+   std::fprintf(out,
+                "\n"
+                "Exit status: 0 after a quit or terminate, 1 when start-up failed, 2 for a bad launcher option.\n");
 }
 
 bool LaunchOptions::displayAvailable()

@@ -29,7 +29,10 @@
 //
 // "--name value" works as well as "--name=value". A lone "--" ends the
 // launcher options: it is removed and everything after it is passed on.
+// "--help" and "--version" as the first argument print the usage or the
+// version and end the program; anywhere else they reach the script.
 
+#include <cstdio>
 #include "platform/types.h"
 
 namespace plat
@@ -71,6 +74,9 @@ struct LaunchOptions
    /// False, with the reason in error, for an unknown value or a missing
    /// one. Texts point into argv or the environment.
    bool parse(S32& argc, const char** argv, char* error, U32 errorSize);
+
+   /// The launcher's usage: its forms and every option with its variable.
+   static void writeUsage(FILE* out);
 
    /// True when a display server is reachable by name ($DISPLAY or
    /// $WAYLAND_DISPLAY set); without one the launcher runs headless.

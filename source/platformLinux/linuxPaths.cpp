@@ -12,9 +12,10 @@
 #include "platform/platform.h"
 #include "platform/platformAssert.h"
 #include "platform/platformFileIO.h"
-#include "platform/platformTime.h"
 
+#include <atomic>
 #include <cerrno>
+#include <ctime>
 #include <cstdlib>
 #include <fcntl.h>
 #include <pwd.h>
@@ -95,6 +96,25 @@ bool currentScriptIsToolScript()
 char toLowerAscii(char c)
 {
    return (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c;
+}
+
+/// The first field of a temporary file name: a value no earlier call of
+/// this process gave. A per-process counter counts up from a start mixed from
+/// the wall clock and the process id, so processes sharing the directory
+/// (and runs on the stepped clock, whose milliseconds stand still) draw from
+/// sequences of their own instead of competing for one stamp's 255 names.
+U32 nextTemporaryNameStamp()
+{
+   static std::atomic<U32> counter{0};
+   static const U32 start = [] {
+      timespec now;
+      ::clock_gettime(CLOCK_REALTIME, &now);
+      U64 mixed = ((U64)now.tv_sec * 1000 + (U64)now.tv_nsec / 1000000) * 0x9E3779B97F4A7C15ULL;
+      mixed ^= (U64)::getpid() * 0xC2B2AE3D27D4EB4FULL;
+      mixed ^= mixed >> 29;
+      return (U32)(mixed ^ (mixed >> 32));
+   }();
+   return start + counter.fetch_add(1, std::memory_order_relaxed);
 }
 
 /// Appends one path component after a '/' (added unless the text already
@@ -364,7 +384,7 @@ StringTableEntry getTemporaryFileName()
    char name[512];
    for (U32 attempt = 0; attempt < 1000; attempt++)
    {
-      dSprintf(name, sizeof(name), "%s/kvb.%08x.%02x.tmp", dir, getRealMilliseconds(),
+      dSprintf(name, sizeof(name), "%s/kvb.%08x.%02x.tmp", dir, nextTemporaryNameStamp(),
                (U32)(Platform::getRandom() * 255));
       // Created here, exclusively and private, so nobody can slip a file or
       // a link in under the name between choosing it and using it.

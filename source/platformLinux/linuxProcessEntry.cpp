@@ -4,7 +4,9 @@
 #include "core/stringTable.h"
 #include "platform/platform.h"
 #include "platform/platformFileIO.h"
+#include "platform/platformApp.h"
 #include "platform/platformNet.h"
+#include "platform/platformStderrEcho.h"
 #include "platformLinux/linuxAudioOutput.h"
 #include "platformLinux/linuxAudioPump.h"
 #include "platformLinux/linuxConsole.h"
@@ -74,9 +76,10 @@ StringTableEntry chooseMainScriptDirectory(S32 argc, const char* const* argv, co
    char path[1024];
    if (argc > 2 && !dStricmp(argv[1], "-project"))
    {
+      // Named, it is the game's folder even when it is not there: start-up
+      // then fails on it rather than running the game of another folder.
       Platform::makeFullPathName(argv[2], path, sizeof(path), launchDirectory);
-      if (Platform::isDirectory(path))
-         return StringTable->insert(path, true);
+      return StringTable->insert(path, true);
    }
    else if (argc > 1)
    {
@@ -101,6 +104,18 @@ StringTableEntry chooseMainScriptDirectory(S32 argc, const char* const* argv, co
 int runProcess(int argc, char** argv)
 {
    dForceCNumericLocale();
+
+   // Only as the first argument: after a game folder they are the game's.
+   if (argc > 1 && !dStrcmp(argv[1], "--help"))
+   {
+      LaunchOptions::writeUsage(stdout);
+      return 0;
+   }
+   if (argc > 1 && !dStrcmp(argv[1], "--version"))
+   {
+      std::printf("%s\n", getVersionString());
+      return 0;
+   }
 
    // The launcher's own options leave the argument list first, so the
    // engine never sees them.
@@ -137,6 +152,8 @@ int runProcess(int argc, char** argv)
    Net::setBroadcastTargets(options.broadcastTargets, options.broadcastTargetCount);
 
    bool display = !options.headless && LaunchOptions::displayAvailable();
+   if (!options.headless && !display)
+      Platform::stderrLine("korvane: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): running headless");
    // Sound: a run with a display plays through the default device; a
    // headless one renders loopback devices in step with its clock.
    AudioOutput::Policy audioPolicy = display ? AudioOutput::Default : AudioOutput::Loopback;
@@ -162,6 +179,12 @@ int runProcess(int argc, char** argv)
       // standard output from the first line.
       iPhoneConsole::create();
       gConsole->enableDebugOutput(true);
+   }
+   else
+   {
+      // In a window the console stays quiet, so its errors and warnings go
+      // to the terminal's standard error instead.
+      Platform::installStderrEcho();
    }
 
    std::printf("Initial Command Line\n");
@@ -190,7 +213,7 @@ int runProcess(int argc, char** argv)
    SteppedClock steppedClock;
    Host::Config config;
    config.useSDL = display;
-   config.handleSignals = !display;
+   config.handleSignals = true;
    config.steppedClock = options.steppedClock ? &steppedClock : nullptr;
    config.clockStepMs = options.clockStepMs;
    config.maxPasses = options.maxPasses;
@@ -207,6 +230,7 @@ int runProcess(int argc, char** argv)
    // is finished in any case.
    AudioPump::shutdown();
    iPhoneConsole::destroy();
+   Platform::removeStderrEcho();
    _StringTable::destroy();
    delete[] args;
    return platState.exitCode;

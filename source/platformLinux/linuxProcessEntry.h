@@ -26,7 +26,8 @@ S32 mergeCommandLine(S32 argc, const char** argv, const char* fileName, char* bu
 
 /// Where the game's scripts are (the main-script directory): the directory
 /// of the entry script when the first argument names a script file; else
-/// the directory given as the first argument or by "-project DIR"; else the
+/// the directory given by "-project DIR" (whether or not it exists) or as
+/// the first argument; else the
 /// launch directory when it holds "main.cs"; else the bundle's folder that
 /// holds it (`Platform::getExecutablePath`). Paths are relative to the
 /// launch directory. The result is interned.

@@ -1,5 +1,14 @@
-// Saved game data: string values under string keys, kept in one file in the
-// user data directory and written out on every save.
+// Saved game data: string values under string keys, kept in one file per
+// game and written out on every save.
+//
+// As on the phone, where each application has its own, each game has its own
+// store: "<user data directory>/<game>/savedGameData.kvd", where <game> is the
+// name of the folder holding the game's entry script, fixed at start-up
+// (setSavedGameDataFolder). Two game folders of the same name share a store.
+// Until a game is named (tools, tests) the store is the shared one that every
+// game once used, "<user data directory>/savedGameData.kvd"; a game that
+// starts with no store of its own gets a copy of that one, so no value saved
+// before is lost.
 //
 // A save never leaves a broken store behind: the whole store is written to
 // a private temporary file beside it (a fresh name per save), synced, and
@@ -35,6 +44,17 @@ const U32 StoreVersion = 1;
 const U32 StorePathSize = 2048 + 64;
 
 void (*gSaveStageHook)(U32 stage) = nullptr;
+/// The folder name of the game whose store is used (empty: the shared store).
+char gGameName[256] = "";
+
+/// The directory the store lives in, without a trailing '/'.
+void storeDirectory(char* dir, U32 size)
+{
+   if (gGameName[0])
+      dSprintf(dir, size, "%s/%s", Platform::getUserDataDirectory(), gGameName);
+   else
+      dSprintf(dir, size, "%s", Platform::getUserDataDirectory());
+}
 
 void reachedStage(U32 stage)
 {
@@ -86,6 +106,58 @@ U8* readAll(const char* path, U32& size, struct stat& st)
    }
    ::close(fd);
    return data;
+}
+
+/// Writes a whole file under a private temporary name beside it (created
+/// exclusively, mode 0600, so another process saving at the same moment
+/// never touches it), syncs it and renames it over path: a reader sees the
+/// old file or the new one, never a part. The stat of the written file goes
+/// to written when given. The save stages are reported when asked.
+bool replaceFile(const char* path, const U8* data, U32 size, struct stat* written, bool reportStages)
+{
+   char dir[StorePathSize];
+   dStrcpyl(dir, sizeof(dir), path, (const char*)nullptr);
+   char* slash = dStrrchr(dir, '/');
+   if (slash)
+      slash[1] = 0;
+   char temp[StorePathSize + 16];
+   dSprintf(temp, sizeof(temp), "%s.XXXXXX", path);
+
+   if (!Platform::createPath(dir))
+      return false;
+   const int fd = ::mkostemp(temp, O_CLOEXEC);
+   if (fd < 0)
+      return false;
+   auto stage = [reportStages](U32 n) {
+      if (reportStages)
+         reachedStage(n);
+   };
+   stage(0);
+   bool ok = writeAll(fd, data, size / 2);
+   stage(1);
+   ok = ok && writeAll(fd, data + size / 2, size - size / 2);
+   stage(2);
+   ok = ok && ::fsync(fd) == 0;
+   struct stat st;
+   ok = ok && ::fstat(fd, &st) == 0;
+   ok = (::close(fd) == 0) && ok;
+   stage(3);
+   ok = ok && ::rename(temp, path) == 0;
+   if (!ok)
+   {
+      ::unlink(temp);
+      return false;
+   }
+   stage(4);
+   if (written)
+      *written = st;
+   const int dirFd = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+   if (dirFd >= 0)
+   {
+      ::fsync(dirFd);
+      ::close(dirFd);
+   }
+   return true;
 }
 
 class SavedDataStore
@@ -157,7 +229,9 @@ class SavedDataStore
 
    static void storePath(char* path)
    {
-      dSprintf(path, StorePathSize, "%s/%s", Platform::getUserDataDirectory(), StoreFileName);
+      char dir[StorePathSize];
+      storeDirectory(dir, sizeof(dir));
+      dSprintf(path, StorePathSize, "%s/%s", dir, StoreFileName);
    }
 
    static bool sameFile(const struct stat& a, const struct stat& b)
@@ -244,50 +318,15 @@ class SavedDataStore
          stream.writeLongString(U32_MAX, e.value);
       }
 
-      char dir[StorePathSize];
-      dSprintf(dir, sizeof(dir), "%s/", Platform::getUserDataDirectory());
-      char temp[StorePathSize + 16];
-      dSprintf(temp, sizeof(temp), "%s.XXXXXX", mLoadedPath);
-
-      bool ok = Platform::createPath(dir);
-      int fd = -1;
-      if (ok)
-      {
-         // A name of its own (created exclusively, mode 0600): another
-         // process saving at the same moment never touches this file.
-         fd = ::mkostemp(temp, O_CLOEXEC);
-         ok = fd >= 0;
-      }
-      if (ok)
-      {
-         reachedStage(0);
-         ok = writeAll(fd, data, size / 2);
-         reachedStage(1);
-         ok = ok && writeAll(fd, data + size / 2, size - size / 2);
-         reachedStage(2);
-         ok = ok && ::fsync(fd) == 0;
-         struct stat st;
-         ok = ok && ::fstat(fd, &st) == 0;
-         ok = (::close(fd) == 0) && ok;
-         reachedStage(3);
-         ok = ok && ::rename(temp, mLoadedPath) == 0;
-         if (ok)
-         {
-            reachedStage(4);
-            mFileStat = st;
-            mFileExisted = true;
-            const int dirFd = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (dirFd >= 0)
-            {
-               ::fsync(dirFd);
-               ::close(dirFd);
-            }
-         }
-         else
-            ::unlink(temp);
-      }
+      struct stat st;
+      const bool ok = replaceFile(mLoadedPath, data, size, &st, true);
       dFree(data);
-      if (!ok)
+      if (ok)
+      {
+         mFileStat = st;
+         mFileExisted = true;
+      }
+      else
          Con::errorf("Saved game data: cannot write %s", mLoadedPath);
       return ok;
    }
@@ -304,7 +343,8 @@ class SavedDataStore
       SaveLock()
       {
          char dir[StorePathSize];
-         dSprintf(dir, sizeof(dir), "%s/", Platform::getUserDataDirectory());
+         storeDirectory(dir, sizeof(dir) - 1);
+         dStrcat(dir, "/");
          mFd = Platform::createPath(dir) ? ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
          int locked;
          while (mFd >= 0 && (locked = ::flock(mFd, LOCK_EX)) != 0 && errno == EINTR)
@@ -348,6 +388,34 @@ class SavedDataStore
 
 public:
    SavedDataStore() : mLoaded(false), mFileExisted(false) { mLoadedPath[0] = 0; }
+
+   /// The game's store, when it has none yet, starts as a copy of the shared
+   /// store (which stays).
+   void adoptSharedStore()
+   {
+      char shared[StorePathSize];
+      dSprintf(shared, sizeof(shared), "%s/%s", Platform::getUserDataDirectory(), StoreFileName);
+      char own[StorePathSize];
+      storePath(own);
+      struct stat st;
+      if (!dStrcmp(shared, own) || ::lstat(own, &st) == 0 || !Platform::isFile(shared))
+         return;
+      SaveLock lock;
+      // Another process of the same game may have made it meanwhile.
+      if (::lstat(own, &st) == 0)
+         return;
+      U32 size = 0;
+      U8* data = readAll(shared, size, st);
+      if (!data)
+      {
+         Con::errorf("Saved game data: cannot read %s", shared);
+         return;
+      }
+      if (!replaceFile(own, data, size, nullptr, false))
+         Con::errorf("Saved game data: cannot write %s", own);
+      dFree(data);
+      mLoaded = false;
+   }
    ~SavedDataStore() { clear(); }
 
    bool save(const char* key, const char* value)
@@ -402,6 +470,27 @@ const char* loadGameData(const char* key)
 void setSavedGameDataStageHook(void (*hook)(U32 stage))
 {
    gSaveStageHook = hook;
+}
+
+void setSavedGameDataFolder(const char* gameDirectory)
+{
+   // The last component names the game ("/" and "" name none).
+   const char* name = "";
+   char copy[StorePathSize];
+   if (gameDirectory)
+   {
+      dStrcpyl(copy, sizeof(copy), gameDirectory, (const char*)nullptr);
+      U32 length = dStrlen(copy);
+      while (length && copy[length - 1] == '/')
+         copy[--length] = 0;
+      const char* slash = dStrrchr(copy, '/');
+      name = slash ? slash + 1 : copy;
+      if (!dStrcmp(name, ".") || !dStrcmp(name, ".."))
+         name = "";
+   }
+   dStrcpyl(gGameName, sizeof(gGameName), name, (const char*)nullptr);
+   if (gGameName[0])
+      store().adoptSharedStore();
 }
 }
 

@@ -100,6 +100,22 @@ U32 ConnectionStringTable::getNetSendId(U32 globalId) const
    return entry ? entry->index : 0;
 }
 
+bool ConnectionStringTable::readSlotText(const char* text, U32* slot)
+{
+   if (!text || text[0] != StringTagPrefixByte)
+      return false;
+   const char* digits = text + 1;
+   U32 count = 0;
+   U32 value = 0;
+   while (digits[count] >= '0' && digits[count] <= '9' && count < 3)
+      value = value * 10 + (U32)(digits[count++] - '0');
+   if (!count || digits[count] || value >= EntryCount)
+      return false;
+   if (slot)
+      *slot = value;
+   return true;
+}
+
 void ConnectionStringTable::mapString(U32 netId, const NetStringHandle& string)
 {
    if (netId < EntryCount)

@@ -41,6 +41,10 @@ public:
    /// The global id this side holds for a peer's slot (0 for none).
    U32 lookupString(U32 netId) const { return netId < EntryCount ? mReadStringTable[netId].getIndex() : 0; }
 
+   /// True for a text naming a slot: the tag marker and a number 0..31 in
+   /// decimal, as events write their tagged arguments, and nothing else.
+   static bool readSlotText(const char* text, U32* slot);
+
    /// Sets the slot's confirmed flag while it still holds that string.
    void confirm(U32 slot, const NetStringHandle& string);
    bool isConfirmed(U32 slot) const { return slot < EntryCount && mEntryTable[slot].receiveConfirmed; }

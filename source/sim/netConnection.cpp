@@ -149,6 +149,7 @@ NetConnection::NetConnection()
      mLastAckedEventSeq(-1),
      mReadDepth(0),
      mStringTable(nullptr),
+     mGhostFrom(false),
      mGhostArray(nullptr),
      mGhostZeroUpdateIndex(0),
      mGhostFreeIndex(0),
@@ -216,6 +217,7 @@ void NetConnection::consoleInit()
    Con::addVariable("pref::Net::PacketRateToServer", TypeS32, &gPacketRateToServer);
    Con::addVariable("pref::Net::PacketRateToClient", TypeS32, &gPacketRateToClient);
    Con::addVariable("pref::Net::PacketSize", TypeS32, &gPacketSize);
+   Con::addVariable("pref::Net::MaxConnectionsPerAddress", TypeS32, &gMaxConnectionsPerAddress);
    Con::addVariable("Stats::netBitsSent", TypeS32, &gNetBitsSent);
    Con::addVariable("Stats::netBitsReceived", TypeS32, &gNetBitsReceived);
    Con::addVariable("Stats::netGhostUpdates", TypeS32, &gGhostUpdates);
@@ -296,6 +298,22 @@ NetConnection* NetConnection::lookup(const NetAddress* remoteAddress)
       if (Net::compareAddresses(&walk->mNetAddress, remoteAddress))
          return walk;
    return nullptr;
+}
+
+bool NetConnection::isSameHost(const NetAddress* a, const NetAddress* b)
+{
+   return a->type == b->type && !dMemcmp(a->netNum, b->netNum, sizeof(a->netNum));
+}
+
+U32 NetConnection::countFromHost(const NetAddress* address, const NetInterface* netInterface)
+{
+   // The table is hashed by the address bytes alone: every connection of
+   // one host shares a bucket.
+   U32 count = 0;
+   for (NetConnection* walk = mHashTable[hashAddress(address)]; walk; walk = walk->mNextTableHash)
+      if (isSameHost(&walk->mNetAddress, address) && walk->getNetInterface() == netInterface)
+         count++;
+   return count;
 }
 
 void NetConnection::onRemove()
@@ -658,13 +676,15 @@ void NetConnection::packString(BitStream* stream, const char* text, NetConnectio
       stream->writeInt(0, 2);
       return;
    }
-   // A tagged text travels as its slot on the connection. Without a slot
-   // table (no connection, or one that translates no strings) there is no
-   // slot to name, and the text goes as it is.
-   if (text[0] == StringTagPrefixByte && connection && connection->mStringTable)
+   // A tagged text names its slot already: the event that carries it fixed
+   // the slot when it was built, so a packet re-sent after a drop names the
+   // same one. Without a slot table (no connection, or one that translates
+   // no strings), or with a number that is no slot, the text goes as it is.
+   U32 slot;
+   if (connection && connection->mStringTable && ConnectionStringTable::readSlotText(text, &slot))
    {
       stream->writeInt(2, 2);
-      stream->writeInt((S32)connection->mStringTable->getNetSendId(dAtoi(text + 1)), 5);
+      stream->writeInt((S32)slot, ConnectionStringTable::EntryBitSize);
       return;
    }
    S32 value;

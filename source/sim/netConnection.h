@@ -183,6 +183,11 @@ public:
    NetConnection* getNext() const { return mNextConnection; }
    /// The established network connection of that address, or null.
    static NetConnection* lookup(const NetAddress* remoteAddress);
+   /// Established network connections of the interface whose peer is at the
+   /// address's host, whatever its port.
+   static U32 countFromHost(const NetAddress* address, const NetInterface* netInterface);
+   /// Same address type and address bytes; the port is not compared.
+   static bool isSameHost(const NetAddress* a, const NetAddress* b);
 
    static NetConnection* getServerConnection() { return mServerConnection; }
    static void setServerConnection(NetConnection* connection) { mServerConnection = connection; }
@@ -259,8 +264,10 @@ public:
    /// Makes sure the peer knows the tagged string a text starts with
    /// (posting its text once); other texts are left alone.
    void validateSendString(const char* text);
-   /// With a connection that translates strings, a tagged text travels as
-   /// its slot on that connection; without, as a plain string.
+   /// A tagged text names a slot on the connection (the marker and the slot
+   /// number, as the event fixed it when it was built) and travels as that
+   /// number; without a connection that translates strings it goes as a
+   /// plain string.
    static void packString(BitStream* stream, const char* text, NetConnection* connection = nullptr);
    /// Reads into a buffer of StringBufferSize characters.
    static void unpackString(BitStream* stream, char stringBuf[StringBufferSize]);
@@ -270,11 +277,13 @@ public:
    static bool mFilesWereDownloaded;
 
    //------------------------------------------------------------ ghosts (netGhost.cpp)
-   /// This side ghosts objects to its peer: the slot records, once.
+   /// This side ghosts objects to its peer. The slot records are made when
+   /// ghosting starts (activateGhosting), so a connection that never ghosts
+   /// holds none.
    void setGhostFrom(bool ghostFrom);
    /// This side receives ghosts: the local-ghost table, once.
    void setGhostTo(bool ghostTo);
-   bool doesGhostFrom() const { return mGhostArray != nullptr; }
+   bool doesGhostFrom() const { return mGhostFrom; }
    bool doesGhostTo() const { return mLocalGhosts != nullptr; }
    bool isGhosting() const { return mGhosting; }
    bool isScoping() const { return mScoping; }
@@ -300,7 +309,8 @@ public:
    NetObject* resolveGhost(S32 id) const;
    /// The object of slot record id (ghosting side), or null.
    NetObject* resolveObjectFromGhostIndex(S32 id) const;
-   /// The records of the ghosting side, in array order.
+   /// The records of the ghosting side, in array order (null before
+   /// ghosting first started).
    GhostInfo* const* getGhostArray() const { return mGhostArray; }
    GhostInfo* getGhostRecords() const { return mGhostRefs; }
    S32 getGhostZeroUpdateIndex() const { return mGhostZeroUpdateIndex; }
@@ -450,6 +460,9 @@ protected:
    friend class NetConnectionDelayEvent;
 
    // Ghost state.
+   bool mGhostFrom;
+   /// The slot records, once, when ghosting first starts.
+   void makeGhostTables();
    GhostInfo** mGhostArray;   ///< [0, zero index) to update, [zero, free) idle, [free, 4096) free
    S32 mGhostZeroUpdateIndex;
    S32 mGhostFreeIndex;

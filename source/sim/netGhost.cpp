@@ -89,7 +89,13 @@ U32 cutUpdateChain(GhostRef* ref)
 
 void NetConnection::setGhostFrom(bool ghostFrom)
 {
-   if (!ghostFrom || mGhostArray)
+   if (ghostFrom)
+      mGhostFrom = true;
+}
+
+void NetConnection::makeGhostTables()
+{
+   if (!mGhostFrom || mGhostArray)
       return;
    mGhostArray = new GhostInfo*[MaxGhostCount];
    mGhostRefs = new GhostInfo[MaxGhostCount];
@@ -315,7 +321,7 @@ S32 NetConnection::getGhostIndex(NetObject* object)
 {
    if (!object)
       return -1;
-   if (!mGhostArray)
+   if (!mGhostFrom)
       return object->getNetIndex();
    GhostInfo* info = findGhostInfo(mGhostLookupTable, object);
    if (!info || (info->flags & (GhostInfo::NotYetGhosted | GhostInfo::Ghosting | GhostInfo::KillGhost |
@@ -353,9 +359,10 @@ void NetConnection::forgetLocalGhost(NetObject* ghost)
 void NetConnection::ghostWritePacket(BitStream* stream, PacketNotify* note)
 {
    note->ghostList = nullptr;
-   if (!mGhostArray)
+   if (!mGhostFrom)
       return;
-   if (!stream->writeFlag(mGhosting))
+   // Ghosting is on only once the tables exist (activateGhosting).
+   if (!stream->writeFlag(mGhosting && mGhostArray))
       return;
 
    for (S32 i = mGhostZeroUpdateIndex - 1; i >= 0; i--)

@@ -167,8 +167,9 @@ void NetConnection::handleConnectionMessage(U32 message, U32 sequence, U32 ghost
 
 void NetConnection::activateGhosting()
 {
-   if (!mGhostArray)
+   if (!mGhostFrom)
       return;
+   makeGhostTables();
    mGhostingSequence++;
 
    U32 setSize = Sim::gGhostAlwaysSet ? Sim::gGhostAlwaysSet->size() : 0;
@@ -211,13 +212,14 @@ void NetConnection::activateGhosting()
 
 void NetConnection::resetGhosting()
 {
-   if (!mGhostArray)
+   if (!mGhostFrom)
       return;
    mGhosting = false;
    mScoping = false;
    sendConnectionMessage(EndGhosting, mGhostingSequence, 0);
    mGhostingSequence++;
-   clearGhostInfo();
+   if (mGhostArray)
+      clearGhostInfo();
 }
 
 //------------------------------------------------------------------ the receiving side

@@ -11,6 +11,7 @@
 #include "sim/netConnection.h"
 
 NetInterface* GNet = nullptr;
+S32 gMaxConnectionsPerAddress = NetInterface::DefaultMaxConnectionsPerAddress;
 
 namespace
 {
@@ -301,6 +302,19 @@ void NetInterface::handleConnectRequest(const NetAddress* address, BitStream* st
       existing->deleteObject();
    }
 
+   // One host may hold only so many connections: each costs the server
+   // memory and a share of every pass, whatever the script decides later.
+   if (gMaxConnectionsPerAddress > 0 && countConnectionsFromHost(address) >= (U32)gMaxConnectionsPerAddress)
+   {
+      char addressText[256];
+      addressText[0] = 0;
+      Net::addressToString(address, addressText);
+      Con::printf("Connect request from %s refused: %d connections from that address.", addressText,
+                  gMaxConnectionsPerAddress);
+      sendConnectReject(address, sequence, "CHR_INVALID");
+      return;
+   }
+
    char className[256];
    stream->readString(className);
    if (stream->getError())
@@ -353,13 +367,27 @@ void NetInterface::sendConnectAccept(NetConnection* connection)
 
 void NetInterface::sendConnectReject(NetConnection* connection, const char* reason)
 {
+   sendConnectReject(connection->getNetAddress(), connection->getSequence(), reason);
+}
+
+void NetInterface::sendConnectReject(const NetAddress* address, U32 connectSequence, const char* reason)
+{
    if (!reason || !reason[0])
       return;
    BitStream* out = getPacketStream();
    out->write((U8)ConnectReject);
-   out->write(connection->getSequence());
+   out->write(connectSequence);
    out->writeString(reason, MaxPacketString);
-   sendPacketStream(connection->getNetAddress());
+   sendPacketStream(address);
+}
+
+U32 NetInterface::countConnectionsFromHost(const NetAddress* address) const
+{
+   U32 count = NetConnection::countFromHost(address, this);
+   for (NetConnection* pending : mPendingConnections)
+      if (NetConnection::isSameHost(address, pending->getNetAddress()) && pending->getNetInterface() == this)
+         count++;
+   return count;
 }
 
 //------------------------------------------------------------------ either side

@@ -58,7 +58,8 @@ public:
       /// Sends of one handshake step before the attempt times out.
       ConnectRetryCount = 4,
       /// Characters of a string in a connectionless packet.
-      MaxPacketString = 255
+      MaxPacketString = 255,
+      DefaultMaxConnectionsPerAddress = 32
    };
 
    NetInterface();
@@ -87,6 +88,10 @@ public:
    void handleConnectRequest(const NetAddress* address, BitStream* stream);
    void sendConnectAccept(NetConnection* connection);
    void sendConnectReject(NetConnection* connection, const char* reason);
+   void sendConnectReject(const NetAddress* address, U32 connectSequence, const char* reason);
+   /// Connections of this interface with a peer at the address's host (any
+   /// port): established ones and those still being set up.
+   U32 countConnectionsFromHost(const NetAddress* address) const;
 
    void handleDisconnect(const NetAddress* address, BitStream* stream);
    void sendDisconnectPacket(NetConnection* connection, const char* reason);
@@ -136,5 +141,10 @@ protected:
 
 /// The one interface of the game.
 extern NetInterface* GNet;
+
+/// "pref::Net::MaxConnectionsPerAddress": connections a server keeps with
+/// one peer host, pending and established together; further connect
+/// requests from that host are rejected. 0 (or less) sets no cap.
+extern S32 gMaxConnectionsPerAddress;
 
 #endif

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -295,4 +296,101 @@ TEST_F(ImageMapPackingTest, RandomFrameSetsKeepEveryInvariant)
       }
    }
 }
+}
+
+namespace
+{
+/// The partition tree as the packing rules state it: a plain first-fit
+/// walk over every node, first child before second.
+struct ReferenceTree
+{
+   struct Node
+   {
+      U32 x, y, w, h;
+      bool occupied;
+      S32 first, second;
+   };
+   std::vector<Node> nodes;
+
+   explicit ReferenceTree(U32 w, U32 h) { nodes.push_back({0, 0, w, h, false, -1, -1}); }
+
+   S32 insert(S32 at, U32 w, U32 h)
+   {
+      if (nodes[at].first != -1)
+      {
+         const S32 found = insert(nodes[at].first, w, h);
+         return found != -1 ? found : insert(nodes[at].second, w, h);
+      }
+      const Node n = nodes[at];
+      if (n.occupied || n.w < w || n.h < h)
+         return -1;
+      if (n.w == w && n.h == h)
+      {
+         nodes[at].occupied = true;
+         return at;
+      }
+      const S32 first = (S32)nodes.size(), second = first + 1;
+      const U32 dw = n.w - w, dh = n.h - h;
+      if (dw > dh)
+      {
+         nodes.push_back({n.x, n.y, w, n.h, false, -1, -1});
+         nodes.push_back({n.x + w, n.y, dw, n.h, false, -1, -1});
+      }
+      else
+      {
+         nodes.push_back({n.x, n.y, n.w, h, false, -1, -1});
+         nodes.push_back({n.x, n.y + h, n.w, dh, false, -1, -1});
+      }
+      nodes[at].first = first;
+      nodes[at].second = second;
+      return insert(first, w, h);
+   }
+};
+}
+
+TEST_F(ImageMapPackingTest, TheTreeGivesTheNodesOfAPlainFirstFitWalk)
+{
+   // Runs of one size (the cells of a sheet, which fill rows and columns
+   // the tree then leaps over) mixed with random sizes, until full; the
+   // smallest size to come rises now and then, as in a packing pass, and
+   // lets the tree leap over space too small for it.
+   std::mt19937 rng(7);
+   for (U32 round = 0; round < 30; round++)
+   {
+      const U32 w = 1u << (4 + rng() % 5), h = 1u << (4 + rng() % 5);
+      ReferenceTree reference(w, h);
+      Map::resetPartitionTree(0, 0, w, h);
+      U32 minW = 1, minH = 1;
+      U32 runLeft = 0, runW = 1, runH = 1;
+      for (U32 i = 0; i < 1000; i++)
+      {
+         if (runLeft == 0)
+         {
+            runLeft = 1 + rng() % 200;
+            if (rng() % 3 == 0)
+            {
+               minW = std::min(minW + (U32)(rng() % 3), w / 2);
+               minH = std::min(minH + (U32)(rng() % 3), h / 2);
+               Map::raisePartitionMinimum(minW, minH);
+            }
+            runW = minW + rng() % (w / 2 - minW + 1);
+            runH = minH + rng() % (h / 2 - minH + 1);
+         }
+         runLeft--;
+         const bool random = rng() % 4 == 0;
+         const U32 fw = random ? minW + rng() % (w - minW + 1) : runW;
+         const U32 fh = random ? minH + rng() % (h - minH + 1) : runH;
+         const S32 expected = reference.insert(0, fw, fh);
+         ASSERT_EQ(expected, Map::insertRootPartition(fw, fh)) << "round " << round << " insertion " << i;
+      }
+      ASSERT_EQ(reference.nodes.size(), Map::smNextFreePartition) << round;
+      for (U32 n = 0; n < reference.nodes.size(); n++)
+      {
+         const Map::cFramePartition* node = Map::getPartition(n);
+         const ReferenceTree::Node& r = reference.nodes[n];
+         ASSERT_TRUE(node->mX == r.x && node->mY == r.y && node->mWidth == r.w && node->mHeight == r.h &&
+                     node->mOccupied == r.occupied && node->mFirstChild == r.first)
+            << "round " << round << " node " << n;
+      }
+   }
 }

@@ -26,14 +26,14 @@ protected:
    }
 
    /// A shape object whose rectangle has its top-left corner at (x, y).
-   k2dShape3D* shape(F32 x, F32 y, F32 w, F32 h)
+   k2dShape3D* shape(F32 x, F32 y, F32 w, F32 h, const char* file = "shapes/box.dts")
    {
       k2dShape3D* s = makeRegistered<k2dShape3D>();
       mScene->addToScene(s, false);
       s->setSize(k2dVector(w, h));
       s->setPosition(k2dVector(x + w * 0.5f, y + h * 0.5f));
       s->updateSpatialConfig(true);
-      EXPECT_TRUE(s->setShape("shapes/box.dts"));
+      EXPECT_TRUE(s->setShape(file));
       return s;
    }
 
@@ -127,4 +127,28 @@ TEST_F(K2DShape3DDraw, DrawingLeavesViewportScissorAndMatricesAsTheyWere)
    EXPECT_EQ(projectionDepth, projectionAfter);
    EXPECT_EQ(modelviewDepth, modelviewAfter);
    EXPECT_EQ(GL_MODELVIEW, mode);
+}
+
+TEST_F(K2DShape3DDraw, AFreshObjectDrawsItsLevelWholeWhenTheNextLevelIsABillboard)
+{
+   // The second level becomes a billboard whose pictures are taken of a
+   // level the shape lacks, so they are empty: only the first level can
+   // show red. Before a billboard a level fades out as its intra-detail
+   // level falls to 0.
+   ShapeWriter::Shape withBillboard = Shape3DTests::testShape();
+   const S32 packed = 1 | (15 << 19) | (8 << 23);   // 1 view, source level 15, 8 x 8 pictures
+   withBillboard.details[1] = {3, -1, packed, 1.0f, -1.0f, -1.0f, 0};
+   Shape3DTests::addShapeFiles(mEnv, "billboard.dts", withBillboard);
+   k2dShape3D* s = shape(100, 60, 120, 80, "shapes/billboard.dts");
+   EXPECT_STREQ("1", s->getDataField(StringTable->insert("intraDetailLevel"), nullptr));
+   draw();
+   EXPECT_TRUE(rectIs(RectI(110, 70, 100, 60), kRed, 8)) << "drawn whole from the start";
+
+   // The script form without an intra-detail level still passes 0.
+   ASSERT_STREQ("1", Con::executef(s, 2, "setDetailLevel", "0"));
+   draw();
+   EXPECT_EQ(0, redBox().extent.x) << "faded out";
+   ASSERT_STREQ("1", Con::executef(s, 3, "setDetailLevel", "0", "1"));
+   draw();
+   EXPECT_TRUE(rectIs(RectI(110, 70, 100, 60), kRed, 8));
 }

@@ -118,7 +118,10 @@ TEST_F(AudioPlayerTest, MissingFileIsNotLoadedUntilAGoodPathIsSet)
                                        "AudioPlayer----------------load file with path " + missing,
                                        "AudioPlayer----------------error loading file!!!"}),
              out);
-   EXPECT_EQ(std::vector<std::string>{"ERROR creating audioplayer with path " + missing}, lines(log));
+   // The file is named as missing, then the player's own error.
+   EXPECT_EQ((std::vector<std::string>{"korvane: file not found: \"" + missing + "\"",
+                                       "ERROR creating audioplayer with path " + missing}),
+             lines(log));
    EXPECT_FALSE(player.isLoaded());
 
    out = traced([&] { player.play(); });

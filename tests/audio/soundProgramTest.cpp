@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+#include "audio/audioTestFiles.h"
 #include "game/programRunner.h"
 #include "platformLinux/audioTestSupport.h"
 
@@ -312,4 +313,62 @@ function doQuit() { at("quit"); quit(); }
    EXPECT_TRUE(capture.silent(0, play));
    EXPECT_GT(capture.rms(play + frameAt(100), end), 3000.0);
    EXPECT_GE(capture.frames(), end);
+}
+
+TEST_F(SoundProgramTest, StreamedSoundsPlayTheirWholeData)
+{
+   ::mkdir((dir / "project/game").c_str(), 0700);
+   // Half a second of 16-bit mono, looping; and a second of it behind a
+   // "LIST" chunk, played once.
+   const std::string tone = AudioTests::toneSamples16(22050, 1);
+   dir.writeFile("project/game/short.wav", AudioTests::WavBuilder().fmt(1, 1, 44100, 16).data(tone).bytes());
+   dir.writeFile("project/game/tagged.wav", AudioTests::WavBuilder()
+                                               .fmt(1, 1, 44100, 16)
+                                               .chunk("LIST", "INFOISFT\x0e\0\0\0Lavf58.76.100")
+                                               .data(tone + tone)
+                                               .bytes());
+   struct Case
+   {
+      const char* file;
+      const char* looping;
+      long toneMs;   // how long the tone is heard after the play
+   } cases[] = {{"short.wav", "true", 8000}, {"tagged.wav", "false", 1000}};
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.file);
+      writeMain(std::string(R"(
+function at(%what) { echo(%what SPC getRealTime()); }
+setModPaths("game");
+echo("driver " @ OpenALInitDriver());
+datablock AudioDescription(Streamed) { volume = 1; isStreaming = true; isLooping = )") +
+                c.looping + R"(; };
+datablock AudioProfile(StreamedSound) { description = Streamed; filename = "game/)" + c.file + R"("; };
+schedule(100, 0, "doPlay");
+function doPlay() { at("play"); echo("handle " @ alxPlay(StreamedSound)); schedule(8000, 0, "doQuit"); }
+function doQuit() { at("quit"); quit(); }
+)");
+      std::string wave = dir / "stream-capture.wav";
+      ProgramResult result = run({"--audio=wave:" + wave, "--max-passes=3000"});
+      ASSERT_EQ(0, result.exitCode) << result.err;
+      std::vector<std::string> out = result.outLines();
+      EXPECT_NE(out.end(), std::find(out.begin(), out.end(), "handle 1073741825")) << result.out;
+
+      AudioTests::MemoryCapture capture = readCapture(wave);
+      const size_t play = frameAt(printedTime(result, "play")), end = frameAt(printedTime(result, "quit"));
+      ASSERT_GE(capture.frames(), end);
+      EXPECT_TRUE(capture.silent(0, play));
+      // The tone in every tenth of a second while it plays.
+      const size_t toneEnd = play + frameAt(c.toneMs);
+      long firstQuiet = -1;
+      for (size_t at = play + frameAt(50); firstQuiet < 0 && at + frameAt(150) <= toneEnd; at += frameAt(100))
+         if (capture.rms(at, at + frameAt(100)) < 3000.0)
+            firstQuiet = (long)((at - play) * 10 / 441);
+      EXPECT_EQ(-1, firstQuiet) << "quiet from " << firstQuiet << " ms after the play";
+      EXPECT_NEAR(880.0 * (c.toneMs - 100) / 1000.0,
+                  capture.zeroCrossings(play + frameAt(50), toneEnd - frameAt(50)), 10);
+      if (toneEnd < end)
+      {
+         EXPECT_TRUE(capture.silent(toneEnd + frameAt(100), end));
+      }
+   }
 }

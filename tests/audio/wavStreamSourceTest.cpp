@@ -1,7 +1,7 @@
 // Streamed WAV sounds on a loopback device: the first pieces queued when the
-// stream opens, refills as OpenAL finishes them, looping by rewinding, the
-// end of a stream that does not loop, and files that are not laid out as
-// the stream expects.
+// stream opens, refills as OpenAL finishes them, looping by rewinding (full
+// pieces across the data's end), the end of a stream that does not loop,
+// and the chunks walked to the data.
 
 #include <gtest/gtest.h>
 
@@ -103,6 +103,63 @@ TEST_F(WavStreamTest, ALoopingStreamRewindsAndKeepsPlaying)
    EXPECT_EQ(AL_PLAYING, sourceValue(AL_SOURCE_STATE));
    // Four times the file's length and more.
    EXPECT_TRUE(toneAt(from + ms(50), from + ms(1150)));
+}
+
+TEST_F(WavStreamTest, AShortLoopingStreamQueuesOnlyFullPieces)
+{
+   // Half a second of 16-bit mono (44100 bytes) and 1000 frames of stereo
+   // (4000 bytes, under an eighth of a piece): each piece that reaches the
+   // end goes on from the data start, and the queue is as full as a long
+   // file's.
+   addFile("short.wav", WavBuilder().fmt(1, 1, 44100, 16).data(toneSamples16(22050, 1)).bytes());
+   toneFile("tiny.wav", 1000);
+   struct Case
+   {
+      const char* name;
+      U32 dataSize;
+   } cases[] = {{"short.wav", 44100}, {"tiny.wav", 4000}};
+   for (const Case& c : cases)
+   {
+      auto stream = open(c.name, true);
+      ASSERT_TRUE(stream->initStream()) << c.name;
+      EXPECT_EQ(16u, stream->getQueuedPieces()) << c.name;
+      for (U32 i = 0; i < WavStreamSource::NumBuffers; i++)
+         EXPECT_EQ(32768, bufferValue(stream->getBuffer(i), AL_SIZE)) << c.name << " piece " << i;
+      EXPECT_FALSE(stream->isEndOfData()) << c.name;
+      EXPECT_EQ(c.dataSize - 16u * 32768u % c.dataSize, stream->getBytesRemaining()) << c.name;
+      stream->freeStream();
+   }
+
+   // Refilled as seldom as the sound layer does it, every 125 ms.
+   auto stream = open("short.wav", true);
+   ASSERT_TRUE(stream->initStream());
+   alSourcePlay(source);
+   const size_t from = now();
+   for (int i = 0; i < 64; i++)
+   {
+      pass(125);
+      EXPECT_TRUE(stream->updateBuffers());
+   }
+   EXPECT_FALSE(stream->isFinished());
+   EXPECT_EQ(AL_PLAYING, sourceValue(AL_SOURCE_STATE));
+   EXPECT_LT(longestSilence(from + ms(10), now()), ms(1));
+   EXPECT_TRUE(toneAt(from + ms(50), now()));
+}
+
+TEST_F(WavStreamTest, ALoopingStreamWithNothingToReadStaysEnded)
+{
+   // No data (a chunk follows it), and less than one frame of data.
+   addFile("empty.wav", WavBuilder().fmt(1, 2, 44100, 16).data("").chunk("LIST", "info").bytes());
+   addFile("crumb.wav", WavBuilder().fmt(1, 2, 44100, 16).data("ab").bytes());
+   for (const char* name : {"empty.wav", "crumb.wav"})
+   {
+      auto stream = open(name, true);
+      ASSERT_TRUE(stream->initStream()) << name;
+      EXPECT_TRUE(stream->isEndOfData()) << name;
+      EXPECT_EQ(1u, stream->getQueuedPieces()) << name;
+      EXPECT_EQ(0, bufferValue(stream->getBuffer(0), AL_SIZE)) << name;
+      stream->freeStream();
+   }
 }
 
 TEST_F(WavStreamTest, AStreamThatDoesNotLoopFinishesAfterItsLastPiece)
@@ -207,28 +264,89 @@ TEST_F(WavStreamTest, OnlyWavNamesGetAStream)
    }
 }
 
-TEST_F(WavStreamTest, OtherLayoutsAreMisreadButNeverPastTheEnd)
+TEST_F(WavStreamTest, TheChunksAreWalkedToTheData)
 {
-   // "LIST" where "data" should be: its size is taken for the data size.
+   const std::string stereo = toneSamples16(1000, 2);
+   const std::string mono = toneSamples16(1000, 1);
+   struct Case
+   {
+      const char* name;
+      std::string bytes;
+      U32 dataStart;
+      U32 dataSize;
+      S32 format;
+   } cases[] = {
+      {"canonical.wav", WavBuilder().fmt(1, 2, 44100, 16).data(stereo).bytes(), 44, 4000, AudioWav::FormatStereo16},
+      // "LIST" after "fmt ", as many editors write it.
+      {"list.wav", WavBuilder().fmt(1, 2, 44100, 16).chunk("LIST", std::string(26, 'i')).data(stereo).bytes(), 78,
+       4000, AudioWav::FormatStereo16},
+      // "fmt " of 18 and 40 bytes (an extension size; the extensible form).
+      {"fmt18.wav", WavBuilder().fmt(1, 1, 22050, 16, 18).data(mono).bytes(), 46, 2000, AudioWav::FormatMono16},
+      {"fmt40.wav", WavBuilder().fmt(0xFFFE, 1, 22050, 16, 40).data(mono).bytes(), 68, 2000,
+       AudioWav::FormatMono16},
+      // An odd-sized chunk with its pad byte, and a "fact" chunk.
+      {"odd.wav", WavBuilder().fmt(1, 1, 22050, 8).chunk("junk", std::string(27, 'j')).chunk("fact", "abcd")
+                     .data(std::string(999, '\x80')).bytes(), 92, 999, AudioWav::FormatMono8},
+   };
+   for (const Case& c : cases)
+   {
+      addFile(c.name, c.bytes);
+      auto stream = open(c.name);
+      ASSERT_TRUE(stream->initStream()) << c.name;
+      EXPECT_EQ(c.dataStart, stream->getDataStart()) << c.name;
+      EXPECT_EQ(c.dataSize, stream->getDataSize()) << c.name;
+      EXPECT_EQ(c.format, stream->getFormat()) << c.name;
+      EXPECT_TRUE(stream->isEndOfData()) << c.name;
+      stream->freeStream();
+   }
+}
+
+TEST_F(WavStreamTest, AStreamWithAChunkBeforeItsDataPlaysItsSamples)
+{
+   // Half a second of the tone behind a "LIST" chunk.
+   addFile("tagged.wav", WavBuilder()
+                            .fmt(1, 1, 44100, 16)
+                            .chunk("LIST", "INFOISFT\x0e\0\0\0Lavf58.76.100")
+                            .data(toneSamples16(22050, 1))
+                            .bytes());
+   auto stream = open("tagged.wav");
+   ASSERT_TRUE(stream->initStream());
+   alSourcePlay(source);
+   const size_t from = now();
+   for (int i = 0; i < 30; i++)
+   {
+      pass();
+      stream->updateBuffers();
+   }
+   EXPECT_TRUE(toneAt(from + ms(20), from + ms(480)));
+   EXPECT_TRUE(capture.silent(from + ms(520), now()));
+}
+
+TEST_F(WavStreamTest, LayoutsWithoutUsableDataFailCleanly)
+{
    const std::string samples = toneSamples16(1000, 2);
-   addFile("list.wav", WavBuilder().fmt(1, 2, 44100, 16).chunk("LIST", std::string(26, 'i')).data(samples).bytes());
-   auto list = open("list.wav");
-   ASSERT_TRUE(list->initStream());
-   EXPECT_EQ(26u, list->getDataSize());
-   EXPECT_EQ(44u, list->getDataStart());
-
-   // A declared size past the end is cut to the file.
-   addFile("huge.wav",
-           WavBuilder().fmt(1, 2, 44100, 16).chunk("LIST", std::string(26, 'i'), 0xFFFFFFF0ll).data(samples).bytes());
-   auto huge = open("huge.wav");
-   ASSERT_TRUE(huge->initStream());
-   EXPECT_EQ(26u + 8u + samples.size(), huge->getDataSize());
-   EXPECT_TRUE(huge->isEndOfData());
-
-   // A file cut in its header queues nothing of it and fails cleanly.
-   addFile("cut.wav", std::string("RIFF\x10\0\0\0WAVEfmt ", 16));
-   auto cut = open("cut.wav");
-   EXPECT_FALSE(cut->initStream());
+   struct Case
+   {
+      const char* name;
+      std::string bytes;
+   } cases[] = {
+      // A declared size past the end hides the data behind it.
+      {"huge.wav",
+       WavBuilder().fmt(1, 2, 44100, 16).chunk("LIST", std::string(26, 'i'), 0xFFFFFFF0ll).data(samples).bytes()},
+      // No "fmt " before the data; one too short to hold a layout.
+      {"nofmt.wav", WavBuilder().data(samples).bytes()},
+      {"shortfmt.wav", WavBuilder().chunk("fmt ", std::string(12, '\x01')).data(samples).bytes()},
+      // A file cut in its header.
+      {"cut.wav", std::string("RIFF\x10\0\0\0WAVEfmt ", 16)},
+   };
+   for (const Case& c : cases)
+   {
+      addFile(c.name, c.bytes);
+      auto stream = open(c.name);
+      EXPECT_FALSE(stream->initStream()) << c.name;
+      EXPECT_FALSE(stream->isReady()) << c.name;
+      EXPECT_EQ(0, sourceValue(AL_BUFFERS_QUEUED)) << c.name;
+   }
 
    auto missing = open("missing.wav");
    EXPECT_FALSE(missing->initStream());

@@ -142,3 +142,38 @@ TEST_F(StockComponents, TheOwnerFieldTakesOnlySceneObjectsAndIsAWeakReference)
    mover->onUpdate();
    mover->onAddToScene();
 }
+
+TEST_F(StockComponents, ComponentsAddedToAnObjectInASceneStartAsIfItJoinedAfterwards)
+{
+   // Scripts commonly make the object, add it to the level, then give it
+   // its components: each must start as it does when the object joins later.
+   k2dSceneObject* ship = makeRegistered<k2dSceneObject>("Ship");
+   mScene->addToScene(ship, false);
+   Sim::advanceTime(500);
+   const S32 now = (S32)Sim::getCurrentTime();
+
+   TakesDamageAdvComponent* taker = component<TakesDamageAdvComponent>({{"health", "10"}, {"tintRedForDamage", "1"}});
+   TimerShootsAdvComponent* timer =
+      component<TimerShootsAdvComponent>({{"projectile", "Bullet"}, {"fireRate", "1"}, {"fireStartDelay", "2"}});
+   MoveForwardComponent* mover = component<MoveForwardComponent>({{"speed", "1"}});
+   ASSERT_TRUE(ship->addComponent(taker));
+   ASSERT_TRUE(ship->addComponent(timer));
+   ASSERT_TRUE(ship->addComponent(mover));
+
+   EXPECT_EQ(10, taker->mStartHealth);
+   taker->takeDamage(5, nullptr);
+   EXPECT_EQ(ColorF(1.0f, 0.5f, 0.5f, 1.0f), ship->mBlendColour) << "half health tints";
+   EXPECT_EQ(now + 2000, timer->mNextFireTime) << "the start delay counts from the add";
+   EXPECT_TRUE(ship->mUsesPhysics) << "a mover switches physics on";
+
+   // Adding again, or to an object in no scene, starts nothing anew.
+   taker->mHealth = 3;
+   EXPECT_TRUE(ship->addComponent(taker));
+   EXPECT_EQ(10, taker->mStartHealth);
+   k2dSceneObject* loose = makeRegistered<k2dSceneObject>("Loose");
+   TakesDamageAdvComponent* unstarted = component<TakesDamageAdvComponent>({{"health", "4"}});
+   ASSERT_TRUE(loose->addComponent(unstarted));
+   EXPECT_EQ(0, unstarted->mStartHealth);
+   mScene->addToScene(loose, false);
+   EXPECT_EQ(4, unstarted->mStartHealth) << "joining the scene starts it";
+}

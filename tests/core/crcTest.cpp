@@ -37,6 +37,8 @@ TEST(CRC, CheckValueIsComplementOfStandardCRC32)
    EXPECT_EQ(calculateCRC(check, 9, 0xFFFFFFFF), 0x340BC6D9u);
    EXPECT_EQ(~calculateCRC(check, 9, 0xFFFFFFFF), 0xCBF43926u);
    EXPECT_EQ(calculateCRC(check, 0, 0x1234ABCD), 0x1234ABCDu) << "no bytes leave the start value";
+   EXPECT_EQ(calculateCRC(check, 0, 0xFFFFFFFF), 0xFFFFFFFFu) << "no bytes leave the start value";
+   EXPECT_EQ(calculateCRC(nullptr, 4, 0xFFFFFFFF), 0xFFFFFFFFu) << "no buffer leaves the start value";
    EXPECT_EQ(calculateCRC(check, -5, 0x1234ABCD), 0x1234ABCDu);
 }
 

@@ -279,6 +279,96 @@ TEST_F(TextureUploadTest, PVRTCFilesDrawTheirDecodedColours)
    EXPECT_TRUE(rectIs(RectI(0, 0, 16, 16), ColorI(82, 165, 140, 255), 1));
 }
 
+TEST_F(TextureUploadTest, PalettedImagesDrawTheirPaletteColours)
+{
+   // Four colours in 8 x 8 blocks, one of them translucent.
+   const ColorI colors[] = {ColorI(200, 30, 30, 255), ColorI(30, 200, 30, 255), ColorI(30, 30, 200, 128),
+                            ColorI(240, 220, 10, 255)};
+   const PixelFn blocks = [&colors](U32 x, U32 y) { return colors[(x / 8 + y / 8) % 4]; };
+   // The frame keeps the texture's alpha: the palette's, which is 255 in a
+   // BMP file.
+   auto drawnLikeBlocks = [&](const TextureHandle& t, U32 w, U32 h, bool paletteAlpha = true) {
+      clear(ColorI(0, 0, 0, 255));
+      draw(t, 0, 0, (F32)w, (F32)h, (F32)w / (F32)t.getPaddedWidth(), (F32)h / (F32)t.getPaddedHeight());
+      U32 wrong = 0;
+      for (U32 y = 0; y < h; y++)
+         for (U32 x = 0; x < w; x++)
+         {
+            ColorI want = blocks(x, y);
+            if (!paletteAlpha)
+               want.alpha = 255;
+            if (!(pixel((S32)x, (S32)y) == want))
+               wrong++;
+         }
+      return wrong;
+   };
+
+   // In memory, from an 8-bit BMP file and from a file of another size
+   // (padded); uploaded as RGBA, the palette's alpha kept.
+   TextureHandle memory("pal", makePalettedBitmap(32, 32, blocks), BitmapTexture);
+   ASSERT_NE(0u, memory.getGLName()) << consoleText();
+   memory.setFilterNearest();
+   EXPECT_EQ(0u, drawnLikeBlocks(memory, 32, 32));
+   env.addFile("img/blocks.bmp", bmp8Of(32, 32, blocks));
+   env.addFile("img/odd.bmp", bmp8Of(20, 12, blocks));
+   TextureHandle fromFile("img/blocks", BitmapKeepTexture), odd("img/odd", BitmapTexture);
+   ASSERT_TRUE(fromFile.isValid()) << consoleText();
+   ASSERT_TRUE(odd.isValid()) << consoleText();
+   ASSERT_NE(nullptr, fromFile.getBitmap());
+   EXPECT_EQ(GBitmap::Palettized, fromFile.getBitmap()->internalFormat) << "the object keeps the paletted image";
+   fromFile.setFilterNearest();
+   odd.setFilterNearest();
+   EXPECT_EQ(0u, drawnLikeBlocks(fromFile, 32, 32, false));
+   EXPECT_EQ(0u, drawnLikeBlocks(odd, 20, 12, false));
+
+   // The engine's own paletted files: a ".bm8" (palette entry i is
+   // (i, i, 0, 255), pixels 100-103) and a paletted ".dbm" with two levels
+   // (entry i is (i, 255 - i, i / 2, 200), pixels 0, 7, 14, 21).
+   env.addFile("img/eight.bm8", ImageTest::makeBm8(ImageTest::Bm8Spec()));
+   ImageTest::DbmSpec dbm;
+   dbm.format = GBitmap::Palettized;
+   dbm.offsets = {0, 4};
+   dbm.byteSize = 5;
+   dbm.palette = true;
+   env.addFile("img/levels.dbm", ImageTest::makeDbm(dbm));
+   struct File
+   {
+      const char* name;
+      TextureHandleType kind;
+      ColorI topLeft, bottomRight;
+   } files[] = {{"img/eight.bm8", BitmapTexture, ColorI(100, 100, 0, 255), ColorI(103, 103, 0, 255)},
+                {"img/levels.dbm", BitmapTexture, ColorI(0, 255, 0, 200), ColorI(21, 234, 10, 200)},
+                {"img/levels.dbm", MeshTexture, ColorI(0, 255, 0, 200), ColorI(21, 234, 10, 200)}};
+   for (const File& f : files)
+   {
+      TextureHandle t(f.name, f.kind);
+      ASSERT_TRUE(t.isValid()) << f.name << consoleText();
+      t.setFilterNearest();
+      clear(ColorI(0, 0, 0, 255));
+      draw(t, 0, 0, 2, 2);
+      EXPECT_EQ(f.topLeft, pixel(0, 0)) << f.name << " " << f.kind;
+      EXPECT_EQ(f.bottomRight, pixel(1, 1)) << f.name << " " << f.kind;
+   }
+
+   // With the force-16-bit flag: 4-4-4-4 texels.
+   GBitmap* sixteen = makePalettedBitmap(4, 4, [](U32, U32) { return ColorI(0xAB, 0xCD, 0xEF, 0xFF); });
+   sixteen->mForce16Bit = true;
+   TextureHandle t16(nullptr, sixteen, BitmapTexture);
+   clear(ColorI(0, 0, 0, 255));
+   draw(t16, 0, 0, 4, 4);
+   EXPECT_EQ(ColorI(0xAA, 0xCC, 0xEE, 255), pixel(1, 1));
+
+   // Chunk tiles carry the palette; a refresh uploads the expansion again.
+   ChunkedTextureHandle chunked(nullptr, makePalettedBitmap(32, 32, blocks));
+   TextureHandle tile = chunked.getSubTexture(0, 0);
+   ASSERT_TRUE(tile.isValid());
+   tile.setFilterNearest();
+   EXPECT_EQ(0u, drawnLikeBlocks(tile, 32, 32));
+   TextureManager::refresh(memory.getObject());
+   EXPECT_EQ(0u, drawnLikeBlocks(memory, 32, 32));
+   EXPECT_FALSE(printedStarting("TextureManager:")) << consoleText();
+}
+
 TEST_F(TextureUploadTest, ChunkTilesDrawTheirPartOfTheImage)
 {
    ChunkedTextureHandle handle(nullptr, makeBitmap(600, 300, GBitmap::RGB, [](U32 x, U32 y) {

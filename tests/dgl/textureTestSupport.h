@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -72,6 +73,9 @@ public:
       ResourceManager->registerExtension(".jpg", constructBitmapJPEG);
       ResourceManager->registerExtension(".png", constructBitmapPNG);
       ResourceManager->registerExtension(".pvr", constructBitmapPVR);
+      ResourceManager->registerExtension(".bmp", constructBitmapBMP);
+      ResourceManager->registerExtension(".bm8", constructBitmapBM8);
+      ResourceManager->registerExtension(".dbm", constructBitmapDBM);
       TextureManager::create();
    }
 
@@ -119,6 +123,84 @@ inline GBitmap* makeBitmap(U32 w, U32 h, GBitmap::BitmapFormat format, const Pix
             p[3] = c.alpha;
       }
    return bitmap;
+}
+
+/// fn's pixels as palette indices into the distinct colours they use
+/// (first seen first; at most 256).
+struct IndexedPixels
+{
+   std::vector<ColorI> colors;
+   std::vector<U8> indices;   // rows top-down
+
+   IndexedPixels(U32 w, U32 h, const PixelFn& fn)
+   {
+      for (U32 y = 0; y < h; y++)
+         for (U32 x = 0; x < w; x++)
+         {
+            const ColorI c = fn(x, y);
+            size_t i = 0;
+            while (i < colors.size() && !(colors[i] == c))
+               i++;
+            if (i == colors.size())
+               colors.push_back(c);
+            indices.push_back((U8)i);
+         }
+   }
+};
+
+/// A new paletted bitmap (format 0) of fn's pixels, alpha kept in the
+/// palette.
+inline GBitmap* makePalettedBitmap(U32 w, U32 h, const PixelFn& fn)
+{
+   const IndexedPixels indexed(w, h, fn);
+   GBitmap* bitmap = new GBitmap(w, h, false, GBitmap::Palettized);
+   std::copy(indexed.indices.begin(), indexed.indices.end(), bitmap->getWritableBits());
+   GPalette* palette = new GPalette;
+   std::copy(indexed.colors.begin(), indexed.colors.end(), palette->getColors());
+   bitmap->setPalette(palette);
+   return bitmap;
+}
+
+/// An 8-bit Windows BMP of fn's pixels (their alpha is not stored).
+inline std::string bmp8Of(U32 w, U32 h, const PixelFn& fn)
+{
+   const IndexedPixels indexed(w, h, fn);
+   const U32 rowBytes = (w + 3) & ~3u, table = 256 * 4;
+   std::string out;
+   auto put = [&out](U32 v, int bytes) {
+      for (int i = 0; i < bytes; i++)
+         out += (char)((v >> (8 * i)) & 0xFF);
+   };
+   out += "BM";
+   put(14 + 40 + table + rowBytes * h, 4);
+   put(0, 4);
+   put(14 + 40 + table, 4);
+   put(40, 4);
+   put(w, 4);
+   put(h, 4);
+   put(1, 2);
+   put(8, 2);
+   put(0, 4);
+   put(rowBytes * h, 4);
+   put(0, 4);
+   put(0, 4);
+   put(256, 4);
+   put(0, 4);
+   for (U32 i = 0; i < 256; i++)
+   {
+      const ColorI c = i < indexed.colors.size() ? indexed.colors[i] : ColorI(0, 0, 0, 0);
+      put(c.blue, 1);
+      put(c.green, 1);
+      put(c.red, 1);
+      put(0, 1);
+   }
+   for (U32 row = h; row-- > 0;)
+   {
+      for (U32 x = 0; x < w; x++)
+         put(indexed.indices[row * w + x], 1);
+      put(0, rowBytes - w);
+   }
+   return out;
 }
 
 /// Pixels that differ in every column and row: red from x, green from y.

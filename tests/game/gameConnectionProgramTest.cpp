@@ -5,10 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
-#include <future>
 #include <string>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platformLinux/testTempDir.h"
@@ -18,6 +16,26 @@ using namespace ProgramTests;
 
 namespace
 {
+/// The server and client scripts run, each to a clean exit.
+PeerResults runToTheirEnds(const std::string& root, const std::vector<std::string>& env)
+{
+   PeerResults run = runServerAndClient(root, env);
+   EXPECT_EQ(0, run.client.exitCode) << run.client.err;
+   EXPECT_EQ(0, run.server.exitCode) << run.server.err;
+   return run;
+}
+
+/// A project folder for the two scripts and the server's UDP port.
+class GameConnectionProgram : public ::testing::Test
+{
+protected:
+   FileTests::TestTempDir dir;
+   const std::vector<std::string> env = makeProjectFolders(dir.path());
+   const int port = freeUdpPort();
+
+   void SetUp() override { ASSERT_NE(0, port); }
+};
+
 bool hasOutLine(const ProgramResult& result, const std::string& line)
 {
    for (const std::string& l : result.outLines())
@@ -27,17 +45,10 @@ bool hasOutLine(const ProgramResult& result, const std::string& line)
 }
 }
 
-TEST(GameConnectionProgram, ClientAndServerConnectTalkAndPart)
+TEST_F(GameConnectionProgram, ClientAndServerConnectTalkAndPart)
 {
-   FileTests::TestTempDir dir;
-   ::mkdir((dir / "project").c_str(), 0700);
-   ::mkdir((dir / "bundle").c_str(), 0700);
-   ::mkdir((dir / "userdata").c_str(), 0700);
-   int port = freeUdpPort();
-   ASSERT_NE(0, port);
-   std::string header = "$pref::iPhone::UsesNetwork = 1;\n$Pref::Net::BindAddress = \"127.0.0.1\";\n";
    dir.writeFile("project/server.cs",
-                 header + "setNetPort(" + std::to_string(port) + ");\nallowConnections(true);\n" +
+                 loopbackServerScript(port) +
                     "function GameConnection::onConnectRequest(%this, %address, %name)\n"
                     "{ echo(\"onConnectRequest\" SPC getSubStr(%address, 0, 13) SPC %name); return \"\"; }\n"
                     "function GameConnection::onConnect(%this, %name) { echo(\"onConnect\" SPC %name); }\n"
@@ -54,7 +65,7 @@ TEST(GameConnectionProgram, ClientAndServerConnectTalkAndPart)
                     "schedule(300, 0, \"quit\"); }\n"
                     "schedule(8000, 0, \"quit\");\n");
    dir.writeFile("project/client.cs",
-                 header + "setNetPort(0);\n"
+                 loopbackClientScript() +
                           "function GameConnection::onConnectionAccepted(%this)\n"
                           "{ echo(\"accepted\"); commandToServer('Hello', \"a\", 12, 'Hi %1!', \"Bob\", \"\", \"\"); }\n"
                           "function clientCmdBack(%a, %b) { echo(\"clientCmdBack\" SPC %a SPC detag(%b)); }\n"
@@ -64,16 +75,9 @@ TEST(GameConnectionProgram, ClientAndServerConnectTalkAndPart)
                           "$c.setConnectArgs(\"bob\");\n"
                           "$c.connect(\"127.0.0.1:" +
                     std::to_string(port) + "\");\nschedule(6000, 0, \"quit\");\n");
-   std::vector<std::string> env = {"KORVANE_BUNDLE_DIR=" + (dir / "bundle"), "KORVANE_USERDATA=" + (dir / "userdata")};
-   auto runScript = [&](const char* script) {
-      return runProgram({"-project", dir / "project", script, "--headless"}, env);
-   };
-   std::future<ProgramResult> server = std::async(std::launch::async, runScript, "server.cs");
-   usleep(300000);
-   ProgramResult client = runScript("client.cs");
-   ProgramResult served = server.get();
-   EXPECT_EQ(0, client.exitCode) << client.err;
-   EXPECT_EQ(0, served.exitCode) << served.err;
+   const PeerResults run = runToTheirEnds(dir.path(), env);
+   const ProgramResult& client = run.client;
+   const ProgramResult& served = run.server;
 
    EXPECT_TRUE(hasOutLine(served, "onConnectRequest IP:127.0.0.1: bob")) << served.out;
    EXPECT_TRUE(hasOutLine(served, "onConnect bob")) << served.out;
@@ -83,4 +87,38 @@ TEST(GameConnectionProgram, ClientAndServerConnectTalkAndPart)
    EXPECT_TRUE(hasOutLine(client, "clientCmdBack x y")) << client.out;
    EXPECT_TRUE(hasOutLine(client, "Connection with server lost.")) << client.out;
    EXPECT_TRUE(hasOutLine(client, "dropped bye")) << client.out;
+}
+
+// Forty tagged strings sent at once, more than a connection has slots: the
+// client hears every one with its own text.
+TEST_F(GameConnectionProgram, FortyTaggedCommandsArriveWithTheirTexts)
+{
+   dir.writeFile("project/server.cs",
+                 loopbackServerScript(port) +
+                    "function GameConnection::onConnect(%this)\n"
+                    "{ for (%i = 0; %i < 40; %i++) commandToClient(%this, 'T', %i, addTaggedString(\"s\" @ %i)); }\n"
+                    "function GameConnection::onDrop(%this, %reason) { schedule(100, 0, \"quit\"); }\n"
+                    "schedule(10000, 0, \"quit\");\n");
+   dir.writeFile("project/client.cs",
+                 loopbackClientScript() +
+                          "function clientCmdT(%i, %s)\n"
+                          "{\n"
+                          "   echo(\"T\" SPC %i SPC detag(%s));\n"
+                          "   if (%i == 39) schedule(200, 0, \"leave\");\n"
+                          "}\n"
+                          "function leave() { $c.delete(\"done\"); quit(); }\n"
+                          "$c = new GameConnection(ServerConnection);\n"
+                          "$c.connect(\"127.0.0.1:" +
+                    std::to_string(port) + "\");\nschedule(8000, 0, \"quit\");\n");
+   const PeerResults run = runToTheirEnds(dir.path(), env);
+   const ProgramResult& client = run.client;
+
+   std::vector<std::string> heard;
+   for (const std::string& line : client.outLines())
+      if (line.rfind("T ", 0) == 0)
+         heard.push_back(line);
+   std::vector<std::string> expected;
+   for (int i = 0; i < 40; i++)
+      expected.push_back("T " + std::to_string(i) + " s" + std::to_string(i));
+   EXPECT_EQ(expected, heard) << client.out;
 }

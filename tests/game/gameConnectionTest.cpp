@@ -35,6 +35,27 @@ protected:
       SimTest::TearDown();
    }
 
+   /// A ghost-always object and a client connected locally to its server;
+   /// null when the connect fails.
+   GameConnection* connectWithObject(SimpleNetObject** object)
+   {
+      *object = NetTest::makeGrouped<SimpleNetObject>();
+      GameConnection* client = NetTest::makeGrouped<GameConnection>();
+      if (!*object || !client || client->connectLocal()[0])
+         return nullptr;
+      return client;
+   }
+
+   /// Data packets both ways, forced.
+   static void exchange(NetConnection* client, NetConnection* server, U32 rounds = 4)
+   {
+      for (U32 i = 0; i < rounds; i++)
+      {
+         client->checkPacketSend(true);
+         server->checkPacketSend(true);
+      }
+   }
+
    struct Result
    {
       std::string error;
@@ -168,20 +189,12 @@ TEST_F(GameConnectionTest, ThePasswordIsPrintedNowhere)
 TEST_F(GameConnectionTest, TheServerScriptStartsGhostingInOnConnect)
 {
    Con::evaluate("function GameConnection::onConnect(%this) { %this.activateGhosting(); }", false, nullptr);
-   SimpleNetObject* object = new SimpleNetObject;
-   ASSERT_TRUE(object->registerObject());
-   Sim::getRootGroup()->addObject(object);
    ConsoleCapture capture;
-   GameConnection* client = new GameConnection;
-   ASSERT_TRUE(client->registerObject());
-   Sim::getRootGroup()->addObject(client);
-   ASSERT_STREQ("", client->connectLocal());
+   SimpleNetObject* object;
+   GameConnection* client = connectWithObject(&object);
+   ASSERT_NE(nullptr, client);
    NetConnection* server = client->getRemoteConnection();
-   for (U32 i = 0; i < 4; i++)
-   {
-      client->checkPacketSend(true);
-      server->checkPacketSend(true);
-   }
+   exchange(client, server);
    EXPECT_TRUE(hasLine(capture, "Got message: Hello World!"));
    EXPECT_TRUE(server->isGhosting());
    EXPECT_EQ(1, client->getGhostsActive());
@@ -189,6 +202,40 @@ TEST_F(GameConnectionTest, TheServerScriptStartsGhostingInOnConnect)
    Con::evaluate("function GameConnection::onConnect(%this) {}", false, nullptr);
    client->deleteObject();
    EXPECT_EQ(nullptr, NetConnection::getServerConnection());
+}
+
+// A client that never gets ghosting started costs its server no ghost
+// tables: they are made when ghosting starts.
+TEST_F(GameConnectionTest, GhostTablesAreMadeWhenGhostingStarts)
+{
+   Con::evaluate("function GameConnection::onConnect(%this) {}", false, nullptr);
+   ConsoleCapture capture;
+   SimpleNetObject* object;
+   GameConnection* client = connectWithObject(&object);
+   ASSERT_NE(nullptr, client);
+   NetConnection* server = client->getRemoteConnection();
+   ASSERT_NE(nullptr, server);
+   SimObjectPtr<NetConnection> clientAlive(client), serverAlive(server);
+   EXPECT_TRUE(server->doesGhostFrom());
+   EXPECT_EQ(nullptr, server->getGhostArray());
+   EXPECT_EQ(nullptr, server->getGhostRecords());
+   EXPECT_EQ(-1, server->getGhostIndex(object));
+   EXPECT_EQ(nullptr, server->resolveObjectFromGhostIndex(0));
+   server->resetGhosting();   // nothing to reset yet
+   exchange(client, server);
+   EXPECT_EQ(nullptr, server->getGhostArray());
+   EXPECT_FALSE(server->isGhosting());
+   ASSERT_FALSE(clientAlive.isNull()) << "the ghost sections of both sides still agree";
+   ASSERT_FALSE(serverAlive.isNull());
+
+   server->activateGhosting();
+   ASSERT_NE(nullptr, server->getGhostArray());
+   exchange(client, server);
+   EXPECT_TRUE(hasLine(capture, "Got message: Hello World!"));
+   EXPECT_TRUE(server->isGhosting());
+   EXPECT_EQ(1, client->getGhostsActive());
+   EXPECT_EQ((S32)NetConnection::MaxGhostCount - 1, server->getGhostIndex(object));
+   client->deleteObject();
 }
 
 //------------------------------------------------------------------ over the in-memory endpoints

@@ -8,10 +8,8 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
-#include <future>
 #include <string>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platformLinux/testTempDir.h"
@@ -38,26 +36,18 @@ std::vector<std::string> linesWith(const ProgramResult& result, const std::vecto
 TEST(NetProgram, PlainConnectionGetsNoFurtherThanTheRequest)
 {
    FileTests::TestTempDir dir;
-   ::mkdir((dir / "project").c_str(), 0700);
-   ::mkdir((dir / "bundle").c_str(), 0700);
-   ::mkdir((dir / "userdata").c_str(), 0700);
+   const std::vector<std::string> env = makeProjectFolders(dir.path());
    int port = freeUdpPort();
    ASSERT_NE(0, port);
-   std::string header = "$pref::iPhone::UsesNetwork = 1;\n$Pref::Net::BindAddress = \"127.0.0.1\";\n";
-   dir.writeFile("project/server.cs", header + "setNetPort(" + std::to_string(port) +
-                                          ");\nallowConnections(true);\n$before = RootGroup.getCount();\n"
+   dir.writeFile("project/server.cs", loopbackServerScript(port) +
+                                          "$before = RootGroup.getCount();\n"
                                           "function done() { echo(\"objects added:\" SPC RootGroup.getCount() - "
                                           "$before); quit(); }\nschedule(2000, 0, \"done\");\n");
-   dir.writeFile("project/client.cs", header + "setNetPort(0);\n$c = new NetConnection();\n$c.connect(\"127.0.0.1:" +
+   dir.writeFile("project/client.cs", loopbackClientScript() + "$c = new NetConnection();\n$c.connect(\"127.0.0.1:" +
                                           std::to_string(port) + "\");\nschedule(1200, 0, \"quit\");\n");
-   std::vector<std::string> env = {"KORVANE_BUNDLE_DIR=" + (dir / "bundle"), "KORVANE_USERDATA=" + (dir / "userdata")};
-   auto runScript = [&](const char* script) {
-      return runProgram({"-project", dir / "project", script, "--headless"}, env);
-   };
-   std::future<ProgramResult> server = std::async(std::launch::async, runScript, "server.cs");
-   usleep(300000);
-   ProgramResult client = runScript("client.cs");
-   ProgramResult served = server.get();
+   const PeerResults run = runServerAndClient(dir.path(), env);
+   const ProgramResult& client = run.client;
+   const ProgramResult& served = run.server;
    EXPECT_EQ(0, client.exitCode) << client.err;
    EXPECT_EQ(0, served.exitCode) << served.err;
 

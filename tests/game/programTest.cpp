@@ -351,5 +351,6 @@ TEST_F(ProgramTest, TwoProcessesSavingGameDataAtOnceNeverTearTheStore)
    ProgramResult check = run({"check.cs"});
    EXPECT_EQ((std::vector<std::string>{"150 150"}), scriptLines(check));
    struct stat st;
-   EXPECT_NE(0, ::stat((dir / "userdata/savedGameData.kvd.damaged").c_str(), &st));
+   EXPECT_EQ(0, ::stat((dir / "userdata/project/savedGameData.kvd").c_str(), &st));
+   EXPECT_NE(0, ::stat((dir / "userdata/project/savedGameData.kvd.damaged").c_str(), &st));
 }

@@ -53,15 +53,12 @@ protected:
                                   .c_str()));
    }
 
-   ProgramResult run(const std::string& search = "")
+   ProgramResult run(const std::string& search = "", const std::string& clock = "--clock=real")
    {
       std::vector<std::string> args = {"-project", project};
       if (!search.empty())
          args.push_back(search);
-      // The real clock: temporary file names (one per member the many-members
-      // zip test writes) come 255 to a millisecond, which a stopped clock
-      // never moves past.
-      args.insert(args.end(), {"--headless", "--max-passes=500"});
+      args.insert(args.end(), {"--headless", "--max-passes=500", clock});
       return runProgram(args,
                         {"KORVANE_BUNDLE_DIR=" + (dir / "bundle"), "KORVANE_USERDATA=" + (dir / "userdata")});
    }
@@ -103,6 +100,19 @@ TEST_F(UnitTestProgram, FullRunPassesAndLeavesTheZipFilesInTheTestDirectory)
       EXPECT_TRUE(exists(zipDir + left)) << left;
    for (const char* stray : {"zipUnitTestWorking.zip", "largest.bin", "WriteTons.zip", "zipUnitTest.zip"})
       EXPECT_FALSE(exists(project + "/" + stray)) << stray;
+}
+
+TEST_F(UnitTestProgram, ZipWritePassesOnTheSteppedClock)
+{
+   // The many-members test writes 5000 members, each through a temporary
+   // file, while the stepped clock's milliseconds stand still.
+   ProgramResult result = run("Zip/Write", "--clock=stepped");
+   EXPECT_EQ(0, result.exitCode) << result.err;
+   const std::vector<std::string> lines = runnerLines(result);
+   ASSERT_EQ(4u, lines.size()) << result.out;
+   EXPECT_EQ("-- Running Zip/Write tests", lines[0]);
+   EXPECT_EQ("-- Testing: Zip/Write", lines[1]);
+   EXPECT_EQ("-- No reported failures", lines[3]) << result.out;
 }
 
 TEST_F(UnitTestProgram, PrefixesPickTheComponentTests)

@@ -252,21 +252,31 @@ TEST_F(HostTest, LifeCycleActionsReachTheScriptBeforeTheirPass)
 
 TEST_F(HostTest, TerminateSignalRunsTheTerminatePath)
 {
-   config.handleSignals = true;
-   ScriptedGame game;
-   game.onPass = [](U32 pass) {
-      if (pass == 2)
-         std::raise(SIGTERM);
-   };
-   plat::Host host(config);
-   EXPECT_EQ(0, host.run());
-   EXPECT_EQ(2u, game.passStarts.size());
-   EXPECT_EQ((std::vector<std::string>{"mainInit", "oniPhoneWillTerminate", "onExit", "mainShutdown"}), trace());
+   // Headless and with a display alike. SDL never sees the signal (its own
+   // handlers would only queue a quit event that a hung main thread never
+   // reads): the run loop takes it from the handler between SDL's waits.
+   for (bool display : {false, true})
+   {
+      trace().clear();
+      config.useSDL = display;
+      config.handleSignals = true;
+      config.maxPasses = 40;
+      ScriptedGame game;
+      game.onPass = [](U32 pass) {
+         if (pass == 2)
+            std::raise(SIGTERM);
+      };
+      plat::Host host(config);
+      EXPECT_EQ(0, host.run());
+      EXPECT_EQ(2u, game.passStarts.size()) << "display " << display;
+      EXPECT_EQ((std::vector<std::string>{"mainInit", "oniPhoneWillTerminate", "onExit", "mainShutdown"}), trace())
+         << "display " << display;
 
-   // The handler is gone with the run.
-   struct sigaction current;
-   sigaction(SIGTERM, nullptr, &current);
-   EXPECT_EQ(SIG_DFL, current.sa_handler);
+      // The handler is gone with the run.
+      struct sigaction current;
+      sigaction(SIGTERM, nullptr, &current);
+      EXPECT_EQ(SIG_DFL, current.sa_handler);
+   }
 }
 
 TEST_F(HostTest, SDLQuitAndFocusEventsMapToTheLifeCycle)

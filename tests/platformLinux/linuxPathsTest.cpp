@@ -229,45 +229,67 @@ TEST(Paths, TemporaryFilesAreCreatedPrivateAndFresh)
    EXPECT_EQ(50u, names.size());   // each one new, though the clock barely moved
 }
 
+/// The first field of a temporary file name, as a number.
+U32 temporaryStamp(const std::string& name)
+{
+   const size_t at = name.rfind("/kvb.");
+   return (U32)std::stoul(name.substr(at + 5, 8), nullptr, 16);
+}
+
 TEST(Paths, TemporaryFilesNeverReuseOrFollowWhatIsThere)
 {
-   // With the clock held still only the random part changes. Every name is
-   // taken by a link to a victim file: nothing may be created through them.
+   // Every name the next stamp could have is taken by a link to a victim
+   // file: nothing may be created through them, and a fresh name is found.
    TestTempDir dir;
    ScopedEnv tmp("TMPDIR", dir.path());
    SteppedClock clock;
    clock.micros = 5000;
+   const char* first = Platform::getTemporaryFileName();
+   ASSERT_NE(nullptr, first);
+   const U32 next = temporaryStamp(first) + 1;
    const std::string victim = dir / "victim";
    char name[512];
+   std::set<std::string> links;
    for (U32 r = 0; r < 255; r++)
    {
-      std::snprintf(name, sizeof(name), "%s/kvb.%08x.%02x.tmp", dir.path(), 5u, r);
+      std::snprintf(name, sizeof(name), "%s/kvb.%08x.%02x.tmp", dir.path(), next, r);
       ASSERT_EQ(0, ::symlink(victim.c_str(), name));
-   }
-   {
-      ConsoleCapture console;
-      EXPECT_EQ(nullptr, Platform::getTemporaryFileName());
-      EXPECT_TRUE(console.contains(std::string("error: Platform::getTemporaryFileName - no free name in ") +
-                                   dir.path()));
-   }
-   EXPECT_FALSE(Platform::isFile(victim.c_str()));
-
-   // Free a few names: one of them is taken, as a new private file.
-   std::set<std::string> freed;
-   for (U32 r = 100; r < 140; r++)
-   {
-      std::snprintf(name, sizeof(name), "%s/kvb.%08x.%02x.tmp", dir.path(), 5u, r);
-      ASSERT_EQ(0, ::unlink(name));
-      freed.insert(name);
+      links.insert(name);
    }
    const char* made = Platform::getTemporaryFileName();
    ASSERT_NE(nullptr, made);
-   EXPECT_EQ(1u, freed.count(made)) << made;
+   EXPECT_EQ(0u, links.count(made)) << made;
    struct stat st;
    ASSERT_EQ(0, ::lstat(made, &st));
    EXPECT_TRUE(S_ISREG(st.st_mode));
    EXPECT_EQ(0600u, st.st_mode & 0777);
    EXPECT_FALSE(Platform::isFile(victim.c_str()));
+   for (const std::string& link : links)
+   {
+      ASSERT_EQ(0, ::lstat(link.c_str(), &st)) << link;
+      EXPECT_TRUE(S_ISLNK(st.st_mode)) << link;
+   }
+}
+
+TEST(Paths, TemporaryNamesNeverRunOutWhileTheClockStandsStill)
+{
+   // A stopped clock once left one stamp's 255 names: an archive of 300
+   // members ran out of names. Each name now has a stamp of its own.
+   TestTempDir dir;
+   ScopedEnv tmp("TMPDIR", dir.path());
+   SteppedClock clock;
+   clock.micros = 5000;
+   std::set<std::string> names;
+   std::set<U32> stamps;
+   for (int i = 0; i < 600; i++)
+   {
+      const char* name = Platform::getTemporaryFileName();
+      ASSERT_NE(nullptr, name) << "name " << i;
+      names.insert(name);
+      stamps.insert(temporaryStamp(name));
+   }
+   EXPECT_EQ(600u, names.size());
+   EXPECT_EQ(600u, stamps.size());
 }
 
 TEST(Paths, ExecutablePathSearchesTheBundle)

@@ -25,6 +25,7 @@ protected:
    void SetUp() override { Platform::setUserDataDirectory(mDir.path()); }
    void TearDown() override
    {
+      Platform::setSavedGameDataFolder(nullptr);
       Platform::setSavedGameDataStageHook(nullptr);
       Platform::setUserDataDirectory(nullptr);
    }
@@ -208,4 +209,34 @@ TEST_F(SavedData, ConsoleFunctions)
    EXPECT_STREQ("42 coins", Platform::loadGameData("wallet"));
    const char* unknownArgs[] = {"LoadGameDataFromDevice", "nothing"};
    EXPECT_STREQ("", load->sc(nullptr, 2, unknownArgs));
+}
+
+TEST_F(SavedData, TheGameFolderNamesTheStore)
+{
+   // The last component of the entry script's folder names the game; the
+   // root (and no folder) leave the shared store in use.
+   const struct
+   {
+      const char* folder;
+      const char* store;
+   } rows[] = {
+      {"/games/alpha", "alpha/savedGameData.kvd"},
+      {"/other/alpha/", "alpha/savedGameData.kvd"},
+      {"/games/beta", "beta/savedGameData.kvd"},
+      {"/", "savedGameData.kvd"},
+      {nullptr, "savedGameData.kvd"},
+   };
+   for (const auto& row : rows)
+   {
+      Platform::setSavedGameDataFolder(row.folder);
+      ASSERT_TRUE(Platform::saveGameData("key", row.store));
+      EXPECT_STREQ(row.store, Platform::loadGameData("key"));
+      EXPECT_TRUE(Platform::isFile((mDir / row.store).c_str())) << row.store;
+   }
+   // Each store kept its own value.
+   for (const auto& row : rows)
+   {
+      Platform::setSavedGameDataFolder(row.folder);
+      EXPECT_STREQ(row.store, Platform::loadGameData("key")) << (row.folder ? row.folder : "(none)");
+   }
 }

@@ -18,6 +18,10 @@ cmake_minimum_required(VERSION 3.24)
 #           leaves through the pause dialog's "Menu" and plays the level
 #           again to its results, with a jolt of the device for the combo
 #           bonus and a trip out of the foreground that pauses it.
+# click:    only the autoplay's press of "Play", twice: once with the
+#           example's click reporting its sound handle, once with the click
+#           left out; the handle is not 0 and the two captures differ right
+#           after the press, and only there.
 
 set(checks "${CMAKE_CURRENT_LIST_DIR}/example")
 
@@ -58,14 +62,20 @@ set(allowed
 
 find_program(PYTHON python3 REQUIRED)
 
+# Plays the copied example with the input script; an optional third
+# argument bounds the virtual time (90000 ms).
 function(run_game name input)
+  set(maxMs 90000)
+  if(ARGC GREATER 2)
+    set(maxMs ${ARGV2})
+  endif()
   set(dir "${WORK}/${name}")
   file(MAKE_DIRECTORY "${dir}/bundle" "${dir}/userdata")
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
             KORVANE_BUNDLE_DIR=${dir}/bundle KORVANE_USERDATA=${dir}/userdata
             ${PROGRAM} -project ${WORK}/example --headless --clock=stepped
-            --audio=wave:${dir}/capture.wav --max-virtual-ms=90000 --input-script=${input}
+            --audio=wave:${dir}/capture.wav --max-virtual-ms=${maxMs} --input-script=${input}
             -autoplay -shot ${dir}/userdata/example-results.png -warnings ${dir}/userdata/warnings.log
     WORKING_DIRECTORY ${WORK}
     INPUT_FILE /dev/null
@@ -77,6 +87,7 @@ function(run_game name input)
     message(FATAL_ERROR "${name}: exit status ${status}\n--- standard output\n${out}--- standard error\n${err}")
   endif()
   set(out "${out}" PARENT_SCOPE)
+  set(err "${err}" PARENT_SCOPE)
 endfunction()
 
 # Fails unless every line of `lines` is found in `text` in this order.
@@ -206,7 +217,53 @@ elseif(MODE STREQUAL "replay")
   if(NOT out MATCHES "\nResult: score [0-9]+ level [0-9]+ run 20 tapQuality 5 dance 5\n")
     message(FATAL_ERROR "replay: the second level's result shows no shake\n${out}")
   endif()
+elseif(MODE STREQUAL "click")
+  # The press of "Play": the first two timed lines of the autoplay input.
+  file(STRINGS "${WORK}/example/assets/autoplay.input" lines REGEX "^t=")
+  list(SUBLIST lines 0 2 press)
+  list(GET press 0 down)
+  string(REGEX MATCH "^t=([0-9]+) " _ "${down}")
+  set(pressMs ${CMAKE_MATCH_1})
+  list(JOIN press "\n" pressText)
+  file(WRITE "${WORK}/play.input" "${pressText}\n")
+  math(EXPR endMs "${pressMs} + 1500")
+  # A package over the example's own playClick: it reports what the click
+  # returned, or leaves the click out.
+  file(READ "${WORK}/example/scripts/profiles.cs" profiles)
+  set(report "package ClickProbe { function playClick() { %h = Parent::playClick(); echo(\"Click handle \" @ %h); return %h; } };")
+  set(leaveOut "package ClickProbe { function playClick() { echo(\"Click left out\"); return 0; } };")
+  foreach(run heard silent)
+    if(run STREQUAL "heard")
+      set(probe "${report}")
+    else()
+      set(probe "${leaveOut}")
+    endif()
+    file(WRITE "${WORK}/example/scripts/profiles.cs" "${profiles}\n${probe}\nactivatePackage(ClickProbe);\n")
+    run_game(${run} "${WORK}/play.input" ${endMs})
+    check_clean(${run} "${out}")
+    # The driver is started: nothing on standard error says otherwise.
+    string(FIND "${err}" "sound driver is not started" notStarted)
+    if(NOT notStarted EQUAL -1)
+      message(FATAL_ERROR "${run}: the sound driver was not started\n--- standard error\n${err}")
+    endif()
+    set(${run}Out "${out}")
+  endforeach()
+  if(NOT heardOut MATCHES "\nClick handle ([0-9]+)\n")
+    message(FATAL_ERROR "heard: no click handle\n--- standard output\n${heardOut}")
+  endif()
+  if(CMAKE_MATCH_1 EQUAL 0)
+    message(FATAL_ERROR "heard: the click's handle is 0\n--- standard output\n${heardOut}")
+  endif()
+  if(NOT silentOut MATCHES "\nClick left out\n")
+    message(FATAL_ERROR "silent: the click was not left out\n--- standard output\n${silentOut}")
+  endif()
+  execute_process(COMMAND ${PYTHON} ${checks}/examplePictures.py differs ${WORK}/heard/capture.wav
+                          ${WORK}/silent/capture.wav ${pressMs} 100
+                  RESULT_VARIABLE status OUTPUT_VARIABLE problems)
+  if(NOT status STREQUAL 0)
+    message(FATAL_ERROR "the click in the sound capture: ${problems}")
+  endif()
 else()
-  message(FATAL_ERROR "MODE must be autoplay or replay")
+  message(FATAL_ERROR "MODE must be autoplay, replay or click")
 endif()
 file(REMOVE_RECURSE "${WORK}")

@@ -272,16 +272,7 @@ TEST_F(NetPairTest, ClassNamesThatMayNotBeCreatedMakeNothing)
    {
       SCOPED_TRACE(name);
       S32 counted = CountingNetConnection::sConstructed;
-      U32 sequence = 77;
-      NetAddress from = clientAddress;
-      U32 digest[4];
-      server.computeNetMD5(&from, sequence, digest);
-      BitStream* out = getPacketStream();
-      out->write((U8)32);
-      out->write(sequence);
-      for (U32 word : digest)
-         out->write(word);
-      out->writeString(name);
+      BitStream* out = startConnectRequest(clientAddress, 77, name);
       out->write((U32)0);
       out->write((U32)0xFFFFFFFF);
       router.deliver({clientAddress, serverAddress, bytesOf(out)});
@@ -304,14 +295,7 @@ TEST_F(NetPairTest, DisallowedConnectionsAreNotAnswered)
 
    // A valid connect request is dropped before it is even announced.
    capture.lines.clear();
-   U32 digest[4];
-   server.computeNetMD5(&clientAddress, connection->getSequence(), digest);
-   BitStream* out = getPacketStream();
-   out->write((U8)32);
-   out->write(connection->getSequence());
-   for (U32 word : digest)
-      out->write(word);
-   out->writeString("TestNetConnection");
+   BitStream* out = startConnectRequest(clientAddress, connection->getSequence(), "TestNetConnection");
    connection->writeConnectRequest(out);
    Datagram request{clientAddress, serverAddress, bytesOf(out)};
    router.deliver(request);
@@ -324,6 +308,96 @@ TEST_F(NetPairTest, DisallowedConnectionsAreNotAnswered)
    router.deliver(request);
    EXPECT_TRUE(hasLine(capture, "Got Connect Request"));
    EXPECT_NE(nullptr, NetConnection::lookup(&clientAddress));
+}
+
+// One host may hold only "pref::Net::MaxConnectionsPerAddress" connections;
+// requests beyond it are rejected before anything is made for them.
+TEST_F(NetPairTest, ConnectionsPerHostAreCapped)
+{
+   struct Reply
+   {
+      U8 type = 0;
+      U32 sequence = 0;
+      std::string reason;
+   };
+   auto request = [&](const NetAddress& from, U32 sequence) {
+      BitStream* out = startConnectRequest(from, sequence, "TestNetConnection");
+      out->write((U32)0);
+      out->write(AbstractClassRep::classCRC[0]);
+      router.queue.clear();
+      router.deliver({from, serverAddress, bytesOf(out)});
+      Reply reply;
+      if (router.queue.size() != 1 || !Net::compareAddresses(&router.queue[0].to, &from))
+         return reply;
+      BitStream in(router.queue[0].bytes.data(), (S32)router.queue[0].bytes.size());
+      in.read(&reply.type);
+      in.read(&reply.sequence);
+      if (reply.type == 34)
+      {
+         char reason[256];
+         in.readString(reason);
+         reply.reason = reason;
+      }
+      router.queue.clear();
+      return reply;
+   };
+   auto expectAccepted = [&](const NetAddress& from, U32 sequence) {
+      Reply reply = request(from, sequence);
+      EXPECT_EQ(36, reply.type) << from.port;
+      EXPECT_EQ(sequence, reply.sequence);
+      ASSERT_NE(nullptr, serverSideOf(from)) << from.port;
+      EXPECT_EQ(sequence, serverSideOf(from)->getSequence());
+   };
+   auto expectRefused = [&](const NetAddress& from, U32 sequence) {
+      const S32 constructed = TestNetConnection::sConstructed;
+      NetConnection* before = NetConnection::lookup(&from);
+      Reply reply = request(from, sequence);
+      EXPECT_EQ(34, reply.type) << from.port;
+      EXPECT_EQ(sequence, reply.sequence);
+      EXPECT_EQ("CHR_INVALID", reply.reason);
+      EXPECT_EQ(constructed, TestNetConnection::sConstructed) << "nothing is made for a refused request";
+      EXPECT_EQ(before, NetConnection::lookup(&from));
+   };
+
+   EXPECT_STREQ("32", Con::getVariable("$pref::Net::MaxConnectionsPerAddress"));
+   Con::setIntVariable("$pref::Net::MaxConnectionsPerAddress", 3);
+   for (U16 port = 30000; port < 30003; port++)
+      expectAccepted(loopback(port), 100);
+   ConsoleCapture capture;
+   expectRefused(loopback(30003), 100);
+   EXPECT_TRUE(hasLine(capture, "Connect request from IP:127.0.0.1:30003 refused: 3 connections from that address."));
+
+   // A connection being set up to that host counts as well.
+   TestNetConnection* outgoing = makeGrouped<TestNetConnection>();
+   outgoing->setNetInterface(&server);
+   NetAddress other = loopback(30004);
+   other.netNum[3] = 2;
+   outgoing->connect(&other);
+   NetAddress otherPeer = other;
+   for (U16 port : {30005, 30006})
+   {
+      otherPeer.port = port;
+      expectAccepted(otherPeer, 100);
+   }
+   otherPeer.port = 30007;
+   expectRefused(otherPeer, 100);
+   outgoing->deleteObject();
+   expectAccepted(otherPeer, 100);
+
+   // At the cap, a repeated request still gets its accept, and a newer
+   // attempt from the same port still replaces its connection.
+   EXPECT_EQ(36, request(loopback(30001), 100).type);
+   expectAccepted(loopback(30001), 200);
+   // A connection that goes frees its place.
+   serverSideOf(loopback(30000))->deleteObject();
+   expectAccepted(loopback(30003), 100);
+   expectRefused(loopback(30007), 100);
+
+   // 0 sets no cap.
+   Con::setIntVariable("$pref::Net::MaxConnectionsPerAddress", 0);
+   expectAccepted(loopback(30007), 100);
+   expectAccepted(loopback(30008), 100);
+   Con::setIntVariable("$pref::Net::MaxConnectionsPerAddress", 32);
 }
 
 TEST_F(NetPairTest, PendingConnectionsTimeOut)

@@ -223,9 +223,13 @@ TEST_F(StringSlotsTest, PackedTaggedTextsTravelAsSlots)
    client->validateSendString(second.c_str());
    pump(2);
 
+   // A tagged text names its slot, as the event that carries it was built
+   // with it, and travels as that number.
+   const std::string slot = shortTag(client->getStringTable()->getNetSendId(held[1]));
+   EXPECT_EQ(shortTag(1), slot);
    U8 buffer[64] = {};
    BitStream out(buffer, sizeof(buffer));
-   NetConnection::packString(&out, second.c_str(), client);
+   NetConnection::packString(&out, slot.c_str(), client);
    EXPECT_EQ(2u, buffer[0] & 3u);
    EXPECT_EQ(7, out.getCurPos());
    EXPECT_EQ(1u, (buffer[0] >> 2) & 31u);
@@ -237,15 +241,21 @@ TEST_F(StringSlotsTest, PackedTaggedTextsTravelAsSlots)
    U32 mapped = server->getStringTable()->lookupString((U32)dAtoi(text + 1));
    EXPECT_STREQ("packed two", gNetStringTable->lookupString(mapped));
 
-   // Without slots the text goes as it is.
+   // A number that names no slot, or a connection without slots: the text
+   // goes as it is.
+   auto packedPlain = [&](const std::string& tagged) {
+      U8 plain[64] = {};
+      BitStream out2(plain, sizeof(plain));
+      NetConnection::packString(&out2, tagged.c_str(), client);
+      EXPECT_EQ(1u, plain[0] & 3u) << tagged.substr(1);
+      BitStream in2(plain, sizeof(plain));
+      NetConnection::unpackString(&in2, text);
+      EXPECT_EQ(tagged, text);
+   };
+   packedPlain(shortTag(32));
+   packedPlain(shortTag(1) + "x");
    client->setTranslatesStrings(false);
-   U8 plain[64] = {};
-   BitStream out2(plain, sizeof(plain));
-   NetConnection::packString(&out2, second.c_str(), client);
-   EXPECT_EQ(1u, plain[0] & 3u);
-   BitStream in2(plain, sizeof(plain));
-   NetConnection::unpackString(&in2, text);
-   EXPECT_EQ(second, text);
+   packedPlain(slot);
 }
 
 TEST_F(StringSlotsTest, APeerCyclingTextsLeavesTheTableFlat)

@@ -301,6 +301,22 @@ protected:
       return dynamic_cast<TestNetConnection*>(NetConnection::lookup(&peer));
    }
 
+   /// The start of a connect request from `from` carrying the digest the
+   /// server hands that address: type, sequence, digest and class name, in
+   /// the shared packet stream; the caller writes the rest.
+   BitStream* startConnectRequest(const NetAddress& from, U32 sequence, const char* className)
+   {
+      U32 digest[4];
+      server.computeNetMD5(&from, sequence, digest);
+      BitStream* out = getPacketStream();
+      out->write((U8)NetInterface::ConnectRequest);
+      out->write(sequence);
+      for (U32 word : digest)
+         out->write(word);
+      out->writeString(className);
+      return out;
+   }
+
    /// A client connected to the server through a full handshake.
    TestNetConnection* connectPair()
    {

@@ -298,9 +298,16 @@ k2dVector pathAStar2d::nodeWorld(U32 index) const
    return grid ? grid->localToWorld(mNodes[index].mPosition) : mNodes[index].mPosition;
 }
 
+bool pathAStar2d::isBeyondEnd(F32 distance) const
+{
+   // The total is a float sum: the value scripts read back (rounded as text)
+   // may lie a hair above it and still means the path's end.
+   return distance > mDistance + mDistance * 1.0e-4f;
+}
+
 bool pathAStar2d::checkDistance(F32 distance) const
 {
-   if (distance > mDistance)
+   if (isBeyondEnd(distance))
    {
       Con::warnf("pathAStar2d::getCurrentNode( distance ) - greater than path distance");
       return false;
@@ -315,7 +322,7 @@ bool pathAStar2d::checkDistance(F32 distance) const
 
 bool pathAStar2d::getCurrentNode(F32 distance, U32& index, F32& fraction) const
 {
-   if (distance > mDistance)
+   if (isBeyondEnd(distance))
    {
       Con::warnf("pathAStar2d::getCurrentNode( distance ) - greater than path distance");
       return false;

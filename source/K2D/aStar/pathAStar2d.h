@@ -88,7 +88,9 @@ public:
 
    //------------------------------------------------------------ sampling
    /// The node whose segment holds the distance, and how far along it
-   /// (0 .. 1). False (warned) beyond the path's distance, or without nodes.
+   /// (0 .. 1). False (warned) beyond the path's distance, or without nodes;
+   /// a distance above the total by no more than float rounding (1e-4 of
+   /// it) gives the last node.
    bool getCurrentNode(F32 distance, U32& index, F32& fraction) const;
    bool getLinearWorld(F32 distance, k2dVector& point) const;
    bool getSplineWorld(F32 distance, k2dVector& point) const;
@@ -104,6 +106,9 @@ public:
    bool checkDistance(F32 distance) const;
 
 private:
+   /// Beyond the total by more than float rounding.
+   bool isBeyondEnd(F32 distance) const;
+
    k2dVector mStart, mDestination;
    U32 mSteps;
    F32 mDistance;

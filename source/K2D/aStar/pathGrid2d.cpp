@@ -393,10 +393,13 @@ bool pathGrid2d::pickTile(const k2dVector& world, S32& x, S32& y) const
    e3.normalise(tileSize.y);
    const k2dVector first = c[0] - (e1 * splitX.mFraction + e3 * splitY.mFraction);
    const k2dPhysics& body = layer->getParentPhysics();
-   const k2dVector local = (world - first) * body.getInverseRotationMatrix();
+   // The point must lie in the drawn box, measured from the layer's own
+   // corner; cells are counted from the scrolled grid's first corner.
+   const k2dVector inBox = (world - c[0]) * body.getInverseRotationMatrix();
    const k2dVector& size = body.getSize();
-   if (!(local.x >= 0.0f) || !(local.y >= 0.0f) || local.x >= size.x || local.y >= size.y)
+   if (!(inBox.x >= 0.0f) || !(inBox.y >= 0.0f) || inBox.x >= size.x || inBox.y >= size.y)
       return false;
+   const k2dVector local = (world - first) * body.getInverseRotationMatrix();
    return pickAxis(local.x, tileSize.x, splitX, countX, layer->mWrapX, x) &&
           pickAxis(local.y, tileSize.y, splitY, countY, layer->mWrapY, y);
 }

@@ -1,30 +1,15 @@
 #include "core/zip/zipCryptStream.h"
 
 #include "console/console.h"
+#include "core/crc.h"
 #include "platform/platform.h"
 
 namespace
 {
-/// The reflected CRC-32 table the key schedule uses.
-struct CRCTable
-{
-   U32 mEntries[256];
-   CRCTable()
-   {
-      for (U32 i = 0; i < 256; i++)
-      {
-         U32 value = i;
-         for (U32 bit = 0; bit < 8; bit++)
-            value = (value & 1) ? (value >> 1) ^ 0xEDB88320 : value >> 1;
-         mEntries[i] = value;
-      }
-   }
-};
-const CRCTable gCRCTable;
-
+/// One byte through the CRC-32 register (the key schedule's step).
 inline U32 crcStep(U32 crc, U8 byte)
 {
-   return gCRCTable.mEntries[(crc ^ byte) & 0xFF] ^ (crc >> 8);
+   return calculateCRC(&byte, 1, crc);
 }
 
 void wipeAndFree(char* text)

@@ -11,18 +11,6 @@ IMPLEMENT_CO_NETEVENT_V1(RemoteCommandEvent);
 namespace
 {
 char sWorkBuffer[RemoteCommandEvent::WorkBufferSize];
-
-/// A received tag argument: the marker and a slot 0..31 in decimal, as a
-/// sender writes it, and nothing else.
-bool isSlotText(const char* text)
-{
-   const char* digits = text + 1;
-   U32 count = 0;
-   U32 value = 0;
-   while (digits[count] >= '0' && digits[count] <= '9' && count < 3)
-      value = value * 10 + (U32)(digits[count++] - '0');
-   return count > 0 && !digits[count] && value < ConnectionStringTable::EntryCount;
-}
 }
 
 RemoteCommandEvent::RemoteCommandEvent(S32 argc, const char** argv, NetConnection* connection) : mArgc(0), mArgv{}
@@ -36,6 +24,9 @@ RemoteCommandEvent::RemoteCommandEvent(S32 argc, const char** argv, NetConnectio
          mArgv[i] = dStrdup(argv[i]);
          continue;
       }
+      // The slot is fixed now: later commands may give the string's slot to
+      // another string before this event leaves (or leaves again after a
+      // drop), and the peer maps slots in event order.
       mTagv[i] = NetStringHandle((U32)dAtoi(argv[i] + 1));
       ConnectionStringTable* table = connection ? connection->getStringTable() : nullptr;
       char buffer[16];
@@ -54,17 +45,7 @@ void RemoteCommandEvent::pack(NetConnection* connection, BitStream* stream)
 {
    stream->writeInt(mArgc, CommandArgsBits);
    for (S32 i = 0; i < mArgc; i++)
-   {
-      if (!mTagv[i].isNull())
-      {
-         // A tag goes as its slot on the connection at the time it leaves.
-         char tag[16];
-         dSprintf(tag, sizeof(tag), "%c%u", StringTagPrefixByte, mTagv[i].getIndex());
-         NetConnection::packString(stream, tag, connection);
-      }
-      else
-         NetConnection::packString(stream, mArgv[i], connection);
-   }
+      NetConnection::packString(stream, mArgv[i], connection);
 }
 
 void RemoteCommandEvent::unpack(NetConnection* connection, BitStream* stream)
@@ -82,7 +63,7 @@ void RemoteCommandEvent::unpack(NetConnection* connection, BitStream* stream)
       mArgc = i + 1;
       // The name must be a tag, and a tag must name a slot.
       if ((i == 0 && mArgv[i][0] != StringTagPrefixByte) ||
-          (mArgv[i][0] == StringTagPrefixByte && !isSlotText(mArgv[i])))
+          (mArgv[i][0] == StringTagPrefixByte && !ConnectionStringTable::readSlotText(mArgv[i], nullptr)))
       {
          NetConnection::setLastError("Invalid packet.");
          return;

@@ -31,7 +31,7 @@ ConsoleFunctionGroupBegin(ServerQuery,
 ConsoleFunction(queryLanServers, void, 12, 12,
                 "( port , flags , gametype , missiontype , minplayers , maxplayers , maxbots , regionmask , maxping , "
                 "mincpu , filterflags ) Use the queryLANServers function to establish whether any game servers of "
-                "the required kind(s) are available on the local area network (LAN).\n"
+                "the required specification(s) are available on the local area network (LAN).\n"
                 "@param port Look for any game servers advertising at this port. Set to 0 if you don't care what "
                 "port the game server is using.\n"
                 "@param flags Look for any game servers with these special flags set. Set to 0 for no flags.\n"

@@ -215,29 +215,51 @@ void TCPObject::parseLine(U8* buffer, U32* start, U32 bufferLen)
    }
 
    const U32 scanned = end - first;
+   // A CR just before the line end belongs to the end, not to the line.
+   const U32 content = found && scanned && buffer[end - 1] == '\r' ? scanned - 1 : scanned;
    const U32 room = MaxPartialLine - mBufferSize;
-   if (scanned > room)
+   if (found && content <= room)
    {
-      // A line too long to hold: what is held goes out as a line of its own
-      // and splitting carries on after it.
-      appendPartial(buffer + first, room);
-      *start = first + room;
-      if (!mCapWarned)
-      {
-         mCapWarned = true;
-         Con::warnf("TCPObject: a line longer than %d bytes arrived; it is delivered in pieces.",
-                    (S32)MaxPartialLine);
-      }
-      deliverPartialLine(false);
+      appendPartial(buffer + first, scanned);
+      *start = end + 1;
+      deliverPartialLine(true);
+      return;
+   }
+   if (!found && scanned <= room)
+   {
+      appendPartial(buffer + first, scanned);
+      *start = end;
       return;
    }
 
-   appendPartial(buffer + first, scanned);
-   *start = end;
-   if (!found)
+   // A line too long to hold: the held bytes go out as a line of their own
+   // and splitting carries on after them.
+   warnLongLine();
+   if (room)
+   {
+      appendPartial(buffer + first, room);
+      *start = first + room;
+      deliverPartialLine(false);
       return;
-   *start = end + 1;
-   deliverPartialLine(true);
+   }
+   // The held line filled the cap exactly: it goes out alone, and the bytes
+   // scanned start the next one, so the step still takes bytes and the
+   // caller parses what follows.
+   SimObjectPtr<TCPObject> alive(this);
+   deliverPartialLine(false);
+   if (!alive)
+      return;
+   const U32 taken = getMin(scanned, (U32)MaxPartialLine);
+   appendPartial(buffer + first, taken);
+   *start = first + taken;
+}
+
+void TCPObject::warnLongLine()
+{
+   if (mCapWarned)
+      return;
+   mCapWarned = true;
+   Con::warnf("TCPObject: a line longer than %d bytes arrived; it is delivered in pieces.", (S32)MaxPartialLine);
 }
 
 void TCPObject::finishLastLine()

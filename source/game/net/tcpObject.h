@@ -10,7 +10,8 @@
 // tag) and onLine (line).
 //
 // A line still waiting for its end is held up to MaxPartialLine bytes; a
-// longer one reaches onLine in pieces of that size. connect and listen close
+// longer one reaches onLine in pieces of that size, and every byte after a
+// piece is still split into lines. connect and listen close
 // a socket the object already holds, and an object only ever adopts a tag
 // the socket layer holds, so it never closes a descriptor that is not its
 // own.
@@ -42,6 +43,8 @@ protected:
    void deliverPartialLine(bool stripCR);
    /// Appends bytes to the partial line.
    void appendPartial(const U8* bytes, U32 count);
+   /// The over-long line warning, once a connection.
+   void warnLongLine();
 
 public:
    enum State

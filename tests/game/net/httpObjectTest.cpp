@@ -267,3 +267,56 @@ TEST_F(HttpObjectTest, AWholeExchangeOverLoopback)
    EXPECT_EQ("GET /form?a=1 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", peer.request());
    web->deleteObject();
 }
+
+// A 100,000-byte body of one line, sent plain and in 4,096-byte chunks by a
+// server on 127.0.0.1: both arrive as the same two lines of the body's own
+// bytes, the first as long as a held line may grow.
+TEST_F(HttpObjectTest, ALongLineArrivesTheSameChunkedOrNot)
+{
+   Con::evaluate("function Big::onLine(%this, %line)"
+                 "{ echo(\"line\" SPC strlen(%line) SPC (strreplace(%line, \"x\", \"\") $= \"\")); }"
+                 "function Big::onDisconnect(%this) { echo(\"disconnect\"); }",
+                 false, nullptr);
+   const std::string body(100000, 'x');
+   std::string chunked;
+   for (size_t at = 0; at < body.size(); at += 4096)
+   {
+      const std::string piece = body.substr(at, 4096);
+      char size[16];
+      std::snprintf(size, sizeof(size), "%zx\r\n", piece.size());
+      chunked += size + piece + "\r\n";
+   }
+   chunked += "0\r\n\r\n";
+   const struct
+   {
+      const char* name;
+      std::vector<std::string> pieces;
+   } rows[] = {
+      {"content length", {"HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n", body}},
+      {"chunked", {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", chunked}},
+   };
+   const std::vector<std::string> expected = {"line " + std::to_string(TCPObject::MaxPartialLine) + " 1",
+                                              "line " + std::to_string(100000 - TCPObject::MaxPartialLine) + " 1",
+                                              "disconnect"};
+   for (const auto& row : rows)
+   {
+      HttpPeer peer(dir, row.pieces);
+      ASSERT_NE(0, peer.port);
+      HTTPObject* web = new HTTPObject;
+      ASSERT_TRUE(web->registerObject("Big"));
+      ConsoleCapture capture;
+      web->get(peer.address().c_str(), "/big", nullptr);
+      ASSERT_TRUE(pump([&] {
+         for (const std::string& line : capture.texts())
+            if (line == "disconnect")
+               return true;
+         return false;
+      })) << row.name;
+      std::vector<std::string> lines;
+      for (const std::string& line : capture.texts())
+         if (line.rfind("line ", 0) == 0 || line == "disconnect")
+            lines.push_back(line);
+      EXPECT_EQ(expected, lines) << row.name;
+      web->deleteObject();
+   }
+}

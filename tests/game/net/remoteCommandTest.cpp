@@ -138,3 +138,51 @@ TEST(RemoteCommandGroup, BothCommandsSitInsideTheNetGroup)
       EXPECT_STREQ("Net", openGroup) << name;
    }
 }
+
+// More tagged strings in flight than a connection has slots: each command
+// names the slot its string had when the command was built, also when its
+// packet is lost and sent again after the slot went to another string.
+TEST_F(RemoteCommandTest, TaggedArgumentsKeepTheSlotsTheyWereBuiltWith)
+{
+   Con::evaluate("function serverCmdT(%client, %i, %s) { $got[%i] = detag(%s); }", false, nullptr);
+   auto tag = [](const std::string& text) {
+      return std::string(1, StringTagPrefixByte) + std::to_string(GameAddTaggedString(text.c_str()));
+   };
+   const std::string name = tag("T");
+   const U32 count = 40;
+   std::vector<std::string> texts;
+   for (U32 i = 0; i < count; i++)
+      texts.push_back(tag("s" + std::to_string(i)));
+   auto send = [&](U32 i) {
+      const std::string number = std::to_string(i);
+      const char* argv[] = {name.c_str(), number.c_str(), texts[i].c_str()};
+      RemoteCommandEvent::sendRemoteCommand(client, 3, argv);
+   };
+   auto expectAllArrived = [&](const char* how) {
+      for (U32 i = 0; i < count; i++)
+         EXPECT_EQ("s" + std::to_string(i), std::string(Con::getVariable(("$got" + std::to_string(i)).c_str())))
+            << how << ", command " << i;
+   };
+
+   // All built before the first packet leaves.
+   for (U32 i = 0; i < count; i++)
+      send(i);
+   pump(12);
+   expectAllArrived("built at once");
+
+   // The first packet is lost; the others leave as their commands are built,
+   // and the sender hears of the loss only after every slot was reused.
+   Con::evaluate("deleteVariables(\"$got*\");", false, nullptr);
+   client->setSimulatedNetParams(1.0f, 0);
+   send(0);
+   client->checkPacketSend(true);
+   client->setSimulatedNetParams(0.0f, 0);
+   for (U32 i = 1; i < count; i++)
+   {
+      send(i);
+      client->checkPacketSend(true);
+   }
+   EXPECT_STREQ("", Con::getVariable("$got0"));
+   pump(12);
+   expectAllArrived("first packet lost");
+}

@@ -50,7 +50,21 @@ public:
       lines.push_back(line);
       return true;
    }
+   /// Bytes of the line held while its end has not arrived.
+   U32 held() const { return mBufferSize; }
 };
+
+/// Lines as a failure message can show them: a long run of one byte as
+/// that byte, '*' and the count.
+std::vector<std::string> shortForm(const std::vector<std::string>& lines)
+{
+   std::vector<std::string> out;
+   for (const std::string& line : lines)
+      out.push_back(line.size() > 64 && line.find_first_not_of(line[0]) == std::string::npos
+                       ? std::string(1, line[0]) + "*" + std::to_string(line.size())
+                       : line);
+   return out;
+}
 
 /// A listening socket of the test's own on 127.0.0.1.
 struct TestListener
@@ -239,6 +253,70 @@ TEST_F(TcpObjectTest, ALineWithoutEndIsDeliveredInBoundedPieces)
    EXPECT_EQ(sent, joined);
    EXPECT_GT(keeper->lines.size(), 100u);
    EXPECT_EQ(1u, capture.texts().size());   // one warning for the connection
+   keeper->deleteObject();
+}
+
+// A held line that fills the cap exactly: the bytes after it are split as
+// usual, whether the next block starts with its line end or not; a line of
+// exactly the cap's length stays one line, also when a CR ends it.
+TEST_F(TcpObjectTest, ALineThatFillsTheCapLosesNothingAfterIt)
+{
+   const U32 cap = TCPObject::MaxPartialLine;
+   const std::string full(cap, 'f');
+   const struct
+   {
+      U32 held;
+      std::string next;
+      std::vector<std::string> lines;
+   } rows[] = {
+      {cap, "\n", {full}},
+      {cap, "\r\nafter\n", {full, "after"}},
+      {cap, "x\ny\n", {full, "x", "y"}},
+      {cap, "tail", {full, "tail"}},
+      {cap - 1, "f\r\nb\n", {full, "b"}},
+      {cap - 1, "fg\r\nb\n", {full, "g", "b"}},
+   };
+   for (const auto& row : rows)
+   {
+      LineKeeper* keeper = new LineKeeper;
+      ASSERT_TRUE(keeper->registerObject());
+      keeper->addToTable(FakeTag);
+      ConsoleCapture capture;
+      for (size_t at = 0; at < row.held; at += 1024)
+         receive(FakeTag, full.substr(at, getMin((size_t)1024, row.held - at)));
+      ASSERT_EQ(row.held, keeper->held());
+      receive(FakeTag, row.next);
+      notify(FakeTag, ConnectedNotifyEvent::Disconnected);
+      EXPECT_EQ(shortForm(row.lines), shortForm(keeper->lines)) << row.held << " " << row.next;
+      keeper->deleteObject();
+   }
+}
+
+TEST_F(TcpObjectTest, ALineThatFillsTheCapOverLoopbackLosesNothingAfterIt)
+{
+   TestListener peer;
+   LineKeeper* keeper = new LineKeeper;
+   ASSERT_TRUE(keeper->registerObject());
+   ConsoleCapture capture;
+   keeper->connect(peer.address().c_str());
+   ASSERT_TRUE(pump([&] { return keeper->getState() == TCPObject::Connected; }));
+   int accepted = ::accept(peer.fd, nullptr, nullptr);
+   ASSERT_GE(accepted, 0);
+
+   const std::string full(TCPObject::MaxPartialLine, 'f');
+   ASSERT_EQ((ssize_t)full.size(), ::send(accepted, full.data(), full.size(), 0));
+   ASSERT_TRUE(pump([&] { return keeper->held() == (U32)TCPObject::MaxPartialLine; }));
+   std::string rest;
+   std::vector<std::string> expected = {full};
+   for (int i = 0; i < 100; i++)
+   {
+      rest += "line " + std::to_string(i) + "\r\n";
+      expected.push_back("line " + std::to_string(i));
+   }
+   ASSERT_EQ((ssize_t)rest.size(), ::send(accepted, rest.data(), rest.size(), 0));
+   ASSERT_TRUE(pump([&] { return keeper->lines.size() >= expected.size(); }));
+   EXPECT_EQ(shortForm(expected), shortForm(keeper->lines));
+   ::close(accepted);
    keeper->deleteObject();
 }
 

@@ -100,6 +100,25 @@ TEST_F(BitmapCtrlTest, StretchUsesTheSourceRectOnlyWhenItHasAnArea)
    (void)b;
 }
 
+TEST_F(BitmapCtrlTest, AnEightBitBmpDrawsItsColours)
+{
+   // The quadrants as a paletted BMP, set from script.
+   env.addFile("art/quads8.bmp", TextureTests::bmp8Of(64, 64, quadrant));
+   GuiBitmapCtrl* b = add<GuiBitmapCtrl>(plain("Plain"), RectI(100, 100, 64, 64), "B");
+   show();
+   eval("B.setBitmap(\"art/quads8\");");
+   ASSERT_TRUE(b->getTextureHandle().isValid());
+   frame();
+   struct Case
+   {
+      S32 x, y;
+      ColorI color;
+   } cases[] = {{100, 100, kTopLeft},    {131, 131, kTopLeft},    {132, 100, kTopRight}, {163, 131, kTopRight},
+                {100, 132, kBottomLeft}, {131, 163, kBottomLeft}, {163, 163, kBottomRight}};
+   for (const Case& c : cases)
+      EXPECT_EQ(c.color, pixel(c.x, c.y)) << c.x << ", " << c.y;
+}
+
 TEST_F(BitmapCtrlTest, AMissingFileDrawsOnlyTheOutlineAndChildren)
 {
    GuiControlProfile* p = plain("Plain");

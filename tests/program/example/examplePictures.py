@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
-"""Checks of the example game's headless run that CMake cannot make itself:
-its screenshot (decoded here with zlib, independently of the engine) and its
-sound capture.
+"""Checks of the example game's headless runs that CMake cannot make itself:
+their screenshot (decoded here with zlib, independently of the engine) and
+their sound captures.
 
     examplePictures.py shot FILE WIDTH HEIGHT   the results dialog is on it
     examplePictures.py same FILE1 FILE2         the two pictures' pixels agree
     examplePictures.py loud FILE FROM_MS TO_MS  the capture is not silent then
+    examplePictures.py differs FILE1 FILE2 AT_MS WITHIN_MS
+                                                the two captures are the same
+                                                before AT_MS and differ
+                                                within WITHIN_MS after it
 
 Prints what is wrong and exits 1 on a failed check.
 """
@@ -101,6 +105,33 @@ def check_loud(path, from_ms, to_ms):
     return []
 
 
+def read_samples(path):
+    """(frames a second, channels, 16-bit samples) of a capture."""
+    with wave.open(path, "rb") as w:
+        rate, channels = w.getframerate(), w.getnchannels()
+        frames = w.readframes(w.getnframes())
+    return rate, channels, struct.unpack("<%dh" % (len(frames) // 2), frames)
+
+
+def check_differs(first, second, at_ms, within_ms):
+    rate, channels, a = read_samples(first)
+    _, _, b = read_samples(second)
+    at = rate * at_ms // 1000 * channels
+    end = rate * (at_ms + within_ms) // 1000 * channels
+    problems = []
+    if len(a) < end or len(b) < end:
+        return ["a capture ends before %d ms" % (at_ms + within_ms)]
+    if a[:at] != b[:at]:
+        first_change = next(i for i in range(at) if a[i] != b[i])
+        problems.append("the captures differ before %d ms (from %d ms)" %
+                        (at_ms, first_change // channels * 1000 // rate))
+    louder = max(abs(a[i] - b[i]) for i in range(at, end))
+    if louder < 1000:
+        problems.append("the captures do not differ from %d to %d ms (largest difference %d)" %
+                        (at_ms, at_ms + within_ms, louder))
+    return problems
+
+
 def main(argv):
     what = argv[1]
     if what == "shot":
@@ -109,6 +140,8 @@ def main(argv):
         problems = check_same(argv[2], argv[3])
     elif what == "loud":
         problems = check_loud(argv[2], int(argv[3]), int(argv[4]))
+    elif what == "differs":
+        problems = check_differs(argv[2], argv[3], int(argv[4]), int(argv[5]))
     else:
         problems = ["unknown check " + what]
     for p in problems:

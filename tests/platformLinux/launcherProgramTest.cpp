@@ -1,0 +1,337 @@
+// The launcher as a game maker meets it, run as a child process: its own
+// options, game folders and entry scripts that cannot be used, saved data
+// kept per game, what a windowed run shows on standard error, and signals
+// that must end a run whatever the game does.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "game/programRunner.h"
+#include "platformLinux/runningProgram.h"
+#include "platformLinux/testTempDir.h"
+
+using ProgramTests::ProgramResult;
+using ProgramTests::RunningProgram;
+using ProgramTests::runProgram;
+
+namespace
+{
+/// The environment of a windowed run on SDL's offscreen video driver: a
+/// display is named (so the launcher takes the display path), but nothing
+/// is shown anywhere.
+std::vector<std::string> windowedEnvironment()
+{
+   return {"DISPLAY=:korvane-offscreen", "SDL_VIDEODRIVER=offscreen", "LIBGL_ALWAYS_SOFTWARE=1",
+           "ALSOFT_DRIVERS=null"};
+}
+
+/// Root enters and reads everything: the program then runs without the
+/// capabilities that let it, so file modes count as they do for a user.
+std::vector<std::string> withoutOverrides()
+{
+   if (::geteuid() != 0)
+      return {};
+   return {"setpriv", "--bounding-set=-dac_override,-dac_read_search", "--"};
+}
+
+bool contains(const std::string& text, const std::string& part)
+{
+   return text.find(part) != std::string::npos;
+}
+
+class LauncherProgram : public ::testing::Test
+{
+protected:
+   FileTests::TestTempDir dir;
+
+   void SetUp() override
+   {
+      for (const char* sub : {"bundle", "userdata", "g"})
+         ::mkdir((dir / sub).c_str(), 0700);
+      dir.writeFile("g/main.cs", "function onExit() {}\necho(\"g main.cs ran\");\nquit();\n");
+   }
+
+   std::vector<std::string> environment(std::vector<std::string> extra = {}) const
+   {
+      extra.push_back("KORVANE_BUNDLE_DIR=" + (dir / "bundle"));
+      extra.push_back("KORVANE_USERDATA=" + (dir / "userdata"));
+      return extra;
+   }
+
+   /// Runs korvane from `cwd` with the arguments; headless on the stepped
+   /// clock unless the arguments say otherwise. A run that does not end
+   /// within a minute fails.
+   ProgramResult run(const std::string& cwd, std::vector<std::string> args,
+                     const std::vector<std::string>& extraEnvironment = {},
+                     const std::vector<std::string>& wrapper = {}) const
+   {
+      args.insert(args.end(), {"--clock=stepped", "--max-passes=300"});
+      RunningProgram program(args, environment(extraEnvironment), wrapper, cwd);
+      EXPECT_TRUE(program.started());
+      ProgramResult result;
+      result.exitCode = program.waitExit(60000);
+      result.out = program.out;
+      result.err = program.err;
+      return result;
+   }
+};
+}
+
+TEST_F(LauncherProgram, HelpAndVersionComeOnlyAsTheFirstArgument)
+{
+   ProgramResult help = run(dir.path(), {"--help"});
+   EXPECT_EQ(0, help.exitCode);
+   EXPECT_TRUE(contains(help.out, "Usage: korvane [-project DIR | GAMEDIR | path/to/SCRIPT.cs]")) << help.out;
+   for (const char* option : {"--headless", "--debug-output", "--clock=real|stepped[:MS]", "--max-passes=N",
+                              "--max-virtual-ms=N", "--input-script=FILE", "--alert-answers=A,B,...",
+                              "--userdata=DIR", "--audio=default|null|loopback|wave:FILE", "--dump-frames=DIR[:N]",
+                              "--mouse=touch|pointer", "--broadcast-to=A[,B...]", "KORVANE_CLOCK"})
+      EXPECT_TRUE(contains(help.out, option)) << option;
+   EXPECT_FALSE(contains(help.out, "Initial Command Line")) << "nothing starts";
+
+   ProgramResult version = run(dir.path(), {"--version"});
+   EXPECT_EQ(0, version.exitCode);
+   EXPECT_EQ("Korvane Game Builder 1.8.0 (KVX 1.8.0)\n", version.out);
+
+   // After a game folder both belong to the game.
+   dir.writeFile("g/main.cs", "function onExit() {}\n"
+                              "for (%i = 1; %i < $Game::argc; %i++) echo(\"arg|\" @ $Game::argv[%i]);\n"
+                              "quit();\n");
+   ProgramResult game = run(dir.path(), {"g", "--help", "--version", "--headless"});
+   EXPECT_EQ(0, game.exitCode) << game.err;
+   EXPECT_TRUE(contains(game.out, "arg|--help\narg|--version\n")) << game.out;
+   EXPECT_FALSE(contains(game.out, "Usage:"));
+}
+
+TEST_F(LauncherProgram, AProjectFolderThatCannotBeEnteredIsAFailedStartUp)
+{
+   ::mkdir((dir / "locked").c_str(), 0700);
+   dir.writeFile("locked/main.cs", "echo(\"locked main.cs ran\");\nquit();\n");
+   ASSERT_EQ(0, ::chmod((dir / "locked").c_str(), 0));
+   const struct
+   {
+      std::vector<std::string> args;
+      std::string folder;
+   } rows[] = {
+      {{"-project", "../nosuch"}, dir / "nosuch"},
+      {{"-project", "../locked"}, dir / "locked"},
+      {{"../locked"}, dir / "locked"},
+   };
+   for (const auto& row : rows)
+   {
+      std::vector<std::string> args = row.args;
+      args.push_back("--headless");
+      ProgramResult result = run(dir / "g", args, {}, withoutOverrides());
+      const std::string context = row.args.back() + "\n--- out\n" + result.out + "--- err\n" + result.err;
+      EXPECT_EQ(1, result.exitCode) << context;
+      EXPECT_TRUE(contains(result.out, "runEntryScript: unable to change to the project directory \"" + row.folder +
+                                          "\".\n"))
+         << context;
+      EXPECT_TRUE(contains(result.out, "ALERT \"Error\" \"Failed to initialize game, shutting down.\"")) << context;
+      EXPECT_FALSE(contains(result.out, "main.cs ran")) << context;
+   }
+   ::chmod((dir / "locked").c_str(), 0700);
+}
+
+TEST_F(LauncherProgram, AnEntryScriptThatCannotBeReadIsNamedWithTheReason)
+{
+   const std::string script = dir / "g/main.cs";
+   const struct
+   {
+      const char* what;
+      bool directory;
+      std::string line;
+   } rows[] = {
+      {"unreadable", false, "runEntryScript: cannot read " + script + ": Permission denied\n"},
+      {"directory", true, "runEntryScript: " + script + " is a directory.\n"},
+   };
+   for (const auto& row : rows)
+   {
+      ::remove(script.c_str());
+      if (row.directory)
+         ::mkdir(script.c_str(), 0700);
+      else
+      {
+         dir.writeFile("g/main.cs", "echo(\"g main.cs ran\");\nquit();\n");
+         ::chmod(script.c_str(), 0);
+      }
+      for (const std::vector<std::string>& args :
+           {std::vector<std::string>{"g", "--headless"}, std::vector<std::string>{"-project", "g", "--headless"}})
+      {
+         ProgramResult result = run(dir.path(), args, {}, withoutOverrides());
+         const std::string context = std::string(row.what) + " " + args[0] + "\n--- out\n" + result.out;
+         EXPECT_EQ(1, result.exitCode) << context;
+         EXPECT_TRUE(contains(result.out, row.line)) << context;
+         EXPECT_TRUE(contains(result.out, "ALERT \"Error\" \"Failed to open \"main.cs\".\" -> 0\n")) << context;
+         EXPECT_FALSE(contains(result.out, "beside the program")) << context;
+         EXPECT_FALSE(contains(result.out, "main.cs ran")) << context;
+      }
+      ::chmod(script.c_str(), 0700);
+      ::rmdir(script.c_str());
+   }
+}
+
+TEST_F(LauncherProgram, EachGameFolderKeepsItsOwnSavedData)
+{
+   // Two games save under the same key in one user data directory; a third
+   // folder of the same name as the first is the same game to the store.
+   for (const char* game : {"alpha", "beta", "other", "other/alpha"})
+      ::mkdir((dir / game).c_str(), 0700);
+   const std::string script = "function onExit() {}\n"
+                              "echo(\"before|\" @ LoadGameDataFromDevice(\"best\"));\n"
+                              "if ($Game::argc > 2) saveGameDataToDevice($Game::argv[2], \"best\");\n"
+                              "quit();\n";
+   for (const char* game : {"alpha", "beta", "other/alpha"})
+      dir.writeFile(std::string(game) + "/main.cs", script);
+
+   auto best = [&](const std::string& game, const std::string& value) {
+      std::vector<std::string> args = {game, "--headless"};
+      if (!value.empty())
+         args.insert(args.begin() + 1, value);
+      ProgramResult result = run(dir.path(), args);
+      EXPECT_EQ(0, result.exitCode) << result.out;
+      const size_t at = result.out.find("before|");
+      return at == std::string::npos ? std::string("(none)")
+                                     : result.out.substr(at + 7, result.out.find('\n', at) - at - 7);
+   };
+   EXPECT_EQ("", best("alpha", "100"));
+   EXPECT_EQ("", best("beta", "7"));
+   EXPECT_EQ("100", best("alpha", ""));
+   EXPECT_EQ("7", best("beta", ""));
+   EXPECT_EQ("100", best("other/alpha", "5"));
+   EXPECT_EQ("5", best("alpha", ""));
+   EXPECT_EQ("7", best("beta", ""));
+
+   struct stat st;
+   EXPECT_EQ(0, ::stat((dir / "userdata/alpha/savedGameData.kvd").c_str(), &st));
+   EXPECT_EQ(0, ::stat((dir / "userdata/beta/savedGameData.kvd").c_str(), &st));
+   EXPECT_NE(0, ::stat((dir / "userdata/savedGameData.kvd").c_str(), &st)) << "nothing goes to the shared store";
+}
+
+TEST_F(LauncherProgram, AGameWithoutAStoreOfItsOwnStartsFromTheSharedOne)
+{
+   // The store every game once shared: "KVGD", version 1, one entry.
+   auto le32 = [](uint32_t v) {
+      return std::string{(char)(v & 255), (char)(v >> 8 & 255), (char)(v >> 16 & 255), (char)(v >> 24)};
+   };
+   const std::string shared = "KVGD" + le32(1) + le32(1) + le32(4) + "best" + le32(2) + "42";
+   dir.writeFile("userdata/savedGameData.kvd", shared);
+   dir.writeFile("g/main.cs", "function onExit() {}\n"
+                              "echo(\"before|\" @ LoadGameDataFromDevice(\"best\"));\n"
+                              "saveGameDataToDevice(\"43\", \"best\");\n"
+                              "quit();\n");
+   ProgramResult first = run(dir.path(), {"g", "--headless"});
+   EXPECT_EQ(0, first.exitCode);
+   EXPECT_TRUE(contains(first.out, "before|42\n")) << first.out;
+   ProgramResult second = run(dir.path(), {"g", "--headless"});
+   EXPECT_TRUE(contains(second.out, "before|43\n")) << "the copy happens once: " << second.out;
+   // The shared file stays as it was, for the other games.
+   EXPECT_EQ(shared, FileTests::TestTempDir::readFile(dir / "userdata/savedGameData.kvd"));
+}
+
+TEST_F(LauncherProgram, WindowedErrorsAndWarningsAlsoGoToStandardError)
+{
+   dir.writeFile("g/main.cs", "function onExit() {}\n"
+                              "echo(\"a plain line\");\n"
+                              "warn(\"a warning line\");\n"
+                              "error(\"an error line\");\n"
+                              "undefinedFunctionOfTheGame();\n"
+                              "quit();\n");
+   const std::vector<std::string> env = windowedEnvironment();
+   ProgramResult windowed = run(dir.path(), {"g", "--audio=null"}, env);
+   EXPECT_EQ(0, windowed.exitCode) << windowed.err;
+   EXPECT_TRUE(contains(windowed.err, "a warning line\n")) << windowed.err;
+   EXPECT_TRUE(contains(windowed.err, "an error line\n")) << windowed.err;
+   EXPECT_TRUE(contains(windowed.err, "main.cs (5): Unable to find function undefinedFunctionOfTheGame\n"))
+      << windowed.err;
+   EXPECT_FALSE(contains(windowed.err, "a plain line")) << windowed.err;
+   EXPECT_FALSE(contains(windowed.out, "an error line")) << "the console stays off standard output";
+   EXPECT_FALSE(contains(windowed.err, "running headless")) << windowed.err;
+
+   // With the console on standard output nothing is doubled on standard
+   // error; headless, standard error stays as it was.
+   for (const std::vector<std::string>& args :
+        {std::vector<std::string>{"g", "--audio=null", "--debug-output"}, std::vector<std::string>{"g", "--headless"}})
+   {
+      ProgramResult result = run(dir.path(), args, args.back() == "--headless" ? std::vector<std::string>{} : env);
+      EXPECT_EQ(0, result.exitCode) << result.err;
+      EXPECT_TRUE(contains(result.out, "a plain line\na warning line\nan error line\n")) << result.out;
+      EXPECT_FALSE(contains(result.err, "an error line")) << args.back() << ": " << result.err;
+      EXPECT_FALSE(contains(result.err, "a warning line")) << args.back() << ": " << result.err;
+   }
+
+   // A windowed launch without a display says once that it runs headless.
+   ProgramResult fallback = run(dir.path(), {"g"});
+   EXPECT_EQ(0, fallback.exitCode);
+   const std::string said = "korvane: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): running headless\n";
+   EXPECT_TRUE(contains(fallback.err, said)) << fallback.err;
+   EXPECT_EQ(fallback.err.find("running headless"), fallback.err.rfind("running headless")) << fallback.err;
+   EXPECT_TRUE(contains(fallback.out, "an error line\n"));
+}
+
+TEST_F(LauncherProgram, ASecondSignalEndsAWindowedRunWhoseScriptHangs)
+{
+   // The first signal asks for the terminate path, which a main thread stuck
+   // in a script never reaches; the second ends the process at once.
+   dir.writeFile("g/main.cs", "function onExit() {}\n"
+                              "function hang() { echo(\"hanging now\"); while (true) {} }\n"
+                              "schedule(100, 0, \"hang\");\n");
+   for (int sig : {SIGINT, SIGTERM})
+   {
+      std::vector<std::string> env = environment(windowedEnvironment());
+      RunningProgram program({dir / "g", "--audio=null", "--debug-output"}, env);
+      ASSERT_TRUE(program.started());
+      ASSERT_TRUE(program.waitFor("hanging now\n", 60000)) << program.out << program.err;
+      program.signal(sig);
+      ::usleep(300 * 1000);
+      program.signal(sig);
+      EXPECT_EQ(128 + sig, program.waitExit(20000)) << "signal " << sig << "\n" << program.err;
+   }
+}
+
+TEST_F(LauncherProgram, ASignalRunsTheTerminatePathOfAWindowedRun)
+{
+   dir.writeFile("g/main.cs", "function onExit() { echo(\"onExit ran\"); }\n"
+                              "function oniPhoneWillTerminate() { echo(\"terminating\"); }\n"
+                              "echo(\"idle now\");\n");
+   RunningProgram program({dir / "g", "--audio=null", "--debug-output"}, environment(windowedEnvironment()));
+   ASSERT_TRUE(program.waitFor("idle now\n", 60000)) << program.out << program.err;
+   program.signal(SIGTERM);
+   EXPECT_EQ(0, program.waitExit(30000)) << program.err;
+   EXPECT_TRUE(contains(program.out, "terminating\nonExit ran\n")) << program.out;
+}
+
+TEST_F(LauncherProgram, AnArchiveOfManyMembersIsWrittenOnTheSteppedClock)
+{
+   // Each member goes through a temporary file; on the stepped clock the
+   // milliseconds stand still while the archive is written.
+   ::mkdir((dir / "tmp").c_str(), 0700);
+   dir.writeFile("g/main.cs", "function onExit() {}\n"
+                              "%zip = new ZipObject();\n"
+                              "if (!%zip.openArchive(\"many.zip\", \"Write\")) echo(\"cannot open\");\n"
+                              "for (%i = 0; %i < 300; %i++) {\n"
+                              "   %s = %zip.openFileForWrite(\"member\" @ %i @ \".txt\");\n"
+                              "   if (!%s) { echo(\"member \" @ %i @ \" failed\"); break; }\n"
+                              "   %s.writeLine(\"line \" @ %i);\n"
+                              "   %zip.closeFile(%s);\n"
+                              "}\n"
+                              "%zip.closeArchive();\n"
+                              "%zip.openArchive(\"many.zip\", \"Read\");\n"
+                              "echo(\"members|\" @ %zip.getFileEntryCount());\n"
+                              "%zip.closeArchive();\n"
+                              "%zip.delete();\n"
+                              "quit();\n");
+   ProgramResult result = run(dir.path(), {"g", "--headless"}, {"TMPDIR=" + (dir / "tmp")});
+   EXPECT_EQ(0, result.exitCode) << result.err;
+   EXPECT_TRUE(contains(result.out, "members|300\n")) << result.out;
+   EXPECT_FALSE(contains(result.out, "failed")) << result.out;
+   EXPECT_FALSE(contains(result.out, "no free name")) << result.out;
+}
