@@ -50,23 +50,34 @@ TEST(ExportKill, AKilledExportLeavesTheOldFileOrTheNewOneWhole)
    EXPECT_EQ(0, compilerTest::parse(oldText.c_str()));
    EXPECT_EQ(0, compilerTest::parse(newText.c_str()));
 
-   // Kills at random points over about two exports.
-   const long range = (long)std::chrono::duration_cast<std::chrono::microseconds>(exportTime).count() * 2 + 1;
+   // Kills at random points over about four exports, counted from when the
+   // child starts its first (a loaded machine may start it late).
+   const long range = (long)std::chrono::duration_cast<std::chrono::microseconds>(exportTime).count() * 4 + 1;
    std::mt19937 random(20240601);
    U32 old = 0;
    U32 fresh = 0;
    for (U32 round = 0; round < 40; round++)
    {
+      int started[2];
+      ASSERT_EQ(0, ::pipe(started));
       const pid_t child = fork();
       ASSERT_GE(child, 0);
       if (child == 0)
       {
+         ::close(started[0]);
+         const char ready = 1;
+         if (::write(started[1], &ready, 1) != 1)
+            ::_exit(1);
          for (;;)
          {
             exportState("$kvKillNew::*", path);
             exportState("$kvKillOld::*", path);
          }
       }
+      ::close(started[1]);
+      char ready = 0;
+      EXPECT_EQ(1, ::read(started[0], &ready, 1));
+      ::close(started[0]);
       ::usleep((useconds_t)std::uniform_int_distribution<long>(0, range)(random));
       ::kill(child, SIGKILL);
       int status = 0;
