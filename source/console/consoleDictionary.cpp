@@ -323,13 +323,13 @@ void Dictionary::exportVariables(const char* varString, const char* fileName, bo
 
    // A replaced file is written whole or not at all (a crash or a full disk
    // leaves the old one); appending never puts the old content at risk and
-   // writes in place.
+   // writes in place. The callers have checked where the file may go.
    FileStream appended;
    AtomicFileWriter replaced;
    Stream* file = nullptr;
    if (fileName)
    {
-      if (append ? Con::openFileAtEnd(appended, fileName) : replaced.open(fileName))
+      if (append ? Con::openFileAtEnd(appended, fileName) : replaced.openChecked(fileName))
          file = append ? static_cast<Stream*>(&appended) : &replaced;
       else
       {
