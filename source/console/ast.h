@@ -6,7 +6,8 @@
 // generator walks it twice: a counting pass that sizes the code and fills the
 // constant tables, and a writing pass that emits the words. Both passes run
 // the same emit functions (see CodeEmitter), so their word counts agree by
-// construction.
+// construction. Operator and postfix chains are emitted by a loop (see
+// ChainExprNode), so only true nesting recurses.
 
 #include "console/compiler.h"
 #include "platform/platform.h"
@@ -73,7 +74,6 @@ struct StmtNode
    StmtNode* mNext;
    const char* mFileName;   ///< the parser's file when the node was made (may be null)
    U32 mLine;
-   U32 mDepth;              ///< nesting depth of the subtree (bounds every tree walk)
 
    StmtNode();
    virtual ~StmtNode() = default;
@@ -136,6 +136,8 @@ struct LoopStmtNode : StmtNode
    void emitStmt(CodeEmitter& e, LoopContext& loop) override;
 };
 
+struct ChainExprNode;
+
 struct ExprNode : StmtNode
 {
    /// An expression standing as a statement: one line/break pair, then the
@@ -143,12 +145,31 @@ struct ExprNode : StmtNode
    void emitStmt(CodeEmitter& e, LoopContext& loop) override;
    virtual void emit(CodeEmitter& e, TypeReq type) = 0;
    virtual TypeReq getPreferredType() = 0;
+   virtual ChainExprNode* asChain() { return nullptr; }
 
    /// Word count of the expression for a type (runs a counting pass).
    U32 precompile(TypeReq type);
 };
 
-struct BinaryExprNode : ExprNode
+/// A node whose code starts with the code of one of its own operands (the
+/// left operand of an operator, the object of a slot or method call). A
+/// chain of them (a + b + c ..., o.f().g() ...) nests as deep as it is long,
+/// so emit walks down the chain in a loop: each node writes the words before
+/// that operand (emitHead), then the innermost operand is emitted, then each
+/// node's remaining words (emitTail) from the inside out.
+struct ChainExprNode : ExprNode
+{
+   void emit(CodeEmitter& e, TypeReq type) final;
+   ChainExprNode* asChain() final { return this; }
+
+   /// Writes the words before the chained operand and returns it with the
+   /// type it is emitted as; null when the node wrote all of its code.
+   virtual ExprNode* emitHead(CodeEmitter& e, TypeReq type, TypeReq& operandType) = 0;
+   /// Writes the words after the chained operand.
+   virtual void emitTail(CodeEmitter& e, TypeReq type) = 0;
+};
+
+struct BinaryExprNode : ChainExprNode
 {
    S32 mOp;
    ExprNode* mLeft;
@@ -158,7 +179,8 @@ struct BinaryExprNode : ExprNode
 struct FloatBinaryExprNode : BinaryExprNode
 {
    static FloatBinaryExprNode* alloc(S32 op, ExprNode* left, ExprNode* right);
-   void emit(CodeEmitter& e, TypeReq type) override;
+   ExprNode* emitHead(CodeEmitter& e, TypeReq type, TypeReq& operandType) override;
+   void emitTail(CodeEmitter& e, TypeReq type) override;
    TypeReq getPreferredType() override { return Compiler::TypeReqFloat; }
 };
 
@@ -169,7 +191,9 @@ struct IntBinaryExprNode : BinaryExprNode
 
    static IntBinaryExprNode* alloc(S32 op, ExprNode* left, ExprNode* right);
    void getSubTypeOperand();
-   void emit(CodeEmitter& e, TypeReq type) override;
+   bool isLogical() const { return mOperand == Compiler::OpLogicalAnd || mOperand == Compiler::OpLogicalOr; }
+   ExprNode* emitHead(CodeEmitter& e, TypeReq type, TypeReq& operandType) override;
+   void emitTail(CodeEmitter& e, TypeReq type) override;
    TypeReq getPreferredType() override { return Compiler::TypeReqUInt; }
 };
 
@@ -177,7 +201,8 @@ struct StreqExprNode : BinaryExprNode
 {
    bool mEq;
    static StreqExprNode* alloc(ExprNode* left, ExprNode* right, bool eq);
-   void emit(CodeEmitter& e, TypeReq type) override;
+   ExprNode* emitHead(CodeEmitter& e, TypeReq type, TypeReq& operandType) override;
+   void emitTail(CodeEmitter& e, TypeReq type) override;
    TypeReq getPreferredType() override { return Compiler::TypeReqUInt; }
 };
 
@@ -185,42 +210,49 @@ struct StrcatExprNode : BinaryExprNode
 {
    S32 mAppendChar;
    static StrcatExprNode* alloc(ExprNode* left, ExprNode* right, S32 appendChar);
-   void emit(CodeEmitter& e, TypeReq type) override;
+   ExprNode* emitHead(CodeEmitter& e, TypeReq type, TypeReq& operandType) override;
+   void emitTail(CodeEmitter& e, TypeReq type) override;
    TypeReq getPreferredType() override { return Compiler::TypeReqString; }
 };
 
 struct CommaCatExprNode : BinaryExprNode
 {
    static CommaCatExprNode* alloc(ExprNode* left, ExprNode* right);
-   void emit(CodeEmitter& e, TypeReq type) override;
+   ExprNode* emitHead(CodeEmitter& e, TypeReq type, TypeReq& operandType) override;
+   void emitTail(CodeEmitter& e, TypeReq type) override;
    TypeReq getPreferredType() override { return Compiler::TypeReqString; }
 };
 
-struct ConditionalExprNode : ExprNode
+struct ConditionalExprNode : ChainExprNode
 {
    ExprNode* mTestExpr;
    ExprNode* mTrueExpr;
    ExprNode* mFalseExpr;
+   bool mIntegerTest;
    static ConditionalExprNode* alloc(ExprNode* testExpr, ExprNode* trueExpr, ExprNode* falseExpr);
-   void emit(CodeEmitter& e, TypeReq type) override;
+   ExprNode* emitHead(CodeEmitter& e, TypeReq type, TypeReq& operandType) override;
+   void emitTail(CodeEmitter& e, TypeReq type) override;
    TypeReq getPreferredType() override { return mTrueExpr->getPreferredType(); }
 };
 
-struct IntUnaryExprNode : ExprNode
+struct IntUnaryExprNode : ChainExprNode
 {
    S32 mOp;
    ExprNode* mExpr;
+   bool mInteger;
    static IntUnaryExprNode* alloc(S32 op, ExprNode* expr);
-   void emit(CodeEmitter& e, TypeReq type) override;
+   ExprNode* emitHead(CodeEmitter& e, TypeReq type, TypeReq& operandType) override;
+   void emitTail(CodeEmitter& e, TypeReq type) override;
    TypeReq getPreferredType() override { return Compiler::TypeReqUInt; }
 };
 
-struct FloatUnaryExprNode : ExprNode
+struct FloatUnaryExprNode : ChainExprNode
 {
    S32 mOp;
    ExprNode* mExpr;
    static FloatUnaryExprNode* alloc(S32 op, ExprNode* expr);
-   void emit(CodeEmitter& e, TypeReq type) override;
+   ExprNode* emitHead(CodeEmitter& e, TypeReq type, TypeReq& operandType) override;
+   void emitTail(CodeEmitter& e, TypeReq type) override;
    TypeReq getPreferredType() override { return Compiler::TypeReqFloat; }
 };
 
@@ -293,15 +325,16 @@ struct AssignOpExprNode : ExprNode
 
 /// Prefix '*': the operand runs for its side effects and the expression
 /// yields "", 0 or 0.0, so the interpreter's stacks stay balanced.
-struct TTagDerefNode : ExprNode
+struct TTagDerefNode : ChainExprNode
 {
    ExprNode* mExpr;
    static TTagDerefNode* alloc(ExprNode* expr);
-   void emit(CodeEmitter& e, TypeReq type) override;
+   ExprNode* emitHead(CodeEmitter& e, TypeReq type, TypeReq& operandType) override;
+   void emitTail(CodeEmitter& e, TypeReq type) override;
    TypeReq getPreferredType() override { return Compiler::TypeReqNone; }
 };
 
-struct FuncCallExprNode : ExprNode
+struct FuncCallExprNode : ChainExprNode
 {
    enum
    {
@@ -314,27 +347,31 @@ struct FuncCallExprNode : ExprNode
    ExprNode* mArgs;
    U32 mCallType;
    static FuncCallExprNode* alloc(StringTableEntry funcName, StringTableEntry nameSpace, ExprNode* args, bool dot);
-   void emit(CodeEmitter& e, TypeReq type) override;
+   void emitCall(CodeEmitter& e, TypeReq type);
+   ExprNode* emitHead(CodeEmitter& e, TypeReq type, TypeReq& operandType) override;
+   void emitTail(CodeEmitter& e, TypeReq type) override;
    TypeReq getPreferredType() override { return Compiler::TypeReqString; }
 };
 
-struct SlotAccessNode : ExprNode
+struct SlotAccessNode : ChainExprNode
 {
    ExprNode* mObjectExpr;
    ExprNode* mArrayExpr;
    StringTableEntry mSlotName;
    static SlotAccessNode* alloc(ExprNode* objectExpr, ExprNode* arrayExpr, StringTableEntry slotName);
-   void emit(CodeEmitter& e, TypeReq type) override;
+   ExprNode* emitHead(CodeEmitter& e, TypeReq type, TypeReq& operandType) override;
+   void emitTail(CodeEmitter& e, TypeReq type) override;
    TypeReq getPreferredType() override { return Compiler::TypeReqNone; }
 };
 
-struct InternalSlotAccessNode : ExprNode
+struct InternalSlotAccessNode : ChainExprNode
 {
    ExprNode* mObjectExpr;
    ExprNode* mSlotExpr;
    bool mRecurse;
    static InternalSlotAccessNode* alloc(ExprNode* objectExpr, ExprNode* slotExpr, bool recurse);
-   void emit(CodeEmitter& e, TypeReq type) override;
+   ExprNode* emitHead(CodeEmitter& e, TypeReq type, TypeReq& operandType) override;
+   void emitTail(CodeEmitter& e, TypeReq type) override;
    TypeReq getPreferredType() override { return Compiler::TypeReqUInt; }
 };
 
@@ -413,19 +450,26 @@ void emitBlock(StmtNode* block, CodeEmitter& e, LoopContext& loop);
 }
 
 //------------------------------------------------------------------ scanner and parser
-/// Nesting limit of the parser and of the tree it builds ("parser stack
-/// overflow" beyond it); keeps every recursive walk within the C stack.
+/// Entries of the parser stack: input whose parse would hold more (counted
+/// as a table-driven LALR(1) parser of the grammar holds them: its start
+/// state and the symbols of every production begun and not yet reduced)
+/// ends with "parser stack overflow".
 enum : U32
 {
-   MaxParserDepth = 4000
+   MaxParserStack = 10000
 };
 
 void CMDSetScanBuffer(const char* text, const char* fileName);
 const char* CMDGetCurrentFile();
 S32 CMDGetCurrentLine();
+/// Length of the text being scanned.
+U32 CMDGetScanLength();
 void CMDrestart(void* input);
 /// 0 parsed, 1 syntax error, 2 parser stack overflow.
 S32 CMDparse();
+/// The most parser stack entries the last parse held: the tree it left
+/// nests no deeper.
+U32 CMDGetDeepestStack();
 void CMDerror(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 #endif

@@ -1,6 +1,5 @@
 // Node factories. Every node is placed in the compiler arena and takes the
-// parser's current file and line; its depth is one more than its deepest
-// child's, so the parser can bound every walk over the tree.
+// parser's current file and line.
 
 #include <new>
 
@@ -17,37 +16,17 @@ template <class T> T* make()
    return new (mem) T();
 }
 
-U32 depthOf(const StmtNode* n)
-{
-   return n ? n->mDepth : 0;
-}
-
-// Deepest node of a chain (lists are walked, not nested).
-U32 chainDepth(const StmtNode* n)
-{
-   U32 d = 0;
-   for (; n; n = n->mNext)
-      d = getMax(d, n->mDepth);
-   return d;
-}
-
-U32 deeper(U32 a, U32 b, U32 c = 0, U32 d = 0)
-{
-   return 1 + getMax(getMax(a, b), getMax(c, d));
-}
-
 template <class T> T* makeBinary(S32 op, ExprNode* left, ExprNode* right)
 {
    T* n = make<T>();
    n->mOp = op;
    n->mLeft = left;
    n->mRight = right;
-   n->mDepth = deeper(depthOf(left), depthOf(right));
    return n;
 }
 }
 
-StmtNode::StmtNode() : mNext(nullptr), mFileName(CMDGetCurrentFile()), mLine((U32)CMDGetCurrentLine()), mDepth(1)
+StmtNode::StmtNode() : mNext(nullptr), mFileName(CMDGetCurrentFile()), mLine((U32)CMDGetCurrentLine())
 {
 }
 
@@ -82,7 +61,6 @@ ReturnStmtNode* ReturnStmtNode::alloc(ExprNode* expr)
 {
    ReturnStmtNode* n = make<ReturnStmtNode>();
    n->mExpr = expr;
-   n->mDepth = deeper(depthOf(expr), 0);
    return n;
 }
 
@@ -95,7 +73,6 @@ IfStmtNode* IfStmtNode::alloc(U32 lineNumber, ExprNode* testExpr, StmtNode* ifBl
    n->mIfBlock = ifBlock;
    n->mElseBlock = elseBlock;
    n->mPropagate = propagate;
-   n->mDepth = deeper(depthOf(testExpr), chainDepth(ifBlock), chainDepth(elseBlock));
    return n;
 }
 
@@ -109,7 +86,6 @@ LoopStmtNode* LoopStmtNode::alloc(U32 lineNumber, ExprNode* initExpr, ExprNode* 
    n->mEndLoopExpr = endLoopExpr;
    n->mLoopBlock = loopBlock;
    n->mIsDoLoop = isDoLoop;
-   n->mDepth = deeper(depthOf(initExpr), depthOf(n->mTestExpr), depthOf(endLoopExpr), chainDepth(loopBlock));
    return n;
 }
 
@@ -148,7 +124,6 @@ ConditionalExprNode* ConditionalExprNode::alloc(ExprNode* testExpr, ExprNode* tr
    n->mTestExpr = testExpr;
    n->mTrueExpr = trueExpr;
    n->mFalseExpr = falseExpr;
-   n->mDepth = deeper(depthOf(testExpr), depthOf(trueExpr), depthOf(falseExpr));
    return n;
 }
 
@@ -157,7 +132,6 @@ IntUnaryExprNode* IntUnaryExprNode::alloc(S32 op, ExprNode* expr)
    IntUnaryExprNode* n = make<IntUnaryExprNode>();
    n->mOp = op;
    n->mExpr = expr;
-   n->mDepth = deeper(depthOf(expr), 0);
    return n;
 }
 
@@ -166,7 +140,6 @@ FloatUnaryExprNode* FloatUnaryExprNode::alloc(S32 op, ExprNode* expr)
    FloatUnaryExprNode* n = make<FloatUnaryExprNode>();
    n->mOp = op;
    n->mExpr = expr;
-   n->mDepth = deeper(depthOf(expr), 0);
    return n;
 }
 
@@ -175,7 +148,6 @@ VarNode* VarNode::alloc(StringTableEntry varName, ExprNode* arrayIndex)
    VarNode* n = make<VarNode>();
    n->mVarName = varName;
    n->mArrayIndex = arrayIndex;
-   n->mDepth = deeper(depthOf(arrayIndex), 0);
    return n;
 }
 
@@ -217,7 +189,6 @@ AssignExprNode* AssignExprNode::alloc(StringTableEntry varName, ExprNode* arrayI
    n->mVarName = varName;
    n->mArrayIndex = arrayIndex;
    n->mExpr = expr;
-   n->mDepth = deeper(depthOf(arrayIndex), depthOf(expr));
    return n;
 }
 
@@ -228,7 +199,6 @@ AssignOpExprNode* AssignOpExprNode::alloc(StringTableEntry varName, ExprNode* ar
    n->mArrayIndex = arrayIndex;
    n->mExpr = expr;
    n->mOp = op;
-   n->mDepth = deeper(depthOf(arrayIndex), depthOf(expr));
    return n;
 }
 
@@ -236,7 +206,6 @@ TTagDerefNode* TTagDerefNode::alloc(ExprNode* expr)
 {
    TTagDerefNode* n = make<TTagDerefNode>();
    n->mExpr = expr;
-   n->mDepth = deeper(depthOf(expr), 0);
    return n;
 }
 
@@ -253,7 +222,6 @@ FuncCallExprNode* FuncCallExprNode::alloc(StringTableEntry funcName, StringTable
       n->mCallType = ParentCall;
    else
       n->mCallType = FunctionCall;
-   n->mDepth = deeper(chainDepth(args), 0);
    return n;
 }
 
@@ -263,7 +231,6 @@ SlotAccessNode* SlotAccessNode::alloc(ExprNode* objectExpr, ExprNode* arrayExpr,
    n->mObjectExpr = objectExpr;
    n->mArrayExpr = arrayExpr;
    n->mSlotName = slotName;
-   n->mDepth = deeper(depthOf(objectExpr), depthOf(arrayExpr));
    return n;
 }
 
@@ -273,7 +240,6 @@ InternalSlotAccessNode* InternalSlotAccessNode::alloc(ExprNode* objectExpr, Expr
    n->mObjectExpr = objectExpr;
    n->mSlotExpr = slotExpr;
    n->mRecurse = recurse;
-   n->mDepth = deeper(depthOf(objectExpr), depthOf(slotExpr));
    return n;
 }
 
@@ -285,7 +251,6 @@ SlotAssignNode* SlotAssignNode::alloc(ExprNode* objectExpr, ExprNode* arrayExpr,
    n->mArrayExpr = arrayExpr;
    n->mSlotName = slotName;
    n->mValueExpr = valueExpr;
-   n->mDepth = deeper(depthOf(objectExpr), depthOf(arrayExpr), chainDepth(valueExpr));
    return n;
 }
 
@@ -298,7 +263,6 @@ SlotAssignOpNode* SlotAssignOpNode::alloc(ExprNode* objectExpr, StringTableEntry
    n->mArrayExpr = arrayExpr;
    n->mOp = op;
    n->mValueExpr = valueExpr;
-   n->mDepth = deeper(depthOf(objectExpr), depthOf(arrayExpr), depthOf(valueExpr));
    return n;
 }
 
@@ -317,8 +281,6 @@ ObjectDeclNode* ObjectDeclNode::alloc(ExprNode* typeNameExpr, ExprNode* nameExpr
    n->mIsDatablock = isDatablock;
    n->mIsClassNameInternal = classNameInternal;
    n->mIsMessage = isMessage;
-   n->mDepth = deeper(getMax(depthOf(typeNameExpr), depthOf(nameExpr)), chainDepth(argList), chainDepth(slotDecls),
-                      chainDepth(subObjects));
    return n;
 }
 
@@ -334,7 +296,6 @@ FunctionDeclStmtNode* FunctionDeclStmtNode::alloc(StringTableEntry fnName, Strin
    n->mArgc = 0;
    for (StmtNode* a = args; a; a = a->mNext)
       n->mArgc++;
-   n->mDepth = deeper(chainDepth(stmts), 0);
    return n;
 }
 

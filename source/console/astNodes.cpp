@@ -6,9 +6,12 @@
 
 #include "console/ast.h"
 
+#include <vector>
+
 #include "console/cmdScan.h"
 #include "console/codeBlock.h"
 #include "console/console.h"
+#include "core/largeStack.h"
 #include "core/stringTable.h"
 
 using namespace Compiler;
@@ -84,21 +87,19 @@ void emitSelectVarCreate(CodeEmitter& e, StringTableEntry name, ExprNode* index,
       e.word(OpTextRewindTerminate);
 }
 
-// Selects object and field for a slot: index text, object, field and index.
-void emitSelectSlot(CodeEmitter& e, ExprNode* object, ExprNode* index, StringTableEntry slot)
+// Selecting object and field for a slot: the index text, the object, then
+// the field and its index.
+void emitSlotIndex(CodeEmitter& e, ExprNode* index)
 {
    if (index)
    {
       index->emit(e, TypeReqString);
       e.word(OpTextAdvance);
    }
-   if (object)
-   {
-      object->emit(e, TypeReqString);
-      e.word(OpSelectObject);
-   }
-   else
-      e.word(OpSelectNewObject);
+}
+
+void emitSelectField(CodeEmitter& e, ExprNode* index, StringTableEntry slot)
+{
    e.word(OpSelectField);
    e.name(slot);
    if (index)
@@ -107,6 +108,28 @@ void emitSelectSlot(CodeEmitter& e, ExprNode* object, ExprNode* index, StringTab
       e.word(OpSelectFieldIndex);
    }
 }
+
+void emitSelectSlot(CodeEmitter& e, ExprNode* object, ExprNode* index, StringTableEntry slot)
+{
+   emitSlotIndex(e, index);
+   if (object)
+   {
+      object->emit(e, TypeReqString);
+      e.word(OpSelectObject);
+   }
+   else
+      e.word(OpSelectNewObject);
+   emitSelectField(e, index, slot);
+}
+
+/// Chain nodes whose tails are still to be written, innermost last; shared by
+/// nested chain walks, each of which pops back to where it began.
+struct OpenTail
+{
+   ChainExprNode* node;
+   TypeReq type;
+};
+std::vector<OpenTail> gOpenTails;
 }
 
 //------------------------------------------------------------------ emitter
@@ -151,11 +174,24 @@ void emitBlock(StmtNode* block, CodeEmitter& e, LoopContext& loop)
       s->emitStmt(e, loop);
 }
 
+// Nested statements and expressions recurse as deep as the tree nests,
+// which the last parse bounds: a deep tree is walked on a stack of its own.
+void emitTopLevel(StmtNode* block, CodeEmitter& e, LoopContext& loop)
+{
+   if (CMDGetDeepestStack() > 1024)
+   {
+      auto work = [&] { emitBlock(block, e, loop); };
+      if (runOnLargeStack(work))
+         return;
+   }
+   emitBlock(block, e, loop);
+}
+
 U32 precompileBlock(StmtNode* block, U32 loopCount)
 {
    CodeEmitter e;
    LoopContext loop = {loopCount, nullptr, nullptr};
-   emitBlock(block, e, loop);
+   emitTopLevel(block, e, loop);
    return e.mIp;
 }
 
@@ -163,7 +199,7 @@ U32 compileBlock(StmtNode* block, CodeWord* codeStream, U32 ip, U32 capacity)
 {
    CodeEmitter e(codeStream, ip, capacity);
    LoopContext loop = {0, nullptr, nullptr};
-   emitBlock(block, e, loop);
+   emitTopLevel(block, e, loop);
    return e.mIp;
 }
 }
@@ -173,6 +209,34 @@ U32 ExprNode::precompile(TypeReq type)
    CodeEmitter e;
    emit(e, type);
    return e.mIp;
+}
+
+void ChainExprNode::emit(CodeEmitter& e, TypeReq type)
+{
+   const size_t bottom = gOpenTails.size();
+   ChainExprNode* node = this;
+   for (;;)
+   {
+      TypeReq operandType = TypeReqNone;
+      ExprNode* operand = node->emitHead(e, type, operandType);
+      if (!operand)
+         break;
+      gOpenTails.push_back(OpenTail{node, type});
+      ChainExprNode* next = operand->asChain();
+      if (!next)
+      {
+         operand->emit(e, operandType);
+         break;
+      }
+      node = next;
+      type = operandType;
+   }
+   while (gOpenTails.size() > bottom)
+   {
+      const OpenTail open = gOpenTails.back();
+      gOpenTails.pop_back();
+      open.node->emitTail(e, open.type);
+   }
 }
 
 //------------------------------------------------------------------ statements
@@ -218,34 +282,15 @@ void ReturnStmtNode::emitStmt(CodeEmitter& e, LoopContext&)
 
 void IfStmtNode::propagateSwitchExpr(ExprNode* left, bool string)
 {
-   // Walks the case chain iteratively (a switch may hold many cases), then
-   // recomputes the depths from the last case back, since each case nests
-   // the next one.
-   U32 count = 0;
+   // Walks the case chain iteratively: a switch may hold many cases.
    for (IfStmtNode* n = this; n; n = n->mPropagate ? static_cast<IfStmtNode*>(n->mElseBlock) : nullptr)
-      count++;
-   IfStmtNode** chain = static_cast<IfStmtNode**>(consoleAlloc(count * sizeof(IfStmtNode*)));
-   U32 i = 0;
-   for (IfStmtNode* n = this; n; n = n->mPropagate ? static_cast<IfStmtNode*>(n->mElseBlock) : nullptr)
-   {
       n->mTestExpr = getSwitchOR(left, n->mTestExpr, string);
-      chain[i++] = n;
-   }
-   for (S32 k = (S32)count - 1; k >= 0; k--)
-   {
-      IfStmtNode* n = chain[k];
-      U32 d = n->mTestExpr->mDepth;
-      for (StmtNode* s = n->mIfBlock; s; s = s->mNext)
-         d = getMax(d, s->mDepth);
-      for (StmtNode* s = n->mElseBlock; s; s = s->mNext)
-         d = getMax(d, s->mDepth);
-      n->mDepth = d + 1;
-   }
 }
 
 ExprNode* IfStmtNode::getSwitchOR(ExprNode* left, ExprNode* list, bool string)
 {
-   // Builds test(v1) || (test(v2) || (... test(vn))) from the back.
+   // Builds test(v1) || (test(v2) || (... test(vn))) from the back (the
+   // "||" tail writes such a chain in a loop).
    ExprNode* values[64];
    U32 count = 0;
    ExprNode** all = values;
@@ -345,10 +390,15 @@ void FunctionDeclStmtNode::emitStmt(CodeEmitter& e, LoopContext&)
 }
 
 //------------------------------------------------------------------ expressions
-void FloatBinaryExprNode::emit(CodeEmitter& e, TypeReq type)
+ExprNode* FloatBinaryExprNode::emitHead(CodeEmitter& e, TypeReq, TypeReq& operandType)
 {
    mRight->emit(e, TypeReqFloat);
-   mLeft->emit(e, TypeReqFloat);
+   operandType = TypeReqFloat;
+   return mLeft;
+}
+
+void FloatBinaryExprNode::emitTail(CodeEmitter& e, TypeReq type)
+{
    U32 op = OpFloatAdd;
    switch (mOp)
    {
@@ -391,31 +441,58 @@ void IntBinaryExprNode::getSubTypeOperand()
    }
 }
 
-void IntBinaryExprNode::emit(CodeEmitter& e, TypeReq type)
+ExprNode* IntBinaryExprNode::emitHead(CodeEmitter& e, TypeReq, TypeReq& operandType)
 {
    getSubTypeOperand();
-   if (mOperand == OpLogicalAnd || mOperand == OpLogicalOr)
+   if (isLogical())
    {
-      // The left operand decides: its value stays as the result when the
-      // right one is skipped.
-      mLeft->emit(e, TypeReqUInt);
-      e.word(mOperand == OpLogicalAnd ? OpJumpIfIntZeroKeep : OpJumpIfIntNonZeroKeep);
-      U32 jump = e.reserve();
-      mRight->emit(e, TypeReqUInt);
-      e.patch(jump, e.mIp);
+      operandType = TypeReqUInt;
+      return mLeft;
    }
-   else
+   mRight->emit(e, mSubType);
+   operandType = mSubType;
+   return mLeft;
+}
+
+void IntBinaryExprNode::emitTail(CodeEmitter& e, TypeReq type)
+{
+   if (!isLogical())
    {
-      mRight->emit(e, mSubType);
-      mLeft->emit(e, mSubType);
       e.word(mOperand);
+      e.conv(TypeReqUInt, type);
+      return;
    }
+   // The left operand decides: its value stays as the result when the right
+   // one is skipped. A right operand that is the same operator again (the
+   // value list of a switch case) continues here, its jump also going to
+   // the common end.
+   PatchSite* jumps = nullptr;
+   IntBinaryExprNode* node = this;
+   for (;;)
+   {
+      e.word(mOperand == OpLogicalAnd ? OpJumpIfIntZeroKeep : OpJumpIfIntNonZeroKeep);
+      jumps = addPatch(jumps, e.reserve());
+      IntBinaryExprNode* next = dynamic_cast<IntBinaryExprNode*>(node->mRight);
+      if (next)
+         next->getSubTypeOperand();
+      if (!next || next->mOperand != mOperand)
+         break;
+      next->mLeft->emit(e, TypeReqUInt);
+      node = next;
+   }
+   node->mRight->emit(e, TypeReqUInt);
+   patchAll(e, jumps, e.mIp);
    e.conv(TypeReqUInt, type);
 }
 
-void StreqExprNode::emit(CodeEmitter& e, TypeReq type)
+ExprNode* StreqExprNode::emitHead(CodeEmitter&, TypeReq, TypeReq& operandType)
 {
-   mLeft->emit(e, TypeReqString);
+   operandType = TypeReqString;
+   return mLeft;
+}
+
+void StreqExprNode::emitTail(CodeEmitter& e, TypeReq type)
+{
    e.word(OpTextAdvanceNul);
    mRight->emit(e, TypeReqString);
    e.word(OpTextCompare);
@@ -424,9 +501,14 @@ void StreqExprNode::emit(CodeEmitter& e, TypeReq type)
    e.conv(TypeReqUInt, type);
 }
 
-void StrcatExprNode::emit(CodeEmitter& e, TypeReq type)
+ExprNode* StrcatExprNode::emitHead(CodeEmitter&, TypeReq, TypeReq& operandType)
 {
-   mLeft->emit(e, TypeReqString);
+   operandType = TypeReqString;
+   return mLeft;
+}
+
+void StrcatExprNode::emitTail(CodeEmitter& e, TypeReq type)
+{
    if (mAppendChar)
    {
       e.word(OpTextAdvanceChar);
@@ -442,9 +524,14 @@ void StrcatExprNode::emit(CodeEmitter& e, TypeReq type)
       e.word(OpTextToFloat);
 }
 
-void CommaCatExprNode::emit(CodeEmitter& e, TypeReq type)
+ExprNode* CommaCatExprNode::emitHead(CodeEmitter&, TypeReq, TypeReq& operandType)
 {
-   mLeft->emit(e, TypeReqString);
+   operandType = TypeReqString;
+   return mLeft;
+}
+
+void CommaCatExprNode::emitTail(CodeEmitter& e, TypeReq type)
+{
    e.word(OpTextAdvanceComma);
    mRight->emit(e, TypeReqString);
    e.word(OpTextRewind);
@@ -457,11 +544,16 @@ void CommaCatExprNode::emit(CodeEmitter& e, TypeReq type)
    }
 }
 
-void ConditionalExprNode::emit(CodeEmitter& e, TypeReq type)
+ExprNode* ConditionalExprNode::emitHead(CodeEmitter&, TypeReq, TypeReq& operandType)
 {
-   bool integer = mTestExpr->getPreferredType() == TypeReqUInt;
-   mTestExpr->emit(e, integer ? TypeReqUInt : TypeReqFloat);
-   e.word(integer ? OpJumpIfIntZero : OpJumpIfFloatZero);
+   mIntegerTest = mTestExpr->getPreferredType() == TypeReqUInt;
+   operandType = mIntegerTest ? TypeReqUInt : TypeReqFloat;
+   return mTestExpr;
+}
+
+void ConditionalExprNode::emitTail(CodeEmitter& e, TypeReq type)
+{
+   e.word(mIntegerTest ? OpJumpIfIntZero : OpJumpIfFloatZero);
    U32 falseJump = e.reserve();
    mTrueExpr->emit(e, type);
    e.word(OpJump);
@@ -471,21 +563,31 @@ void ConditionalExprNode::emit(CodeEmitter& e, TypeReq type)
    e.patch(endJump, e.mIp);
 }
 
-void IntUnaryExprNode::emit(CodeEmitter& e, TypeReq type)
+ExprNode* IntUnaryExprNode::emitHead(CodeEmitter&, TypeReq, TypeReq& operandType)
 {
    TypeReq prefType = mExpr->getPreferredType();
-   bool integer = !(mOp == '!' && (prefType == TypeReqFloat || prefType == TypeReqString));
-   mExpr->emit(e, integer ? TypeReqUInt : TypeReqFloat);
+   mInteger = !(mOp == '!' && (prefType == TypeReqFloat || prefType == TypeReqString));
+   operandType = mInteger ? TypeReqUInt : TypeReqFloat;
+   return mExpr;
+}
+
+void IntUnaryExprNode::emitTail(CodeEmitter& e, TypeReq type)
+{
    if (mOp == '!')
-      e.word(integer ? OpIntNot : OpFloatNot);
+      e.word(mInteger ? OpIntNot : OpFloatNot);
    else
       e.word(OpIntComplement);
    e.conv(TypeReqUInt, type);
 }
 
-void FloatUnaryExprNode::emit(CodeEmitter& e, TypeReq type)
+ExprNode* FloatUnaryExprNode::emitHead(CodeEmitter&, TypeReq, TypeReq& operandType)
 {
-   mExpr->emit(e, TypeReqFloat);
+   operandType = TypeReqFloat;
+   return mExpr;
+}
+
+void FloatUnaryExprNode::emitTail(CodeEmitter& e, TypeReq type)
+{
    e.word(OpFloatNeg);
    e.conv(TypeReqFloat, type);
 }
@@ -658,9 +760,14 @@ void AssignOpExprNode::emit(CodeEmitter& e, TypeReq type)
    e.conv(subType, type);
 }
 
-void TTagDerefNode::emit(CodeEmitter& e, TypeReq type)
+ExprNode* TTagDerefNode::emitHead(CodeEmitter&, TypeReq, TypeReq& operandType)
 {
-   mExpr->emit(e, TypeReqNone);
+   operandType = TypeReqNone;
+   return mExpr;
+}
+
+void TTagDerefNode::emitTail(CodeEmitter& e, TypeReq type)
+{
    switch (type)
    {
    case TypeReqString:
@@ -680,14 +787,8 @@ void TTagDerefNode::emit(CodeEmitter& e, TypeReq type)
    }
 }
 
-void FuncCallExprNode::emit(CodeEmitter& e, TypeReq type)
+void FuncCallExprNode::emitCall(CodeEmitter& e, TypeReq type)
 {
-   e.word(OpPushArgFrame);
-   for (ExprNode* a = mArgs; a; a = static_cast<ExprNode*>(a->mNext))
-   {
-      a->emit(e, TypeReqString);
-      e.word(OpPushArg);
-   }
    e.word(mCallType == FunctionCall ? OpCallResolve : OpCall);
    e.name(mFuncName);
    e.name(mNameSpace);
@@ -695,11 +796,43 @@ void FuncCallExprNode::emit(CodeEmitter& e, TypeReq type)
    e.conv(TypeReqString, type);
 }
 
-void SlotAccessNode::emit(CodeEmitter& e, TypeReq type)
+ExprNode* FuncCallExprNode::emitHead(CodeEmitter& e, TypeReq type, TypeReq& operandType)
+{
+   e.word(OpPushArgFrame);
+   if (!mArgs)
+   {
+      emitCall(e, type);
+      return nullptr;
+   }
+   // The first argument (a method call's object) is the chained operand.
+   operandType = TypeReqString;
+   return mArgs;
+}
+
+void FuncCallExprNode::emitTail(CodeEmitter& e, TypeReq type)
+{
+   e.word(OpPushArg);
+   for (ExprNode* a = static_cast<ExprNode*>(mArgs->mNext); a; a = static_cast<ExprNode*>(a->mNext))
+   {
+      a->emit(e, TypeReqString);
+      e.word(OpPushArg);
+   }
+   emitCall(e, type);
+}
+
+ExprNode* SlotAccessNode::emitHead(CodeEmitter& e, TypeReq type, TypeReq& operandType)
 {
    if (type == TypeReqNone)
-      return;
-   emitSelectSlot(e, mObjectExpr, mArrayExpr, mSlotName);
+      return nullptr;
+   emitSlotIndex(e, mArrayExpr);
+   operandType = TypeReqString;
+   return mObjectExpr;
+}
+
+void SlotAccessNode::emitTail(CodeEmitter& e, TypeReq type)
+{
+   e.word(OpSelectObject);
+   emitSelectField(e, mArrayExpr, mSlotName);
    switch (type)
    {
    case TypeReqUInt: e.word(OpLoadFieldInt); break;
@@ -708,11 +841,16 @@ void SlotAccessNode::emit(CodeEmitter& e, TypeReq type)
    }
 }
 
-void InternalSlotAccessNode::emit(CodeEmitter& e, TypeReq type)
+ExprNode* InternalSlotAccessNode::emitHead(CodeEmitter&, TypeReq type, TypeReq& operandType)
 {
    if (type == TypeReqNone)
-      return;
-   mObjectExpr->emit(e, TypeReqString);
+      return nullptr;
+   operandType = TypeReqString;
+   return mObjectExpr;
+}
+
+void InternalSlotAccessNode::emitTail(CodeEmitter& e, TypeReq type)
+{
    e.word(OpSelectObject);
    mSlotExpr->emit(e, TypeReqString);
    e.word(OpSelectChildObject);

@@ -2,11 +2,24 @@
 // lookahead, read only when a decision needs it (so nodes take the line of
 // the token that completed them). The first token that no production accepts
 // ends the parse with "parse error"; every top-level declaration completed
-// before it stays in gStatementList. Nesting of the parse and of the tree is
-// bounded by MaxParserDepth ("parser stack overflow").
+// before it stays in gStatementList.
+//
+// Expressions are read by an operator-precedence loop over an explicit stack
+// of waiting operators and open parentheses, and postfix chains by a loop, so
+// neither a long operator chain nor deep parentheses recurse. Only what holds
+// whole expressions inside it (arguments, indexes, assignments, the true part
+// of a conditional, blocks) recurses.
+//
+// The parser counts the entries that a table-driven LALR(1) parser of the
+// same grammar holds on its stack: its start state and the symbols of every
+// production begun and not yet reduced. Input that would take that past
+// MaxParserStack ends with "parser stack overflow".
+
+#include <vector>
 
 #include "console/ast.h"
 #include "console/cmdScan.h"
+#include "core/largeStack.h"
 #include "core/stringTable.h"
 
 using namespace Compiler;
@@ -69,6 +82,11 @@ S32 assignOperator(S32 code)
    }
 }
 
+bool isPrefixOperator(S32 code)
+{
+   return code == '-' || code == '!' || code == '~' || code == '*';
+}
+
 bool canStartExpr(S32 code)
 {
    switch (code)
@@ -101,15 +119,41 @@ struct Expr
    bool stmt;
 };
 
+/// An operator, an open parenthesis or a conditional waiting on the
+/// expression stack for what follows it.
+struct Waiting
+{
+   enum Kind : U8
+   {
+      Prefix,        ///< a prefix operator, waiting for its operand
+      Binary,        ///< left operand and operator, waiting for the right one
+      Paren,         ///< "(" waiting for its ")"
+      Question,      ///< test "?", waiting for the true part and ":"
+      Conditional    ///< test "?" true ":", waiting for the false part
+   };
+   Kind kind;
+   S32 prec;         ///< binding strength of Binary and Conditional entries
+   CMDToken op;      ///< the operator of Prefix and Binary entries
+   ExprNode* left;   ///< left operand, or the test of a conditional
+   ExprNode* middle; ///< true part of a conditional
+};
+
+/// A waiting conditional binds more loosely than any binary operator, and a
+/// second "?" completes it first, so conditionals group from the left.
+const S32 ConditionalPrecedence = 1;
+
 class Parser
 {
    CMDToken mTok;
    bool mHave;
-   U32 mDepth;
-   ExprNode* mPending;   // a primary already read by the statement parser
+   U32 mStack;           ///< entries of the LALR parser stack (see the top)
+   U32 mDeepest;         ///< the most entries held so far
+   ExprNode* mPending;   ///< a primary already read by the statement parser
+   std::vector<Waiting> mWaiting;
 
 public:
-   Parser() : mHave(false), mDepth(0), mPending(nullptr) {}
+   Parser() : mHave(false), mStack(0), mDeepest(0), mPending(nullptr) {}
+   U32 getDeepest() const { return mDeepest; }
 
    const CMDToken& peek()
    {
@@ -121,11 +165,19 @@ public:
       return mTok;
    }
    S32 code() { return peek().code; }
-   CMDToken take()
+   /// Shifts the lookahead token (valid until the next look ahead).
+   const CMDToken& take()
    {
       peek();
       mHave = false;
+      push();
       return mTok;
+   }
+   void push()
+   {
+      if (++mStack > MaxParserStack)
+         overflow();
+      mDeepest = getMax(mDeepest, mStack);
    }
 
    [[noreturn]] void error()
@@ -138,28 +190,23 @@ public:
       CMDerror("parser stack overflow");
       throw ParseAbort{2};
    }
-   CMDToken expect(S32 c)
+   const CMDToken& expect(S32 c)
    {
       if (code() != c)
          error();
       return take();
    }
-   template <class T> T* track(T* node)
-   {
-      if (node->mDepth > MaxParserDepth)
-         overflow();
-      return node;
-   }
 
-   struct Nest
+   /// A production begun at the current stack height: when it ends, the
+   /// symbols it shifted are replaced by the one it reduces to.
+   struct Production
    {
       Parser& p;
-      explicit Nest(Parser& parser) : p(parser)
-      {
-         if (++p.mDepth > MaxParserDepth)
-            p.overflow();
-      }
-      ~Nest() { p.mDepth--; }
+      U32 base;
+      explicit Production(Parser& parser) : p(parser), base(parser.mStack) {}
+      ~Production() { p.mStack = base + 1; }
+      /// A left-recursive list folds what it has read into one symbol.
+      void fold() { p.mStack = base + 1; }
    };
 
    void parseProgram();
@@ -179,29 +226,34 @@ private:
    StmtNode* parseDatablock();
 
    Expr parseExpr();
-   Expr parseBinary(S32 minPrec);
-   Expr parseUnary();
-   Expr parsePostfix();
+   Expr reduce(size_t bottom, S32 minPrec, Expr operand);
+   Expr parsePostfix(Expr e);
    Expr parsePrimary();
    Expr parseVariable(StringTableEntry name);
-   Expr parseSlot(ExprNode* object, StringTableEntry slot, ExprNode* index);
+   Expr parseSlot(ExprNode* object, StringTableEntry slot, ExprNode* index, U32 base);
    ExprNode* parseIndex();
    ExprNode* parseCallArgs(S32 closer);
    ExprNode* parseClassExpr();
+   StringTableEntry parseParent();
    ObjectDeclNode* parseObjectDecl();
    ObjectDeclNode* parseMessageDecl();
    SlotAssignNode* parseSlotList();
    SlotAssignNode* parseSlotAssign();
    ExprNode* makeBinary(const CMDToken& op, ExprNode* left, ExprNode* right);
+   ExprNode* makeUnary(S32 op, ExprNode* operand);
 };
 
 //------------------------------------------------------------------ declarations
 void Parser::parseProgram()
 {
+   mStack = 1;   // the start state
+   Production list(*this);
+   push();       // the empty declaration list
    StmtNode* tail = nullptr;
    while (code() != tokEnd)
    {
       StmtNode* decl = parseDecl();
+      list.fold();
       if (!decl)
          continue;
       // Completed declarations are kept at once: text evaluated after a
@@ -226,6 +278,7 @@ StmtNode* Parser::parseDecl()
 
 StmtNode* Parser::parsePackage()
 {
+   Production production(*this);
    take();
    StringTableEntry name = expect(tokIdent).value.ste;
    expect('{');
@@ -233,9 +286,11 @@ StmtNode* Parser::parsePackage()
       error();
    StmtNode* list = nullptr;
    StmtNode* tail = nullptr;
+   Production functions(*this);
    while (code() == kwFunction)
    {
       StmtNode* fn = parseFunction();
+      functions.fold();
       if (!list)
          list = fn;
       else
@@ -251,6 +306,7 @@ StmtNode* Parser::parsePackage()
 
 FunctionDeclStmtNode* Parser::parseFunction()
 {
+   Production production(*this);
    take();
    StringTableEntry fnName = expect(tokIdent).value.ste;
    StringTableEntry nameSpace = nullptr;
@@ -265,9 +321,11 @@ FunctionDeclStmtNode* Parser::parseFunction()
    VarNode* tail = nullptr;
    if (code() == tokVar)
    {
+      Production params(*this);
       for (;;)
       {
          VarNode* v = VarNode::alloc(expect(tokVar).value.ste, nullptr);
+         params.fold();
          if (!args)
             args = v;
          else
@@ -282,13 +340,13 @@ FunctionDeclStmtNode* Parser::parseFunction()
    expect('{');
    StmtNode* body = parseStmtList('}');
    expect('}');
-   return track(FunctionDeclStmtNode::alloc(fnName, nameSpace, args, body));
+   return FunctionDeclStmtNode::alloc(fnName, nameSpace, args, body);
 }
 
 //------------------------------------------------------------------ statements
 StmtNode* Parser::parseStmt()
 {
-   Nest nest(*this);
+   Production production(*this);
    switch (code())
    {
    case kwIf: return parseIf();
@@ -309,7 +367,7 @@ StmtNode* Parser::parseStmt()
       if (code() != ';')
          e = parseExpr().node;
       expect(';');
-      return track(ReturnStmtNode::alloc(e));
+      return ReturnStmtNode::alloc(e);
    }
    case tokDoc:
    {
@@ -324,7 +382,9 @@ StmtNode* Parser::parseStmt()
          take();
          return BreakStmtNode::alloc();
       }
-      // "break" as a value starting an expression statement.
+      // "break" as a value starting an expression statement; the primary
+      // counts its token again.
+      mStack--;
       mPending = ConstantNode::alloc(StringTable->insert("break"));
       break;
    }
@@ -342,16 +402,19 @@ StmtNode* Parser::parseStmt()
 
 StmtNode* Parser::parseStmtList(S32 end1, S32 end2, S32 end3)
 {
-   StmtNode* list = nullptr;
+   Production list(*this);
+   push();   // the empty list
+   StmtNode* first = nullptr;
    StmtNode* tail = nullptr;
    for (;;)
    {
       S32 c = code();
       if (c == end1 || c == end2 || c == end3)
-         return list;
+         return first;
       StmtNode* s = parseStmt();
-      if (!list)
-         list = s;
+      list.fold();
+      if (!first)
+         first = s;
       else
          tail->mNext = s;
       tail = s;
@@ -362,6 +425,7 @@ StmtNode* Parser::parseBlock()
 {
    if (code() != '{')
       return parseStmt();
+   Production production(*this);
    take();
    StmtNode* list = parseStmtList('}');
    expect('}');
@@ -370,6 +434,7 @@ StmtNode* Parser::parseBlock()
 
 StmtNode* Parser::parseIf()
 {
+   Production production(*this);
    U32 line = take().value.line;
    expect('(');
    ExprNode* test = parseExpr().node;
@@ -381,32 +446,35 @@ StmtNode* Parser::parseIf()
       take();
       elseBlock = parseBlock();
    }
-   return track(IfStmtNode::alloc(line, test, ifBlock, elseBlock, false));
+   return IfStmtNode::alloc(line, test, ifBlock, elseBlock, false);
 }
 
 StmtNode* Parser::parseWhile()
 {
+   Production production(*this);
    U32 line = take().value.line;
    expect('(');
    ExprNode* test = parseExpr().node;
    expect(')');
    StmtNode* body = parseBlock();
-   return track(LoopStmtNode::alloc(line, nullptr, test, nullptr, body, false));
+   return LoopStmtNode::alloc(line, nullptr, test, nullptr, body, false);
 }
 
 StmtNode* Parser::parseDo()
 {
+   Production production(*this);
    U32 line = take().value.line;
    StmtNode* body = parseBlock();
    expect(kwWhile);
    expect('(');
    ExprNode* test = parseExpr().node;
    expect(')');
-   return track(LoopStmtNode::alloc(line, nullptr, test, nullptr, body, true));
+   return LoopStmtNode::alloc(line, nullptr, test, nullptr, body, true);
 }
 
 StmtNode* Parser::parseFor()
 {
+   Production production(*this);
    U32 line = take().value.line;
    expect('(');
    ExprNode* init = code() != ';' ? parseExpr().node : nullptr;
@@ -416,11 +484,12 @@ StmtNode* Parser::parseFor()
    ExprNode* end = code() != ')' ? parseExpr().node : nullptr;
    expect(')');
    StmtNode* body = parseBlock();
-   return track(LoopStmtNode::alloc(line, init, test, end, body, false));
+   return LoopStmtNode::alloc(line, init, test, end, body, false);
 }
 
 StmtNode* Parser::parseSwitch()
 {
+   Production production(*this);
    bool isString = take().code == kwSwitchStr;
    expect('(');
    ExprNode* switchExpr = parseExpr().node;
@@ -429,6 +498,8 @@ StmtNode* Parser::parseSwitch()
 
    // Cases are read in a loop and chained from the back: each case is an
    // if-statement whose else part is the next case (or the default list).
+   // The case list is right-recursive, so every case stays on the parser
+   // stack until the switch ends.
    struct Case
    {
       U32 line;
@@ -447,14 +518,19 @@ StmtNode* Parser::parseSwitch()
    while (code() == kwCase)
    {
       U32 line = take().value.line;
-      ExprNode* values = parseExpr().node;
-      ExprNode* tail = values;
-      while (code() == kwOr)
+      ExprNode* values;
       {
-         take();
-         ExprNode* v = parseExpr().node;
-         tail->mNext = v;
-         tail = v;
+         Production list(*this);
+         values = parseExpr().node;
+         ExprNode* tail = values;
+         while (code() == kwOr)
+         {
+            take();
+            ExprNode* v = parseExpr().node;
+            list.fold();
+            tail->mNext = v;
+            tail = v;
+         }
       }
       expect(':');
       StmtNode* body = parseStmtList(kwCase, kwDefault, '}');
@@ -484,21 +560,17 @@ StmtNode* Parser::parseSwitch()
       next = IfStmtNode::alloc(cases[i].line, cases[i].values, cases[i].body, elseBlock, next != nullptr);
    }
    next->propagateSwitchExpr(switchExpr, isString);
-   return track(next);
+   return next;
 }
 
 StmtNode* Parser::parseDatablock()
 {
+   Production production(*this);
    take();
    StringTableEntry className = expect(tokIdent).value.ste;
    expect('(');
    StringTableEntry name = expect(tokIdent).value.ste;
-   StringTableEntry parent = nullptr;
-   if (code() == ':')
-   {
-      take();
-      parent = expect(tokIdent).value.ste;
-   }
+   StringTableEntry parent = parseParent();
    expect(')');
    expect('{');
    if (code() != tokIdent && code() != kwDatablock)
@@ -506,26 +578,95 @@ StmtNode* Parser::parseDatablock()
    SlotAssignNode* slots = parseSlotList();
    expect('}');
    expect(';');
-   return track(ObjectDeclNode::alloc(ConstantNode::alloc(className), ConstantNode::alloc(name), nullptr, parent,
-                                      slots, nullptr, true, false, false));
+   return ObjectDeclNode::alloc(ConstantNode::alloc(className), ConstantNode::alloc(name), nullptr, parent, slots,
+                                nullptr, true, false, false);
 }
 
 //------------------------------------------------------------------ expressions
 Expr Parser::parseExpr()
 {
-   Nest nest(*this);
-   Expr e = parseBinary(2);
-   while (code() == '?')
+   Production production(*this);
+   const size_t bottom = mWaiting.size();
+   for (;;)
    {
-      // The conditional groups from the left: a '?' after the false part
-      // takes the whole conditional as its test.
-      take();
-      ExprNode* t = parseExpr().node;
-      expect(':');
-      ExprNode* f = parseBinary(2).node;
-      e = Expr{track(ConditionalExprNode::alloc(e.node, t, f)), false};
+      // Where an operand is expected, prefix operators and parentheses wait.
+      while (!mPending && (isPrefixOperator(code()) || code() == '('))
+      {
+         CMDToken t = take();
+         mWaiting.push_back(Waiting{t.code == '(' ? Waiting::Paren : Waiting::Prefix, 0, t, nullptr, nullptr});
+      }
+      Expr operand = parsePostfix(parsePrimary());
+
+      // Where an operator may follow.
+      for (;;)
+      {
+         const S32 c = code();
+         const S32 prec = binaryPrecedence(peek());
+         if (prec || c == '?')
+         {
+            operand = reduce(bottom, prec ? prec : ConditionalPrecedence, operand);
+            CMDToken op = take();
+            mWaiting.push_back(
+               Waiting{prec ? Waiting::Binary : Waiting::Question, prec, op, operand.node, nullptr});
+            break;
+         }
+         operand = reduce(bottom, 0, operand);
+         Waiting* open = mWaiting.size() > bottom ? &mWaiting.back() : nullptr;
+         if (c == ':' && open && open->kind == Waiting::Question)
+         {
+            take();
+            open->kind = Waiting::Conditional;
+            open->prec = ConditionalPrecedence;
+            open->middle = operand.node;
+            break;
+         }
+         if (c == ')' && open && open->kind == Waiting::Paren)
+         {
+            take();
+            mWaiting.pop_back();
+            mStack -= 2;   // "(" expr ")" is one expression
+            operand = parsePostfix(Expr{operand.node, false});
+            continue;
+         }
+         // The end of this expression: nothing of it may still be open.
+         if (open)
+            error();
+         return operand;
+      }
    }
-   return e;
+}
+
+Expr Parser::reduce(size_t bottom, S32 minPrec, Expr operand)
+{
+   // Prefix operators bind tighter than any binary one and always wait
+   // above the binary operators of their level.
+   while (mWaiting.size() > bottom)
+   {
+      const Waiting& w = mWaiting.back();
+      if (w.kind == Waiting::Paren || w.kind == Waiting::Question)
+         break;
+      if (w.kind != Waiting::Prefix && w.prec < minPrec)
+         break;
+      ExprNode* node;
+      switch (w.kind)
+      {
+      case Waiting::Prefix:
+         node = makeUnary(w.op.code, operand.node);
+         mStack -= 1;
+         break;
+      case Waiting::Binary:
+         node = makeBinary(w.op, w.left, operand.node);
+         mStack -= 2;
+         break;
+      default:
+         node = ConditionalExprNode::alloc(w.left, w.middle, operand.node);
+         mStack -= 4;
+         break;
+      }
+      mWaiting.pop_back();
+      operand = Expr{node, false};
+   }
+   return operand;
 }
 
 ExprNode* Parser::makeBinary(const CMDToken& op, ExprNode* left, ExprNode* right)
@@ -536,54 +677,32 @@ ExprNode* Parser::makeBinary(const CMDToken& op, ExprNode* left, ExprNode* right
    case '-':
    case '*':
    case '/':
-      return track(FloatBinaryExprNode::alloc(op.code, left, right));
+      return FloatBinaryExprNode::alloc(op.code, left, right);
    case '@':
-      return track(StrcatExprNode::alloc(left, right, op.value.ch));
+      return StrcatExprNode::alloc(left, right, op.value.ch);
    case opSTREQ:
-      return track(StreqExprNode::alloc(left, right, true));
+      return StreqExprNode::alloc(left, right, true);
    case opSTRNE:
-      return track(StreqExprNode::alloc(left, right, false));
+      return StreqExprNode::alloc(left, right, false);
    default:
-      return track(IntBinaryExprNode::alloc(op.code, left, right));
+      return IntBinaryExprNode::alloc(op.code, left, right);
    }
 }
 
-Expr Parser::parseBinary(S32 minPrec)
+ExprNode* Parser::makeUnary(S32 op, ExprNode* operand)
 {
-   Expr left = parseUnary();
-   for (;;)
-   {
-      S32 prec = binaryPrecedence(peek());
-      if (!prec || prec < minPrec)
-         return left;
-      CMDToken op = take();
-      Expr right = parseBinary(prec + 1);
-      left = Expr{makeBinary(op, left.node, right.node), false};
-   }
+   if (op == '-')
+      return FloatUnaryExprNode::alloc('-', operand);
+   if (op == '*')
+      return TTagDerefNode::alloc(operand);
+   return IntUnaryExprNode::alloc(op, operand);
 }
 
-Expr Parser::parseUnary()
+Expr Parser::parsePostfix(Expr e)
 {
-   if (mPending)
-      return parsePostfix();
-   Nest nest(*this);
-   S32 c = code();
-   if (c == '-' || c == '!' || c == '~' || c == '*')
-   {
-      take();
-      ExprNode* operand = parseUnary().node;
-      if (c == '-')
-         return Expr{track(FloatUnaryExprNode::alloc('-', operand)), false};
-      if (c == '*')
-         return Expr{track(TTagDerefNode::alloc(operand)), false};
-      return Expr{track(IntUnaryExprNode::alloc(c, operand)), false};
-   }
-   return parsePostfix();
-}
-
-Expr Parser::parsePostfix()
-{
-   Expr e = parsePrimary();
+   // The expression is the top entry of the stack; each postfix form
+   // reduces to one expression again.
+   const U32 base = mStack - 1;
    for (;;)
    {
       S32 c = code();
@@ -598,7 +717,8 @@ Expr Parser::parsePostfix()
             ExprNode* args = parseCallArgs(')');
             expect(')');
             e.node->mNext = args;
-            e = Expr{track(FuncCallExprNode::alloc(slot, nullptr, e.node, true)), true};
+            e = Expr{FuncCallExprNode::alloc(slot, nullptr, e.node, true), true};
+            mStack = base + 1;
             continue;
          }
          ExprNode* index = nullptr;
@@ -608,24 +728,27 @@ Expr Parser::parsePostfix()
             index = parseIndex();
             expect(']');
          }
-         e = parseSlot(e.node, slot, index);
+         e = parseSlot(e.node, slot, index, base);
+         mStack = base + 1;
       }
       else if (c == opINTNAME || c == opINTNAMER)
       {
          take();
          ExprNode* child = parseClassExpr();
-         e = Expr{track(InternalSlotAccessNode::alloc(e.node, child, c == opINTNAMER)), false};
+         e = Expr{InternalSlotAccessNode::alloc(e.node, child, c == opINTNAMER), false};
+         mStack = base + 1;
       }
       else
          return e;
    }
 }
 
-Expr Parser::parseSlot(ExprNode* object, StringTableEntry slot, ExprNode* index)
+Expr Parser::parseSlot(ExprNode* object, StringTableEntry slot, ExprNode* index, U32 base)
 {
    S32 c = code();
    if (c == '=')
    {
+      mStack = base + 1;   // the slot
       take();
       if (code() == '{')
       {
@@ -634,18 +757,19 @@ Expr Parser::parseSlot(ExprNode* object, StringTableEntry slot, ExprNode* index)
          if (!list)
             error();
          expect('}');
-         return Expr{track(SlotAssignNode::alloc(object, index, slot, list)), true};
+         return Expr{SlotAssignNode::alloc(object, index, slot, list), true};
       }
       ExprNode* value = parseExpr().node;
-      return Expr{track(SlotAssignNode::alloc(object, index, slot, value)), true};
+      return Expr{SlotAssignNode::alloc(object, index, slot, value), true};
    }
    if (S32 op = assignOperator(c))
    {
+      mStack = base + 1;   // the slot
       take();
       ExprNode* value = (c == opPLUSPLUS || c == opMINUSMINUS) ? FloatNode::alloc(1.0) : parseExpr().node;
-      return Expr{track(SlotAssignOpNode::alloc(object, slot, index, op, value)), true};
+      return Expr{SlotAssignOpNode::alloc(object, slot, index, op, value), true};
    }
-   return Expr{track(SlotAccessNode::alloc(object, index, slot)), false};
+   return Expr{SlotAccessNode::alloc(object, index, slot), false};
 }
 
 Expr Parser::parseVariable(StringTableEntry name)
@@ -662,34 +786,29 @@ Expr Parser::parseVariable(StringTableEntry name)
    {
       take();
       ExprNode* value = parseExpr().node;
-      return Expr{track(AssignExprNode::alloc(name, index, value)), true};
+      return Expr{AssignExprNode::alloc(name, index, value), true};
    }
    if (S32 op = assignOperator(c))
    {
       take();
       ExprNode* value = (c == opPLUSPLUS || c == opMINUSMINUS) ? FloatNode::alloc(1.0) : parseExpr().node;
-      return Expr{track(AssignOpExprNode::alloc(name, index, value, op)), true};
+      return Expr{AssignOpExprNode::alloc(name, index, value, op), true};
    }
-   return Expr{track(VarNode::alloc(name, index)), false};
+   return Expr{VarNode::alloc(name, index), false};
 }
 
 Expr Parser::parsePrimary()
 {
+   Production production(*this);
    if (mPending)
    {
       ExprNode* n = mPending;
       mPending = nullptr;
+      push();
       return Expr{n, false};
    }
    switch (code())
    {
-   case '(':
-   {
-      take();
-      ExprNode* e = parseExpr().node;
-      expect(')');
-      return Expr{e, false};
-   }
    case tokTagStr:
    case tokStr:
    {
@@ -711,7 +830,7 @@ Expr Parser::parsePrimary()
          take();
          ExprNode* args = parseCallArgs(')');
          expect(')');
-         return Expr{track(FuncCallExprNode::alloc(name, nullptr, args, false)), true};
+         return Expr{FuncCallExprNode::alloc(name, nullptr, args, false), true};
       }
       if (code() == opCOLONCOLON)
       {
@@ -720,7 +839,7 @@ Expr Parser::parsePrimary()
          expect('(');
          ExprNode* args = parseCallArgs(')');
          expect(')');
-         return Expr{track(FuncCallExprNode::alloc(fn, name, args, false)), true};
+         return Expr{FuncCallExprNode::alloc(fn, name, args, false), true};
       }
       return Expr{ConstantNode::alloc(name), false};
    }
@@ -737,12 +856,14 @@ Expr Parser::parsePrimary()
 
 ExprNode* Parser::parseIndex()
 {
+   Production list(*this);
    ExprNode* e = parseExpr().node;
    while (code() == ',')
    {
       take();
       ExprNode* r = parseExpr().node;
-      e = track(CommaCatExprNode::alloc(e, r));
+      list.fold();
+      e = CommaCatExprNode::alloc(e, r);
    }
    return e;
 }
@@ -751,20 +872,23 @@ ExprNode* Parser::parseCallArgs(S32 closer)
 {
    if (code() == closer)
       return nullptr;
-   ExprNode* list = parseExpr().node;
-   ExprNode* tail = list;
+   Production list(*this);
+   ExprNode* first = parseExpr().node;
+   ExprNode* tail = first;
    while (code() == ',')
    {
       take();
       ExprNode* a = parseExpr().node;
+      list.fold();
       tail->mNext = a;
       tail = a;
    }
-   return list;
+   return first;
 }
 
 ExprNode* Parser::parseClassExpr()
 {
+   Production production(*this);
    if (code() == tokIdent)
       return ConstantNode::alloc(take().value.ste);
    expect('(');
@@ -773,9 +897,18 @@ ExprNode* Parser::parseClassExpr()
    return e;
 }
 
+StringTableEntry Parser::parseParent()
+{
+   if (code() != ':')
+      return nullptr;
+   Production production(*this);
+   take();
+   return expect(tokIdent).value.ste;
+}
+
 ObjectDeclNode* Parser::parseObjectDecl()
 {
-   Nest nest(*this);
+   Production production(*this);
    take();
    ExprNode* className = parseClassExpr();
    expect('(');
@@ -791,15 +924,11 @@ ObjectDeclNode* Parser::parseObjectDecl()
    }
    else if (canStartExpr(code()))
       name = parseExpr().node;
-   StringTableEntry parent = nullptr;
-   if (code() == ':')
-   {
-      take();
-      parent = expect(tokIdent).value.ste;
-   }
+   StringTableEntry parent = parseParent();
    ExprNode* args = nullptr;
    if (code() == ',')
    {
+      Production argList(*this);
       take();
       args = parseCallArgs(')');
       if (!args)
@@ -812,39 +941,41 @@ ObjectDeclNode* Parser::parseObjectDecl()
    if (code() == '{')
    {
       take();
+      Production objectBody(*this);
       slots = parseSlotList();
       ObjectDeclNode* tail = nullptr;
-      while (code() == kwNew)
+      if (code() == kwNew)
       {
-         ObjectDeclNode* o = parseObjectDecl();
-         expect(';');
-         if (!subs)
-            subs = o;
-         else
-            tail->mNext = o;
-         tail = o;
+         Production subObjects(*this);
+         while (code() == kwNew)
+         {
+            ObjectDeclNode* o = parseObjectDecl();
+            expect(';');
+            subObjects.fold();
+            if (!subs)
+               subs = o;
+            else
+               tail->mNext = o;
+            tail = o;
+         }
       }
       expect('}');
    }
    if (!name)
       name = StrConstNode::alloc("", false);
-   return track(ObjectDeclNode::alloc(className, name, args, parent, slots, subs, false, internalName, false));
+   return ObjectDeclNode::alloc(className, name, args, parent, slots, subs, false, internalName, false);
 }
 
 ObjectDeclNode* Parser::parseMessageDecl()
 {
+   Production production(*this);
    take();
    ExprNode* className = parseClassExpr();
    expect('(');
    ExprNode* name = nullptr;
    if (canStartExpr(code()))
       name = parseExpr().node;
-   StringTableEntry parent = nullptr;
-   if (code() == ':')
-   {
-      take();
-      parent = expect(tokIdent).value.ste;
-   }
+   StringTableEntry parent = parseParent();
    expect(')');
    SlotAssignNode* slots = nullptr;
    if (code() == '{')
@@ -855,27 +986,32 @@ ObjectDeclNode* Parser::parseMessageDecl()
    }
    if (!name)
       name = StrConstNode::alloc("", false);
-   return track(ObjectDeclNode::alloc(className, name, nullptr, parent, slots, nullptr, false, false, true));
+   return ObjectDeclNode::alloc(className, name, nullptr, parent, slots, nullptr, false, false, true);
 }
 
 SlotAssignNode* Parser::parseSlotList()
 {
-   SlotAssignNode* list = nullptr;
+   if (code() != tokIdent && code() != kwDatablock)
+      return nullptr;
+   Production list(*this);
+   SlotAssignNode* first = nullptr;
    SlotAssignNode* tail = nullptr;
    while (code() == tokIdent || code() == kwDatablock)
    {
       SlotAssignNode* s = parseSlotAssign();
-      if (!list)
-         list = s;
+      list.fold();
+      if (!first)
+         first = s;
       else
          tail->mNext = s;
       tail = s;
    }
-   return list;
+   return first;
 }
 
 SlotAssignNode* Parser::parseSlotAssign()
 {
+   Production production(*this);
    CMDToken t = take();
    StringTableEntry name = t.code == kwDatablock ? StringTable->insert("datablock") : t.value.ste;
    ExprNode* index = nullptr;
@@ -888,20 +1024,44 @@ SlotAssignNode* Parser::parseSlotAssign()
    expect('=');
    ExprNode* value = parseExpr().node;
    expect(';');
-   return track(SlotAssignNode::alloc(nullptr, index, name, value));
-}
+   return SlotAssignNode::alloc(nullptr, index, name, value);
 }
 
-S32 CMDparse()
+U32 gDeepestStack = 0;
+
+S32 parseHere()
 {
    Parser parser;
+   S32 result = 0;
    try
    {
       parser.parseProgram();
    }
    catch (const ParseAbort& abort)
    {
-      return abort.result;
+      result = abort.result;
    }
-   return 0;
+   gDeepestStack = parser.getDeepest();
+   return result;
+}
+}
+
+S32 CMDparse()
+{
+   // Nesting recurses, so a text long enough to nest deeply is parsed on a
+   // stack of its own; a short one cannot nest deeper than a few hundred
+   // levels.
+   if (CMDGetScanLength() > 2048)
+   {
+      S32 result = 2;
+      auto work = [&] { result = parseHere(); };
+      if (runOnLargeStack(work))
+         return result;
+   }
+   return parseHere();
+}
+
+U32 CMDGetDeepestStack()
+{
+   return gDeepestStack;
 }

@@ -574,6 +574,11 @@ const char* CMDGetCurrentFile()
    return gFileName;
 }
 
+U32 CMDGetScanLength()
+{
+   return gScanLength;
+}
+
 S32 CMDGetCurrentLine()
 {
    return gLineNumber;

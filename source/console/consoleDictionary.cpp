@@ -8,6 +8,7 @@
 #include "console/compiler.h"
 #include "console/scriptNumbers.h"
 #include "console/stringStack.h"
+#include "core/atomicFileWriter.h"
 #include "core/fileStream.h"
 #include "core/findMatch.h"
 
@@ -320,12 +321,21 @@ void Dictionary::exportVariables(const char* varString, const char* fileName, bo
       return;
    sortList.sort(compareEntryNames);
 
-   FileStream file;
-   bool opened = fileName && (append ? Con::openFileAtEnd(file, fileName) : file.open(fileName, FileStream::Write));
-   if (fileName && !opened)
+   // A replaced file is written whole or not at all (a crash or a full disk
+   // leaves the old one); appending never puts the old content at risk and
+   // writes in place. The callers have checked where the file may go.
+   FileStream appended;
+   AtomicFileWriter replaced;
+   Stream* file = nullptr;
+   if (fileName)
    {
-      Con::errorf("Unable to open file '%s for writing.", fileName);
-      return;
+      if (append ? Con::openFileAtEnd(appended, fileName) : replaced.openChecked(fileName))
+         file = append ? static_cast<Stream*>(&appended) : &replaced;
+      else
+      {
+         Con::errorf("Unable to open file '%s for writing.", fileName);
+         return;
+      }
    }
    const char* lineEnd = fileName ? "\r\n" : "";
 
@@ -368,11 +378,13 @@ void Dictionary::exportVariables(const char* varString, const char* fileName, bo
       }
       used += (U32)dSprintf(out + used, size - used, "%s;%s", quote, lineEnd);
 
-      if (fileName)
-         file.write(used, out);
+      if (file)
+         file->write(used, out);
       else
          Con::printf("%s", out);
    }
+   if (file == &replaced && !replaced.commit())
+      Con::errorf("export - writing '%s' failed; the file is unchanged.", fileName);
 }
 
 void Dictionary::deleteVariables(const char* varString)

@@ -516,16 +516,37 @@ void Namespace::clearEntries()
 }
 
 //------------------------------------------------------------------ class links
-bool Namespace::classLinkTo(Namespace* parent)
+// The namespace a class link changes: this one, or below its package layers
+// (namespaces of the same name) the one whose parent is the class parent.
+Namespace* Namespace::classLinkEnd()
 {
    Namespace* walk = this;
    while (walk->mParent && walk->mParent->mName == mName)
       walk = walk->mParent;
+   return walk;
+}
 
-   if (walk->mParent && walk->mParent != parent)
+// True when ns lies on the lookup chain from this namespace (itself
+// included). Chains never loop, so the walk ends.
+bool Namespace::chainContains(const Namespace* ns) const
+{
+   for (const Namespace* walk = this; walk; walk = walk->mParent)
+      if (walk == ns)
+         return true;
+   return false;
+}
+
+bool Namespace::classLinkTo(Namespace* parent)
+{
+   Namespace* walk = classLinkEnd();
+
+   // A parent whose own chain leads back here (an object named after its
+   // class, or after a class below its own) would make every look-up
+   // through the chain circle for ever.
+   if ((walk->mParent && walk->mParent != parent) || (!walk->mParent && parent && parent->chainContains(walk)))
    {
       Con::errorf(ConsoleLogEntry::General, "Error: cannot change namespace parent linkage of %s from %s to %s.",
-                  walk->mName ? walk->mName : "", walk->mParent->mName ? walk->mParent->mName : "",
+                  walk->mName ? walk->mName : "", walk->mParent && walk->mParent->mName ? walk->mParent->mName : "",
                   parent && parent->mName ? parent->mName : "");
       return false;
    }
@@ -537,10 +558,9 @@ bool Namespace::classLinkTo(Namespace* parent)
 
 bool Namespace::unlinkClass(Namespace* parent)
 {
-   Namespace* walk = this;
-   while (walk->mParent && walk->mParent->mName == mName)
-      walk = walk->mParent;
-
+   // A link refused for closing a loop left no parent here, or another one:
+   // its unlink changes nothing either way.
+   Namespace* walk = classLinkEnd();
    if (walk->mParent && walk->mParent != parent)
    {
       Con::errorf(ConsoleLogEntry::General, "Namespace::unlinkClass - cannot unlink namespace parent linkage for %s for %s.",

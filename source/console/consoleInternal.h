@@ -190,6 +190,9 @@ public:
    void addOverload(const char* name, const char* altUsage);
    void clearEntries();
 
+   /// Links this namespace (below its package layers) under a class
+   /// parent; refused, with an error line, when it has another parent or
+   /// when the parent's chain leads back to it.
    bool classLinkTo(Namespace* parent);
    bool unlinkClass(Namespace* parent);
 
@@ -206,6 +209,8 @@ private:
    Entry* newCommandEntry(StringTableEntry name, const char* usage, S32 minArgs, S32 maxArgs, bool toolOnly,
                           S32 type);
    void buildHashTable();
+   Namespace* classLinkEnd();
+   bool chainContains(const Namespace* ns) const;
    static void swapPackageLayer(Namespace* plain, Namespace* layer);
 };
 

@@ -81,15 +81,18 @@ char* readWholeFile(const char* path, U32& size)
    return data;
 }
 
-/// The modification time of a file on disk; false for archive members and
-/// files that cannot be queried.
+/// The modification time of a file on disk in nanoseconds, as finely as the
+/// file system keeps it (a script rewritten within the second its compiled
+/// file was written is still newer); false for archive members and files
+/// that cannot be queried.
 bool modifyTime(const char* path, U64& time)
 {
-   U64 created;
    ResourceObject* entry = ResourceManager ? ResourceManager->find(path) : nullptr;
-   if (entry)
-      return !entry->hasFlags(ResourceObject::ZipMember) && entry->getFileTimes(&created, &time);
-   return Platform::getFileTimes(path, &created, &time);
+   if (!entry)
+      return Platform::getFileModifyTimeExact(path, &time);
+   char diskName[1024];
+   return !entry->hasFlags(ResourceObject::ZipMember) && entry->getDiskFileName(diskName, sizeof(diskName)) &&
+          Platform::getFileModifyTimeExact(diskName, &time);
 }
 
 //------------------------------------------------------------------ names
@@ -294,18 +297,20 @@ bool execScript(const char* name, bool noCalls, bool journalScript)
    }
    const bool recording = journal && isJournalRecording();
 
-   // The compiled file, when it is of this version and not older than the
-   // script (a script without a file time, an archive member, cannot be
-   // compared and its compiled file is used).
+   // The compiled file, when it is of this version and newer than the
+   // script. Equal times cannot tell which was written last (a file system
+   // that keeps coarse times), so they compile again. A script without a
+   // file time, an archive member, cannot be compared and its compiled file
+   // is used.
    U32 dsoSize = 0;
    char* dso = nullptr;
    if (compiledMode && fileKnown(dsoName))
    {
       dso = openCompiledFile(dsoName, dsoSize);
       U64 scriptTime, dsoTime;
-      if (dso && modifyTime(scriptSte, scriptTime) && modifyTime(dsoName, dsoTime) && scriptTime > dsoTime)
+      if (dso && modifyTime(scriptSte, scriptTime) && modifyTime(dsoName, dsoTime) && scriptTime >= dsoTime)
       {
-         Con::printf("exec: %s is older than its script, compiling again.", dsoName);
+         Con::printf("exec: %s is not newer than its script, compiling again.", dsoName);
          dFree(dso);
          dso = nullptr;
       }

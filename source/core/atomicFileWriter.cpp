@@ -31,9 +31,28 @@ bool AtomicFileWriter::open(const char* fileName)
    abandon();
    if (!fileName || !ResourceManager || dStrlen(fileName) >= ResManager::MaxPathLength)
       return false;
-   // The temporary name adds up to 20 characters to the target's.
-   if (!ResourceManager->prepareFileForWrite(fileName, mTarget, sizeof(mTarget)) ||
-       dStrlen(mTarget) + 24 >= sizeof(mTemporary))
+   if (!ResourceManager->prepareFileForWrite(fileName, mTarget, sizeof(mTarget)))
+   {
+      mTarget[0] = 0;
+      return false;
+   }
+   return openTarget();
+}
+
+bool AtomicFileWriter::openChecked(const char* path)
+{
+   abandon();
+   if (!path || !path[0] || dStrlen(path) >= ResManager::MaxPathLength)
+      return false;
+   dStrcpy(mTarget, path);
+   return openTarget();
+}
+
+bool AtomicFileWriter::openTarget()
+{
+   // The temporary name adds up to 20 characters to the target's. A
+   // directory in the target's place could never be replaced.
+   if (dStrlen(mTarget) + 24 >= sizeof(mTemporary) || Platform::isDirectory(mTarget))
    {
       mTarget[0] = 0;
       return false;
@@ -42,11 +61,12 @@ bool AtomicFileWriter::open(const char* fileName)
    // A hidden name beside the target, so the rename stays on one file
    // system; made exclusively, so nothing already there is ever written.
    const char* slash = dStrrchr(mTarget, '/');
-   const S32 dirLength = (S32)(slash - mTarget);
+   const S32 dirLength = slash ? (S32)(slash + 1 - mTarget) : 0;
+   const char* base = mTarget + dirLength;
    static U32 sCounter = 0;
    for (U32 attempt = 0; attempt < 16; attempt++)
    {
-      dSprintf(mTemporary, sizeof(mTemporary), "%.*s/.%s.%08x%04x.tmp", dirLength, mTarget, slash + 1,
+      dSprintf(mTemporary, sizeof(mTemporary), "%.*s.%s.%08x%04x.tmp", dirLength, mTarget, base,
                Platform::getRealMilliseconds(), (++sCounter) & 0xFFFF);
       if (mFile.open(mTemporary, FileStream::WriteNew))
       {

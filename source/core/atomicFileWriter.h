@@ -42,6 +42,7 @@ class AtomicFileWriter : public Stream
    /// Hands the gathered bytes to the file; false (and failed) when it
    /// refuses them.
    bool flushPending();
+   bool openTarget();
 
 protected:
    bool _read(U32 size, void* buffer) override;
@@ -57,6 +58,10 @@ public:
    /// write check (see ResManager::openFileForWrite). False when the name
    /// may not be written or no file can be made beside it.
    bool open(const char* fileName);
+   /// As open, for a path its caller has already checked and that lies
+   /// outside the resource manager's writeable places (a file under the
+   /// preferences directory).
+   bool openChecked(const char* path);
    /// Syncs and closes the temporary file and renames it over the target.
    /// False, with the target untouched, when anything failed.
    bool commit();

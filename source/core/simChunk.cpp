@@ -70,6 +70,11 @@ void SimChunk::initChunkMappings()
 {
    Con::printf("Initializing chunk mappings...");
    smFourCCList.clear();
+   // An instance of every class is made and deleted again. Some register an
+   // object of their own on construction (a menu's set of sub-menus); those
+   // ids are free again afterwards and are handed out anew, so the first
+   // object a game makes follows the objects of start-up.
+   const U32 firstProbeId = Sim::gNextObjectId;
    for (AbstractClassRep* rep = AbstractClassRep::getClassList(); rep; rep = rep->getNextClass())
    {
       ConsoleObject* object = rep->create();
@@ -82,6 +87,11 @@ void SimChunk::initChunkMappings()
       }
       delete object;
    }
+   bool probeIdsFree = Sim::gIdDictionary != nullptr;
+   for (U32 id = firstProbeId; probeIdsFree && id != Sim::gNextObjectId; id++)
+      probeIdsFree = !Sim::findObject(id);
+   if (probeIdsFree)
+      Sim::gNextObjectId = firstProbeId;
    if (ResourceManager)
       ResourceManager->registerExtension(".chunk", &ChunkFile::constructChunkFile);
 }

@@ -6,7 +6,7 @@
 #include "console/compiler.h"
 #include "console/console.h"
 #include "console/consoleBaseType.h"
-#include "core/fileStream.h"
+#include "core/atomicFileWriter.h"
 #include "core/resManager.h"
 #include "persistence/xmlText.h"
 #include "platform/platformFileIO.h"
@@ -396,17 +396,15 @@ bool SimXMLDocument::saveFile(const char* fileName)
    if (!prefs || !prefs[0] || !ResourceManager)
       return false;
 
-   FileStream stream;
-   if (!ResourceManager->openFileForWrite(stream, prefs))
+   // Written whole or not at all: a failed write or a crash leaves the old
+   // file, never a cut one reported as written.
+   AtomicFileWriter stream;
+   if (!stream.open(prefs))
    {
       Con::errorf("Unable to open file '%s for writing.", prefs);
       return false;
    }
-   // A write or the last flush that fails is a failed save, not a cut file
-   // reported as written.
-   bool written = print(stream) && stream.flush();
-   stream.close();
-   return written;
+   return print(stream) && stream.commit();
 }
 
 //---------------------------------------------------------------- console methods

@@ -156,6 +156,9 @@ Readability checkReadable(const char* path, char* reason, U32 reasonSize);
 U32 getFileSize(const char* path);
 /// Seconds since 1970 of the status-change and modification times (64-bit).
 bool getFileTimes(const char* path, U64* createTime, U64* modifyTime);
+/// The modification time in nanoseconds since 1970, as finely as the file
+/// system keeps it (for telling apart writes within one second).
+bool getFileModifyTimeExact(const char* path, U64* modifyTime);
 /// Makes the missing directories of a path; a last component without a
 /// trailing '/' is a file name and is not made.
 bool createPath(const char* path);

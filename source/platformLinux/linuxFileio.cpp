@@ -440,6 +440,16 @@ bool getFileTimes(const char* path, U64* createTime, U64* modifyTime)
    return true;
 }
 
+bool getFileModifyTimeExact(const char* path, U64* modifyTime)
+{
+   struct stat st;
+   if (!path || !*path || ::stat(path, &st) != 0)
+      return false;
+   if (modifyTime)
+      *modifyTime = (U64)(S64)st.st_mtim.tv_sec * 1000000000ull + (U64)st.st_mtim.tv_nsec;
+   return true;
+}
+
 bool createPath(const char* path)
 {
    if (!path || !*path)

@@ -4,6 +4,7 @@
 
 #include "console/compiler.h"
 #include "console/console.h"
+#include "core/atomicFileWriter.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
 
@@ -155,11 +156,14 @@ bool ActionMap::dumpActionMap(const char* fileName, bool append) const
       return true;
    }
 
+   // A replaced file is written whole or not at all (a crash leaves the old
+   // one); an append writes in place, never putting the old content at risk.
    char path[1024];
    Con::expandToolScriptFilename(path, sizeof(path), fileName);
-   FileStream stream;
+   FileStream appended;
+   AtomicFileWriter replaced;
    if (!path[0] || !ResourceManager ||
-       !ResourceManager->openFileForWrite(stream, path, append ? FileStream::WriteAppend : FileStream::Write))
+       !(append ? ResourceManager->openFileForWrite(appended, path, FileStream::WriteAppend) : replaced.open(path)))
    {
       Con::errorf("Unable to open file '%s' for writing.", path[0] ? path : fileName);
       return false;
@@ -178,8 +182,14 @@ bool ActionMap::dumpActionMap(const char* fileName, bool append) const
             text += line + ";\n";
       }
 
-   bool written = stream.write((U32)text.size(), text.data()) && stream.flush();
-   stream.close();
+   bool written;
+   if (append)
+   {
+      written = appended.write((U32)text.size(), text.data()) && appended.flush();
+      appended.close();
+   }
+   else
+      written = replaced.write((U32)text.size(), text.data()) && replaced.commit();
    if (!written)
       Con::errorf("ActionMap::save - writing '%s' failed.", path);
    return written;

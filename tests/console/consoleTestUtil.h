@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -113,6 +115,14 @@ inline bool fileExists(const std::string& path)
 {
    std::ifstream in(path, std::ios::binary);
    return in.good();
+}
+
+/// The file's inode number (0 when there is no file): a file replaced by a
+/// rename gets a new one, a file written in place keeps its own.
+inline U64 fileIdentity(const std::string& path)
+{
+   struct stat st;
+   return ::stat(path.c_str(), &st) == 0 ? (U64)st.st_ino : 0;
 }
 
 /// Installs hook tables for a test and restores the previous ones.

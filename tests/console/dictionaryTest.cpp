@@ -1,9 +1,12 @@
 #include "consoleTestUtil.h"
 
+#include <dirent.h>
+
 #include <cmath>
 #include <limits>
 
 #include "console/consoleTypes.h"
+#include "core/resManager.h"
 #include "core/stringTable.h"
 
 namespace
@@ -132,12 +135,37 @@ void setExportVariables()
    globalEntry("$kvExp::B")->setFloatValue(2.5f);
    globalEntry("$kvExp::a")->setIntValue(5);
 }
+
+std::string namesIn(const std::string& path)
+{
+   std::string names;
+   if (DIR* d = opendir(path.c_str()))
+   {
+      while (dirent* e = readdir(d))
+         if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+            names += std::string(e->d_name) + " ";
+      closedir(d);
+   }
+   return names;
 }
 
-TEST(Dictionary, ExportWritesSortedLinesByteForByte)
+/// Files are written through the resource manager, into a scratch directory.
+class DictionaryExport : public ::testing::Test
+{
+protected:
+   TempDir dir;
+   void SetUp() override
+   {
+      ResManager::create();
+      ResourceManager->setWriteablePath(dir.path.c_str());
+   }
+   void TearDown() override { ResManager::destroy(); }
+};
+}
+
+TEST_F(DictionaryExport, ExportWritesSortedLinesByteForByte)
 {
    setExportVariables();
-   TempDir dir;
    std::string path = dir.file("vars.cs");
    gEvalState.globalVars.exportVariables("$kvExp::*", path.c_str(), false);
    const std::string expected = "$kvExp::a = 5;\r\n$kvExp::B = 2.5;\r\n$kvExp::c = \"a\\\"b\\tc\";\r\n";
@@ -159,7 +187,28 @@ TEST(Dictionary, ExportWritesSortedLinesByteForByte)
    EXPECT_FALSE(fileExists(none));
 }
 
-TEST(Dictionary, ExportWithoutFilePrintsLines)
+TEST_F(DictionaryExport, ReplacingSwapsInAWholeNewFileAndAppendingWritesInPlace)
+{
+   setExportVariables();
+   std::string path = dir.file("vars.cs");
+   gEvalState.globalVars.exportVariables("$kvExp::a", path.c_str(), false);
+   const U64 first = fileIdentity(path);
+   ASSERT_NE(0u, first);
+
+   // Replacing: a new file renamed over the old one, nothing else left.
+   gEvalState.globalVars.exportVariables("$kvExp::B", path.c_str(), false);
+   EXPECT_EQ("$kvExp::B = 2.5;\r\n", readFile(path));
+   const U64 second = fileIdentity(path);
+   EXPECT_NE(first, second);
+   EXPECT_EQ("vars.cs ", namesIn(dir.path));
+
+   // Appending: the same file, grown.
+   gEvalState.globalVars.exportVariables("$kvExp::a", path.c_str(), true);
+   EXPECT_EQ("$kvExp::B = 2.5;\r\n$kvExp::a = 5;\r\n", readFile(path));
+   EXPECT_EQ(second, fileIdentity(path));
+}
+
+TEST_F(DictionaryExport, ExportWithoutFilePrintsLines)
 {
    setExportVariables();
    ConsoleCapture capture;

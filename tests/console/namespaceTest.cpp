@@ -170,6 +170,53 @@ TEST(Namespace, ClassLinksRefuseASecondParentAndCountLinks)
    EXPECT_EQ(ConsoleLogEntry::Error, capture.lines[0].level);
 }
 
+TEST(Namespace, ClassLinksThatWouldCloseALoopAreRefused)
+{
+   // A -> B -> C, as native classes and script classes are linked.
+   Namespace* a = Namespace::find(ste("KvLoopA"));
+   Namespace* b = Namespace::find(ste("KvLoopB"));
+   Namespace* c = Namespace::find(ste("KvLoopC"));
+   ASSERT_TRUE(a->classLinkTo(b));
+   ASSERT_TRUE(b->classLinkTo(c));
+   c->addCommand(ste("kvLoopFn"), plainCb, "", 0, 0);
+   ConsoleCapture capture;
+
+   // Itself, or a namespace whose chain leads back: nothing changes.
+   EXPECT_FALSE(c->classLinkTo(c));
+   EXPECT_FALSE(c->classLinkTo(a));
+   EXPECT_FALSE(c->classLinkTo(b));
+   EXPECT_EQ(nullptr, c->mParent);
+   EXPECT_EQ(0u, c->mRefCountToParent);
+   // The unlink matching a refused link changes nothing either.
+   EXPECT_TRUE(c->unlinkClass(a));
+   EXPECT_EQ(nullptr, c->mParent);
+   EXPECT_EQ(b, a->mParent);
+   EXPECT_EQ(c, b->mParent);
+   EXPECT_EQ(1u, b->mRefCountToParent);
+   EXPECT_NE(nullptr, a->lookup(ste("kvLoopFn")));
+   EXPECT_EQ(nullptr, a->lookup(ste("kvLoopMissing")));   // the look-up ends
+
+   EXPECT_EQ(capture.texts(),
+             (std::vector<std::string>{"Error: cannot change namespace parent linkage of KvLoopC from  to KvLoopC.",
+                                       "Error: cannot change namespace parent linkage of KvLoopC from  to KvLoopA.",
+                                       "Error: cannot change namespace parent linkage of KvLoopC from  to KvLoopB."}));
+
+   // A package layer of the namespace's own name is no loop: linking goes
+   // below it, and linking again to the same parent only counts.
+   StringTableEntry pkg = ste("kvLoopPkg");
+   Namespace* d = Namespace::find(ste("KvLoopD"));
+   Namespace::find(d->mName, pkg)->addCommand(ste("kvLoopPkgFn"), pkgACb, "", 0, 0);
+   Namespace::activatePackage(pkg);
+   EXPECT_TRUE(d->classLinkTo(a));
+   EXPECT_TRUE(d->classLinkTo(a));
+   EXPECT_EQ(a, d->mParent->mParent);
+   EXPECT_EQ(2u, d->mRefCountToParent);
+   EXPECT_NE(nullptr, d->lookup(ste("kvLoopFn")));
+   Namespace::deactivatePackage(pkg);
+   EXPECT_EQ(a, d->mParent);
+   EXPECT_EQ(3u, capture.texts().size());
+}
+
 TEST(Namespace, ClassLinksGoBelowActivePackageLayers)
 {
    Namespace* base = Namespace::find(ste("KvLayerBase"));

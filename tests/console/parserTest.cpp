@@ -205,22 +205,17 @@ TEST(ScriptParser, NestingLimitEndsInStackOverflow)
    EXPECT_EQ(parse(deep.c_str()), 2);
    EXPECT_TRUE(capture.contains("parser stack overflow"));
 
-   // A long operator chain nests the tree as deep as it is long.
+   // A long operator chain never deepens the parser stack.
    std::string chain = "%x = 1";
    for (int i = 0; i < 5000; i++)
       chain += "+1";
    chain += ";";
-   EXPECT_EQ(parse(chain.c_str()), 2);
-
-   // Deep but bounded nesting parses and compiles.
-   std::string ok = "%x = 1";
-   for (U32 i = 0; i < MaxParserDepth - 100; i++)
-      ok += "@1";
-   ok += ";";
-   CodeBlock* b = compileBlock(ok.c_str());
+   EXPECT_EQ(parse(chain.c_str()), 0);
+   CodeBlock* b = compileBlock(chain.c_str());
    ASSERT_NE(b, nullptr);
    delete b;
-   std::string parens = "%x = " + std::string(500, '(') + "1" + std::string(500, ')') + ";";
+
+   std::string parens = "%x = " + std::string(2000, '(') + "1" + std::string(2000, ')') + ";";
    EXPECT_EQ(parse(parens.c_str()), 0);
 }
 

@@ -23,6 +23,7 @@
 #include "core/resManager.h"
 #include "core/stringTable.h"
 #include "platform/platformFileIO.h"
+#include "sim/actionMap.h"
 
 namespace
 {
@@ -47,12 +48,19 @@ std::string trimEnd(std::string text)
 
 /// Collects console output; removes what a run added to the console state.
 /// Each run has an object system of its own, so ids and the clock start
-/// afresh.
+/// afresh, with the objects a started game has (GlobalActionMap), so they
+/// are the ids a game's scripts get.
 class ScriptRun
 {
    struct SimLifetime
    {
-      SimLifetime() { Sim::init(); }
+      SimLifetime()
+      {
+         Sim::init();
+         ActionMap* globalMap = new ActionMap;
+         globalMap->registerObject("GlobalActionMap");
+         Sim::gActiveActionMapSet->pushObject(globalMap);
+      }
       ~SimLifetime() { Sim::shutdown(); }
    } mSim;
    /// A resource manager whose only writeable place is a scratch directory

@@ -412,6 +412,21 @@ TEST_F(ObjectFileTest, SaveObjectAndLoadObjectThroughFiles)
    EXPECT_TRUE(hasLine(capture, "Sim::restoreObjectStream - Could not create object of class \"KvNoSuchClass\""));
 }
 
+TEST_F(ObjectFileTest, SavingReplacesTheFileWhole)
+{
+   // The new stream is written beside the old file and renamed over it: a
+   // crash leaves the old file whole.
+   ScriptObject* obj = make<ScriptObject>("KvReplaced");
+   const std::string path = dir.file("objects/replaced.obj");
+   ASSERT_TRUE(Sim::saveObject(obj, path.c_str()));
+   const U64 first = ConsoleTest::fileIdentity(path);
+   ASSERT_NE(0u, first);
+   obj->setDataField(st("kvScore"), nullptr, "8");
+   ASSERT_TRUE(Sim::saveObject(obj, path.c_str()));
+   EXPECT_NE(first, ConsoleTest::fileIdentity(path));
+   EXPECT_EQ(streamOf(obj), ConsoleTest::readFile(path));
+}
+
 TEST_F(ObjectFileTest, TheNameCheckedIsTheNameWritten)
 {
    // A link inside the writeable directory that points outside it: the

@@ -342,6 +342,21 @@ TEST_F(ObjectSaveTest, TheBlockReplacesTheOldOneAndKeepsTheTextAround)
    }
 }
 
+TEST_F(ObjectSaveTest, SavingReplacesTheFileWhole)
+{
+   // The new text is written beside the old file and renamed over it: a
+   // crash leaves the old file whole.
+   KvRootWatcher* obj = make<KvRootWatcher>("KvSavedObject");
+   obj->setDataField(st("score"), nullptr, "5");
+   const std::string path = prefs("whole/scene.cs");
+   ASSERT_TRUE(obj->save(path.c_str()));
+   const U64 first = ConsoleTest::fileIdentity(path);
+   ASSERT_NE(0u, first);
+   ASSERT_TRUE(obj->save(path.c_str()));
+   EXPECT_NE(first, ConsoleTest::fileIdentity(path));
+   EXPECT_EQ(Block, ConsoleTest::readFile(path));
+}
+
 TEST_F(ObjectSaveTest, TheScriptMethodWritesBelowThePreferencesWithTheRootsSet)
 {
    KvRootWatcher* obj = make<KvRootWatcher>("KvSavedObject");

@@ -351,6 +351,22 @@ TEST_F(XmlFileTest, SavesBelowThePreferencesAndLoadsBack)
    EXPECT_STREQ("1", back->attribute("x"));
 }
 
+TEST_F(XmlFileTest, SavingReplacesTheFileWhole)
+{
+   // The new document is written beside the old file and renamed over it: a
+   // crash leaves the old file whole, never a cut one.
+   doc->addHeader();
+   doc->pushNewElement("first");
+   ASSERT_TRUE(doc->saveFile("whole.xml"));
+   const U64 first = ConsoleTest::fileIdentity(prefs("whole.xml"));
+   ASSERT_NE(0u, first);
+   doc->pushNewElement("second");
+   ASSERT_TRUE(doc->saveFile("whole.xml"));
+   EXPECT_NE(first, ConsoleTest::fileIdentity(prefs("whole.xml")));
+   EXPECT_EQ("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\" ?>\r\n<first>\r\n   <second />\r\n</first>\r\n",
+             ConsoleTest::readFile(prefs("whole.xml")));
+}
+
 TEST_F(XmlFileTest, RefusesNamesOutsideAndReportsUnwritablePlaces)
 {
    const char* bad[] = {"../up.xml", "a/../b.xml", "./here.xml", "~/mod.xml"};

@@ -29,6 +29,6 @@ Moves.bindCmd(joystick0, "yaxis", "echo(1);", "");
 Moves.unbind(keyboard, "enter");
 echo("[" @ Moves.getBinding(onJump) @ "]");
 Moves.push();
-echo(ActiveActionMapSet.getCount() SPC ActiveActionMapSet.getObject(0).getName());
+echo(ActiveActionMapSet.getCount() SPC ActiveActionMapSet.getObject(ActiveActionMapSet.getCount() - 1).getName());
 Moves.pop();
 echo(ActiveActionMapSet.getCount() SPC Moves.getGroup().getName());

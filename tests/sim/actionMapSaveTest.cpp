@@ -4,6 +4,7 @@
 #include "sim/actionMapTestSupport.h"
 
 #include "core/resManager.h"
+#include "platform/platformFileIO.h"
 
 using namespace ActionMapTests;
 using ConsoleTest::TempDir;
@@ -111,6 +112,29 @@ TEST_F(ActionMapSaveTest, AppendingWritesNoHeaderAndReplacingStartsAfresh)
    std::string fresh = dir.file("fresh.cs");
    save("\"" + fresh + "\", 1");
    EXPECT_EQ(body, ConsoleTest::readFile(fresh));
+}
+
+TEST_F(ActionMapSaveTest, ReplacingSwapsInANewFileAndAppendingWritesInPlace)
+{
+   // A replaced file is written beside and renamed over the old one (a crash
+   // leaves the old file whole), an append grows the file itself.
+   buildMap();
+   std::string file = dir.file("input.cs");
+   save("\"" + file + "\"");
+   const U64 first = ConsoleTest::fileIdentity(file);
+   ASSERT_NE(0u, first);
+   save("\"" + file + "\", true");
+   EXPECT_EQ(first, ConsoleTest::fileIdentity(file));
+   save("\"" + file + "\"");
+   EXPECT_NE(first, ConsoleTest::fileIdentity(file));
+   EXPECT_EQ(kGolden, ConsoleTest::readFile(file));
+
+   // A directory in the way is refused as before.
+   std::string blocked = dir.file("blocked.cs");
+   Platform::createPath((blocked + "/inside").c_str());
+   ConsoleCapture capture;
+   save("\"" + blocked + "\"");
+   EXPECT_TRUE(hasLine(capture, "Unable to open file '" + blocked + "' for writing."));
 }
 
 TEST_F(ActionMapSaveTest, WithoutAFileTheLinesGoToTheConsoleUnescaped)
