@@ -100,7 +100,7 @@ TEST_F(K2DWindowInputTest, FrontMostFirstAndLockedObjectsHearEverythingOnce)
 {
    mWindow->mUseObjectMouseEvents = true;
    mWindow->mUseWindowMouseEvents = false;
-   k2dSceneObject* back = listener("Back", 20.0f, 20.0f);
+   k2dSceneObject* back = listener("BackListener", 20.0f, 20.0f);
    back->setLayer(3);
    listener("Front", 20.0f, 20.0f)->setLayer(1);
    k2dSceneObject* locked = listener("Locked", 200.0f, 200.0f);
@@ -108,13 +108,13 @@ TEST_F(K2DWindowInputTest, FrontMostFirstAndLockedObjectsHearEverythingOnce)
 
    mWindow->onMouseDown(at(20, 20));
    EXPECT_EQ("Locked:onMouseDown(0,20.000000 20.000000,1) Front:onMouseEnter(0,20.000000 20.000000,1) "
-             "Back:onMouseEnter(0,20.000000 20.000000,1) Front:onMouseDown(0,20.000000 20.000000,1) "
-             "Back:onMouseDown(0,20.000000 20.000000,1) ",
+             "BackListener:onMouseEnter(0,20.000000 20.000000,1) Front:onMouseDown(0,20.000000 20.000000,1) "
+             "BackListener:onMouseDown(0,20.000000 20.000000,1) ",
              take());
    // Picked and locked: still once.
    mWindow->onMouseUp(at(200, 200));
    EXPECT_EQ("Locked:onMouseUp(0,200.000000 200.000000,1) Front:onMouseLeave(0,200.000000 200.000000,1) "
-             "Back:onMouseLeave(0,200.000000 200.000000,1) Locked:onMouseEnter(0,200.000000 200.000000,1) ",
+             "BackListener:onMouseLeave(0,200.000000 200.000000,1) Locked:onMouseEnter(0,200.000000 200.000000,1) ",
              take());
 }
 

@@ -27,7 +27,7 @@ protected:
    void SetUp() override
    {
       ControllerTest::SetUp();
-      mObject = addBox(k2dVector(0.0f, 0.0f), k2dVector(10.0f, 10.0f), "Box");
+      mObject = addBox(k2dVector(0.0f, 0.0f), k2dVector(10.0f, 10.0f), "LeafBox");
    }
 
    k2dVector position() const { return mObject->getParentPhysics().getPosition(); }
@@ -37,7 +37,7 @@ protected:
 
 TEST_F(LeafEventTest, ATimedMoveCoversTheElapsedShareOfTheRemainingWay)
 {
-   TimedMoveEvent move("Box", k2dVector(100.0f, 0.0f), 1000);
+   TimedMoveEvent move("LeafBox", k2dVector(100.0f, 0.0f), 1000);
    move.Exec(0);
    struct Step
    {
@@ -56,8 +56,8 @@ TEST_F(LeafEventTest, ATimedMoveCoversTheElapsedShareOfTheRemainingWay)
 
 TEST_F(LeafEventTest, AnUpdateAfterTheArrivalSnapsMovesAndScales)
 {
-   TimedMoveEvent move("Box", k2dVector(40.0f, 30.0f), 1000);
-   TimedScaleEvent scale("Box", k2dVector(50.0f, 20.0f), 1000);
+   TimedMoveEvent move("LeafBox", k2dVector(40.0f, 30.0f), 1000);
+   TimedScaleEvent scale("LeafBox", k2dVector(50.0f, 20.0f), 1000);
    move.Exec(0);
    scale.Exec(0);
    EXPECT_FALSE(move.Update(1500));
@@ -70,7 +70,7 @@ TEST_F(LeafEventTest, AnUpdateAfterTheArrivalSnapsMovesAndScales)
 TEST_F(LeafEventTest, ABubbleMoveEndsAtItsLastWobbleAndKeepsItsReducedSpeed)
 {
    Platform::setRandomSeed(7);
-   TimedBubbleMoveEvent bubble("Box", k2dVector(100.0f, 0.0f), 1000, 0, 20, 1.0f);
+   TimedBubbleMoveEvent bubble("LeafBox", k2dVector(100.0f, 0.0f), 1000, 0, 20, 1.0f);
    bubble.Exec(0);
    const F32 firstSpeed = bubble.getSpeed();
    EXPECT_LT(firstSpeed, 1.0f);
@@ -93,7 +93,7 @@ TEST_F(LeafEventTest, ABubbleMoveEndsAtItsLastWobbleAndKeepsItsReducedSpeed)
 
 TEST_F(LeafEventTest, MoveToEndsOneUpdateAfterReachingTheTarget)
 {
-   MoveToEvent move("Box", k2dVector(10.0f, 0.0f), 100.0f);
+   MoveToEvent move("LeafBox", k2dVector(10.0f, 0.0f), 100.0f);
    move.Exec(0);
    EXPECT_TRUE(move.Update(50));
    EXPECT_NEAR(5.0f, position().x, 0.001f);
@@ -101,11 +101,11 @@ TEST_F(LeafEventTest, MoveToEndsOneUpdateAfterReachingTheTarget)
    EXPECT_EQ(k2dVector(10.0f, 0.0f), position());
    EXPECT_FALSE(move.Update(250));
 
-   MoveToEvent there("Box", k2dVector(10.0f, 0.0f), 100.0f);
+   MoveToEvent there("LeafBox", k2dVector(10.0f, 0.0f), 100.0f);
    there.Exec(300);
    EXPECT_FALSE(there.Update(332));
 
-   MoveToEvent missing("Nobody", k2dVector(10.0f, 0.0f), 100.0f);
+   MoveToEvent missing("LeafNobody", k2dVector(10.0f, 0.0f), 100.0f);
    ConsoleCapture capture;
    missing.Exec(0);
    EXPECT_FALSE(missing.Update(32));
@@ -128,7 +128,7 @@ TEST_F(LeafEventTest, RangeEventsFollowTheListenersValue)
       SCOPED_TRACE(c.value);
       data->score = c.value;
       Listener listener("Data.score");
-      MoveInRangeEvent move("Box", 0, 10, Point2F(10.0f, 20.0f), Point2F(110.0f, 20.0f));
+      MoveInRangeEvent move("LeafBox", 0, 10, Point2F(10.0f, 20.0f), Point2F(110.0f, 20.0f));
       listener.AddChild(&move);
       listener.Exec(0);   // reads the value
       move.Exec(0);
@@ -139,7 +139,7 @@ TEST_F(LeafEventTest, RangeEventsFollowTheListenersValue)
    // A span of 2.5 moves by whole units only.
    data->score = 10;
    Listener listener("Data.score");
-   SizeInRangeEvent sizeEvent("Box", 0, 10, Point2F(1.0f, 1.0f), Point2F(3.5f, 3.5f));
+   SizeInRangeEvent sizeEvent("LeafBox", 0, 10, Point2F(1.0f, 1.0f), Point2F(3.5f, 3.5f));
    listener.AddChild(&sizeEvent);
    listener.Exec(0);
    sizeEvent.Exec(0);
@@ -147,7 +147,7 @@ TEST_F(LeafEventTest, RangeEventsFollowTheListenersValue)
    EXPECT_EQ(k2dVector(3.0f, 3.0f), size());
 
    // Equal bounds: the far end, finished.
-   MoveInRangeEvent flat("Box", 4, 4, Point2F(0.0f, 0.0f), Point2F(8.0f, 8.0f));
+   MoveInRangeEvent flat("LeafBox", 4, 4, Point2F(0.0f, 0.0f), Point2F(8.0f, 8.0f));
    listener.AddChild(&flat);
    flat.Exec(0);
    EXPECT_FALSE(flat.Update(0));
@@ -156,14 +156,14 @@ TEST_F(LeafEventTest, RangeEventsFollowTheListenersValue)
 
 TEST_F(LeafEventTest, MissingObjectsOfRangeEventsAreReportedOnce)
 {
-   MoveInRangeEvent move("Nobody", 0, 10, Point2F(0.0f, 0.0f), Point2F(1.0f, 1.0f));
-   SizeInRangeEvent sizeEvent("Nobody", 0, 10, Point2F(0.0f, 0.0f), Point2F(1.0f, 1.0f));
+   MoveInRangeEvent move("LeafNobody", 0, 10, Point2F(0.0f, 0.0f), Point2F(1.0f, 1.0f));
+   SizeInRangeEvent sizeEvent("LeafNobody", 0, 10, Point2F(0.0f, 0.0f), Point2F(1.0f, 1.0f));
    ConsoleCapture capture;
    move.Exec(0);
    move.Exec(32);
    sizeEvent.Exec(0);
-   EXPECT_EQ((std::vector<std::string>{"MoveInRangeEvent - sceneobject not found! Nobody\n",
-                                       "SizeInRangeEvent - sceneobject not found! Nobody\n"}),
+   EXPECT_EQ((std::vector<std::string>{"MoveInRangeEvent - sceneobject not found! LeafNobody\n",
+                                       "SizeInRangeEvent - sceneobject not found! LeafNobody\n"}),
              capture.texts());
    EXPECT_EQ(GameEvent::STATE_RESET, move.getState()) << "waits for the object";
    EXPECT_EQ(GameEvent::STATE_FINISHED, sizeEvent.getState());
@@ -197,25 +197,25 @@ TEST_F(LeafEventTest, AFrameDelayActsInTheRightControllerUpdate)
 
 TEST_F(LeafEventTest, SetVisibleHidesForAWhileUnlessShownMeanwhile)
 {
-   SetVisibleEvent hide("Box", false, 500);
+   SetVisibleEvent hide("LeafBox", false, 500);
    hide.Exec(1000);
    EXPECT_FALSE(mObject->getVisible());
    EXPECT_TRUE(hide.Update(1499));
    EXPECT_FALSE(hide.Update(1500));
    EXPECT_TRUE(mObject->getVisible());
 
-   SetVisibleEvent again("Box", false, 500);
+   SetVisibleEvent again("LeafBox", false, 500);
    again.Exec(2000);
    mObject->setVisible(true);
    EXPECT_FALSE(again.Update(2100));
    EXPECT_EQ(GameEvent::STATE_FINISHED, again.getState());
 
-   SetVisibleEvent missing("Nobody", true, 0);
+   SetVisibleEvent missing("LeafNobody", true, 0);
    ConsoleCapture capture;
    missing.Exec(0);
    missing.Exec(0);
    EXPECT_EQ(2u, capture.lines.size());
-   EXPECT_EQ("SetVisibleEvent - sceneobject not found! Nobody", capture.texts()[0]);
+   EXPECT_EQ("SetVisibleEvent - sceneobject not found! LeafNobody", capture.texts()[0]);
    EXPECT_EQ(GameEvent::STATE_RESET, missing.getState());
 }
 
@@ -241,11 +241,11 @@ TEST_F(LeafEventTest, SetTextShowsTheListenersValueOrItsOwnWord)
    EXPECT_STREQ("Go!", text->getText().getPtr8());
 
    // Another class counts as not found.
-   SetTextEvent wrongClass("Box");
+   SetTextEvent wrongClass("LeafBox");
    ConsoleCapture capture;
    wrongClass.Exec(0);
    wrongClass.Exec(0);
-   EXPECT_EQ((std::vector<std::string>{"SetTextEvent - textobject not found! Box\n"}), capture.texts());
+   EXPECT_EQ((std::vector<std::string>{"SetTextEvent - textobject not found! LeafBox\n"}), capture.texts());
    EXPECT_EQ(GameEvent::STATE_FINISHED, wrongClass.getState());
 }
 

@@ -19,7 +19,7 @@ protected:
    void SetUp() override
    {
       MiniGameTest::SetUp();
-      mData = makeObject("Data");
+      mData = makeObject("ListenerData");
    }
    void notify(const char* field, S32 value, SimObject* object = nullptr)
    {
@@ -40,8 +40,8 @@ TEST_F(ListenerTest, TheWatchedNameIsSplitAtTheFirstFullStop)
       const char* watched;
       const char* object;
       const char* field;
-   } rows[] = {{"Data.score", "Data", "score"}, {"a.b.c", "a", "b.c"}, {"score", nullptr, "score"},
-               {".x", "", "x"},                {"Data.", "Data", ""}};
+   } rows[] = {{"ListenerData.score", "ListenerData", "score"}, {"a.b.c", "a", "b.c"}, {"score", nullptr, "score"},
+               {".x", "", "x"},                {"ListenerData.", "ListenerData", ""}};
    for (const Row& row : rows)
    {
       Listener listener(row.watched);
@@ -56,7 +56,7 @@ TEST_F(ListenerTest, TheWatchedNameIsSplitAtTheFirstFullStop)
 TEST_F(ListenerTest, ValueChildrenRunOnlyAtTheirValue)
 {
    mData->setDataField(StringTable->insert("score"), nullptr, "0");
-   Listener listener("Data.score");
+   Listener listener("ListenerData.score");
    ProbeEvent at500(GameEvent::CONDITION_VALUE_CHANGED), everyChange(GameEvent::CONDITION_VALUE_UPDATED);
    at500.setValue(500);
    listener.AddChild(&at500);
@@ -91,7 +91,7 @@ TEST_F(ListenerTest, ValueChildrenRunOnlyAtTheirValue)
 
 TEST_F(ListenerTest, ARepeatedValueIsSetButNotAChange)
 {
-   Listener listener("Data.score");
+   Listener listener("ListenerData.score");
    listener.SetValue(7);
    EXPECT_EQ((std::vector<S32>{6}), std::vector<S32>(listener.getEvent().getConditionsMet().begin(),
                                                      listener.getEvent().getConditionsMet().end()));
@@ -103,7 +103,7 @@ TEST_F(ListenerTest, ARepeatedValueIsSetButNotAChange)
 
    // Through the controller: the repeat activates nothing.
    mData->setDataField(StringTable->insert("score"), nullptr, "10");
-   Listener watching("Data.score");
+   Listener watching("ListenerData.score");
    ProbeEvent onSet(GameEvent::CONDITION_VALUE_SET);
    onSet.setValue(10);
    watching.AddChild(&onSet);
@@ -117,7 +117,7 @@ TEST_F(ListenerTest, ARepeatedValueIsSetButNotAChange)
 TEST_F(ListenerTest, ABeaconActivatesOnEveryPress)
 {
    mData->setDataField(StringTable->insert("onTapBeacon"), nullptr, "0");
-   Listener listener("Data.onTapBeacon");
+   Listener listener("ListenerData.onTapBeacon");
    ProbeEvent onUpdate(GameEvent::CONDITION_VALUE_UPDATED);
    listener.AddChild(&onUpdate);
    mController.mListeners.push_back(&listener);
@@ -130,7 +130,7 @@ TEST_F(ListenerTest, ABeaconActivatesOnEveryPress)
 TEST_F(ListenerTest, WordValuedFieldsCompareAsTexts)
 {
    mData->setDataField(StringTable->insert("mood"), nullptr, "calm");
-   Listener listener("Data.mood");
+   Listener listener("ListenerData.mood");
    ProbeEvent onUpdate(GameEvent::CONDITION_VALUE_UPDATED);
    listener.AddChild(&onUpdate);
    mController.mListeners.push_back(&listener);
@@ -153,8 +153,8 @@ TEST_F(ListenerTest, WordValuedFieldsCompareAsTexts)
 TEST_F(ListenerTest, ListenersThatCannotWatchSayItOnce)
 {
    Listener noDot("score");
-   Listener noObject("Nobody.score");
-   Listener noField("Data.missingField");
+   Listener noObject("ListenerNobody.score");
+   Listener noField("ListenerData.missingField");
    mController.mListeners = {&noDot, &noObject, &noField};
    ConsoleCapture capture;
    for (Listener* listener : mController.mListeners)
@@ -162,8 +162,8 @@ TEST_F(ListenerTest, ListenersThatCannotWatchSayItOnce)
       listener->Exec(0);
       listener->Exec(0);
    }
-   EXPECT_EQ((std::vector<std::string>{"Listener could not find \n", "Listener could not find Nobody\n",
-                                       "Listener could not find Data.missingField\n"}),
+   EXPECT_EQ((std::vector<std::string>{"Listener could not find \n", "Listener could not find ListenerNobody\n",
+                                       "Listener could not find ListenerData.missingField\n"}),
              capture.texts());
    for (const ConsoleCapture::Line& line : capture.lines)
       EXPECT_EQ(ConsoleLogEntry::Error, line.level);
@@ -176,7 +176,7 @@ TEST_F(ListenerTest, ListenersThatCannotWatchSayItOnce)
 
 TEST_F(ListenerTest, AnUnreadableStartTakesTheFirstNotifiedValue)
 {
-   Listener listener("Data.late");
+   Listener listener("ListenerData.late");
    ProbeEvent onUpdate(GameEvent::CONDITION_VALUE_UPDATED);
    listener.AddChild(&onUpdate);
    mController.mListeners.push_back(&listener);
@@ -195,7 +195,7 @@ TEST_F(ListenerTest, AnUnreadableStartTakesTheFirstNotifiedValue)
 TEST_F(ListenerTest, AChildStillActiveIsNotRestarted)
 {
    mData->setDataField(StringTable->insert("level"), nullptr, "1");
-   Listener listener("Data.level");
+   Listener listener("ListenerData.level");
    ProbeEvent slow(GameEvent::CONDITION_VALUE_UPDATED, ProbeEvent::StayActive);
    listener.AddChild(&slow);
    mController.mListeners.push_back(&listener);
@@ -216,7 +216,7 @@ TEST_F(ListenerTest, AChildStillActiveIsNotRestarted)
 TEST_F(ListenerTest, ADeletedObjectIsFoundAgainByName)
 {
    mData->setDataField(StringTable->insert("hits"), nullptr, "1");
-   Listener listener("Data.hits");
+   Listener listener("ListenerData.hits");
    ProbeEvent onUpdate(GameEvent::CONDITION_VALUE_UPDATED);
    listener.AddChild(&onUpdate);
    mController.mListeners.push_back(&listener);
@@ -224,7 +224,7 @@ TEST_F(ListenerTest, ADeletedObjectIsFoundAgainByName)
    k2dSceneObject* old = mData;
    EXPECT_TRUE(listener.UsingSameObjectField(old, "hits"));
    old->deleteObject();
-   mData = makeObject("Data");
+   mData = makeObject("ListenerData");
    EXPECT_TRUE(listener.UsingSameObjectField(mData, "hits"));
    step("hits", 2);
    EXPECT_EQ(1, onUpdate.mExecs);
@@ -233,7 +233,7 @@ TEST_F(ListenerTest, ADeletedObjectIsFoundAgainByName)
 TEST_F(ListenerTest, PersistentFieldsAreReadWhenNoDynamicFieldHasTheName)
 {
    mData->setDataField(StringTable->insert("Layer"), nullptr, "9");
-   Listener persistent("Data.layer");
+   Listener persistent("ListenerData.layer");
    persistent.Exec(0);
    S32 value = -1;
    EXPECT_TRUE(persistent.GetValue(value));

@@ -329,11 +329,12 @@ TEST_F(MiniGameFacadeTest, ScriptFacingReadersAndSettings)
    MiniGameData* data = makeRegistered<MiniGameData>("Data");
    run("prepareMiniGameWithData(Data);");
    EXPECT_EQ(data, controller().getMiniGameData());
-   EXPECT_EQ((std::vector<std::string>{"Unable to locate MiniGameData 'Nobody'",
-                                       "Unable to locate MiniGameData 'Plain'"}),
-             run("prepareMiniGameWithData(Nobody); new ScriptObject(Plain); prepareMiniGameWithData(Plain);"));
+   EXPECT_EQ((std::vector<std::string>{"Unable to locate MiniGameData 'NoMiniGameData'",
+                                       "Unable to locate MiniGameData 'PlainScriptData'"}),
+             run("prepareMiniGameWithData(NoMiniGameData); new ScriptObject(PlainScriptData); "
+                 "prepareMiniGameWithData(PlainScriptData);"));
    EXPECT_EQ(data, controller().getMiniGameData()) << "the previous one is kept";
-   Sim::findObject("Plain")->deleteObject();
+   Sim::findObject("PlainScriptData")->deleteObject();
    data->deleteObject();
 }
 

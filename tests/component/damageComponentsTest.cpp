@@ -186,13 +186,13 @@ TEST_F(DamageComponents, ExplosionsAndRespawnsPlayKillClonesOfEffectTemplates)
 
 TEST_F(DamageComponents, TemplatesThatAreNoEffectsAreNotCloned)
 {
-   k2dSceneObject* plain = makeRegistered<k2dSceneObject>("Plain");
+   k2dSceneObject* plain = makeRegistered<k2dSceneObject>("PlainTemplate");
    mScene->addToScene(plain, false);
-   ScriptObject* script = makeRegistered<ScriptObject>("Scripted");
+   ScriptObject* script = makeRegistered<ScriptObject>("ScriptedTemplate");
    ASSERT_NE(nullptr, script);
    ConsoleCapture capture;
    TakesDamageAdvComponent* c = component<TakesDamageAdvComponent>(
-      {{"health", "1"}, {"explodeEffect", "Plain"}, {"respawnEffect", "Scripted"}});
+      {{"health", "1"}, {"explodeEffect", "PlainTemplate"}, {"respawnEffect", "ScriptedTemplate"}});
    owner({c}, k2dVector(0, 0), "Victim");
    Vector<k2dSceneObject*> before;
    mScene->getSceneObjectList(before);
@@ -200,9 +200,9 @@ TEST_F(DamageComponents, TemplatesThatAreNoEffectsAreNotCloned)
    Vector<k2dSceneObject*> after;
    mScene->getSceneObjectList(after);
    EXPECT_EQ(before.size(), after.size());
-   EXPECT_TRUE(hasLine(capture, "TakesDamageAdvComponent::explode() - explodeEffect 'Plain' is not a "
+   EXPECT_TRUE(hasLine(capture, "TakesDamageAdvComponent::explode() - explodeEffect 'PlainTemplate' is not a "
                                 "k2dParticleEffect; it is not used."));
-   EXPECT_TRUE(hasLine(capture, "TakesDamageAdvComponent::spawn() - respawnEffect 'Scripted' is not a "
+   EXPECT_TRUE(hasLine(capture, "TakesDamageAdvComponent::spawn() - respawnEffect 'ScriptedTemplate' is not a "
                                 "k2dParticleEffect; it is not used."));
    script->deleteObject();
 }

@@ -143,13 +143,13 @@ TEST(ConsoleDocEntries, EveryKindAndUsageFormPrintsItsMethodLine)
    ns->addCommand(StringTable->insert("intCmd"), (IntCallback) nullptr, "intCmd(a) named", 1, 1);
    ns->addCommand(StringTable->insert("strCmd"), (StringCallback) nullptr, "(a, b) parenthesised", 1, 1);
    ns->markGroup("Kinds", "Every kind.");
-   Con::evaluate("function DocGoldenEntries::scripted() {}");
+   Con::evaluate("function DocGoldenEntries::scriptedDocEntry() {}");
    ns->createLocalEntry(StringTable->insert("neverSet"));
 
    Lines lines = dumpLines([&] { Namespace::printNamespaceEntries(ns); });
    const Lines expected = {
       "   // got an unknown thing?? -1",
-      "   virtual Script scripted() {}",
+      "   virtual Script scriptedDocEntry() {}",
       "",
       "   /*! @name Kinds",
       "   ",
@@ -187,10 +187,10 @@ TEST(ConsoleDocEntries, EveryKindAndUsageFormPrintsItsMethodLine)
 
    // Without engine entries only the script function; without script ones
    // everything else.
-   EXPECT_EQ(Lines({"   virtual Script scripted() {}"}),
+   EXPECT_EQ(Lines({"   virtual Script scriptedDocEntry() {}"}),
              dumpLines([&] { Namespace::printNamespaceEntries(ns, true, false); }));
    Lines engine = dumpLines([&] { Namespace::printNamespaceEntries(ns, false, true); });
-   EXPECT_EQ(-1, indexOf(engine, "   virtual Script scripted() {}"));
+   EXPECT_EQ(-1, indexOf(engine, "   virtual Script scriptedDocEntry() {}"));
    EXPECT_EQ(expected.size() - 1, engine.size());
 }
 

@@ -96,8 +96,8 @@ TEST_F(InterpreterObjects, CreationFailuresReportAndSkipTheBody)
        "objects.cs (1): Unable to instantiate non-SimObject class KvPlainConsoleObject."},
       {"datablock SimObject(A) { x = kvBodyRan(); }; return 0;",
        "objects.cs (1): Unable to instantiate non-datablock class SimObject."},
-      {"return new KvRefusingObject(Refused) { x = 1; };",
-       "objects.cs (1): Register object failed for object Refused of class KvRefusingObject."},
+      {"return new KvRefusingObject(RefusedRegistration) { x = 1; };",
+       "objects.cs (1): Register object failed for object RefusedRegistration of class KvRefusingObject."},
       {"return new KvArgsObject(A, 1, 2) { x = kvBodyRan(); };", ""},
    };
    for (const Case& c : cases)
@@ -109,7 +109,7 @@ TEST_F(InterpreterObjects, CreationFailuresReportAndSkipTheBody)
          expected.push_back(c.message);
       EXPECT_EQ(expected, capture.texts()) << c.script;
    }
-   EXPECT_EQ(nullptr, Sim::findObject("Refused"));
+   EXPECT_EQ(nullptr, Sim::findObject("RefusedRegistration"));
    EXPECT_EQ(nullptr, Sim::findObject("A"));
 }
 

@@ -240,10 +240,10 @@ TEST(Namespace, EntryListIsSortedWithoutCaseAndNearestDefinitionWins)
    Namespace* parent = Namespace::find(ste("KvListParent"));
    Namespace* child = Namespace::find(ste("KvListChild"));
    child->classLinkTo(parent);
-   parent->addCommand(ste("Delta"), plainCb, "", 0, 0);
+   parent->addCommand(ste("DeltaKv"), plainCb, "", 0, 0);
    parent->addCommand(ste("beta"), plainCb, "", 0, 0);
    child->addCommand(ste("gamma"), pkgACb, "", 0, 0);
-   child->addCommand(ste("Alpha"), pkgACb, "", 0, 0);
+   child->addCommand(ste("AlphaKv"), pkgACb, "", 0, 0);
    child->addCommand(ste("beta"), pkgBCb, "", 0, 0);
 
    Vector<Namespace::Entry*> list;
@@ -251,7 +251,7 @@ TEST(Namespace, EntryListIsSortedWithoutCaseAndNearestDefinitionWins)
    std::vector<std::string> names;
    for (Namespace::Entry* e : list)
       names.push_back(e->mFunctionName);
-   EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "beta", "Delta", "gamma"}));
+   EXPECT_EQ(names, (std::vector<std::string>{"AlphaKv", "beta", "DeltaKv", "gamma"}));
    EXPECT_EQ(pkgBCb, child->lookup(ste("beta"))->cb.mStringCallbackFunc);
 }
 

@@ -3,11 +3,31 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 #include "console/compilerTestUtil.h"
 
 using namespace compilerTest;
+
+namespace
+{
+/// A token listing with the case of every identifier folded. Identifiers are
+/// interned, and the string table keeps the case a name had the first time
+/// this process saw it (another test may have used "A" before "a"); the
+/// token kinds and literal texts keep their case.
+std::string foldIdents(std::string listing)
+{
+   static const std::string kIdent = "IDENT:";
+   for (size_t at = listing.find(kIdent); at != std::string::npos; at = listing.find(kIdent, at))
+   {
+      at += kIdent.size();
+      for (; at < listing.size() && listing[at] != '@'; at++)
+         listing[at] = (char)std::tolower((unsigned char)listing[at]);
+   }
+   return listing;
+}
+}
 
 namespace
 {
@@ -39,7 +59,7 @@ TEST(ScriptScanner, TokensAndLiteralValues)
    };
    for (const Case& c : cases)
    {
-      EXPECT_EQ(tokens(c.text), c.tokens) << c.text;
+      EXPECT_EQ(foldIdents(tokens(c.text)), foldIdents(c.tokens)) << c.text;
    }
 }
 
@@ -58,10 +78,11 @@ TEST(ScriptScanner, FloatLiteralsHaveSinglePrecision)
 
 TEST(ScriptScanner, CountsLines)
 {
-   EXPECT_EQ(tokens("la\nlb /* x\ny */ lc\r\nld // e\nlf"), "IDENT:la@1 IDENT:lb@2 IDENT:lc@3 IDENT:ld@4 IDENT:lf@5 END@5");
-   EXPECT_EQ(tokens("\"s\\\r\n"), "ILLEGAL@1 IDENT:s@1 ILLEGAL@1 END@2");
+   EXPECT_EQ(foldIdents(tokens("la\nlb /* x\ny */ lc\r\nld // e\nlf")),
+             "IDENT:la@1 IDENT:lb@2 IDENT:lc@3 IDENT:ld@4 IDENT:lf@5 END@5");
+   EXPECT_EQ(foldIdents(tokens("\"s\\\r\n")), "ILLEGAL@1 IDENT:s@1 ILLEGAL@1 END@2");
    ConsoleCapture capture;
-   EXPECT_EQ(tokens("a /* open\n\n"), "IDENT:a@1 END@3");
+   EXPECT_EQ(foldIdents(tokens("a /* open\n\n")), "IDENT:a@1 END@3");
    EXPECT_TRUE(capture.contains("unexpected end of file found in comment"));
 }
 

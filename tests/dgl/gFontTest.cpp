@@ -39,7 +39,8 @@ protected:
    }
    void TearDown() override { env.tearDown(); }
 
-   /// A font over a box platform font (kept in *platform when asked).
+   /// A font over a box platform font (kept in *platform when asked). Its
+   /// face name is interned, so it is one no other test uses in another case.
    static std::unique_ptr<GFont> boxFont(U32 height = 14, BoxFont** platform = nullptr)
    {
       BoxFont* pf = new BoxFont;
@@ -49,7 +50,7 @@ protected:
       if (platform)
          *platform = pf;
       std::unique_ptr<GFont> font(new GFont);
-      font->initFromPlatformFont(pf, "Box", height, 0);
+      font->initFromPlatformFont(pf, "Bxf", height, 0);
       return font;
    }
 
@@ -183,7 +184,7 @@ TEST_F(FontTest, WriteThenReadKeepsEverythingAndWritesTheSameBytes)
    bool ok = false;
    auto copy = readFont(first, &ok);
    ASSERT_TRUE(ok) << "read failed";
-   EXPECT_STREQ("Box", copy->getFontFaceName());
+   EXPECT_STREQ("Bxf", copy->getFontFaceName());
    EXPECT_EQ(14u, copy->getSize());
    EXPECT_EQ(14u, copy->getHeight());
    EXPECT_EQ(11u, copy->getBaseline());
@@ -226,7 +227,7 @@ TEST_F(FontTest, FileLayoutIsFieldByField)
    const Bytes b = writeFont(*font);
    EXPECT_EQ(3u, u32At(b, 0));
    EXPECT_EQ(3, b[4]);
-   EXPECT_EQ(0, std::memcmp(&b[5], "Box", 3));
+   EXPECT_EQ(0, std::memcmp(&b[5], "Bxf", 3));
    EXPECT_EQ(14u, u32At(b, 8));    // size
    EXPECT_EQ(0u, u32At(b, 12));    // charset
    EXPECT_EQ(14u, u32At(b, 16));   // height

@@ -222,11 +222,11 @@ TEST(MaterialPropertyMap, FillsEntriesFromItsArguments)
    EXPECT_EQ(3, e->sound);
    EXPECT_FLOAT_EQ(0.4f, e->puffColor[0][1]) << "kept";
 
-   const char* env[] = {"rock", "ENVIRONMENT: env 0.5", "color: 1 2"};
+   const char* env[] = {"rock", "ENVIRONMENT: rockEnvMap 0.5", "color: 1 2"};
    ASSERT_TRUE(map.addMapping(3, env));
    const MaterialPropertyMap::MapEntry* rock = map.getNCMapEntry("rock");
    ASSERT_NE(nullptr, rock);
-   EXPECT_STREQ("env", rock->environMapName);
+   EXPECT_STREQ("rockEnvMap", rock->environMapName);
    EXPECT_FLOAT_EQ(0.5f, rock->environmentFactor);
    EXPECT_FLOAT_EQ(1.0f, rock->puffColor[0][0]);
    EXPECT_FLOAT_EQ(2.0f, rock->puffColor[0][1]);

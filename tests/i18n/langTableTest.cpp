@@ -161,7 +161,7 @@ TEST_F(LangTableTest, CoreTableReadsZeroOnceDeleted)
    const std::vector<std::string> expected = {
       "core before: 0",
       "setCoreLangTable - Unable to find LanTable 'NoSuchTable'",
-      "setCoreLangTable - Unable to find LanTable 'Plain'",
+      "setCoreLangTable - Unable to find LanTable 'PlainLangObject'",
       "core: 1",
       "setCoreLangTable - Unable to find LanTable 'NoSuchTable'",
       "kept: 1",
@@ -169,10 +169,10 @@ TEST_F(LangTableTest, CoreTableReadsZeroOnceDeleted)
    };
    EXPECT_EQ(expected, run(R"(
 $t = new LangTable();
-new ScriptObject(Plain);
+new ScriptObject(PlainLangObject);
 echo("core before:" SPC getCoreLangTable());
 setCoreLangTable(NoSuchTable);
-setCoreLangTable(Plain);
+setCoreLangTable(PlainLangObject);
 setCoreLangTable($t);
 echo("core:" SPC (getCoreLangTable() == $t));
 setCoreLangTable(NoSuchTable);

@@ -12,15 +12,15 @@ using ConsoleTest::TempDir;
 namespace
 {
 const char* const kGolden = "// Korvane Input Map File\n"
-                            "if (isObject(M)) M.delete();\n"
-                            "new ActionMap(M);\n"
-                            "M.bind(keyboard, \"shift-ctrl a\", fnA);\n"
-                            "M.bindCmd(keyboard, \"space\", \"echo(\\\"down\\\");\", \"\");\n"
-                            "M.bind(keyboard, \"b\", I, fnB);\n"
-                            "M.bindCmd(keyboard, \"c\", \"\", \"fnC(\\\"tab\\tand\\\\\\\\\\\");\");\n"
-                            "M.bind(joystick0, \"xaxis\", SDI, \"-0.1 0.1\", 2, fnX);\n"
-                            "M.bind(joystick0, \"yaxis\", D, \"-0.25 0.5\", \"Game::onTilt\");\n"
-                            "M.bind(mouse1, \"zaxis\", S, 0.5, fnB);\n";
+                            "if (isObject(SavedKeys)) SavedKeys.delete();\n"
+                            "new ActionMap(SavedKeys);\n"
+                            "SavedKeys.bind(keyboard, \"shift-ctrl a\", fnA);\n"
+                            "SavedKeys.bindCmd(keyboard, \"space\", \"echo(\\\"down\\\");\", \"\");\n"
+                            "SavedKeys.bind(keyboard, \"b\", I, fnB);\n"
+                            "SavedKeys.bindCmd(keyboard, \"c\", \"\", \"fnC(\\\"tab\\tand\\\\\\\\\\\");\");\n"
+                            "SavedKeys.bind(joystick0, \"xaxis\", SDI, \"-0.1 0.1\", 2, fnX);\n"
+                            "SavedKeys.bind(joystick0, \"yaxis\", D, \"-0.25 0.5\", \"Game::onTilt\");\n"
+                            "SavedKeys.bind(mouse1, \"zaxis\", S, 0.5, fnB);\n";
 
 class ActionMapSaveTest : public ActionMapTest
 {
@@ -42,14 +42,14 @@ protected:
    /// The map of the golden file, built by script.
    void buildMap()
    {
-      eval("new ActionMap(M);");
-      eval("M.bind(keyboard, \"ctrl-shift a\", fnA);");
-      eval("M.bindCmd(keyboard, \"space\", \"echo(\\\"down\\\");\", \"\");");
-      eval("M.bind(keyboard, \"b\", I, fnB);");
-      eval("M.bindCmd(keyboard, \"c\", \"\", \"fnC(\\\"tab\\tand\\\\\\\\\\\");\");");
-      eval("M.bind(joystick0, \"xaxis\", SDI, \"-0.1 0.1\", 2, fnX);");
-      eval("M.bind(joystick0, \"yaxis\", D, \"-0.25 0.5\", \"Game::onTilt\");");
-      eval("M.bind(mouse1, \"zaxis\", S, 0.5, fnB);");
+      eval("new ActionMap(SavedKeys);");
+      eval("SavedKeys.bind(keyboard, \"ctrl-shift a\", fnA);");
+      eval("SavedKeys.bindCmd(keyboard, \"space\", \"echo(\\\"down\\\");\", \"\");");
+      eval("SavedKeys.bind(keyboard, \"b\", I, fnB);");
+      eval("SavedKeys.bindCmd(keyboard, \"c\", \"\", \"fnC(\\\"tab\\tand\\\\\\\\\\\");\");");
+      eval("SavedKeys.bind(joystick0, \"xaxis\", SDI, \"-0.1 0.1\", 2, fnX);");
+      eval("SavedKeys.bind(joystick0, \"yaxis\", D, \"-0.25 0.5\", \"Game::onTilt\");");
+      eval("SavedKeys.bind(mouse1, \"zaxis\", S, 0.5, fnB);");
    }
 
    /// Every answer the queries give about the golden map's bindings.
@@ -57,17 +57,17 @@ protected:
    {
       std::vector<std::string> out;
       for (const char* function : {"fnA", "fnB", "fnX", "Game::onTilt"})
-         out.push_back(eval(std::string("return M.getBinding(\"") + function + "\");"));
+         out.push_back(eval(std::string("return SavedKeys.getBinding(\"") + function + "\");"));
       const char* bindings[][2] = {{"keyboard", "shift-ctrl a"}, {"keyboard", "space"}, {"keyboard", "b"},
                                    {"keyboard", "c"},            {"joystick0", "xaxis"}, {"joystick0", "yaxis"},
                                    {"mouse1", "zaxis"}};
       for (const auto& binding : bindings)
          for (const char* query : {"getCommand", "getScale", "getDeadZone", "isInverted"})
-            out.push_back(eval(std::string("return M.") + query + "(" + binding[0] + ", \"" + binding[1] + "\");"));
+            out.push_back(eval(std::string("return SavedKeys.") + query + "(" + binding[0] + ", \"" + binding[1] + "\");"));
       return out;
    }
 
-   std::string save(const std::string& args) { return eval("M.save(" + args + ");"); }
+   std::string save(const std::string& args) { return eval("SavedKeys.save(" + args + ");"); }
 };
 }
 
@@ -80,17 +80,17 @@ TEST_F(ActionMapSaveTest, ASavedMapIsAScriptThatRebuildsIt)
 
    std::vector<std::string> before = answers();
    EXPECT_EQ("keyboard\tshift-ctrl a", before[0]);
-   eval("M.delete();");
-   ASSERT_EQ(nullptr, Sim::findObject("M"));
+   eval("SavedKeys.delete();");
+   ASSERT_EQ(nullptr, Sim::findObject("SavedKeys"));
    EXPECT_EQ("1", eval("return exec(\"" + file + "\");"));
-   ASSERT_NE(nullptr, dynamic_cast<ActionMap*>(Sim::findObject("M")));
+   ASSERT_NE(nullptr, dynamic_cast<ActionMap*>(Sim::findObject("SavedKeys")));
    EXPECT_EQ(before, answers());
 
    // Running it again replaces the map rather than adding a second.
    EXPECT_EQ("1", eval("return exec(\"" + file + "\");"));
    U32 maps = 0;
    for (SimObject* object : *Sim::gActionMapGroup)
-      maps += object->getName() && !dStrcmp(object->getName(), "M");
+      maps += object->getName() && !dStrcmp(object->getName(), "SavedKeys");
    EXPECT_EQ(1u, maps);
    EXPECT_EQ(before, answers());
 }
@@ -143,13 +143,13 @@ TEST_F(ActionMapSaveTest, WithoutAFileTheLinesGoToTheConsoleUnescaped)
    ConsoleCapture capture;
    save("");
    EXPECT_EQ((std::vector<std::string>{
-                "M.bind(keyboard, \"shift-ctrl a\", fnA);",
-                "M.bindCmd(keyboard, \"space\", \"echo(\"down\");\", \"\");",
-                "M.bind(keyboard, \"b\", I, fnB);",
-                "M.bindCmd(keyboard, \"c\", \"\", \"fnC(\"tab\tand\\\\\");\");",
-                "M.bind(joystick0, \"xaxis\", SDI, \"-0.1 0.1\", 2, fnX);",
-                "M.bind(joystick0, \"yaxis\", D, \"-0.25 0.5\", \"Game::onTilt\");",
-                "M.bind(mouse1, \"zaxis\", S, 0.5, fnB);",
+                "SavedKeys.bind(keyboard, \"shift-ctrl a\", fnA);",
+                "SavedKeys.bindCmd(keyboard, \"space\", \"echo(\"down\");\", \"\");",
+                "SavedKeys.bind(keyboard, \"b\", I, fnB);",
+                "SavedKeys.bindCmd(keyboard, \"c\", \"\", \"fnC(\"tab\tand\\\\\");\");",
+                "SavedKeys.bind(joystick0, \"xaxis\", SDI, \"-0.1 0.1\", 2, fnX);",
+                "SavedKeys.bind(joystick0, \"yaxis\", D, \"-0.25 0.5\", \"Game::onTilt\");",
+                "SavedKeys.bind(mouse1, \"zaxis\", S, 0.5, fnB);",
              }),
              capture.texts());
 }
@@ -187,30 +187,30 @@ TEST_F(ActionMapSaveTest, NamesThatAreNotPlainScriptNamesAreNotWritten)
 
    // A binding whose function is not a plain name is skipped with an error
    // naming it; the rest is written.
-   eval("new ActionMap(M);");
-   eval("M.bind(keyboard, \"a\", \"fnA();quit\");");
-   eval("M.bind(keyboard, \"b\", \"\");");
-   eval("M.bind(keyboard, \"c\", fnC);");
-   eval("M.bind(keyboard, \"d\", \"return\");");
+   eval("new ActionMap(SavedKeys);");
+   eval("SavedKeys.bind(keyboard, \"a\", \"fnA();quit\");");
+   eval("SavedKeys.bind(keyboard, \"b\", \"\");");
+   eval("SavedKeys.bind(keyboard, \"c\", fnC);");
+   eval("SavedKeys.bind(keyboard, \"d\", \"return\");");
    std::string file = dir.file("partial.cs");
    ConsoleCapture capture;
    save("\"" + file + "\"");
-   EXPECT_EQ("// Korvane Input Map File\nif (isObject(M)) M.delete();\nnew ActionMap(M);\n"
-             "M.bind(keyboard, \"c\", fnC);\nM.bind(keyboard, \"d\", \"return\");\n",
+   EXPECT_EQ("// Korvane Input Map File\nif (isObject(SavedKeys)) SavedKeys.delete();\nnew ActionMap(SavedKeys);\n"
+             "SavedKeys.bind(keyboard, \"c\", fnC);\nSavedKeys.bind(keyboard, \"d\", \"return\");\n",
              ConsoleTest::readFile(file));
-   EXPECT_TRUE(hasLine(capture, "ActionMap::save - the binding keyboard \"a\" of M is skipped: \"fnA();quit\" is "
+   EXPECT_TRUE(hasLine(capture, "ActionMap::save - the binding keyboard \"a\" of SavedKeys is skipped: \"fnA();quit\" is "
                                 "not a plain script name."));
-   EXPECT_TRUE(hasLine(capture, "ActionMap::save - the binding keyboard \"b\" of M is skipped: \"\" is not a plain "
+   EXPECT_TRUE(hasLine(capture, "ActionMap::save - the binding keyboard \"b\" of SavedKeys is skipped: \"\" is not a plain "
                                 "script name."));
 }
 
 TEST_F(ActionMapSaveTest, KeyboardInstancesAreNotSaved)
 {
    // Kept as the engine always did: a keyboard is saved without its instance.
-   eval("new ActionMap(M); M.bind(keyboard1, \"a\", fnA);");
+   eval("new ActionMap(SavedKeys); SavedKeys.bind(keyboard1, \"a\", fnA);");
    std::string file = dir.file("keyboard.cs");
    save("\"" + file + "\"");
    eval("exec(\"" + file + "\");");
-   EXPECT_EQ("", eval("return M.getCommand(keyboard1, \"a\");"));
-   EXPECT_EQ("fnA", eval("return M.getCommand(keyboard0, \"a\");"));
+   EXPECT_EQ("", eval("return SavedKeys.getCommand(keyboard1, \"a\");"));
+   EXPECT_EQ("fnA", eval("return SavedKeys.getCommand(keyboard0, \"a\");"));
 }

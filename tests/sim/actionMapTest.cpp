@@ -220,7 +220,13 @@ TEST_F(ActionMapTest, BadBindingsPrintWhyAndBindNothing)
    {
       ConsoleCapture capture;
       eval(c.script);
-      EXPECT_TRUE(hasLine(capture, c.message)) << c.script;
+      // The refused word at the end (a modifier such as "D") is printed as
+      // interned, in the case the string table first saw in this process, so
+      // the last word is compared without case and the rest exactly.
+      bool found = false;
+      for (const std::string& line : capture.texts())
+         found |= !dStricmp(line.c_str(), c.message) && !line.compare(0, line.rfind(' '), c.message, 0, line.rfind(' '));
+      EXPECT_TRUE(found) << c.script;
    }
    // A binding text past 255 characters is refused whole, not cut.
    std::string longText = std::string(300, '-') + " a";

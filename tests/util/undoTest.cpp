@@ -146,10 +146,10 @@ TEST_F(UndoTest, AnEngineActionDestroyedWhileStackedLeavesItsStack)
    UndoManager manager(10);
    CountingAction* action = new CountingAction("stacked");
    manager.addAction(action);
-   manager.addAction(new CountingAction("top"));
+   manager.addAction(new CountingAction("topOfStack"));
    delete action;
    ASSERT_EQ(1, manager.getUndoCount());
-   EXPECT_STREQ("top", manager.getNextUndoName());
+   EXPECT_STREQ("topOfStack", manager.getNextUndoName());
    manager.clearAll();
    EXPECT_EQ(2, CountingAction::destroyed);
 }

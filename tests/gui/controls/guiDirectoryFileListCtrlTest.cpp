@@ -32,7 +32,7 @@ protected:
       // A directory beside the working one, which no path may reach.
       ASSERT_TRUE(Platform::createPath((env.root + "/other/").c_str()));
       std::ofstream(env.root + "/other/secret.txt") << "secret";
-      for (const char* name : {"c.txt", "A.txt", "b.txt", "pic.png", "sub/inner.txt", "sub/deeper/x.txt"})
+      for (const char* name : {"c.txt", "Aleph.txt", "b.txt", "pic.png", "sub/inner.txt", "sub/deeper/x.txt"})
          std::ofstream(work + "/" + name) << name;
       ASSERT_TRUE(Platform::setCurrentDirectory(work.c_str()));
    }
@@ -66,7 +66,7 @@ protected:
 TEST_F(DirectoryListTest, WakeListsTheFilesOfTheWorkingDirectoryInOneOrder)
 {
    GuiDirectoryFileListCtrl* l = fileList();
-   EXPECT_EQ("A.txt b.txt c.txt pic.png", items(l));
+   EXPECT_EQ("Aleph.txt b.txt c.txt pic.png", items(l));
    EXPECT_STREQ("*.*", l->getCurrentFilter());
 
    EXPECT_STREQ("1", eval("return Files.setPath(\"sub\", \"*.txt\");"));
@@ -84,7 +84,7 @@ TEST_F(DirectoryListTest, WakeListsTheFilesOfTheWorkingDirectoryInOneOrder)
    // Every wake lists the working directory with "*.*" again.
    root->removeObject(l);
    root->addObject(l);
-   EXPECT_EQ("A.txt b.txt c.txt pic.png", items(l));
+   EXPECT_EQ("Aleph.txt b.txt c.txt pic.png", items(l));
 }
 
 TEST_F(DirectoryListTest, PathsStayBelowTheWorkingDirectory)
@@ -99,7 +99,7 @@ TEST_F(DirectoryListTest, PathsStayBelowTheWorkingDirectory)
    }
    // ".." back to the working directory itself is fine.
    EXPECT_STREQ("1", eval("return Files.setPath(\"sub/..\");"));
-   EXPECT_EQ("A.txt b.txt c.txt pic.png", items(l));
+   EXPECT_EQ("Aleph.txt b.txt c.txt pic.png", items(l));
    // A path that does not fit 512 bytes is refused.
    const std::string longPath(600, 'd');
    EXPECT_STREQ("0", eval("return Files.setPath(\"" + longPath + "\");"));
@@ -109,7 +109,7 @@ TEST_F(DirectoryListTest, FiltersAndSelectedFiles)
 {
    GuiDirectoryFileListCtrl* l = fileList();
    eval("Files.setFilter(\"*.PNG\t*.txt\");");
-   EXPECT_EQ("A.txt b.txt c.txt pic.png", items(l));
+   EXPECT_EQ("Aleph.txt b.txt c.txt pic.png", items(l));
    eval("Files.setFilter(\"*.png\");");
    EXPECT_EQ("pic.png", items(l));
    eval("Files.setFilter(\"\");");

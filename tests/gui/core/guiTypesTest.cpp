@@ -230,13 +230,13 @@ TEST_F(ProfileTest, LoadMessages)
    {
       // A bitmap whose pixels getColor cannot read (format 5 made in memory).
       FileTests::ConsoleCapture console;
-      GuiControlProfile* p = make<GuiControlProfile>("Odd");
+      GuiControlProfile* p = make<GuiControlProfile>("OddFormatProfile");
       p->mBitmapName = StringTable->insert("art/odd");
       GBitmap* odd = new GBitmap(4, 4, false, (GBitmap::BitmapFormat)5);
       p->mTextureHandle = TextureHandle("art/odd", odd, BitmapNoUploadTexture);
       ASSERT_EQ(p->mTextureHandle.getBitmap(), odd);
       EXPECT_EQ(p->constructBitmapArray(), 0);
-      EXPECT_TRUE(console.contains("error: Failed to create bitmap array from art/odd for profile Odd - couldn't ascertain seperator color!"));
+      EXPECT_TRUE(console.contains("error: Failed to create bitmap array from art/odd for profile OddFormatProfile - couldn't ascertain seperator color!"));
       p->mTextureHandle = TextureHandle();
    }
 }

@@ -85,8 +85,8 @@ protected:
 
 TEST_F(ClipboardTest, SaveWritesTheSetAsScriptText)
 {
-   GuiControl* a = child(root, "First", 10, 20, 30, 40);
-   GuiControl* b = child(root, "Second", 50, 60, 70, 80);
+   GuiControl* a = child(root, "ClipFirst", 10, 20, 30, 40);
+   GuiControl* b = child(root, "ClipSecond", 50, 60, 70, 80);
    ed->setSelection(b);
    ed->addSelection(a);
    eval("Ed.saveSelection(\"scratch/sel.gui\");");
@@ -105,7 +105,7 @@ TEST_F(ClipboardTest, SaveWritesTheSetAsScriptText)
    ASSERT_FALSE(golden.empty());
    EXPECT_EQ(golden, text);
    EXPECT_EQ(0u, text.find("new SimSet(guiClipboard) {\r\n"));
-   EXPECT_LT(text.find("   new GuiControl(Second) {\r\n"), text.find("   new GuiControl(First) {\r\n"));
+   EXPECT_LT(text.find("   new GuiControl(ClipSecond) {\r\n"), text.find("   new GuiControl(ClipFirst) {\r\n"));
    EXPECT_EQ(text.size() - 4, text.rfind("};\r\n"));
 
    // The set is gone; its members are not, and stay where they were.
@@ -116,19 +116,19 @@ TEST_F(ClipboardTest, SaveWritesTheSetAsScriptText)
 
 TEST_F(ClipboardTest, LoadPastesIntoTheAddSet)
 {
-   child(root, "First", 10, 20, 30, 40);
-   child(root, "Second", 50, 60, 70, 80);
+   child(root, "ClipFirst", 10, 20, 30, 40);
+   child(root, "ClipSecond", 50, 60, 70, 80);
    GuiControl* box = child(root, "Box", 200, 200, 100, 100, true);
-   eval("Ed.select(First); Ed.addSelection(Second.getId()); Ed.saveSelection(\"scratch/sel.gui\");"
-        "First.delete(); Second.delete();");
+   eval("Ed.select(ClipFirst); Ed.addSelection(ClipSecond.getId()); Ed.saveSelection(\"scratch/sel.gui\");"
+        "ClipFirst.delete(); ClipSecond.delete();");
    ed->setCurrentAddSet(box);
    clearTrace();
    eval("Ed.loadSelection(\"scratch/sel.gui\");");
    ASSERT_EQ(2u, box->size());
    GuiControl* first = static_cast<GuiControl*>(box->at(0));
    GuiControl* second = static_cast<GuiControl*>(box->at(1));
-   EXPECT_STREQ("First", first->getName());
-   EXPECT_STREQ("Second", second->getName());
+   EXPECT_STREQ("ClipFirst", first->getName());
+   EXPECT_STREQ("ClipSecond", second->getName());
    EXPECT_EQ(RectI(50, 60, 70, 80), second->getBounds());
    ASSERT_EQ(2u, ed->getSelection().size());
    EXPECT_EQ("onClearSelected;onAddSelected " + id(first) + ";onAddSelected " + id(second) + ";onAddNewCtrlSet " +
