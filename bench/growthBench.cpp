@@ -88,7 +88,7 @@ void BM_SceneAddObjects(benchmark::State& state)
    }
    perItem(state, (U32)s.objects.size());
 }
-BENCHMARK(BM_SceneAddObjects)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneAddObjects)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 BENCH_TIMED void timedSceneRemovals(k2dSceneGraph* scene, const std::vector<k2dSceneObject*>& objects,
                                     bool newestFirst)
@@ -162,7 +162,7 @@ void BM_SceneAddObjectsScript(benchmark::State& state)
    }
    perItem(state, n);
 }
-BENCHMARK(BM_SceneAddObjectsScript)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneAddObjectsScript)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 //---------------------------------------------------------------- sets
 
@@ -248,7 +248,7 @@ void BM_SetRemoveMembers(benchmark::State& state)
    state.SetLabel(newestFirst ? "newest first" : "oldest first");
    perItem(state, n);
 }
-BENCHMARK(BM_SetRemoveMembers)->ArgsProduct({{1000, 10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetRemoveMembers)->ArgsProduct({{1000, 10000, 30000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 //---------------------------------------------------------------- global arrays
 
