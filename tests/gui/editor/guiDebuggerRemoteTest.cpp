@@ -28,6 +28,9 @@ protected:
    void TearDown() override
    {
       TelnetDebugger::destroy();
+      // nest.cs activates its package; left active it would hold the global
+      // functions' entries for the rest of the process.
+      Con::evaluate("deactivatePackage(Pkg);");
       Con::setVariable("Pref::Net::BindAddress", "");
       GuiTest::TearDown();
    }
