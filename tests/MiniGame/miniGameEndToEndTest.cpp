@@ -24,6 +24,7 @@
 #include "platform/gameInterface.h"
 #include "platform/platformProcess.h"
 #include "platformLinux/linuxInputScript.h"
+#include "platformLinux/platformState.h"
 
 namespace
 {
@@ -47,6 +48,9 @@ protected:
       MiniGameFacade::destroyInstance();
       ResourceManagerMG::destroyInstance();
       mClock.reset(new SteppedClock);
+      // The virtual clock starts at 0 with the program; tests that ran
+      // before in this process have moved it on.
+      platState.virtualMilliseconds = 0;
       char error[256];
       ASSERT_TRUE(plat::AudioOutput::configure(plat::AudioOutput::Loopback, nullptr, true, error, sizeof(error)))
          << error;
