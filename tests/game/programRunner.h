@@ -103,6 +103,28 @@ inline std::vector<std::string> programEnvironment(const std::vector<std::string
    return envStrings;
 }
 
+/// The words of a program's command line: the wrapper's (a tool the
+/// program runs under, if any), the program, then the arguments.
+inline std::vector<std::string> programArguments(const std::vector<std::string>& args,
+                                                 const std::vector<std::string>& wrapper = {})
+{
+   std::vector<std::string> words = wrapper;
+   words.push_back(KORVANE_PROGRAM);
+   words.insert(words.end(), args.begin(), args.end());
+   return words;
+}
+
+/// The null-ended pointer list exec and spawn take, into the strings (which
+/// must outlive it).
+inline std::vector<char*> execList(std::vector<std::string>& strings)
+{
+   std::vector<char*> list;
+   for (std::string& entry : strings)
+      list.push_back(&entry[0]);
+   list.push_back(nullptr);
+   return list;
+}
+
 /// A UDP port on 127.0.0.1 that was free a moment ago.
 inline int freeUdpPort()
 {
@@ -131,18 +153,9 @@ inline StartedProgram startProgram(const std::vector<std::string>& args,
                                    const std::string& input = "")
 {
    std::vector<std::string> envStrings = programEnvironment(extraEnvironment);
-   std::vector<char*> env;
-   for (std::string& entry : envStrings)
-      env.push_back(&entry[0]);
-   env.push_back(nullptr);
-
-   std::vector<std::string> argStrings;
-   argStrings.push_back(KORVANE_PROGRAM);
-   argStrings.insert(argStrings.end(), args.begin(), args.end());
-   std::vector<char*> argv;
-   for (std::string& arg : argStrings)
-      argv.push_back(&arg[0]);
-   argv.push_back(nullptr);
+   std::vector<char*> env = execList(envStrings);
+   std::vector<std::string> argStrings = programArguments(args);
+   std::vector<char*> argv = execList(argStrings);
 
    int in[2], out[2], err[2];
    StartedProgram started;

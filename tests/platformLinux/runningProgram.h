@@ -34,18 +34,9 @@ public:
                   const std::vector<std::string>& wrapper = {}, const std::string& cwd = "")
    {
       std::vector<std::string> envStrings = programEnvironment(extraEnvironment);
-      std::vector<char*> env;
-      for (std::string& entry : envStrings)
-         env.push_back(&entry[0]);
-      env.push_back(nullptr);
-
-      std::vector<std::string> argStrings = wrapper;
-      argStrings.push_back(KORVANE_PROGRAM);
-      argStrings.insert(argStrings.end(), args.begin(), args.end());
-      std::vector<char*> argv;
-      for (std::string& arg : argStrings)
-         argv.push_back(&arg[0]);
-      argv.push_back(nullptr);
+      std::vector<char*> env = execList(envStrings);
+      std::vector<std::string> argStrings = programArguments(args, wrapper);
+      std::vector<char*> argv = execList(argStrings);
 
       int outPipe[2], errPipe[2];
       if (pipe2(outPipe, O_CLOEXEC) || pipe2(errPipe, O_CLOEXEC))
