@@ -178,39 +178,13 @@ void freeSlot(U32 slot)
 /// The OpenAL buffer of a loaded sound; 0 when it has none.
 U32 loadedBuffer(Resource<AudioBuffer>& buffer)
 {
-   return buffer.getObject() ? buffer->getALBuffer() : 0;
+   AudioBuffer* object = buffer.getObject();
+   return object ? object->getALBuffer() : 0;
 }
 
 bool bufferLoaded(Resource<AudioBuffer>& buffer)
 {
    return loadedBuffer(buffer) != 0;
-}
-
-/// Sets a pooled slot's source up for a buffer (its OpenAL name; the
-/// parameters the source already holds are not passed again).
-void alxSourcePlay(U32 slot, U32 alBuffer, const Description& desc, const MatrixF* transform)
-{
-   alSourcei(pool().mSource[slot], AL_BUFFER, (ALint)alBuffer);
-   setSourcef(slot, AL_GAIN, linearToDB(desc.mVolume * channelVolume((U32)desc.mType)));
-   setSourcei(slot, AL_LOOPING, desc.mIsLooping ? AL_TRUE : AL_FALSE);
-   setSourcef(slot, AL_PITCH, 1.0f);
-   setSourcei(slot, AL_CONE_INNER_ANGLE, desc.mConeInsideAngle);
-   setSourcei(slot, AL_CONE_OUTER_ANGLE, desc.mConeOutsideAngle);
-   setSourcef(slot, AL_CONE_OUTER_GAIN, desc.mConeOutsideVolume);
-   if (transform)
-   {
-      const Point3F position = transform->getPosition();
-      setSourcei(slot, AL_SOURCE_RELATIVE, AL_FALSE);
-      setSource3f(slot, AL_POSITION, position.x, position.y, position.z);
-      setSource3f(slot, AL_DIRECTION, desc.mConeVector.x, desc.mConeVector.y, desc.mConeVector.z);
-   }
-   else
-   {
-      setSourcei(slot, AL_SOURCE_RELATIVE, AL_TRUE);
-      setSource3f(slot, AL_POSITION, 0.0f, 0.0f, 1.0f);
-   }
-   setSourcef(slot, AL_REFERENCE_DISTANCE, desc.mReferenceDistance);
-   setSourcef(slot, AL_MAX_DISTANCE, desc.mMaxDistance);
 }
 
 /// Opens a stream and sets its source up from its description.
@@ -447,8 +421,8 @@ void alxLoopingUpdate()
       alGetError();
       MatrixF transform(true);
       transform.setPosition(image->mPosition);
-      alxSourcePlay((U32)slot, loadedBuffer(p.mBuffer[slot]), image->mDescription,
-                    image->mDescription.mIs3D ? &transform : nullptr);
+      setUpSource((U32)slot, loadedBuffer(p.mBuffer[slot]), image->mDescription,
+                  image->mDescription.mIs3D ? &transform : nullptr);
       alxPlay(image->mHandle);
    }
 }
@@ -695,8 +669,11 @@ U32 alxCreateSource(const Description* desc, const char* filename, const MatrixF
    U32 alBuffer = 0;
    if (!desc->mIsStreaming)
    {
+      // Finding the file makes no OpenAL call, so the errors just cleared
+      // are not cleared a second time on the way to its buffer.
       buffer = AudioBuffer::find(filename);
-      alBuffer = loadedBuffer(buffer);
+      AudioBuffer* object = buffer.getObject();
+      alBuffer = object ? object->getALBuffer(true) : 0;
       if (!alBuffer)
          return NULL_AUDIOHANDLE;
    }
@@ -710,7 +687,7 @@ U32 alxCreateSource(const Description* desc, const char* filename, const MatrixF
 
    if (!desc->mIsStreaming)
    {
-      alxSourcePlay((U32)slot, alBuffer, *desc, desc->mIs3D ? transform : nullptr);
+      setUpSource((U32)slot, alBuffer, *desc, desc->mIs3D ? transform : nullptr);
       if (desc->mIsLooping)
       {
          p.mHandle[slot] |= AUDIOHANDLE_LOOPING_BIT;

@@ -95,12 +95,13 @@ Resource<AudioBuffer> AudioBuffer::find(const char* filename)
    return buffer;
 }
 
-U32 AudioBuffer::getALBuffer()
+U32 AudioBuffer::getALBuffer(bool errorsCleared)
 {
    if (!alcGetCurrentContext())
       return 0;
 
-   alGetError();
+   if (!errorsCleared)
+      alGetError();
    if (mALBuffer && alIsBuffer(mALBuffer))
       return mALBuffer;
 

@@ -37,8 +37,10 @@ public:
    static Resource<AudioBuffer> find(const char* filename);
 
    /// The OpenAL buffer name, made and filled on first use; 0 without a
-   /// current context or when the file cannot be read.
-   U32 getALBuffer();
+   /// current context or when the file cannot be read. Pending OpenAL errors
+   /// are cleared first, unless the caller says it has just cleared them and
+   /// made no OpenAL call since (`errorsCleared`).
+   U32 getALBuffer(bool errorsCleared = false);
 
    /// Fills the current OpenAL buffer from the WAV file of the entry.
    bool readWAV(ResourceObject* object);

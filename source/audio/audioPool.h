@@ -119,6 +119,11 @@ F32 channelVolume(U32 channel);
 void setSourcef(U32 slot, S32 param, F32 value);
 void setSourcei(U32 slot, S32 param, S32 value);
 void setSource3f(U32 slot, S32 param, F32 x, F32 y, F32 z);
+/// Sets a pooled slot's source up for a sound: its OpenAL buffer, then the
+/// description's gain, looping, pitch, cone, position (with a transform: its
+/// place and the cone's direction; without: next to the listener) and
+/// distances, in that order, each through the setters above.
+void setUpSource(U32 slot, U32 alBuffer, const Description& desc, const MatrixF* transform);
 /// After anything but these setters may have changed a source: the next
 /// set-up passes every value on.
 void forgetSourceParams(U32 slot);

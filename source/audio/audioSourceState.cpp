@@ -1,6 +1,7 @@
-// What each pooled source holds: the parameters the layer last gave it, so
-// that setting a sound up passes only the values that differ from what the
-// source already has. Every OpenAL call takes the context's lock, and one-shot
+// What each pooled source holds, and setting a pooled source up for a sound:
+// the layer remembers the parameters it last gave each source, so that setting
+// a sound up passes only the values that differ from what the source already
+// has. Every OpenAL call takes the context's lock, and one-shot
 // sounds of one description set the same values over and over.
 //
 // A value is remembered only when the layer itself set it and OpenAL takes
@@ -14,6 +15,8 @@
 #include <AL/al.h>
 #include <cmath>
 #include <cstring>
+#include "audio/audioDescription.h"
+#include "math/mMatrix.h"
 
 namespace Audio
 {
@@ -44,7 +47,7 @@ struct HeldParams
 
 HeldParams gHeld[MaxSources];
 
-S32 paramOf(S32 param)
+inline S32 paramOf(S32 param)
 {
    switch (param)
    {
@@ -76,7 +79,7 @@ S32 paramOf(S32 param)
 }
 
 /// Whether OpenAL takes the value (its own range checks).
-bool acceptedf(S32 param, F32 value)
+inline bool acceptedf(S32 param, F32 value)
 {
    if (!std::isfinite(value))
       return false;
@@ -85,7 +88,7 @@ bool acceptedf(S32 param, F32 value)
    return value >= 0.0f;
 }
 
-bool acceptedi(S32 param, S32 value)
+inline bool acceptedi(S32 param, S32 value)
 {
    if (param == AL_CONE_INNER_ANGLE || param == AL_CONE_OUTER_ANGLE)
       return value >= 0 && value <= 360;
@@ -95,18 +98,23 @@ bool acceptedi(S32 param, S32 value)
 /// True when the slot's source is known to hold these bits for the param;
 /// otherwise remembers them (when `accepted`) and answers false, and the
 /// caller passes the value on.
-bool holds(U32 slot, S32 param, const U32* bits, U32 count, bool accepted)
+inline bool holds(U32 slot, S32 param, const U32* bits, U32 count, bool accepted)
 {
    const S32 index = slot < MaxSources ? paramOf(param) : -1;
    if (index < 0)
       return false;
    HeldParams& held = gHeld[slot];
    const U32 bit = 1u << index;
-   if ((held.known & bit) && !std::memcmp(held.value[index], bits, count * sizeof(U32)))
+   U32* value = held.value[index];
+   bool same = (held.known & bit) != 0;
+   for (U32 i = 0; same && i < count; i++)
+      same = value[i] == bits[i];
+   if (same)
       return true;
    if (accepted)
    {
-      std::memcpy(held.value[index], bits, count * sizeof(U32));
+      for (U32 i = 0; i < count; i++)
+         value[i] = bits[i];
       held.known |= bit;
    }
    else
@@ -120,28 +128,72 @@ U32 bitsOf(F32 value)
    std::memcpy(&bits, &value, sizeof(bits));
    return bits;
 }
-}
 
-void setSourcef(U32 slot, S32 param, F32 value)
+// The set-up below passes constant params: folded into it, the look-up of
+// a param's place and the comparison come down to a few instructions each.
+#define SOURCE_STATE_INLINE inline __attribute__((always_inline))
+
+SOURCE_STATE_INLINE void passf(U32 slot, S32 param, F32 value)
 {
    const U32 bits = bitsOf(value);
    if (!holds(slot, param, &bits, 1, acceptedf(param, value)))
       alSourcef(pool().mSource[slot], param, value);
 }
 
-void setSourcei(U32 slot, S32 param, S32 value)
+SOURCE_STATE_INLINE void passi(U32 slot, S32 param, S32 value)
 {
    const U32 bits = (U32)value;
    if (!holds(slot, param, &bits, 1, acceptedi(param, value)))
       alSourcei(pool().mSource[slot], param, value);
 }
 
-void setSource3f(U32 slot, S32 param, F32 x, F32 y, F32 z)
+SOURCE_STATE_INLINE void pass3f(U32 slot, S32 param, F32 x, F32 y, F32 z)
 {
    const U32 bits[3] = {bitsOf(x), bitsOf(y), bitsOf(z)};
    const bool accepted = std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
    if (!holds(slot, param, bits, 3, accepted))
       alSource3f(pool().mSource[slot], param, x, y, z);
+}
+}
+
+void setSourcef(U32 slot, S32 param, F32 value)
+{
+   passf(slot, param, value);
+}
+
+void setSourcei(U32 slot, S32 param, S32 value)
+{
+   passi(slot, param, value);
+}
+
+void setSource3f(U32 slot, S32 param, F32 x, F32 y, F32 z)
+{
+   pass3f(slot, param, x, y, z);
+}
+
+void setUpSource(U32 slot, U32 alBuffer, const Description& desc, const MatrixF* transform)
+{
+   alSourcei(pool().mSource[slot], AL_BUFFER, (ALint)alBuffer);
+   passf(slot, AL_GAIN, linearToDB(desc.mVolume * channelVolume((U32)desc.mType)));
+   passi(slot, AL_LOOPING, desc.mIsLooping ? AL_TRUE : AL_FALSE);
+   passf(slot, AL_PITCH, 1.0f);
+   passi(slot, AL_CONE_INNER_ANGLE, desc.mConeInsideAngle);
+   passi(slot, AL_CONE_OUTER_ANGLE, desc.mConeOutsideAngle);
+   passf(slot, AL_CONE_OUTER_GAIN, desc.mConeOutsideVolume);
+   if (transform)
+   {
+      const Point3F position = transform->getPosition();
+      passi(slot, AL_SOURCE_RELATIVE, AL_FALSE);
+      pass3f(slot, AL_POSITION, position.x, position.y, position.z);
+      pass3f(slot, AL_DIRECTION, desc.mConeVector.x, desc.mConeVector.y, desc.mConeVector.z);
+   }
+   else
+   {
+      passi(slot, AL_SOURCE_RELATIVE, AL_TRUE);
+      pass3f(slot, AL_POSITION, 0.0f, 0.0f, 1.0f);
+   }
+   passf(slot, AL_REFERENCE_DISTANCE, desc.mReferenceDistance);
+   passf(slot, AL_MAX_DISTANCE, desc.mMaxDistance);
 }
 
 void forgetSourceParams(U32 slot)

@@ -27,6 +27,13 @@ const U32 FileNameBufferSize = 2 * (ResManager::MaxPathLength + 1);
 
 /// Splits a file name at its last '/'. The directory (null without '/') is
 /// copied into dirBuffer; false when it is longer than MaxPathLength.
+/// A full path with '/' separators only: its own absolute form, the same
+/// whatever the current directory.
+bool isPlainFullPath(const char* path)
+{
+   return Platform::isFullPath(path) && !dStrchr(path, '\\');
+}
+
 bool splitFileName(const char* fileName, char* dirBuffer, const char*& directory, const char*& name)
 {
    const char* slash = dStrrchr(fileName, '/');
@@ -157,7 +164,7 @@ bool ResourceObject::getFileTimes(U64* createTime, U64* modifyTime) const
 // ResDictionary
 //=============================================================================
 
-ResDictionary::ResDictionary() : mEntryCount(0), mHashTableSize(InitialSize)
+ResDictionary::ResDictionary() : mEntryCount(0), mHashTableSize(InitialSize), mChangeCount(0)
 {
    mHashTable = static_cast<ResourceObject**>(dMalloc(mHashTableSize * sizeof(ResourceObject*)));
    dMemset(mHashTable, 0, mHashTableSize * sizeof(ResourceObject*));
@@ -172,6 +179,10 @@ StringTableEntry ResDictionary::makeKeyPath(const char* path, bool lookupOnly)
 {
    if (!path || dStrlen(path) > ResManager::MaxPathLength)
       return nullptr;
+   // A full path in '/' form is already its absolute form: it is looked up
+   // as it stands, without copying it twice on the way.
+   if (isPlainFullPath(path))
+      return lookupOnly ? StringTable->lookup(path) : StringTable->insert(path);
    // One byte more than the longest accepted path shows a result that the
    // limit would have cut.
    char buffer[ResManager::MaxPathLength + 2];
@@ -204,6 +215,7 @@ bool ResDictionary::insert(ResourceObject* entry, const char* path, const char* 
    entry->mNextEntry = mHashTable[bucket];
    mHashTable[bucket] = entry;
    mEntryCount++;
+   mChangeCount++;
    if (mEntryCount > mHashTableSize)
       grow();
    return true;
@@ -227,6 +239,7 @@ void ResDictionary::grow()
    *tail = nullptr;
 
    dFree(mHashTable);
+   mChangeCount++;
    mHashTableSize = 2 * mHashTableSize - 1;
    mHashTable = static_cast<ResourceObject**>(dMalloc(mHashTableSize * sizeof(ResourceObject*)));
    ResourceObject*** tails = static_cast<ResourceObject***>(dMalloc(mHashTableSize * sizeof(ResourceObject**)));
@@ -295,6 +308,7 @@ ResourceObject* ResDictionary::find(const char* path, const char* name, StringTa
 
 void ResDictionary::remove(ResourceObject* entry)
 {
+   mChangeCount++;
    for (ResourceObject** walk = &mHashTable[bucketOf(entry->mPath, entry->mName)]; *walk; walk = &(*walk)->mNextEntry)
    {
       if (*walk == entry)
@@ -316,6 +330,7 @@ void ResDictionary::pushBehind(ResourceObject* entry, S32 flagMask)
    entry->mNextEntry = *walk;
    *walk = entry;
    mEntryCount++;
+   mChangeCount++;
 }
 
 //=============================================================================
@@ -324,9 +339,10 @@ void ResDictionary::pushBehind(ResourceObject* entry, S32 flagMask)
 
 ResManager::ResManager()
    : mModPaths(nullptr), mEchoFileNames(false), mUsingVFS(false), mLoggingMissingFiles(false),
-     mRegisteredList(nullptr)
+     mRegisteredList(nullptr), mLastFoundLength(0), mLastFound(nullptr), mLastFoundChanges(0)
 {
    mWriteablePath[0] = 0;
+   mLastFoundName[0] = 0;
 }
 
 ResManager::~ResManager()
@@ -510,6 +526,11 @@ ResourceObject* ResManager::find(const char* fileName)
 {
    if (!fileName)
       return nullptr;
+   const U32 length = dStrlen(fileName);
+   if (mLastFound && mLastFoundChanges == mDictionary.getChangeCount() && length == mLastFoundLength &&
+       !dMemcmp(fileName, mLastFoundName, length))
+      return mLastFound;
+
    char dirBuffer[MaxPathLength + 1];
    const char* directory;
    const char* name;
@@ -518,7 +539,20 @@ ResourceObject* ResManager::find(const char* fileName)
    if (splitFileName(fileName, dirBuffer, directory, name))
       entry = mDictionary.find(directory, name);
    if (!entry)
+   {
       recordMissing(fileName);
+      return nullptr;
+   }
+   // A relative directory is taken against the current directory, which
+   // may have moved by the next look-up: such names are looked up each time.
+   if (length <= MaxPathLength && (!directory || isPlainFullPath(directory)))
+   {
+      dMemcpy(mLastFoundName, fileName, length);
+      mLastFoundName[length] = 0;
+      mLastFoundLength = length;
+      mLastFound = entry;
+      mLastFoundChanges = mDictionary.getChangeCount();
+   }
    return entry;
 }
 

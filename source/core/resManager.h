@@ -158,6 +158,9 @@ public:
 
    U32 getEntryCount() const { return mEntryCount; }
    U32 getTableSize() const { return mHashTableSize; }
+   /// Counts every filing, removal and reordering: while it stands still,
+   /// a look-up of the same keys finds the same entry.
+   U32 getChangeCount() const { return mChangeCount; }
 
    /// Absolute, interned form of a directory for the keys; null when it does
    /// not fit in MaxPathLength characters. With lookupOnly, a text never
@@ -168,6 +171,7 @@ private:
    ResourceObject** mHashTable;
    U32 mEntryCount;
    U32 mHashTableSize;
+   U32 mChangeCount;
 
    U32 bucketOf(StringTableEntry path, StringTableEntry name) const
    {
@@ -349,6 +353,15 @@ private:
    Vector<char*> mMissingFileList;
    bool mLoggingMissingFiles;
    RegisteredExtension* mRegisteredList;
+
+   /// The last file name find answered with an entry, kept only when the
+   /// answer cannot depend on the current directory (a full directory, or
+   /// none), with the dictionary's change count then: a sound or image asked
+   /// for again and again finds its entry without hashing its name anew.
+   char mLastFoundName[MaxPathLength + 1];
+   U32 mLastFoundLength;
+   ResourceObject* mLastFound;
+   U32 mLastFoundChanges;
 
    static ArchiveHooks smArchiveHooks;
 
