@@ -95,6 +95,30 @@ TEST_F(AudioLayerTest, SilentAndUnknownSoundsAreNotMade)
    EXPECT_EQ(0u, alxPlay((const AudioProfile*)nullptr));
 }
 
+// Making a sound clears OpenAL's pending errors, and an error left by
+// someone else does not stop the sound: neither the first of its file (whose
+// buffer is made then, and checked for errors) nor a later one, nor does it
+// outlive a sound that could not be made.
+TEST_F(AudioLayerTest, APendingOpenALErrorIsClearedAndDoesNotStopASound)
+{
+   const Audio::Description desc = describe(1.0f);
+   const auto leaveAnError = [] { alSourcei(0xDEADu, AL_LOOPING, AL_TRUE); };
+   for (const char* round : {"the buffer made", "the buffer found"})
+   {
+      SCOPED_TRACE(round);
+      leaveAnError();
+      const U32 handle = alxCreateSource(&desc, mTone.c_str());
+      EXPECT_NE(0u, handle);
+      EXPECT_EQ(AL_NO_ERROR, alGetError());
+      EXPECT_EQ(handle, alxPlay(handle));
+      EXPECT_TRUE(alxIsPlaying(handle));
+      alxStop(handle);
+   }
+   leaveAnError();
+   EXPECT_EQ(0u, alxCreateSource(&desc, "nowhere.wav"));
+   EXPECT_EQ(AL_NO_ERROR, alGetError());
+}
+
 TEST_F(AudioLayerTest, AOneShotNotPlayedBeforeTheUpdateIsFreed)
 {
    const U32 handle = create(1.0f);

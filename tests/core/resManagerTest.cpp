@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -464,6 +466,59 @@ TEST_F(ResManagerTest, RelativeNamesResolveAgainstTheCurrentDirectory)
    EXPECT_EQ(ResourceManager->find("rel/file.txt"), entry);
    EXPECT_EQ(ResourceManager->find("./rel/../rel/file.txt"), entry);
    EXPECT_EQ(ResourceManager->find("file.txt"), nullptr) << "a name without a directory has none";
+   Platform::setCurrentDirectory(saved.c_str());
+}
+
+// The same text asked for twice finds what the dictionary holds at the
+// second look-up: an entry freed in between, another filed in front of it,
+// the text rewritten in the same buffer, or (for a relative name) the current
+// directory moved, each shows.
+TEST_F(ResManagerTest, AskingAgainFindsWhatTheDictionaryHoldsNow)
+{
+   // Freed: the name finds nothing; with a full directory and with none.
+   ResourceObject* full = addFile("again/gone.txt", "gone");
+   ResourceObject* bare = ResourceManager->createResource(nullptr, "bare.txt");
+   ASSERT_NE(bare, nullptr);
+   const std::string fullName = path("again/gone.txt");
+   for (auto [name, entry] : {std::pair<const char*, ResourceObject*>{fullName.c_str(), full}, {"bare.txt", bare}})
+   {
+      SCOPED_TRACE(name);
+      ASSERT_EQ(ResourceManager->find(name), entry);
+      ASSERT_EQ(ResourceManager->find(name), entry);
+      ResourceManager->freeResource(entry);
+      EXPECT_EQ(ResourceManager->find(name), nullptr);
+   }
+
+   // Filed in front: a second archive's member of the same name.
+   const std::string dir = mRoot + "/packed";
+   const std::string memberName = dir + "/level.txt";
+   StringTableEntry zipPath = StringTable->insert(mRoot.c_str());
+   auto fileMember = [&](const char* zipName) {
+      return ResourceManager->createZipResource(dir.c_str(), "level.txt", zipPath, StringTable->insert(zipName));
+   };
+   ResourceObject* older = fileMember("a.zip");
+   ASSERT_EQ(ResourceManager->find(memberName.c_str()), older);
+   ResourceObject* newer = fileMember("b.zip");
+   ASSERT_NE(newer, older);
+   EXPECT_EQ(ResourceManager->find(memberName.c_str()), newer);
+
+   // One buffer, two texts.
+   ResourceObject* first = addFile("again/one.txt", "1");
+   ResourceObject* second = addFile("again/two.txt", "2");
+   char buffer[1024];
+   std::snprintf(buffer, sizeof(buffer), "%s", path("again/one.txt").c_str());
+   EXPECT_EQ(ResourceManager->find(buffer), first);
+   std::snprintf(buffer, sizeof(buffer), "%s", path("again/two.txt").c_str());
+   EXPECT_EQ(ResourceManager->find(buffer), second);
+
+   // A relative name in two current directories.
+   ResourceObject* inOne = addFile("one/rel/file.txt", "one");
+   ResourceObject* inTwo = addFile("two/rel/file.txt", "two");
+   const std::string saved = Platform::getCurrentDirectory();
+   ASSERT_TRUE(Platform::setCurrentDirectory(path("one").c_str()));
+   EXPECT_EQ(ResourceManager->find("rel/file.txt"), inOne);
+   ASSERT_TRUE(Platform::setCurrentDirectory(path("two").c_str()));
+   EXPECT_EQ(ResourceManager->find("rel/file.txt"), inTwo);
    Platform::setCurrentDirectory(saved.c_str());
 }
 
