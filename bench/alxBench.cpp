@@ -164,16 +164,20 @@ void BM_AlxOneShotsReference1000(benchmark::State& state)
    }
    Resource<AudioBuffer> buffer = AudioBuffer::find(shortWave().c_str());
    const ALint name = buffer.isNull() ? 0 : (ALint)buffer->getALBuffer();
+   // A program of its own keeps its sources' names at hand.
+   ALuint sources[Audio::MaxSources];
+   for (U32 i = 0; i < Audio::MaxSources; i++)
+      sources[i] = Audio::Inspect::getSourceName(i);
    for (auto _ : state)
       for (U32 i = 0; i < 1000; i++)
       {
-         const ALuint source = Audio::Inspect::getSourceName(i % Audio::MaxSources);
+         const ALuint source = sources[i % Audio::MaxSources];
          alSourcei(source, AL_BUFFER, name);
          alSourcePlay(source);
          alSourceStop(source);
       }
-   for (U32 i = 0; i < Audio::MaxSources; i++)
-      alSourcei(Audio::Inspect::getSourceName(i), AL_BUFFER, 0);
+   for (ALuint source : sources)
+      alSourcei(source, AL_BUFFER, 0);
    buffer.purge();
 }
 BENCHMARK(BM_AlxOneShotsReference1000)->Unit(benchmark::kMillisecond);
