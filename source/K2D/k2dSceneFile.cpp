@@ -17,6 +17,9 @@ const S32 CurrentVersion = 3;
 const k2dStreamFrame::Version gVersions[] = {{2, false}, {3, false}};
 const k2dStreamFrame gFrame("k2dSceneGraph", k2dMakeStreamTag("2DSG"), CurrentVersion, gVersions,
                             sizeof(gVersions) / sizeof(gVersions[0]));
+/// Fewer bytes than any object's entry in a scene stream takes (its class
+/// name, then at least the key, tag, version and fixed fields of "2DSO").
+const U32 MinObjectBytes = 32;
 
 /// The settings at the head of a scene stream.
 struct SceneHeader
@@ -195,7 +198,15 @@ bool k2dSceneGraph::readSceneStream(Stream& stream, k2dSceneObject::tSerialiseLi
    if (!stream.read(&count))
       return gFrame.reportShortRead();
    // The count is outside data: objects are made one at a time as their
-   // streams are read, never reserved for up front.
+   // streams are read. The list makes room for no more of them than the
+   // rest of the stream could hold (each takes well over MinObjectBytes),
+   // so its references are not moved (and re-registered) as it grows.
+   if (stream.hasCapability(Stream::StreamPosition))
+   {
+      const U32 size = stream.getStreamSize(), position = stream.getPosition();
+      const U32 room = size > position ? (size - position) / MinObjectBytes : 0;
+      objects.reserve(objects.size() + getMin(count, room));
+   }
    for (U32 i = 0; i < count; ++i)
    {
       char className[256];
