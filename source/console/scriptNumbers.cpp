@@ -74,15 +74,22 @@ U32 bitLength(U128 x)
 /// then asks the library) or the result reaches 2^63.
 bool scaledRound(F64 value, S32 scale, U64& out)
 {
-   int exponent;
-   const F64 fraction = std::frexp(value, &exponent);
-   U64 mantissa = (U64)std::ldexp(fraction, 53);
-   S32 binary = exponent - 53;
+   if (scale > 19 || scale < -19)
+      return false;
+   // value = mantissa * 2^binary, the mantissa odd.
+   U64 bits;
+   std::memcpy(&bits, &value, sizeof(bits));
+   const U32 biased = (U32)(bits >> 52) & 0x7FF;
+   U64 mantissa = bits & ((1ull << 52) - 1);
+   S32 binary = -1074;
+   if (biased)
+   {
+      mantissa |= 1ull << 52;
+      binary = (S32)biased - 1075;
+   }
    const U32 zeros = (U32)__builtin_ctzll(mantissa);
    mantissa >>= zeros;
    binary += (S32)zeros;
-   if (scale > 19 || scale < -19)
-      return false;
 
    // value * 10^scale = numerator / denominator, both exact.
    U128 numerator = mantissa;
@@ -91,20 +98,54 @@ bool scaledRound(F64 value, S32 scale, U64& out)
       numerator *= Pow10[scale];
    else
       denominator = Pow10[-scale];
+   U128 quotient;
    if (binary >= 0)
    {
       if (bitLength(numerator) + (U32)binary > 126)
          return false;
       numerator <<= binary;
+      if (denominator == 1)
+      {
+         quotient = numerator;
+         if (quotient >> 63)
+            return false;
+         out = (U64)quotient;
+         return true;
+      }
    }
    else
    {
-      if (bitLength(denominator) + (U32)(-binary) > 126)
+      const U32 shift = (U32)-binary;
+      if (bitLength(denominator) + shift > 126)
          return false;
-      denominator <<= -binary;
+      if (denominator == 1)
+      {
+         // A power of two below: the quotient and remainder are shifts.
+         quotient = numerator >> shift;
+         const U128 remainder = numerator & (((U128)1 << shift) - 1);
+         const U128 half = (U128)1 << (shift - 1);
+         if (remainder > half || (remainder == half && (quotient & 1)))
+            quotient++;
+         if (quotient >> 63)
+            return false;
+         out = (U64)quotient;
+         return true;
+      }
+      denominator <<= shift;
    }
-   U128 quotient = numerator / denominator;
-   const U128 remainder = numerator - quotient * denominator;
+   U128 remainder;
+   if (!(numerator >> 64) && !(denominator >> 64))
+   {
+      // Both fit 64 bits: the machine's division.
+      const U64 n = (U64)numerator, d = (U64)denominator;
+      quotient = n / d;
+      remainder = n % d;
+   }
+   else
+   {
+      quotient = numerator / denominator;
+      remainder = numerator - quotient * denominator;
+   }
    const U128 twice = remainder << 1;
    if (twice > denominator || (twice == denominator && (quotient & 1)))
       quotient++;
@@ -112,6 +153,31 @@ bool scaledRound(F64 value, S32 scale, U64& out)
       return false;
    out = (U64)quotient;
    return true;
+}
+
+/// The decimal digits of value, two at a time from the end, into buffer;
+/// their count (no terminator).
+U32 writeUnsigned(char* buffer, U64 value)
+{
+   char reversed[20];
+   U32 n = 0;
+   while (value >= 100)
+   {
+      const U32 pair = (U32)(value % 100) * 2;
+      value /= 100;
+      reversed[n++] = ScriptNumbers::DigitPairs[pair + 1];
+      reversed[n++] = ScriptNumbers::DigitPairs[pair];
+   }
+   if (value >= 10)
+   {
+      reversed[n++] = ScriptNumbers::DigitPairs[value * 2 + 1];
+      reversed[n++] = ScriptNumbers::DigitPairs[value * 2];
+   }
+   else
+      reversed[n++] = (char)('0' + value);
+   for (U32 i = 0; i < n; i++)
+      buffer[i] = reversed[n - 1 - i];
+   return n;
 }
 
 /// The decimal digits of value (below 10^19), left-aligned in digits; their
@@ -322,33 +388,23 @@ U32 formatFixed(char* buffer, F64 value, U32 decimals)
       format[2] = (char)('0' + (decimals > 9 ? 9 : decimals));
       return (U32)dSprintf(buffer, 64, format, value);
    }
-   char text[24];
-   U32 count = writeDigits(text, scaled);
+   // The whole part (at least one digit), then exactly `decimals` digits.
    char* w = buffer;
    if (negative)
       *w++ = '-';
-   // At least one digit before the point.
-   if (count <= decimals)
+   const U64 unit = Pow10[decimals];
+   const U64 whole = scaled / unit;
+   U64 fraction = scaled - whole * unit;
+   w += writeUnsigned(w, whole);
+   if (decimals)
    {
-      *w++ = '0';
-      if (decimals)
-         *w++ = '.';
-      for (U32 i = count; i < decimals; i++)
-         *w++ = '0';
-      for (U32 i = 0; i < count; i++)
-         *w++ = text[i];
-   }
-   else
-   {
-      const U32 whole = count - decimals;
-      for (U32 i = 0; i < whole; i++)
-         *w++ = text[i];
-      if (decimals)
+      *w++ = '.';
+      for (U32 i = decimals; i > 0; i--)
       {
-         *w++ = '.';
-         for (U32 i = whole; i < count; i++)
-            *w++ = text[i];
+         w[i - 1] = (char)('0' + fraction % 10);
+         fraction /= 10;
       }
+      w += decimals;
    }
    *w = 0;
    return (U32)(w - buffer);
