@@ -127,3 +127,13 @@ const std::vector<U8>& k2dMemoryStream::getBytes()
    mBytes.resize(mSize);
    return mBytes;
 }
+
+void k2dMemoryStream::reset(U32 keptRoom)
+{
+   settle();
+   if (mBytes.size() > keptRoom)
+      std::vector<U8>().swap(mBytes);
+   mSize = 0;
+   mPosition = 0;
+   setStatus(Ok);
+}

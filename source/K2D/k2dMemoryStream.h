@@ -48,6 +48,9 @@ public:
    U32 getStreamSize() override;
 
    void rewind() { setPosition(0); }
+   /// Empties the stream for new writes, keeping its room up to keptRoom
+   /// bytes (all of it by default).
+   void reset(U32 keptRoom = U32_MAX);
    /// The bytes written so far (exactly those).
    const std::vector<U8>& getBytes();
 };

@@ -9,6 +9,7 @@
 #include "K2D/k2dStreamFrame.h"
 #include "console/console.h"
 #include "core/atomicFileWriter.h"
+#include "core/memoCast.h"
 #include "core/resManager.h"
 
 namespace
@@ -215,7 +216,7 @@ bool k2dSceneGraph::readSceneStream(Stream& stream, k2dSceneObject::tSerialiseLi
          return gFrame.reportShortRead();
       AbstractClassRep* rep = findSceneObjectClass(className);
       ConsoleObject* made = rep ? AbstractClassRep::create(rep->getClassName()) : nullptr;
-      k2dSceneObject* object = dynamic_cast<k2dSceneObject*>(made);
+      k2dSceneObject* object = memoCast<k2dSceneObject>(made);
       if (!object)
       {
          delete made;

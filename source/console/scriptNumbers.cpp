@@ -180,6 +180,33 @@ U32 writeUnsigned(char* buffer, U64 value)
    return n;
 }
 
+/// 10^-15 to 10^17 as the doubles nearest them.
+const F64 DecimalSteps[33] = {1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6, 1e-5,
+                              1e-4,  1e-3,  1e-2,  1e-1,  1e0,   1e1,   1e2,  1e3,  1e4,  1e5,  1e6,
+                              1e7,   1e8,   1e9,   1e10,  1e11,  1e12,  1e13, 1e14, 1e15, 1e16, 1e17};
+
+/// floor(log10(value)) for a value from 10^-15 up to below 10^17, near
+/// enough for the digit search (which corrects an exponent one off): the
+/// binary exponent times log10(2), then moved to the power of ten at or
+/// below the value.
+S32 decimalExponentOf(F64 value)
+{
+   U64 bits;
+   std::memcpy(&bits, &value, sizeof(bits));
+   const S32 binary = (S32)((bits >> 52) & 0x7FF) - 1023;
+   // 78913 / 2^18 is log10(2) to six places; the shift floors.
+   S32 exponent = (binary * 78913) >> 18;
+   if (exponent < -15)
+      exponent = -15;
+   if (exponent > 16)
+      exponent = 16;
+   if (value >= DecimalSteps[exponent + 16])
+      exponent++;
+   else if (value < DecimalSteps[exponent + 15] && exponent > -15)
+      exponent--;
+   return exponent;
+}
+
 /// The decimal digits of value (below 10^19), left-aligned in digits; their
 /// count.
 U32 writeDigits(char* digits, U64 value)
@@ -212,7 +239,7 @@ U32 formatGeneral(char* buffer, F64 value)
 
    // Six significant digits: q = the value times 10^(5 - X) rounded, X the
    // decimal exponent, which the estimate may miss by one either way.
-   S32 decimalExponent = (S32)std::floor(std::log10(magnitude));
+   S32 decimalExponent = decimalExponentOf(magnitude);
    U64 digits = 0;
    for (U32 attempt = 0;; attempt++)
    {
@@ -382,7 +409,7 @@ U32 formatFixed(char* buffer, F64 value, U32 decimals)
    const F64 magnitude = negative ? -value : value;
    U64 scaled = 0;
    if (decimals > 9 || !std::isfinite(value) || magnitude >= 1e12 ||
-       (magnitude != 0 && !scaledRound(magnitude, (S32)decimals, scaled)))
+       (magnitude != (F64)(U64)magnitude && !scaledRound(magnitude, (S32)decimals, scaled)))
    {
       char format[8] = "%.0f";
       format[2] = (char)('0' + (decimals > 9 ? 9 : decimals));
@@ -392,9 +419,19 @@ U32 formatFixed(char* buffer, F64 value, U32 decimals)
    char* w = buffer;
    if (negative)
       *w++ = '-';
-   const U64 unit = Pow10[decimals];
-   const U64 whole = scaled / unit;
-   U64 fraction = scaled - whole * unit;
+   U64 whole, fraction;
+   if (magnitude == (F64)(U64)magnitude)
+   {
+      // A whole number (positions and sizes often are): no scaling needed.
+      whole = (U64)magnitude;
+      fraction = 0;
+   }
+   else
+   {
+      const U64 unit = Pow10[decimals];
+      whole = scaled / unit;
+      fraction = scaled - whole * unit;
+   }
    w += writeUnsigned(w, whole);
    if (decimals)
    {
