@@ -98,20 +98,20 @@ bool scaledRound(F64 value, S32 scale, U64& out)
       numerator *= Pow10[scale];
    else
       denominator = Pow10[-scale];
-   U128 quotient;
+   // The rounded quotient, unless it reaches 2^63.
+   const auto result = [&out](U128 quotient) {
+      if (quotient >> 63)
+         return false;
+      out = (U64)quotient;
+      return true;
+   };
    if (binary >= 0)
    {
       if (bitLength(numerator) + (U32)binary > 126)
          return false;
       numerator <<= binary;
       if (denominator == 1)
-      {
-         quotient = numerator;
-         if (quotient >> 63)
-            return false;
-         out = (U64)quotient;
-         return true;
-      }
+         return result(numerator);
    }
    else
    {
@@ -121,19 +121,14 @@ bool scaledRound(F64 value, S32 scale, U64& out)
       if (denominator == 1)
       {
          // A power of two below: the quotient and remainder are shifts.
-         quotient = numerator >> shift;
+         const U128 quotient = numerator >> shift;
          const U128 remainder = numerator & (((U128)1 << shift) - 1);
          const U128 half = (U128)1 << (shift - 1);
-         if (remainder > half || (remainder == half && (quotient & 1)))
-            quotient++;
-         if (quotient >> 63)
-            return false;
-         out = (U64)quotient;
-         return true;
+         return result(quotient + (remainder > half || (remainder == half && (quotient & 1))));
       }
       denominator <<= shift;
    }
-   U128 remainder;
+   U128 quotient, remainder;
    if (!(numerator >> 64) && !(denominator >> 64))
    {
       // Both fit 64 bits: the machine's division.
@@ -147,12 +142,7 @@ bool scaledRound(F64 value, S32 scale, U64& out)
       remainder = numerator - quotient * denominator;
    }
    const U128 twice = remainder << 1;
-   if (twice > denominator || (twice == denominator && (quotient & 1)))
-      quotient++;
-   if (quotient >> 63)
-      return false;
-   out = (U64)quotient;
-   return true;
+   return result(quotient + (twice > denominator || (twice == denominator && (quotient & 1))));
 }
 
 /// The decimal digits of value, two at a time from the end, into buffer;
