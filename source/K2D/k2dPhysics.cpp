@@ -187,7 +187,7 @@ void k2dPhysics::updateRotationMatrix(F32 rotation)
    mInverseRotationMatrix = mRotationMatrix.transpose();
 }
 
-void k2dPhysics::setSize(const k2dVector& size)
+void k2dPhysics::storeSize(const k2dVector& size)
 {
    mSize = size;
    if (mSize.x < 0.0f || k2dIsZero(mSize.x))
@@ -196,6 +196,11 @@ void k2dPhysics::setSize(const k2dVector& size)
       mSize.y = 0.0002f;
    mHalfSize = mSize * 0.5f;
    mSpatialsDirty = true;
+}
+
+void k2dPhysics::setSize(const k2dVector& size)
+{
+   storeSize(size);
    generateCollisionCircle();
    generateCollisionPoly();
 }

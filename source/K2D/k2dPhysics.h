@@ -347,6 +347,8 @@ private:
    struct StreamValues;
    bool readStreamVersion(Stream& stream, S32 version, StreamValues& values);
    void applyStreamValues(const StreamValues& values, S32 version);
+   /// setSize without rebuilding the shapes.
+   void storeSize(const k2dVector& size);
 
    void advanceTickPosition(const k2dVector& position);
    void advanceTickRotation(F32 rotation);

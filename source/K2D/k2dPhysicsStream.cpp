@@ -126,10 +126,15 @@ bool k2dPhysics::readStreamVersion(Stream& stream, S32 version, StreamValues& v)
    if (!read.ok())
       return gFrame.reportShortRead();
    // The count comes from outside data: refuse what no polygon can have or
-   // the stream cannot hold before reading further.
-   const bool canMeasure = stream.hasCapability(Stream::StreamPosition);
-   const U32 left = canMeasure ? stream.getStreamSize() - stream.getPosition() : U32_MAX;
-   if (v.vertexCount > MaxCollisionPolyVertices || (canMeasure && v.vertexCount > left / StreamVertexSize))
+   // the stream cannot hold before reading further. Bytes already in the
+   // read window are certainly there; only a longer polygon asks the stream
+   // for its size (a file's size is a system call).
+   bool fits = v.vertexCount <= MaxCollisionPolyVertices;
+   U32 windowBytes;
+   stream.peekReadWindow(windowBytes);
+   if (fits && v.vertexCount * StreamVertexSize > windowBytes && stream.hasCapability(Stream::StreamPosition))
+      fits = v.vertexCount <= (stream.getStreamSize() - stream.getPosition()) / StreamVertexSize;
+   if (!fits)
    {
       Con::warnf("k2dPhysics::loadStream() - Invalid collision polygon vertex count %u!", v.vertexCount);
       return false;
@@ -226,13 +231,21 @@ void k2dPhysics::applyStreamValues(const StreamValues& v, S32 version)
       setMass(v.mass);
       setInertialMoment(v.inertialMoment);
    }
+   // The shapes and the mass are worked out once, from the final scales,
+   // size and density: the setters would each redo them from values still
+   // to be replaced. A body without a polygon keeps its last local polygon
+   // (the rebuild leaves it alone), and its mass follows the density as
+   // setting the density makes it.
    if (hasExtras)
-      setCollisionCircleSuperscribed(v.circleSuperscribed);
-   setCollisionPolyScale(v.polyScale);
-   if (hasExtras)
-      setCollisionCircleScale(v.circleScale);
-   setSize(v.size);
-   setDensity(v.density);
+   {
+      mCollisionCircleSuperscribed = v.circleSuperscribed;
+      mCollisionCircleScale = v.circleScale;
+   }
+   mCollisionPolyScale = v.polyScale;
+   storeSize(v.size);
+   mDensity = v.density;
+   if (mCollisionPolyBasis.empty())
+      calculateMassInertia();
    generateCollisionCircle();
    generateCollisionPoly();
    if (hasExtras)

@@ -9,6 +9,7 @@
 #include "K2D/k2dStreamFrame.h"
 #include "console/console.h"
 #include "core/atomicFileWriter.h"
+#include "core/memoCast.h"
 #include "core/resManager.h"
 
 namespace
@@ -17,6 +18,9 @@ const S32 CurrentVersion = 3;
 const k2dStreamFrame::Version gVersions[] = {{2, false}, {3, false}};
 const k2dStreamFrame gFrame("k2dSceneGraph", k2dMakeStreamTag("2DSG"), CurrentVersion, gVersions,
                             sizeof(gVersions) / sizeof(gVersions[0]));
+/// Fewer bytes than any object's entry in a scene stream takes (its class
+/// name, then at least the key, tag, version and fixed fields of "2DSO").
+const U32 MinObjectBytes = 32;
 
 /// The settings at the head of a scene stream.
 struct SceneHeader
@@ -195,7 +199,15 @@ bool k2dSceneGraph::readSceneStream(Stream& stream, k2dSceneObject::tSerialiseLi
    if (!stream.read(&count))
       return gFrame.reportShortRead();
    // The count is outside data: objects are made one at a time as their
-   // streams are read, never reserved for up front.
+   // streams are read. The list makes room for no more of them than the
+   // rest of the stream could hold (each takes well over MinObjectBytes),
+   // so its references are not moved (and re-registered) as it grows.
+   if (stream.hasCapability(Stream::StreamPosition))
+   {
+      const U32 size = stream.getStreamSize(), position = stream.getPosition();
+      const U32 room = size > position ? (size - position) / MinObjectBytes : 0;
+      objects.reserve(objects.size() + getMin(count, room));
+   }
    for (U32 i = 0; i < count; ++i)
    {
       char className[256];
@@ -204,7 +216,7 @@ bool k2dSceneGraph::readSceneStream(Stream& stream, k2dSceneObject::tSerialiseLi
          return gFrame.reportShortRead();
       AbstractClassRep* rep = findSceneObjectClass(className);
       ConsoleObject* made = rep ? AbstractClassRep::create(rep->getClassName()) : nullptr;
-      k2dSceneObject* object = dynamic_cast<k2dSceneObject*>(made);
+      k2dSceneObject* object = memoCast<k2dSceneObject>(made);
       if (!object)
       {
          delete made;

@@ -14,6 +14,7 @@
 #include "K2D/k2dStreamFrame.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
+#include "console/scriptNumbers.h"
 #include "console/simBase.h"
 
 IMPLEMENT_CONOBJECT(k2dSceneGraph);
@@ -35,6 +36,14 @@ StringTableEntry mountToIdName()
    static StringTableEntry name = StringTable->insert("mountToID");
    return name;
 }
+
+/// An id as script text ("%d"), as getIdString writes it, in a buffer of
+/// its own: every object that joins or leaves is told the scene's id.
+struct IdText
+{
+   char text[16];
+   explicit IdText(SimObjectId id) { ScriptNumbers::formatInt(text, (S32)id); }
+};
 } // namespace
 
 const EnumTable drawOrderSortTable(sizeof(gDrawOrderSortRows) / sizeof(gDrawOrderSortRows[0]), gDrawOrderSortRows);
@@ -217,7 +226,7 @@ void k2dSceneGraph::addToScene(k2dSceneObject* object, bool callback)
       SimObjectPtr<k2dSceneObject> alive(object);
       object->onAddToScene();
       if (callback && alive && !alive->isDeleted())
-         Con::executef(object, 2, "onAddToScene", getIdString());
+         Con::executef(object, 2, "onAddToScene", IdText(getId()).text);
    }
 }
 
@@ -299,7 +308,7 @@ void k2dSceneGraph::removeFromScene(k2dSceneObject* object)
    // An object not yet registered (a clone still being copied) never heard
    // that it joined, so it is not told that it left.
    if (object->isProperlyAdded())
-      Con::executef(object, 2, "onRemoveFromScene", getIdString());
+      Con::executef(object, 2, "onRemoveFromScene", IdText(getId()).text);
 }
 
 void k2dSceneGraph::removeFromScene(SimObject* object)

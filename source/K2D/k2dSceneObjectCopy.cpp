@@ -10,6 +10,7 @@
 #include "component/behaviorTemplate.h"
 #include "console/console.h"
 #include "core/atomicFileWriter.h"
+#include "core/memoCast.h"
 #include "core/resManager.h"
 
 namespace
@@ -23,11 +24,54 @@ const char* expandName(char* buffer, U32 size, const char* name, bool toolScript
    return expanded ? buffer : name;
 }
 
+/// The memory stream copies go through: one per thread, kept with its room
+/// from one copy to the next; a copy made while another is under way (by
+/// script the load runs) takes a stream of its own.
+class CopyStream
+{
+   /// Room kept between copies; a larger stream gives its room back.
+   static const U32 KeptRoom = 64u << 10;
+   k2dMemoryStream mOwn;
+   k2dMemoryStream* mStream;
+
+   static k2dMemoryStream& shared()
+   {
+      static thread_local k2dMemoryStream stream;
+      return stream;
+   }
+   static bool& busy()
+   {
+      static thread_local bool flag = false;
+      return flag;
+   }
+
+public:
+   CopyStream() : mStream(&mOwn)
+   {
+      if (busy())
+         return;
+      busy() = true;
+      mStream = &shared();
+      mStream->reset();
+   }
+   ~CopyStream()
+   {
+      if (mStream == &mOwn)
+         return;
+      mStream->reset(KeptRoom);
+      busy() = false;
+   }
+   CopyStream(const CopyStream&) = delete;
+   CopyStream& operator=(const CopyStream&) = delete;
+   k2dMemoryStream& stream() { return *mStream; }
+};
+
 /// Writes source under a new id of the scene and reads it back into target.
 /// 1 when the save failed, 2 when the load failed, 0 on success.
 S32 streamCopy(k2dSceneObject* source, k2dSceneObject* target, k2dSceneGraphBase* scene)
 {
-   k2dMemoryStream stream;
+   CopyStream scratch;
+   k2dMemoryStream& stream = scratch.stream();
    if (!source->saveStream(stream, scene->getNextSerialiseID(), 1))
       return 1;
    stream.rewind();
@@ -40,7 +84,7 @@ S32 streamCopy(k2dSceneObject* source, k2dSceneObject* target, k2dSceneGraphBase
 k2dSceneObject* createSceneObject(const char* className)
 {
    ConsoleObject* made = AbstractClassRep::create(className);
-   k2dSceneObject* object = dynamic_cast<k2dSceneObject*>(made);
+   k2dSceneObject* object = memoCast<k2dSceneObject>(made);
    if (!object)
       delete made;
    return object;
@@ -152,7 +196,7 @@ k2dSceneObject* k2dSceneObject::clone()
 void k2dSceneObject::copyTo(SimObject* destination)
 {
    Parent::copyTo(destination);
-   k2dSceneObject* object = dynamic_cast<k2dSceneObject*>(destination);
+   k2dSceneObject* object = memoCast<k2dSceneObject>(destination);
    if (!object || object == this)
       return;
 

@@ -61,6 +61,7 @@ public:
    void registerInterfaces(SimComponent* owner) override;
    bool handlesConsoleMethod(const char* fname, S32* routingId) override;
    const char* _callMethod(U32 argc, const char* argv[], bool callThis = true) override;
+   bool hasMethodReceivers() const override { return hasBehaviors() || Parent::hasMethodReceivers(); }
 
    /// Attaches the behaviours saved as "_behavior%d" fields (numbered
    /// densely from 0) and empties those fields.

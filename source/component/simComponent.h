@@ -142,6 +142,10 @@ public:
    /// first, then (with callThis) runs it on the object itself.
    virtual const char* _callMethod(U32 argc, const char* argv[], bool callThis = true);
    virtual const char* callMethodArgList(U32 argc, const char* argv[], bool callThis = true);
+   /// Whether _callMethod could run anything besides the object's own
+   /// method: here, whether there are sub-components. A class that offers
+   /// calls to more receivers says so too.
+   virtual bool hasMethodReceivers() const { return !mComponentList.empty(); }
 };
 
 /// A scratch copy of a call's argument vector on the frame allocator: the

@@ -4,6 +4,8 @@
 
 ConsoleBaseType* ConsoleBaseType::smListHead = nullptr;
 S32 ConsoleBaseType::smConsoleTypeCount = 0;
+ConsoleBaseType* const* ConsoleBaseType::smTable = nullptr;
+U32 ConsoleBaseType::smTableSize = 0;
 
 namespace
 {
@@ -30,9 +32,11 @@ void ConsoleBaseType::initialize()
       table[i] = nullptr;
    for (ConsoleBaseType* walk = smListHead; walk; walk = walk->mListNext)
       table[walk->mTypeID] = walk;
+   smTable = table.address();
+   smTableSize = table.size();
 }
 
-ConsoleBaseType* ConsoleBaseType::getType(S32 typeID)
+ConsoleBaseType* ConsoleBaseType::findType(S32 typeID)
 {
    Vector<ConsoleBaseType*>& table = typeTable();
    if (table.size() != (U32)smConsoleTypeCount + 1)

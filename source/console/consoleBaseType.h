@@ -25,6 +25,12 @@ protected:
    /// initialised so types may be built in any order.
    static ConsoleBaseType* smListHead;
    static S32 smConsoleTypeCount;
+   /// The table by id as initialize() last built it, and its size.
+   static ConsoleBaseType* const* smTable;
+   static U32 smTableSize;
+
+   /// getType for an id the table does not hold (yet).
+   static ConsoleBaseType* findType(S32 typeID);
 
    ConsoleBaseType(dsize_t size, S32* idPtr, const char* aTypeName);
 
@@ -34,7 +40,14 @@ public:
    /// Builds the table indexed by type id; run once by Con::init.
    static void initialize();
    /// The type of that id, or null for an id no type was given.
-   static ConsoleBaseType* getType(S32 typeID);
+   static ConsoleBaseType* getType(S32 typeID)
+   {
+      // Every field read and write asks: ids the table holds are answered
+      // inline (types are never taken away, so an entry stays right).
+      if ((U32)typeID < smTableSize)
+         return smTable[typeID];
+      return findType(typeID);
+   }
    static ConsoleBaseType* getListHead() { return smListHead; }
    static S32 getTypeCount() { return smConsoleTypeCount; }
 

@@ -74,15 +74,22 @@ U32 bitLength(U128 x)
 /// then asks the library) or the result reaches 2^63.
 bool scaledRound(F64 value, S32 scale, U64& out)
 {
-   int exponent;
-   const F64 fraction = std::frexp(value, &exponent);
-   U64 mantissa = (U64)std::ldexp(fraction, 53);
-   S32 binary = exponent - 53;
+   if (scale > 19 || scale < -19)
+      return false;
+   // value = mantissa * 2^binary, the mantissa odd.
+   U64 bits;
+   std::memcpy(&bits, &value, sizeof(bits));
+   const U32 biased = (U32)(bits >> 52) & 0x7FF;
+   U64 mantissa = bits & ((1ull << 52) - 1);
+   S32 binary = -1074;
+   if (biased)
+   {
+      mantissa |= 1ull << 52;
+      binary = (S32)biased - 1075;
+   }
    const U32 zeros = (U32)__builtin_ctzll(mantissa);
    mantissa >>= zeros;
    binary += (S32)zeros;
-   if (scale > 19 || scale < -19)
-      return false;
 
    // value * 10^scale = numerator / denominator, both exact.
    U128 numerator = mantissa;
@@ -91,27 +98,103 @@ bool scaledRound(F64 value, S32 scale, U64& out)
       numerator *= Pow10[scale];
    else
       denominator = Pow10[-scale];
+   // The rounded quotient, unless it reaches 2^63.
+   const auto result = [&out](U128 quotient) {
+      if (quotient >> 63)
+         return false;
+      out = (U64)quotient;
+      return true;
+   };
    if (binary >= 0)
    {
       if (bitLength(numerator) + (U32)binary > 126)
          return false;
       numerator <<= binary;
+      if (denominator == 1)
+         return result(numerator);
    }
    else
    {
-      if (bitLength(denominator) + (U32)(-binary) > 126)
+      const U32 shift = (U32)-binary;
+      if (bitLength(denominator) + shift > 126)
          return false;
-      denominator <<= -binary;
+      if (denominator == 1)
+      {
+         // A power of two below: the quotient and remainder are shifts.
+         const U128 quotient = numerator >> shift;
+         const U128 remainder = numerator & (((U128)1 << shift) - 1);
+         const U128 half = (U128)1 << (shift - 1);
+         return result(quotient + (remainder > half || (remainder == half && (quotient & 1))));
+      }
+      denominator <<= shift;
    }
-   U128 quotient = numerator / denominator;
-   const U128 remainder = numerator - quotient * denominator;
+   U128 quotient, remainder;
+   if (!(numerator >> 64) && !(denominator >> 64))
+   {
+      // Both fit 64 bits: the machine's division.
+      const U64 n = (U64)numerator, d = (U64)denominator;
+      quotient = n / d;
+      remainder = n % d;
+   }
+   else
+   {
+      quotient = numerator / denominator;
+      remainder = numerator - quotient * denominator;
+   }
    const U128 twice = remainder << 1;
-   if (twice > denominator || (twice == denominator && (quotient & 1)))
-      quotient++;
-   if (quotient >> 63)
-      return false;
-   out = (U64)quotient;
-   return true;
+   return result(quotient + (twice > denominator || (twice == denominator && (quotient & 1))));
+}
+
+/// The decimal digits of value, two at a time from the end, into buffer;
+/// their count (no terminator).
+U32 writeUnsigned(char* buffer, U64 value)
+{
+   char reversed[20];
+   U32 n = 0;
+   while (value >= 100)
+   {
+      const U32 pair = (U32)(value % 100) * 2;
+      value /= 100;
+      reversed[n++] = ScriptNumbers::DigitPairs[pair + 1];
+      reversed[n++] = ScriptNumbers::DigitPairs[pair];
+   }
+   if (value >= 10)
+   {
+      reversed[n++] = ScriptNumbers::DigitPairs[value * 2 + 1];
+      reversed[n++] = ScriptNumbers::DigitPairs[value * 2];
+   }
+   else
+      reversed[n++] = (char)('0' + value);
+   for (U32 i = 0; i < n; i++)
+      buffer[i] = reversed[n - 1 - i];
+   return n;
+}
+
+/// 10^-15 to 10^17 as the doubles nearest them.
+const F64 DecimalSteps[33] = {1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6, 1e-5,
+                              1e-4,  1e-3,  1e-2,  1e-1,  1e0,   1e1,   1e2,  1e3,  1e4,  1e5,  1e6,
+                              1e7,   1e8,   1e9,   1e10,  1e11,  1e12,  1e13, 1e14, 1e15, 1e16, 1e17};
+
+/// floor(log10(value)) for a value from 10^-15 up to below 10^17, near
+/// enough for the digit search (which corrects an exponent one off): the
+/// binary exponent times log10(2), then moved to the power of ten at or
+/// below the value.
+S32 decimalExponentOf(F64 value)
+{
+   U64 bits;
+   std::memcpy(&bits, &value, sizeof(bits));
+   const S32 binary = (S32)((bits >> 52) & 0x7FF) - 1023;
+   // 78913 / 2^18 is log10(2) to six places; the shift floors.
+   S32 exponent = (binary * 78913) >> 18;
+   if (exponent < -15)
+      exponent = -15;
+   if (exponent > 16)
+      exponent = 16;
+   if (value >= DecimalSteps[exponent + 16])
+      exponent++;
+   else if (value < DecimalSteps[exponent + 15] && exponent > -15)
+      exponent--;
+   return exponent;
 }
 
 /// The decimal digits of value (below 10^19), left-aligned in digits; their
@@ -146,7 +229,7 @@ U32 formatGeneral(char* buffer, F64 value)
 
    // Six significant digits: q = the value times 10^(5 - X) rounded, X the
    // decimal exponent, which the estimate may miss by one either way.
-   S32 decimalExponent = (S32)std::floor(std::log10(magnitude));
+   S32 decimalExponent = decimalExponentOf(magnitude);
    U64 digits = 0;
    for (U32 attempt = 0;; attempt++)
    {
@@ -316,39 +399,39 @@ U32 formatFixed(char* buffer, F64 value, U32 decimals)
    const F64 magnitude = negative ? -value : value;
    U64 scaled = 0;
    if (decimals > 9 || !std::isfinite(value) || magnitude >= 1e12 ||
-       (magnitude != 0 && !scaledRound(magnitude, (S32)decimals, scaled)))
+       (magnitude != (F64)(U64)magnitude && !scaledRound(magnitude, (S32)decimals, scaled)))
    {
       char format[8] = "%.0f";
       format[2] = (char)('0' + (decimals > 9 ? 9 : decimals));
       return (U32)dSprintf(buffer, 64, format, value);
    }
-   char text[24];
-   U32 count = writeDigits(text, scaled);
+   // The whole part (at least one digit), then exactly `decimals` digits.
    char* w = buffer;
    if (negative)
       *w++ = '-';
-   // At least one digit before the point.
-   if (count <= decimals)
+   U64 whole, fraction;
+   if (magnitude == (F64)(U64)magnitude)
    {
-      *w++ = '0';
-      if (decimals)
-         *w++ = '.';
-      for (U32 i = count; i < decimals; i++)
-         *w++ = '0';
-      for (U32 i = 0; i < count; i++)
-         *w++ = text[i];
+      // A whole number (positions and sizes often are): no scaling needed.
+      whole = (U64)magnitude;
+      fraction = 0;
    }
    else
    {
-      const U32 whole = count - decimals;
-      for (U32 i = 0; i < whole; i++)
-         *w++ = text[i];
-      if (decimals)
+      const U64 unit = Pow10[decimals];
+      whole = scaled / unit;
+      fraction = scaled - whole * unit;
+   }
+   w += writeUnsigned(w, whole);
+   if (decimals)
+   {
+      *w++ = '.';
+      for (U32 i = decimals; i > 0; i--)
       {
-         *w++ = '.';
-         for (U32 i = whole; i < count; i++)
-            *w++ = text[i];
+         w[i - 1] = (char)('0' + fraction % 10);
+         fraction /= 10;
       }
+      w += decimals;
    }
    *w = 0;
    return (U32)(w - buffer);

@@ -228,7 +228,9 @@ const char* consoleTabComplete(SimObject* object, const char* prevText, S32 base
 bool consoleCallComponentMethods(SimObject* object, S32 argc, const char** argv)
 {
    DynamicConsoleMethodComponent* component = memoCast<DynamicConsoleMethodComponent>(object);
-   if (!component)
+   // Most objects carry no behaviour and no sub-component: nothing to offer
+   // the call to, and nothing that could delete the object meanwhile.
+   if (!component || !component->hasMethodReceivers())
       return true;
    // The components' methods may delete the object.
    SimObjectPtr<SimObject> alive(object);

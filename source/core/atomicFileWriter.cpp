@@ -86,6 +86,24 @@ bool AtomicFileWriter::openTarget()
    return false;
 }
 
+void AtomicFileWriter::settle()
+{
+   if (!mWriteCursor)
+      return;
+   mPendingSize = (U32)(mWriteCursor - mPending.get());
+   mWriteCursor = mWriteEnd = nullptr;
+}
+
+void AtomicFileWriter::openWriteWindow()
+{
+   // One byte short of the block: a write that would fill the block goes
+   // through _write, which gathers or hands on exactly as before.
+   if (!mOpen || mFailed || mPendingSize + 1 >= PendingCapacity)
+      return;
+   mWriteCursor = mPending.get() + mPendingSize;
+   mWriteEnd = mPending.get() + PendingCapacity - 1;
+}
+
 bool AtomicFileWriter::_read(U32, void*)
 {
    setStatus(IllegalCall);
@@ -93,6 +111,14 @@ bool AtomicFileWriter::_read(U32, void*)
 }
 
 bool AtomicFileWriter::_write(U32 size, const void* buffer)
+{
+   settle();
+   const bool written = writeGathered(size, buffer);
+   openWriteWindow();
+   return written;
+}
+
+bool AtomicFileWriter::writeGathered(U32 size, const void* buffer)
 {
    if (!mOpen || mFailed)
    {
@@ -114,7 +140,7 @@ bool AtomicFileWriter::_write(U32 size, const void* buffer)
    if (!flushPending())
       return false;
    if (size < PendingCapacity)
-      return _write(size, buffer);
+      return writeGathered(size, buffer);
    if (!mFile.write(size, buffer))
    {
       mFailed = true;
@@ -126,6 +152,7 @@ bool AtomicFileWriter::_write(U32 size, const void* buffer)
 
 bool AtomicFileWriter::flushPending()
 {
+   settle();
    if (!mPendingSize)
       return true;
    const U32 size = mPendingSize;
@@ -143,6 +170,7 @@ bool AtomicFileWriter::flushPending()
 
 bool AtomicFileWriter::setPosition(U32 position)
 {
+   settle();
    if (!mOpen || !flushPending() || !mFile.setPosition(position))
    {
       mFailed = mOpen;
@@ -195,6 +223,7 @@ bool AtomicFileWriter::commit()
 
 void AtomicFileWriter::abandon()
 {
+   settle();
    mPendingSize = 0;
    if (mOpen)
    {

@@ -30,18 +30,26 @@ class AtomicFileWriter : public Stream
 
    FileStream mFile;
    /// Writes gather here and reach the file a block at a time: a scene or
-   /// object file is written a value at a time.
+   /// object file is written a value at a time. The free part is published
+   /// as the stream's write window, so small writes are stored inline.
    std::unique_ptr<U8[]> mPending;
-   U32 mPendingSize;
+   U32 mPendingSize;   ///< as of the last settle()
    char mTarget[NameSize];
    char mTemporary[NameSize];
    bool mOpen;
    bool mFailed;   ///< a write, a seek or the sync failed
 
    void removeTemporary();
+   /// Takes the write window's cursor back into mPendingSize and closes it.
+   void settle();
+   /// Publishes the free part of the gathered block while writes may go on.
+   void openWriteWindow();
+   U32 pendingBytes() const { return mWriteCursor ? (U32)(mWriteCursor - mPending.get()) : mPendingSize; }
    /// Hands the gathered bytes to the file; false (and failed) when it
    /// refuses them.
    bool flushPending();
+   /// _write's work, with the window closed.
+   bool writeGathered(U32 size, const void* buffer);
    bool openTarget();
 
 protected:
@@ -73,7 +81,7 @@ public:
    const char* getFileName() const { return mTarget; }
 
    bool hasCapability(Capability cap) const override;
-   U32 getPosition() const override { return mFile.getPosition() + mPendingSize; }
+   U32 getPosition() const override { return mFile.getPosition() + pendingBytes(); }
    bool setPosition(U32 position) override;
    U32 getStreamSize() override
    {

@@ -24,30 +24,9 @@ void FrameAllocator::destroy()
    smHighWaterMark = 0;
 }
 
-// Where the next allocation starts: the watermark raised to the allocation
-// alignment.
-static inline U64 alignedStart()
+void FrameAllocator::outOfMemory(U32 size)
 {
-   return ((U64)FrameAllocator::smWaterMark + (KorvaneAllocAlign - 1)) & ~(U64)(KorvaneAllocAlign - 1);
-}
-
-bool FrameAllocator::hasRoom(U64 size)
-{
-   if (!smBuffer)
-      init();
-   U64 start = alignedStart();
-   return start <= smHighWaterMark && size <= smHighWaterMark - start;
-}
-
-void* FrameAllocator::alloc(U32 size)
-{
-   if (!hasRoom(size))
-   {
-      AssertFatal(false, avar("FrameAllocator::alloc - out of frame memory (%u bytes asked, %u of %u in use)", size,
-                              smWaterMark, smHighWaterMark));
-      std::abort();   // never hand out memory past the end
-   }
-   U32 start = (U32)alignedStart();
-   smWaterMark = start + size;
-   return smBuffer + start;
+   AssertFatal(false, avar("FrameAllocator::alloc - out of frame memory (%u bytes asked, %u of %u in use)", size,
+                           smWaterMark, smHighWaterMark));
+   std::abort();   // never hand out memory past the end
 }

@@ -24,11 +24,31 @@ public:
 
    /// Bumps the watermark; a request past the end of the buffer is a fatal
    /// assert, never an overrun.
-   static void* alloc(U32 size);
+   static void* alloc(U32 size)
+   {
+      if (!hasRoom(size))
+         outOfMemory(size);
+      const U32 start = (U32)alignedStart();
+      smWaterMark = start + size;
+      return smBuffer + start;
+   }
    /// True when alloc(size) would succeed now.
-   static bool hasRoom(U64 size);
+   static bool hasRoom(U64 size)
+   {
+      if (!smBuffer)
+         init();
+      const U64 start = alignedStart();
+      return start <= smHighWaterMark && size <= smHighWaterMark - start;
+   }
    static U32 getWaterMark() { return smWaterMark; }
    static void setWaterMark(U32 mark) { smWaterMark = mark; }
+
+private:
+   /// Where the next allocation starts: the watermark raised to the
+   /// allocation alignment.
+   static U64 alignedStart() { return ((U64)smWaterMark + (KorvaneAllocAlign - 1)) & ~(U64)(KorvaneAllocAlign - 1); }
+   /// The fatal end of a request the buffer cannot hold.
+   [[noreturn]] static void outOfMemory(U32 size);
 };
 
 /// Scoped scratch array from the frame buffer.

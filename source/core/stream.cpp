@@ -1,7 +1,9 @@
 #include "core/stream.h"
 #include "core/stringTable.h"
 
-Stream::Stream() : mStatus(Closed), mShortRead(false), mReadCursor(nullptr), mReadEnd(nullptr)
+Stream::Stream()
+   : mStatus(Closed), mShortRead(false), mReadCursor(nullptr), mReadEnd(nullptr), mWriteCursor(nullptr),
+     mWriteEnd(nullptr)
 {
 }
 
@@ -38,11 +40,6 @@ bool Stream::read(bool* value)
       return false;
    *value = byte != 0;
    return true;
-}
-
-bool Stream::write(bool value)
-{
-   return write((U8)(value ? 1 : 0));
 }
 
 bool Stream::read(ColorI* value)

@@ -51,13 +51,27 @@ protected:
    const U8* mReadCursor;
    const U8* mReadEnd;
 
-   /// Any status but Ok empties the read window (keeping its cursor, which
-   /// still marks the position), so reads go through _read again.
+   /// The same for writes: room a stream may publish so typed writes store
+   /// their bytes without a virtual call. While mWriteCursor < mWriteEnd,
+   /// putting n bytes into the window must be exactly what _write(n) would
+   /// do: keep them, advance the position and leave the status as it is.
+   /// The stream owns both pointers and folds the cursor back into its own
+   /// position before anything else touches it; null when nothing is
+   /// published.
+   U8* mWriteCursor;
+   U8* mWriteEnd;
+
+   /// Any status but Ok empties both windows (keeping their cursors, which
+   /// still mark the position), so reads and writes go through _read and
+   /// _write again.
    void setStatus(Status status)
    {
       mStatus = status;
       if (status != Ok)
+      {
          mReadEnd = mReadCursor;
+         mWriteEnd = mWriteCursor;
+      }
    }
 
 public:
@@ -104,7 +118,17 @@ public:
       mShortRead = false;
       return _read(size, buffer);
    }
-   bool write(U32 size, const void* buffer) { return _write(size, buffer); }
+   bool write(U32 size, const void* buffer)
+   {
+      if (size && size <= (dsize_t)(mWriteEnd - mWriteCursor))
+      {
+         // Inline so typed writes become a single store.
+         __builtin_memcpy(mWriteCursor, buffer, size);
+         mWriteCursor += size;
+         return true;
+      }
+      return _write(size, buffer);
+   }
 
    /// The bytes the read window holds from the position on, left in place:
    /// exactly what the next reads would deliver. Their count goes to size
@@ -156,7 +180,7 @@ public:
    bool write(F32 value) { return writeValue(value); }
    bool write(F64 value) { return writeValue(value); }
    /// One byte, 0 or 1.
-   bool write(bool value);
+   bool write(bool value) { return write((U8)(value ? 1 : 0)); }
    bool write(const ColorI& value);
    /// Converted to a ColorI with the colour rounding (see core/color.h).
    bool write(const ColorF& value);
@@ -218,7 +242,14 @@ private:
    {
       if (!isLittleEndianHost())
          value = swapBytes(value);
-      return write(sizeof(T), &value);
+      // The window check with the size known, so the store is one move.
+      if (sizeof(T) <= (dsize_t)(mWriteEnd - mWriteCursor))
+      {
+         __builtin_memcpy(mWriteCursor, &value, sizeof(T));
+         mWriteCursor += sizeof(T);
+         return true;
+      }
+      return _write(sizeof(T), &value);
    }
 };
 

@@ -210,6 +210,9 @@ bool dAtob(const char* str)
 {
    if (!str)
       return false;
+   // "0" and "1", the texts truth values are written as, answer at once.
+   if ((str[0] == '0' || str[0] == '1') && !str[1])
+      return str[0] == '1';
    return !dStricmp(str, "true") || !dStricmp(str, "1") || dAtoi(str) != 0;
 }
 

@@ -37,7 +37,7 @@ protected:
       return object;
    }
 
-   static std::string bytesOf(const k2dMemoryStream& stream)
+   static std::string bytesOf(k2dMemoryStream& stream)
    {
       return std::string(stream.getBytes().begin(), stream.getBytes().end());
    }

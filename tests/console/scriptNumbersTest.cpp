@@ -161,6 +161,16 @@ TEST(ScriptNumbers, FormatGeneralAndFixedLikeLibraryAcrossValues)
    }
 }
 
+// Game-sized values with few binary digits after the point (halves,
+// quarters ... 1/1024ths): their decimal expansions end in a five, so the
+// last digit kept is often an exact tie, rounded half to even.
+TEST(ScriptNumbers, FormatGeneralAndFixedTiesOfBinaryFractions)
+{
+   for (S32 n = -2000; n <= 2000; n += 3)
+      for (S32 k = 1; k <= 10; k++)
+         expectLikeLibrary(std::ldexp((F64)n, -k) + 1000.0 * (n % 7));
+}
+
 namespace
 {
 // dAtof and sscanf "%g %g" against the fast readers.

@@ -15,6 +15,20 @@ echo(%o.Size SPC "|" SPC %o.Mass SPC "|" SPC %o.Inertia);
 echo(%o.BlendColor);
 %o.BlendColor = "1 1";
 echo(%o.BlendColor);
+// Words split at every blank, tab and newline: an empty word between two
+// separators reads as 0, a separator at the end adds no word, five words
+// are refused, and each word is read on its own.
+function setAndShowBlendColor(%o, %text)
+{
+   %o.BlendColor = %text;
+   echo(%o.BlendColor);
+}
+setAndShowBlendColor(%o, "1\t0.5\n0.25 0.75");
+setAndShowBlendColor(%o, "1  0.5 0.25");
+setAndShowBlendColor(%o, " 0.5 0.25");
+setAndShowBlendColor(%o, "0.25 0.5 0.75 ");
+setAndShowBlendColor(%o, "1 1 1 1 1");
+setAndShowBlendColor(%o, "\r1 0.5x \r");
 %o.WorldLimitMode = "bounce";
 echo(%o.WorldLimitMode);
 %o.WorldLimitMode = "nowhere";
