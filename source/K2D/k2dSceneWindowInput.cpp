@@ -22,8 +22,8 @@ void k2dSceneWindow::onMouseDown(const GuiEvent& event)
 
 void k2dSceneWindow::onMouseUp(const GuiEvent& event)
 {
-   if (mLockMouse)
-      mouseUnlock();
+   if (mLockMouse && !mouseUnlock())
+      return;
    dispatchMouseEvent("onMouseUp", event);
 }
 
@@ -36,8 +36,8 @@ void k2dSceneWindow::onRightMouseDown(const GuiEvent& event)
 
 void k2dSceneWindow::onRightMouseUp(const GuiEvent& event)
 {
-   if (mLockMouse)
-      mouseUnlock();
+   if (mLockMouse && !mouseUnlock())
+      return;
    dispatchMouseEvent("onRightMouseUp", event);
 }
 

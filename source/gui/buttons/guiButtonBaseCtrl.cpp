@@ -184,7 +184,8 @@ void GuiButtonBaseCtrl::onMouseUp(const GuiEvent&)
 {
    if (!mActive)
       return;
-   mouseUnlock();
+   if (!mouseUnlock())
+      return;
    setUpdate();
    mDepressed = false;
 }
@@ -205,7 +206,8 @@ void GuiButtonBaseCtrl::onMouseLeave(const GuiEvent&)
 {
    if (isMouseLocked())
       mDepressed = false;
-   mouseUnlock();
+   if (!mouseUnlock())
+      return;
    setUpdate();
    if (mUseMouseEvents && !callPlain("onMouseLeave"))
       return;

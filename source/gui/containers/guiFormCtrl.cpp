@@ -208,7 +208,8 @@ void GuiFormCtrl::onMouseUp(const GuiEvent&)
 {
    if (!mActive)
       return;
-   mouseUnlock();
+   if (!mouseUnlock())
+      return;
    mMouseMovingWin = false;
    setUpdate();
 }

@@ -477,8 +477,8 @@ void GuiFrameSetCtrl::releaseGrab()
    mCurHitRegion = NONE;
    mCurVerticalHit = -1;
    mCurHorizontalHit = -1;
-   mouseUnlock();
-   setUpdate();
+   if (mouseUnlock())
+      setUpdate();
 }
 
 void GuiFrameSetCtrl::onMouseDown(const GuiEvent& event)

@@ -153,7 +153,8 @@ void GuiPaneControl::onMouseUp(const GuiEvent& event)
 {
    if (!mActive || !mCollapsable)
       return;
-   mouseUnlock();
+   if (!mouseUnlock())
+      return;
    setUpdate();
    const Point2I local = globalToLocalCoord(event.mousePoint);
    // Only a release after a press on the header line toggles.

@@ -461,7 +461,8 @@ void GuiScrollCtrl::onMouseDragged(const GuiEvent& event)
 
 void GuiScrollCtrl::onMouseUp(const GuiEvent&)
 {
-   mouseUnlock();
+   if (!mouseUnlock())
+      return;
    setUpdate();
    mHitRegion = None;
    mDepressed = false;

@@ -75,9 +75,17 @@ void GuiBubbleTextCtrl::popBubble()
    if (GuiCanvas* canvas = mCanvas)
    {
       if (shown && canvas->getMouseLockedControl() == this)
+      {
+         // The script of the control entered may delete this one, which
+         // closes the bubble on its way out, or the canvas.
+         SimObjectPtr<GuiBubbleTextCtrl> alive(this);
          canvas->mouseUnlock(this);
-      if (GuiControl* dialog = mDlg)
-         canvas->popDialogControl(dialog);
+         if (alive.isNull())
+            return;
+      }
+      if (GuiCanvas* still = mCanvas)
+         if (GuiControl* dialog = mDlg)
+            still->popDialogControl(dialog);
    }
    if (GuiControl* popup = mPopup)
    {

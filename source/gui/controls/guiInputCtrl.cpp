@@ -45,8 +45,8 @@ void GuiInputCtrl::onSleep()
    Parent::onSleep();
    if (alive.isNull())
       return;
-   mouseUnlock();
-   clearFirstResponder();
+   if (mouseUnlock())
+      clearFirstResponder();
 }
 
 bool GuiInputCtrl::onInputEvent(const InputEvent& event)

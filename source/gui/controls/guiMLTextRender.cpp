@@ -291,7 +291,8 @@ void GuiMLTextCtrl::onMouseUp(const GuiEvent& event)
 {
    if (!mActive || !isMouseLocked() || !reflowIfDirty())
       return;
-   mouseUnlock();
+   if (!mouseUnlock())
+      return;
    const Point2I local = globalToLocalCoord(event.mousePoint);
    const bool overLink = mHitURL && isAtomOfURL(local, mHitURL);
    if (overLink && mHitURL && mHitURL->mouseDown)

@@ -51,8 +51,8 @@ void GuiMouseEventCtrl::onMouseDown(const GuiEvent& event)
 
 void GuiMouseEventCtrl::onMouseUp(const GuiEvent& event)
 {
-   if (mLockMouse)
-      mouseUnlock();
+   if (mLockMouse && !mouseUnlock())
+      return;
    sendMouseEvent("onMouseUp", event);
 }
 
@@ -85,8 +85,8 @@ void GuiMouseEventCtrl::onRightMouseDown(const GuiEvent& event)
 
 void GuiMouseEventCtrl::onRightMouseUp(const GuiEvent& event)
 {
-   if (mLockMouse)
-      mouseUnlock();
+   if (mLockMouse && !mouseUnlock())
+      return;
    sendMouseEvent("onRightMouseUp", event);
 }
 

@@ -136,8 +136,8 @@ void GuiSliderCtrl::onMouseUp(const GuiEvent&)
    if (!mActive || !mAwake || !mVisible)
       return;
    mDepressed = false;
-   mouseUnlock();
-   execConsoleCallback();
+   if (mouseUnlock())
+      execConsoleCallback();
 }
 
 void GuiSliderCtrl::onMouseEnter(const GuiEvent&)

@@ -201,7 +201,8 @@ void GuiTextEditSliderCtrl::onMouseDragged(const GuiEvent& event)
 void GuiTextEditSliderCtrl::onMouseUp(const GuiEvent& event)
 {
    mMulInc = 0.0f;
-   mouseUnlock();
+   if (!mouseUnlock())
+      return;
    Parent::onMouseUp(event);
    if (!canvasRect().pointInRect(event.mousePoint) && mConsoleCommand[0] && !evaluateCallback(mConsoleCommand))
       return;

@@ -564,7 +564,8 @@ void GuiTreeViewCtrl::onMouseUp(const GuiEvent& event)
 {
    if (!mActive || !mAwake || !mVisible)
       return;
-   mouseUnlock();
+   if (!mouseUnlock())
+      return;
    const S32 place = mDragMidPoint;
    // Every release takes the drag marker away.
    mDragMidPoint = DropOnto;

@@ -364,8 +364,7 @@ void GuiControl::onSleep()
    if (!mProfile.isNull())
       mProfile->decRefCount();
    clearFirstResponder();
-   mouseUnlock();
-   if (!callScript("onSleep"))
+   if (!mouseUnlock() || !callScript("onSleep"))
       return;
    mSleeping = false;
    mAwake = false;

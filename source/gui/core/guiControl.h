@@ -210,7 +210,10 @@ public:
    //------------------------------------------------------------ pointer lock
    void mouseLock();
    void mouseLock(GuiControl* lockingControl);
-   void mouseUnlock();
+   /// Releases the lock; the control under the pointer hears the pointer
+   /// enter, and its script may delete this control. False when it did: the
+   /// caller returns at once (see executeCallback).
+   bool mouseUnlock();
    bool isMouseLocked();
 
    //------------------------------------------------------------ variable and commands

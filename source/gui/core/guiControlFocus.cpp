@@ -255,10 +255,14 @@ void GuiControl::mouseLock(GuiControl* lockingControl)
       root->mouseLock(lockingControl);
 }
 
-void GuiControl::mouseUnlock()
+bool GuiControl::mouseUnlock()
 {
-   if (GuiCanvas* root = getRoot())
-      root->mouseUnlock(this);
+   GuiCanvas* root = getRoot();
+   if (!root)
+      return true;
+   SimObjectPtr<GuiControl> alive(this);
+   root->mouseUnlock(this);
+   return !alive.isNull();
 }
 
 bool GuiControl::isMouseLocked()

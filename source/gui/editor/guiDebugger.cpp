@@ -419,7 +419,8 @@ void DbgFileView::onMouseDragged(const GuiEvent& event)
 
 void DbgFileView::onMouseUp(const GuiEvent&)
 {
-   mouseUnlock();
+   if (!mouseUnlock())
+      return;
    mDragging = false;
 }
 

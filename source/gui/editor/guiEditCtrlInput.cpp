@@ -329,7 +329,8 @@ void GuiEditCtrl::onMouseUp(const GuiEvent& event)
    if (self.isNull())
       return;
 
-   mouseUnlock();
+   if (!mouseUnlock())
+      return;
    mMoveStartPositions.clear();
    mMoveStartPoint.set(-1, -1);
    mLastMousePoint = globalToLocalCoord(event.mousePoint);

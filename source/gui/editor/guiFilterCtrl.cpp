@@ -179,7 +179,8 @@ void GuiFilterCtrl::onMouseDragged(const GuiEvent& event)
 
 void GuiFilterCtrl::onMouseUp(const GuiEvent&)
 {
-   mouseUnlock();
+   if (!mouseUnlock())
+      return;
    if (mConsoleCommand && mConsoleCommand[0])
       Con::evaluate(mConsoleCommand, false);
 }

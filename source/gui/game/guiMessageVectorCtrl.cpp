@@ -390,7 +390,8 @@ void GuiMessageVectorCtrl::findSpecialFromCoord(const Point2I& point, S32* messa
 void GuiMessageVectorCtrl::onMouseDown(const GuiEvent& event)
 {
    Parent::onMouseDown(event);
-   mouseUnlock();
+   if (!mouseUnlock())
+      return;
    mMouseDown = true;
    findSpecialFromCoord(globalToLocalCoord(event.mousePoint), &mMouseSpecialLine, &mMouseSpecialRef);
 }
@@ -398,7 +399,8 @@ void GuiMessageVectorCtrl::onMouseDown(const GuiEvent& event)
 void GuiMessageVectorCtrl::onMouseUp(const GuiEvent& event)
 {
    Parent::onMouseUp(event);
-   mouseUnlock();
+   if (!mouseUnlock())
+      return;
    if (mMouseDown)
    {
       S32 message, marker;
