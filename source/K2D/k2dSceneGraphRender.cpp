@@ -125,8 +125,23 @@ S32 k2dSceneGraph::layeredNegYSortPointSort(const void* a, const void* b)
 
 void k2dSceneGraph::renderView(const RectF& view, U32 layerMask, U32 groupMask, CDebugStats& stats)
 {
+   // Scripts (the update callback, tile scripts) may delete objects or the
+   // scene as it draws: as in a tick, the scene's destruction waits for the
+   // pass to end, and objects that leave meanwhile are skipped.
+   holdScene();
+   ++mPassDepth;
+   renderObjects(view, layerMask, groupMask, stats);
+   if (--mPassDepth == 0)
+      mLeftDuringPass.clear();
+   releaseScene();
+}
+
+void k2dSceneGraph::renderObjects(const RectF& view, U32 layerMask, U32 groupMask, CDebugStats& stats)
+{
    if (mUseUpdateCallback)
       Con::executef(this, 1, "onUpdateScene");
+   if (isDeleted())
+      return;
 
    stats.objectsPotentialRender = 0;
    stats.objectsActualRender = 0;
@@ -168,7 +183,11 @@ void k2dSceneGraph::renderView(const RectF& view, U32 layerMask, U32 groupMask, 
          }
          for (U32 i = 0; i < list.size(); ++i)
          {
+            if (isDeleted())
+               break;
             k2dSceneObject* object = list[i];
+            if (!mLeftDuringPass.empty() && mLeftDuringPass.count(object))
+               continue;
             ++stats.objectsPotentialRender;
             if (!object->getIntegrated())
                continue;

@@ -15,8 +15,8 @@
 
 void k2dSceneWindow::onMouseDown(const GuiEvent& event)
 {
-   if (mLockMouse)
-      mouseLock();
+   if (mLockMouse && !mouseLock())
+      return;
    dispatchMouseEvent("onMouseDown", event);
 }
 
@@ -29,8 +29,8 @@ void k2dSceneWindow::onMouseUp(const GuiEvent& event)
 
 void k2dSceneWindow::onRightMouseDown(const GuiEvent& event)
 {
-   if (mLockMouse)
-      mouseLock();
+   if (mLockMouse && !mouseLock())
+      return;
    dispatchMouseEvent("onRightMouseDown", event);
 }
 

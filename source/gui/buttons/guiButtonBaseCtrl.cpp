@@ -166,7 +166,8 @@ bool GuiButtonBaseCtrl::press()
    if (!mProfile.isNull() && mProfile->mCanKeyFocus && !takeFocus())
       return false;
    playSound(&GuiControlProfile::mSoundButtonDown);
-   mouseLock();
+   if (!mouseLock())
+      return false;
    mDepressed = true;
    setUpdate();
    return true;

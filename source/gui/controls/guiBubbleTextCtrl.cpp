@@ -63,9 +63,12 @@ void GuiBubbleTextCtrl::onMouseDown(const GuiEvent& event)
    popup->resize(event.mousePoint, Point2I(300, 55));
 
    mCanvas = canvas;
+   // The dialog's scripts and the control the pointer leaves may delete
+   // this one, which closes the bubble on its way out.
+   SimObjectPtr<GuiBubbleTextCtrl> alive(this);
    canvas->pushDialogControl(dialog, 0);
-   mouseLock();
-   mInAction = true;
+   if (!alive.isNull() && mouseLock())
+      mInAction = true;
 }
 
 void GuiBubbleTextCtrl::popBubble()

@@ -32,8 +32,8 @@ bool GuiInputCtrl::onWake()
          mProfile = profile;
    if (!Parent::onWake())
       return false;
-   mouseLock();
-   setFirstResponder();
+   if (mouseLock())
+      setFirstResponder();
    return true;
 }
 

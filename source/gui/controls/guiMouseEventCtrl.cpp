@@ -44,8 +44,8 @@ void GuiMouseEventCtrl::sendMouseEvent(const char* name, const GuiEvent& event)
 
 void GuiMouseEventCtrl::onMouseDown(const GuiEvent& event)
 {
-   if (mLockMouse)
-      mouseLock();
+   if (mLockMouse && !mouseLock())
+      return;
    sendMouseEvent("onMouseDown", event);
 }
 
@@ -78,8 +78,8 @@ void GuiMouseEventCtrl::onMouseLeave(const GuiEvent& event)
 
 void GuiMouseEventCtrl::onRightMouseDown(const GuiEvent& event)
 {
-   if (mLockMouse)
-      mouseLock();
+   if (mLockMouse && !mouseLock())
+      return;
    sendMouseEvent("onRightMouseDown", event);
 }
 

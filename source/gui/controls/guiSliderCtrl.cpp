@@ -115,8 +115,7 @@ void GuiSliderCtrl::onMouseDown(const GuiEvent& event)
 {
    if (!mActive || !mAwake || !mVisible)
       return;
-   mouseLock();
-   if (!takeFocus())
+   if (!mouseLock() || !takeFocus())
       return;
    mDepressed = true;
    updateThumb(valueAt(globalToLocalCoord(event.mousePoint)), !shiftHeld(event), false);

@@ -246,7 +246,11 @@ void GuiTextEditSliderCtrl::onRender(Point2I offset, const RectI& updateRect)
       if (elapsed > StepMs || mTextAreaHit == Slider)
          timeInc(elapsed);
    }
+   // The children's scripts may delete the control as they draw.
+   SimObjectPtr<GuiTextEditSliderCtrl> alive(this);
    Parent::onRender(offset, updateRect);
+   if (alive.isNull())
+      return;
    drawArrows(RectI(offset, mBounds.extent));
 }
 

@@ -461,7 +461,8 @@ void GuiTreeViewCtrl::onMouseDragged(const GuiEvent& event)
    if (!mSupportMouseDragging || !mActive || !mAwake || !mVisible || mSelectedItems.empty())
       return;
    trackMouseCell(event);
-   mouseLock();
+   if (!mouseLock())
+      return;
    const S32 row = mMouseOverCell.y;
    mCurrentDragCell = row;
    mDragged = true;

@@ -382,8 +382,7 @@ void DbgFileView::onMouseDown(const GuiEvent& event)
    const S32 at = findMouseOverChar(mLines[line].text.c_str(), local.x - TextLeft);
    if (at < 0)
       return;
-   mouseLock();
-   if (!takeFocus())
+   if (!mouseLock() || !takeFocus())
       return;
    mDragging = true;
    mDragAnchor = at;

@@ -43,7 +43,8 @@ void GuiEditCtrl::onMouseDown(const GuiEvent& event)
    if (!takeFocus())
       return;
    SimObjectPtr<GuiEditCtrl> self(this);
-   mouseLock();
+   if (!mouseLock())
+      return;
    mLastMousePoint = globalToLocalCoord(event.mousePoint);
 
    // The handles of a single selected control win over what lies under them.
