@@ -159,6 +159,16 @@ void k2dSceneGraph::renderObjects(const RectF& view, U32 layerMask, U32 groupMas
       for (S32 layer = 31; layer >= 0; --layer)
       {
          Vector<k2dSceneObject*>& list = mRenderLayerLists[layer];
+         // Objects a script took out of the scene while the layers behind
+         // were drawn are not looked at again.
+         if (!mLeftDuringPass.empty())
+         {
+            U32 kept = 0;
+            for (U32 i = 0; i < list.size(); ++i)
+               if (!mLeftDuringPass.count(list[i]))
+                  list[kept++] = list[i];
+            list.setSize(kept);
+         }
          if (list.empty())
             continue;
          if (mUseLayerSorting && list.size() > 1)
