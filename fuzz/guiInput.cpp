@@ -150,12 +150,18 @@ void postInput(U16 deviceType, U16 objType, U16 objInst, F32 value, U8 action, U
       Canvas->processInputEvent(&event);
 }
 
-/// Empties the canvas: the screen, popups and dialogs left open.
+/// Empties the canvas (the screen, popups and dialogs left open), then
+/// deletes the controls made but never placed (the screen script goes on
+/// after a wake script deleted the control it was filling): nothing of one
+/// input is left for the next, nor for the exit.
 void clearCanvas()
 {
    while (Canvas && Canvas->size())
       static_cast<GuiControl*>(Canvas->last())->deleteObject();
    Con::evaluate("if (isObject(FuzzScreen)) FuzzScreen.delete();", false);
+   for (U32 i = Sim::gGuiGroup ? Sim::gGuiGroup->size() : 0; i-- > 0;)
+      if (i < Sim::gGuiGroup->size() && Sim::gGuiGroup->at(i) != Canvas)
+         Sim::gGuiGroup->at(i)->deleteObject();
 }
 }
 
