@@ -98,7 +98,11 @@ bool DbgFileView::openFile(const char* path)
 void DbgFileView::loadLines(const char* text)
 {
    clear();
+   // The new size's scripts (a parent's) may delete the view.
+   SimObjectPtr<DbgFileView> alive(this);
    setSize(Point2I(1, 0));
+   if (alive.isNull())
+      return;
    const char* end = text + dStrlen(text);
    while (text < end)
    {
