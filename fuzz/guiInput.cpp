@@ -66,10 +66,11 @@ const char* const CallbackScript =
    "function GuiRolloutCtrl::onExpanded(%this) { fuzzNotice(%this); }"
    "function GuiScriptNotifyCtrl::onResize(%this) { fuzzNotice(%this); }"
    "function GuiScriptNotifyCtrl::onChildResized(%this, %c) { fuzzNotice(%this); }"
+   "function GuiScriptNotifyCtrl::onParentResized(%this) { fuzzNotice(%this); }"
    "function GuiScriptNotifyCtrl::onGainFirstResponder(%this) { fuzzNotice(%this); }"
    "function GuiScriptNotifyCtrl::onLoseFirstResponder(%this) { fuzzNotice(%this); }";
 
-// Fifteen kinds of control on a 320 x 480 screen, overlapping where they
+// Seventeen kinds of control on a 320 x 480 screen, overlapping where they
 // meet, each with commands that call back too. The script runs outside any
 // function, so its loops count in a global.
 const char* const ScreenScript =
@@ -115,7 +116,17 @@ const char* const ScreenScript =
    "   onLoseFirstResponder = true; });"
    "FuzzNotify.add(new GuiRolloutCtrl(FuzzRollout) { profile = FuzzProfile; extent = \"160 60\"; caption = \"roll\"; });"
    "FuzzRollout.add(new GuiTextCtrl(FuzzLabel) { profile = FuzzProfile; extent = \"100 20\"; text = \"label\"; });"
-   "FuzzScreen.add(new DbgFileView(FuzzFileView) { profile = FuzzProfile; position = \"160 340\"; extent = \"160 100\"; });";
+   "FuzzScreen.add(new DbgFileView(FuzzFileView) { profile = FuzzProfile; position = \"160 340\"; extent = \"160 100\"; });"
+   // Along the bottom, containers that place their children themselves,
+   // with a child whose scripts hear every size change.
+   "FuzzScreen.add(new GuiStackControl(FuzzStack) { profile = FuzzProfile; position = \"0 440\"; extent = \"160 40\"; });"
+   "FuzzStack.add(new GuiScriptNotifyCtrl(FuzzStackNotify) { profile = FuzzProfile; extent = \"160 20\";"
+   "   onResize = true; onParentResized = true; });"
+   "FuzzStack.add(new GuiButtonCtrl(FuzzStackButton) { profile = FuzzProfile; extent = \"160 20\"; text = \"stacked\"; });"
+   "FuzzScreen.add(new GuiPaneControl(FuzzPane) { profile = FuzzProfile; position = \"160 440\"; extent = \"160 40\";"
+   "   caption = \"pane\"; collapsable = true; });"
+   "FuzzPane.add(new GuiScriptNotifyCtrl(FuzzPaneNotify) { profile = FuzzProfile; extent = \"160 40\";"
+   "   horizSizing = \"width\"; vertSizing = \"height\"; onResize = true; onParentResized = true; });";
 
 const char* const Victims[] = {"FuzzButton", "FuzzCheck", "FuzzEdit",   "FuzzScroll", "FuzzList",
                                "FuzzDrop",   "FuzzDropEx", "FuzzListBox", "FuzzSlider", "FuzzPicker",
@@ -150,12 +161,18 @@ void postInput(U16 deviceType, U16 objType, U16 objInst, F32 value, U8 action, U
       Canvas->processInputEvent(&event);
 }
 
-/// Empties the canvas: the screen, popups and dialogs left open.
+/// Empties the canvas (the screen, popups and dialogs left open), then
+/// deletes the controls made but never placed (the screen script goes on
+/// after a wake script deleted the control it was filling): nothing of one
+/// input is left for the next, nor for the exit.
 void clearCanvas()
 {
    while (Canvas && Canvas->size())
       static_cast<GuiControl*>(Canvas->last())->deleteObject();
    Con::evaluate("if (isObject(FuzzScreen)) FuzzScreen.delete();", false);
+   for (U32 i = Sim::gGuiGroup ? Sim::gGuiGroup->size() : 0; i-- > 0;)
+      if (i < Sim::gGuiGroup->size() && Sim::gGuiGroup->at(i) != Canvas)
+         Sim::gGuiGroup->at(i)->deleteObject();
 }
 }
 

@@ -226,6 +226,8 @@ private:
    bool zeroTimePass(k2dSceneObject* object);
    /// Deletes a requested object after its script heard "onSafeDelete".
    void carryOutDeleteRequest(const tDeleteRequest& request);
+   /// renderView's work, inside its hold on the scene.
+   void renderObjects(const RectF& view, U32 layerMask, U32 groupMask, CDebugStats& stats);
 
    /// Holds the scene's own destruction while it runs scripts (holds nest);
    /// false from the release when the scene went (or is going).

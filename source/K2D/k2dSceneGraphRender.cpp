@@ -125,8 +125,23 @@ S32 k2dSceneGraph::layeredNegYSortPointSort(const void* a, const void* b)
 
 void k2dSceneGraph::renderView(const RectF& view, U32 layerMask, U32 groupMask, CDebugStats& stats)
 {
+   // Scripts (the update callback, tile scripts) may delete objects or the
+   // scene as it draws: as in a tick, the scene's destruction waits for the
+   // pass to end, and objects that leave meanwhile are skipped.
+   holdScene();
+   ++mPassDepth;
+   renderObjects(view, layerMask, groupMask, stats);
+   if (--mPassDepth == 0)
+      mLeftDuringPass.clear();
+   releaseScene();
+}
+
+void k2dSceneGraph::renderObjects(const RectF& view, U32 layerMask, U32 groupMask, CDebugStats& stats)
+{
    if (mUseUpdateCallback)
       Con::executef(this, 1, "onUpdateScene");
+   if (isDeleted())
+      return;
 
    stats.objectsPotentialRender = 0;
    stats.objectsActualRender = 0;
@@ -144,6 +159,16 @@ void k2dSceneGraph::renderView(const RectF& view, U32 layerMask, U32 groupMask, 
       for (S32 layer = 31; layer >= 0; --layer)
       {
          Vector<k2dSceneObject*>& list = mRenderLayerLists[layer];
+         // Objects a script took out of the scene while the layers behind
+         // were drawn are not looked at again.
+         if (!mLeftDuringPass.empty())
+         {
+            U32 kept = 0;
+            for (U32 i = 0; i < list.size(); ++i)
+               if (!mLeftDuringPass.count(list[i]))
+                  list[kept++] = list[i];
+            list.setSize(kept);
+         }
          if (list.empty())
             continue;
          if (mUseLayerSorting && list.size() > 1)
@@ -168,7 +193,11 @@ void k2dSceneGraph::renderView(const RectF& view, U32 layerMask, U32 groupMask, 
          }
          for (U32 i = 0; i < list.size(); ++i)
          {
+            if (isDeleted())
+               break;
             k2dSceneObject* object = list[i];
+            if (!mLeftDuringPass.empty() && mLeftDuringPass.count(object))
+               continue;
             ++stats.objectsPotentialRender;
             if (!object->getIntegrated())
                continue;

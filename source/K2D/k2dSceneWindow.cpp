@@ -88,7 +88,11 @@ void k2dSceneWindow::onRemove()
 
 void k2dSceneWindow::resize(const Point2I& newPosition, const Point2I& newExtent)
 {
+   // The scripts of the children and the parent may delete the window.
+   SimObjectPtr<k2dSceneWindow> alive(this);
    Parent::resize(newPosition, newExtent);
+   if (alive.isNull())
+      return;
    char text[64];
    dSprintf(text, sizeof(text), "%d %d %d %d", mBounds.point.x, mBounds.point.y, mBounds.extent.x,
             mBounds.extent.y);

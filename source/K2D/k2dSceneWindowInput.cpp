@@ -15,29 +15,29 @@
 
 void k2dSceneWindow::onMouseDown(const GuiEvent& event)
 {
-   if (mLockMouse)
-      mouseLock();
+   if (mLockMouse && !mouseLock())
+      return;
    dispatchMouseEvent("onMouseDown", event);
 }
 
 void k2dSceneWindow::onMouseUp(const GuiEvent& event)
 {
-   if (mLockMouse)
-      mouseUnlock();
+   if (mLockMouse && !mouseUnlock())
+      return;
    dispatchMouseEvent("onMouseUp", event);
 }
 
 void k2dSceneWindow::onRightMouseDown(const GuiEvent& event)
 {
-   if (mLockMouse)
-      mouseLock();
+   if (mLockMouse && !mouseLock())
+      return;
    dispatchMouseEvent("onRightMouseDown", event);
 }
 
 void k2dSceneWindow::onRightMouseUp(const GuiEvent& event)
 {
-   if (mLockMouse)
-      mouseUnlock();
+   if (mLockMouse && !mouseUnlock())
+      return;
    dispatchMouseEvent("onRightMouseUp", event);
 }
 

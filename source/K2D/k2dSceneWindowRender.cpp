@@ -68,11 +68,13 @@ void k2dSceneWindow::onRender(Point2I offset, const RectI& updateRect)
    if (hide)
       hidden->setVisible(false);
 
-   scene->renderView(mCameraCurrent.mDestinationArea, mRenderLayerMask, mRenderGroupMask, scene->getDebugStats());
+   // The scene's scripts (its update callback, tile scripts) may delete the
+   // object, the scene or this window as it draws.
+   SimObjectPtr<k2dSceneWindow> alive(this);
+   SimObjectPtr<k2dSceneGraph> sceneAlive(scene);
+   const RectF view = mCameraCurrent.mDestinationArea;
+   scene->renderView(view, mRenderLayerMask, mRenderGroupMask, scene->getDebugStats());
 
-   // The scene's scripts may have deleted the object meanwhile.
-   if (hide && mDontRenderObject)
-      mDontRenderObject->setVisible(true);
    glDisable(GL_ALPHA_TEST);
    iPhoneGLMatrixMode(GL_MODELVIEW);
    iPhoneGLPopMatrix();
@@ -80,12 +82,17 @@ void k2dSceneWindow::onRender(Point2I offset, const RectI& updateRect)
    glEnable(GL_BLEND);
    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
-   if (scene->mDebugMask & 0x01)
-      renderDebugBanner(updateRect);
-
-   scene->setCurrentRenderWindow(nullptr);
-   renderChildControls(offset, updateRect);
-   setUpdate();
+   if (!alive.isNull())
+   {
+      if (hide && mDontRenderObject)
+         mDontRenderObject->setVisible(true);
+      if (sceneAlive && (sceneAlive->mDebugMask & 0x01))
+         renderDebugBanner(updateRect);
+   }
+   if (sceneAlive)
+      sceneAlive->setCurrentRenderWindow(nullptr);
+   if (!alive.isNull() && renderChildControls(offset, updateRect))
+      setUpdate();
    dglSetViewport(savedViewport);
 }
 

@@ -21,6 +21,7 @@ const ColorI kGreen(0, 255, 0, 255);
 const ColorI kBlue(0, 0, 255, 255);
 const ColorI kYellow(255, 255, 0, 255);
 const ColorI kFrames[4] = {kRed, kGreen, kBlue, kYellow};
+const ColorI kMagentaQuad(255, 0, 255, 255);
 
 class K2DTileLayerDrawTest : public K2DDrawTest
 {
@@ -280,6 +281,44 @@ TEST_F(K2DTileLayerDrawTest, TileScriptsAreRaisedOnceAfterTheDraw)
    EXPECT_TRUE(layer.isNull());
    EXPECT_EQ(std::string(Con::getVariable("$tileScripts")).find("0 0:one();;3 0:two();;") != std::string::npos, true);
    draw();
+}
+
+TEST_F(K2DTileLayerDrawTest, TileScriptsMayDeleteWhatTheFrameDrawsNextTheWindowOrTheScene)
+{
+   // Layer 5 is drawn before layer 0, where the quads are.
+   mLayer->setLayer(5);
+   Con::evaluate("function k2dTileMap::onTileScript(%this, %layer, %cell, %script) { eval(%script); }");
+
+   // An object the frame has yet to draw: skipped, and gone at once.
+   SimObjectPtr<k2dTestQuad> doomed(quad(100.0f, 100.0f, 20.0f, 20.0f, ColorF(0.0f, 1.0f, 0.0f, 1.0f)));
+   quad(140.0f, 100.0f, 20.0f, 20.0f, ColorF(1.0f, 0.0f, 1.0f, 1.0f));
+   Con::setIntVariable("$doomed", doomed->getId());
+   ASSERT_TRUE(mLayer->setTileScript(0, 0, "$doomed.delete();"));
+   draw();
+   EXPECT_TRUE(doomed.isNull());
+   EXPECT_TRUE(rectIs(RectI(142, 102, 16, 16), kMagentaQuad));
+   draw();
+   EXPECT_TRUE(rectIs(RectI(102, 102, 16, 16), kBlack));
+   EXPECT_TRUE(cellShows(32, 32, 1, 1, kFrames[frameOf(1, 1)]));
+
+   // The window drawing the scene: gone at once, the scene stays.
+   SimObjectPtr<k2dSceneWindow> window(makeWindow());
+   window->setSceneGraph(mScene);
+   Con::setIntVariable("$window", window->getId());
+   ASSERT_TRUE(mLayer->setTileScript(1, 0, "$window.delete();"));
+   draw(kBlack, window);
+   EXPECT_TRUE(window.isNull());
+   ASSERT_TRUE(mScene);
+   EXPECT_EQ(mScene->getCurrentRenderWindow(), nullptr);
+
+   // The scene: it goes once the frame that drew it ends.
+   Con::setIntVariable("$scene", mScene->getId());
+   ASSERT_TRUE(mLayer->setTileScript(2, 0, "$scene.delete();"));
+   draw();
+   EXPECT_TRUE(mScene.isNull());
+   EXPECT_EQ(mWindow->getSceneGraph(), nullptr);
+   draw();
+   EXPECT_TRUE(rectIs(RectI(142, 102, 16, 16), kBlack));
 }
 
 TEST_F(K2DTileLayerDrawTest, GridLinesIconsAndCursor)

@@ -166,7 +166,8 @@ bool GuiButtonBaseCtrl::press()
    if (!mProfile.isNull() && mProfile->mCanKeyFocus && !takeFocus())
       return false;
    playSound(&GuiControlProfile::mSoundButtonDown);
-   mouseLock();
+   if (!mouseLock())
+      return false;
    mDepressed = true;
    setUpdate();
    return true;
@@ -184,7 +185,8 @@ void GuiButtonBaseCtrl::onMouseUp(const GuiEvent&)
 {
    if (!mActive)
       return;
-   mouseUnlock();
+   if (!mouseUnlock())
+      return;
    setUpdate();
    mDepressed = false;
 }
@@ -205,7 +207,8 @@ void GuiButtonBaseCtrl::onMouseLeave(const GuiEvent&)
 {
    if (isMouseLocked())
       mDepressed = false;
-   mouseUnlock();
+   if (!mouseUnlock())
+      return;
    setUpdate();
    if (mUseMouseEvents && !callPlain("onMouseLeave"))
       return;

@@ -87,7 +87,8 @@ protected:
    bool callPlain(const char* method);
    void playSound(AudioProfile* GuiControlProfile::*sound);
    /// The press without the click: focus, sound, pointer lock, held.
-   /// False when the control losing the focus deleted the button.
+   /// False when the control losing the focus, or the one the pointer
+   /// leaves, deleted the button.
    bool press();
 };
 

@@ -81,7 +81,8 @@ void GuiCheckBoxCtrl::onMouseUp(const GuiEvent& event)
       Parent::onMouseUp(event);
       return;
    }
-   mouseUnlock();
+   if (!mouseUnlock())
+      return;
    setUpdate();
    if (mDepressed)
    {

@@ -25,17 +25,25 @@ void GuiAutoScrollCtrl::initPersistFields()
    addField("tickCallback", TypeBool, Offset(mTickCallback, GuiAutoScrollCtrl));
 }
 
-void GuiAutoScrollCtrl::resetChild(GuiControl* control)
+bool GuiAutoScrollCtrl::resetChild(GuiControl* control)
 {
+   // The child's scripts may delete it, or this control, as it is sized.
+   SimObjectPtr<GuiAutoScrollCtrl> alive(this);
+   SimObjectPtr<GuiControl> child(control);
    const S32 height = control->getExtent().y;
    control->setPosition(Point2I(mChildBorder, mChildBorder));
+   if (alive.isNull() || child.isNull())
+      return !alive.isNull();
    const S64 width = (S64)mBounds.extent.x - 2 * (S64)mChildBorder;
    control->setExtent(Point2I((S32)(width < S32_MIN ? S32_MIN : width), height));
+   if (alive.isNull() || child.isNull())
+      return !alive.isNull();
 
    const Point2I& pos = control->getPosition();
    mContentPos = (F32)pos.y;
    mCanScroll = (F32)pos.y + (F32)control->getExtent().y > (F32)mBounds.extent.y;
    mTimer = 0.0f;
+   return true;
 }
 
 void GuiAutoScrollCtrl::advanceTime(F32 timeDelta)
@@ -86,9 +94,13 @@ void GuiAutoScrollCtrl::childResized(GuiControl* child)
 
 void GuiAutoScrollCtrl::resize(const Point2I& newPosition, const Point2I& newExtent)
 {
+   SimObjectPtr<GuiAutoScrollCtrl> alive(this);
    Parent::resize(newPosition, newExtent);
+   if (alive.isNull())
+      return;
    for (U32 i = 0; i < size(); i++)
-      resetChild(static_cast<GuiControl*>(at(i)));
+      if (!resetChild(static_cast<GuiControl*>(at(i))))
+         return;
 }
 
 void GuiAutoScrollCtrl::onChildRemoved(GuiControl* child)

@@ -35,8 +35,9 @@ public:
    F32 getTimer() const { return mTimer; }
 
    /// Puts a child back at the top border with the control's inner width,
-   /// and restarts the cycle.
-   void resetChild(GuiControl* control);
+   /// and restarts the cycle. False when the child's scripts deleted this
+   /// control meanwhile.
+   bool resetChild(GuiControl* control);
 
    void resize(const Point2I& newPosition, const Point2I& newExtent) override;
    void childResized(GuiControl* child) override;

@@ -42,8 +42,10 @@ void GuiControlArrayControl::inspectPostApply()
 
 void GuiControlArrayControl::resize(const Point2I& newPosition, const Point2I& newExtent)
 {
+   // The children's scripts may delete the array as they are placed.
+   SimObjectPtr<GuiControlArrayControl> alive(this);
    Parent::resize(newPosition, newExtent);
-   if (mCols <= 0 || empty())
+   if (alive.isNull() || mCols <= 0 || empty())
       return;
 
    // Column places. A column without a width of its own (past the list,
@@ -81,6 +83,8 @@ void GuiControlArrayControl::resize(const Point2I& newPosition, const Point2I& n
       const S32 col = (S32)(k % (U32)mCols);
       const S32 row = (S32)(k / (U32)mCols);
       ctrl->resize(Point2I(colX[col], cellCoord((S64)mRowSize + mRowSpacing, row)), Point2I(colW[col], mRowSize));
+      if (alive.isNull())
+         return;
    }
 }
 
@@ -117,6 +121,8 @@ void GuiDynamicCtrlArrayControl::updateChildControls()
    if (mResizing)
       return;
    mResizing = true;
+   // The children's scripts may delete the array as they are placed.
+   SimObjectPtr<GuiDynamicCtrlArrayControl> alive(this);
 
    // A column size of 0 or less from script fits no whole column: one then.
    mCols = mColSize > 0 ? mBounds.extent.x / mColSize : 0;
@@ -134,6 +140,8 @@ void GuiDynamicCtrlArrayControl::updateChildControls()
       const S32 col = n % mCols;
       ctrl->resize(Point2I(cellCoord((S64)mColSize + mColSpacing, col), cellCoord((S64)mRowSize + mRowSpacing, row)),
                    Point2I(mColSize, mRowSize));
+      if (alive.isNull())
+         return;
       lastRow = row;
       n++;
    }
@@ -150,8 +158,11 @@ void GuiDynamicCtrlArrayControl::inspectPostApply()
 
 void GuiDynamicCtrlArrayControl::addObject(SimObject* obj)
 {
+   // The child's wake scripts may delete the array.
+   SimObjectPtr<GuiDynamicCtrlArrayControl> alive(this);
    Parent::addObject(obj);
-   updateChildControls();
+   if (!alive.isNull())
+      updateChildControls();
 }
 
 void GuiDynamicCtrlArrayControl::resize(const Point2I& newPosition, const Point2I& newExtent)
@@ -161,8 +172,8 @@ void GuiDynamicCtrlArrayControl::resize(const Point2I& newPosition, const Point2
       Parent::resize(newPosition, newExtent);
       return;
    }
-   resizeOwnBounds(newPosition, newExtent);
-   updateChildControls();
+   if (resizeOwnBounds(newPosition, newExtent))
+      updateChildControls();
 }
 
 void GuiDynamicCtrlArrayControl::childResized(GuiControl* child)

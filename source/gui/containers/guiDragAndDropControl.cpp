@@ -20,15 +20,30 @@ void GuiDragAndDropControl::initPersistFields()
 
 void GuiDragAndDropControl::startDragging(Point2I offset)
 {
-   if (GuiCanvas* canvas = getRoot())
+   if (GuiCanvas* root = getRoot())
    {
-      if (GuiControl* locked = canvas->getMouseLockedControl())
+      // The controls left, entered and losing the key focus run scripts,
+      // which may delete this control, the one locked, or the canvas.
+      SimObjectPtr<GuiDragAndDropControl> self(this);
+      SimObjectPtr<GuiCanvas> canvas(root);
+      auto gone = [&] { return self.isNull() || canvas.isNull(); };
+      if (GuiControl* found = canvas->getMouseLockedControl())
       {
-         locked->onMouseLeave(GuiEvent());
-         canvas->mouseUnlock(locked);
+         SimObjectPtr<GuiControl> locked(found);
+         found->onMouseLeave(GuiEvent());
+         if (gone())
+            return;
+         if (!locked.isNull())
+            canvas->mouseUnlock(locked);
+         if (gone())
+            return;
       }
       canvas->mouseLock(this);
+      if (gone())
+         return;
       canvas->setFirstResponder(this);
+      if (self.isNull())
+         return;
    }
    mOffset = offset;
    mLastTarget = nullptr;
@@ -93,7 +108,8 @@ void GuiDragAndDropControl::onMouseDragged(const GuiEvent& event)
 
 void GuiDragAndDropControl::onMouseUp(const GuiEvent& event)
 {
-   mouseUnlock();
+   if (!mouseUnlock())
+      return;
    SimObjectPtr<GuiDragAndDropControl> self(this);
    sendDragEvent(findDragTarget(event.mousePoint, "onControlDropped"), "onControlDropped");
    if (!self.isNull() && mDeleteOnMouseUp)

@@ -127,7 +127,11 @@ void GuiFormCtrl::onSleep()
 
 void GuiFormCtrl::resize(const Point2I& newPosition, const Point2I& newExtent)
 {
+   // The scripts of the children and the parent may delete the form.
+   SimObjectPtr<GuiFormCtrl> alive(this);
    Parent::resize(newPosition, newExtent);
+   if (alive.isNull())
+      return;
    GuiControlProfile* profile = mProfile;
    if (!mAwake || !profile || profile->mBitmapArrayRects.empty())
       return;
@@ -171,7 +175,8 @@ void GuiFormCtrl::onMouseDown(const GuiEvent& event)
    mMouseMovingWin = false;
    if (local.y < mThumbSize.y)
    {
-      mouseLock();
+      if (!mouseLock())
+         return;
       mMouseMovingWin = mMovable;
       setUpdate();
    }
@@ -208,7 +213,8 @@ void GuiFormCtrl::onMouseUp(const GuiEvent&)
 {
    if (!mActive)
       return;
-   mouseUnlock();
+   if (!mouseUnlock())
+      return;
    mMouseMovingWin = false;
    setUpdate();
 }

@@ -165,10 +165,12 @@ void GuiFrameSetCtrl::placeChildren()
    const S32 columns = (S32)mColumnOffsets.size();
    const S32 rows = (S32)mRowOffsets.size();
    const Point2I ext = mBounds.extent;
+   // The children's scripts may delete the set as they are placed.
+   SimObjectPtr<GuiFrameSetCtrl> alive(this);
 
    S32 col = 0;
    S32 row = 0;
-   for (U32 i = 0; i < size(); i++)
+   for (U32 i = 0; i < size() && !alive.isNull(); i++)
    {
       GuiControl* ctrl = dynamic_cast<GuiControl*>(at(i));
       if (!ctrl)
@@ -215,8 +217,10 @@ void GuiFrameSetCtrl::resize(const Point2I& newPosition, const Point2I& newExten
 {
    if (mAutoBalance)
       rebalance(newExtent);
+   SimObjectPtr<GuiFrameSetCtrl> alive(this);
    Parent::resize(newPosition, newExtent);
-   computeSizes(!mAutoBalance);
+   if (!alive.isNull())
+      computeSizes(!mAutoBalance);
 }
 
 //---------------------------------------------------------------- children
@@ -232,8 +236,10 @@ bool GuiFrameSetCtrl::onWake()
 void GuiFrameSetCtrl::addObject(SimObject* obj)
 {
    const bool wasChild = isMember(obj);
+   // The child's wake scripts may delete the set.
+   SimObjectPtr<GuiFrameSetCtrl> alive(this);
    Parent::addObject(obj);
-   if (wasChild || !isMember(obj))
+   if (alive.isNull() || wasChild || !isMember(obj))
       return;
    FrameDetail* detail = new FrameDetail;
    detail->mMinExtent = static_cast<GuiControl*>(obj)->getMinExtent();
@@ -477,8 +483,8 @@ void GuiFrameSetCtrl::releaseGrab()
    mCurHitRegion = NONE;
    mCurVerticalHit = -1;
    mCurHorizontalHit = -1;
-   mouseUnlock();
-   setUpdate();
+   if (mouseUnlock())
+      setUpdate();
 }
 
 void GuiFrameSetCtrl::onMouseDown(const GuiEvent& event)
@@ -487,8 +493,7 @@ void GuiFrameSetCtrl::onMouseDown(const GuiEvent& event)
       return;
    if (findHitRegion(globalToLocalCoord(event.mousePoint)) == NONE)
       return;
-   mouseLock();
-   if (takeFocus())
+   if (mouseLock() && takeFocus())
       setUpdate();
 }
 

@@ -81,7 +81,8 @@ void GuiPaneControl::setCollapsed(bool isCollapsed)
 {
    if (!size() || !mCollapsable || isCollapsed == mCollapsed)
       return;
-   GuiControl* content = dynamic_cast<GuiControl*>(at(0));
+   // The scripts the resize raises may delete the content or the pane.
+   SimObjectPtr<GuiControl> content(dynamic_cast<GuiControl*>(at(0)));
 
    if (isCollapsed)
    {
@@ -102,7 +103,8 @@ void GuiPaneControl::setCollapsed(bool isCollapsed)
 
 void GuiPaneControl::resize(const Point2I& newPosition, const Point2I& newExtent)
 {
-   resizeOwnBounds(newPosition, newExtent);
+   if (!resizeOwnBounds(newPosition, newExtent))
+      return;
    // A collapsed pane remembers the new width for when it expands.
    mOriginalExtents.x = mBounds.extent.x;
    if (mCollapsed || !size())
@@ -120,7 +122,8 @@ void GuiPaneControl::onMouseDown(const GuiEvent& event)
    const Point2I local = globalToLocalCoord(event.mousePoint);
    if (local.y >= mThumbSize.y)
       return;
-   mouseLock();
+   if (!mouseLock())
+      return;
    mDepressed = true;
    setUpdate();
 }
@@ -153,13 +156,16 @@ void GuiPaneControl::onMouseUp(const GuiEvent& event)
 {
    if (!mActive || !mCollapsable)
       return;
-   mouseUnlock();
+   if (!mouseUnlock())
+      return;
    setUpdate();
    const Point2I local = globalToLocalCoord(event.mousePoint);
    // Only a release after a press on the header line toggles.
-   if (local.y < mThumbSize.y && mDepressed)
-      setCollapsed(!mCollapsed);
+   const bool toggle = local.y < mThumbSize.y && mDepressed;
    mDepressed = false;
+   // The scripts the resize raises may delete the pane.
+   if (toggle)
+      setCollapsed(!mCollapsed);
 }
 
 //---------------------------------------------------------------- drawing

@@ -165,7 +165,11 @@ void GuiRolloutCtrl::processTick()
 
 void GuiRolloutCtrl::resize(const Point2I& newPosition, const Point2I& newExtent)
 {
+   // The scripts of the children and the parent may delete the rollout.
+   SimObjectPtr<GuiRolloutCtrl> alive(this);
    Parent::resize(newPosition, newExtent);
+   if (alive.isNull())
+      return;
    calculateHeights();
    GuiControl* content = empty() ? nullptr : dynamic_cast<GuiControl*>(at(0));
    if (!content)
@@ -175,16 +179,21 @@ void GuiRolloutCtrl::resize(const Point2I& newPosition, const Point2I& newExtent
    content->resize(mChildRect.point, mChildRect.extent);
 }
 
+// The scripts a child runs as it wakes or sleeps may delete the rollout.
 void GuiRolloutCtrl::addObject(SimObject* obj)
 {
+   SimObjectPtr<GuiRolloutCtrl> alive(this);
    Parent::addObject(obj);
-   sizeToContents();
+   if (!alive.isNull())
+      sizeToContents();
 }
 
 void GuiRolloutCtrl::removeObject(SimObject* obj)
 {
+   SimObjectPtr<GuiRolloutCtrl> alive(this);
    Parent::removeObject(obj);
-   calculateHeights();
+   if (!alive.isNull())
+      calculateHeights();
 }
 
 void GuiRolloutCtrl::childResized(GuiControl* child)

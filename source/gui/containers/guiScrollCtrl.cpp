@@ -97,16 +97,22 @@ S32 GuiScrollCtrl::borderThickness() const
 
 //---------------------------------------------------------------- layout
 
+// The scripts of the children (as they wake, or as they and the parent
+// hear of the new size) may delete the scroll control.
 void GuiScrollCtrl::addObject(SimObject* obj)
 {
+   SimObjectPtr<GuiScrollCtrl> alive(this);
    Parent::addObject(obj);
-   computeSizes();
+   if (!alive.isNull())
+      computeSizes();
 }
 
 void GuiScrollCtrl::resize(const Point2I& newPosition, const Point2I& newExtent)
 {
+   SimObjectPtr<GuiScrollCtrl> alive(this);
    Parent::resize(newPosition, newExtent);
-   computeSizes();
+   if (!alive.isNull())
+      computeSizes();
 }
 
 void GuiScrollCtrl::childResized(GuiControl* child)
@@ -381,7 +387,8 @@ GuiControl* GuiScrollCtrl::findHitControl(const Point2I& pt, S32 initialLayer)
 
 void GuiScrollCtrl::onMouseDown(const GuiEvent& event)
 {
-   mouseLock();
+   if (!mouseLock())
+      return;
    setUpdate();
    const Point2I pt = globalToLocalCoord(event.mousePoint);
    mHitRegion = findHitRegion(pt);
@@ -461,7 +468,8 @@ void GuiScrollCtrl::onMouseDragged(const GuiEvent& event)
 
 void GuiScrollCtrl::onMouseUp(const GuiEvent&)
 {
-   mouseUnlock();
+   if (!mouseUnlock())
+      return;
    setUpdate();
    mHitRegion = None;
    mDepressed = false;

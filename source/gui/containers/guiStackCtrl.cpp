@@ -65,6 +65,8 @@ void GuiStackControl::updatePanes()
    if (mFrozen)
       return;
    mFrozen = true;
+   // The children's scripts may delete the stack while it places them.
+   SimObjectPtr<GuiStackControl> alive(this);
 
    const Point2I& ext = mBounds.extent;
    const bool rows = mStackingType == stackingTypeHoriz || (mStackingType == stackingTypeDyn && ext.x > ext.y);
@@ -82,11 +84,13 @@ void GuiStackControl::updatePanes()
          stackFromTop();
    }
 
-   mFrozen = false;
+   if (!alive.isNull())
+      mFrozen = false;
 }
 
 void GuiStackControl::stackFromTop()
 {
+   SimObjectPtr<GuiStackControl> alive(this);
    S32 total = 0;
    for (U32 i = 0; i < size(); i++)
    {
@@ -95,6 +99,8 @@ void GuiStackControl::stackFromTop()
          continue;
       const S32 height = ctrl->getExtent().y;
       ctrl->resize(Point2I(0, total), Point2I(mBounds.extent.x, height));
+      if (alive.isNull())
+         return;
       total += height + mPadding;
    }
 
@@ -108,20 +114,27 @@ void GuiStackControl::stackFromBottom()
 {
    // Visible children from the last to the first, downward from the top:
    // the first child ends at the sum of the heights and the padding between.
+   SimObjectPtr<GuiStackControl> alive(this);
    S32 y = 0;
    for (U32 i = size(); i-- > 0;)
    {
+      // A child's script may have taken others out of the stack.
+      if (i >= size())
+         continue;
       GuiControl* ctrl = visibleControl(at(i));
       if (!ctrl)
          continue;
       const S32 height = ctrl->getExtent().y;
       ctrl->resize(Point2I(0, y), Point2I(mBounds.extent.x, height));
+      if (alive.isNull())
+         return;
       y += height + mPadding;
    }
 }
 
 void GuiStackControl::stackFromLeft()
 {
+   SimObjectPtr<GuiStackControl> alive(this);
    S32 total = 0;
    for (U32 i = 0; i < size(); i++)
    {
@@ -130,6 +143,8 @@ void GuiStackControl::stackFromLeft()
          continue;
       const S32 width = ctrl->getExtent().x;
       ctrl->resize(Point2I(total, 0), Point2I(width, mBounds.extent.y));
+      if (alive.isNull())
+         return;
       total += width + mPadding;
    }
 
@@ -151,23 +166,28 @@ bool GuiStackControl::reOrder(SimObject* obj, SimObject* target)
    return true;
 }
 
+// The scripts a child runs as it wakes or sleeps may delete the stack.
 void GuiStackControl::addObject(SimObject* obj)
 {
+   SimObjectPtr<GuiStackControl> alive(this);
    Parent::addObject(obj);
-   updatePanes();
+   if (!alive.isNull())
+      updatePanes();
 }
 
 void GuiStackControl::removeObject(SimObject* obj)
 {
+   SimObjectPtr<GuiStackControl> alive(this);
    Parent::removeObject(obj);
-   updatePanes();
+   if (!alive.isNull())
+      updatePanes();
 }
 
 void GuiStackControl::resize(const Point2I& newPosition, const Point2I& newExtent)
 {
    // Only the restack moves the children: they hear no parentResized.
-   resizeOwnBounds(newPosition, newExtent);
-   updatePanes();
+   if (resizeOwnBounds(newPosition, newExtent))
+      updatePanes();
 }
 
 void GuiStackControl::childResized(GuiControl* child)

@@ -366,11 +366,20 @@ void GuiTabBookCtrl::solveDirty()
 
 void GuiTabBookCtrl::resize(const Point2I& newPosition, const Point2I& newExtent)
 {
+   // The scripts of the pages, their children and the parent may delete
+   // the book.
+   SimObjectPtr<GuiTabBookCtrl> alive(this);
    Parent::resize(newPosition, newExtent);
+   if (alive.isNull())
+      return;
    calculatePageTabs();
    for (U32 i = 0; i < size(); i++)
+   {
       if (GuiControl* ctrl = dynamic_cast<GuiControl*>(at(i)))
          ctrl->resize(mPageRect.point, mPageRect.extent);
+      if (alive.isNull())
+         return;
+   }
 }
 
 void GuiTabBookCtrl::childResized(GuiControl* child)

@@ -132,8 +132,11 @@ void GuiWindowCtrl::PositionButtons()
 
 void GuiWindowCtrl::resize(const Point2I& newPosition, const Point2I& newExtent)
 {
+   // The scripts of the children and the parent may delete the window.
+   SimObjectPtr<GuiWindowCtrl> alive(this);
    Parent::resize(newPosition, newExtent);
-   PositionButtons();
+   if (!alive.isNull())
+      PositionButtons();
 }
 
 bool GuiWindowCtrl::isMinimized(S32& index)

@@ -98,7 +98,8 @@ void GuiWindowCtrl::onMouseUp(const GuiEvent& event)
    const bool maximizing = mMaximizeButtonPressed;
    const bool minimizing = mMinimizeButtonPressed;
    mCloseButtonPressed = mMaximizeButtonPressed = mMinimizeButtonPressed = false;
-   mouseUnlock();
+   if (!mouseUnlock())
+      return;
    mMouseMovingWin = mMouseResizeWidth = mMouseResizeHeight = false;
 
    GuiControl* parent = getParent();

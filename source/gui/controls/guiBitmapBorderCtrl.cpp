@@ -44,7 +44,8 @@ void GuiBitmapBorderCtrl::onSleep()
 
 void GuiBitmapBorderCtrl::onRender(Point2I offset, const RectI& updateRect)
 {
-   renderChildControls(offset, updateRect);
+   if (!renderChildControls(offset, updateRect))
+      return;
    // Without its pieces (a failed wake) the frame has nothing to draw with.
    GuiControlProfile* profile = mProfile;
    if (!mHasPieces || !mTextureHandle.isValid() || !profile)

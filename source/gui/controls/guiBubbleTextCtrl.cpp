@@ -63,9 +63,12 @@ void GuiBubbleTextCtrl::onMouseDown(const GuiEvent& event)
    popup->resize(event.mousePoint, Point2I(300, 55));
 
    mCanvas = canvas;
+   // The dialog's scripts and the control the pointer leaves may delete
+   // this one, which closes the bubble on its way out.
+   SimObjectPtr<GuiBubbleTextCtrl> alive(this);
    canvas->pushDialogControl(dialog, 0);
-   mouseLock();
-   mInAction = true;
+   if (!alive.isNull() && mouseLock())
+      mInAction = true;
 }
 
 void GuiBubbleTextCtrl::popBubble()
@@ -75,9 +78,17 @@ void GuiBubbleTextCtrl::popBubble()
    if (GuiCanvas* canvas = mCanvas)
    {
       if (shown && canvas->getMouseLockedControl() == this)
+      {
+         // The script of the control entered may delete this one, which
+         // closes the bubble on its way out, or the canvas.
+         SimObjectPtr<GuiBubbleTextCtrl> alive(this);
          canvas->mouseUnlock(this);
-      if (GuiControl* dialog = mDlg)
-         canvas->popDialogControl(dialog);
+         if (alive.isNull())
+            return;
+      }
+      if (GuiCanvas* still = mCanvas)
+         if (GuiControl* dialog = mDlg)
+            still->popDialogControl(dialog);
    }
    if (GuiControl* popup = mPopup)
    {

@@ -281,7 +281,8 @@ void GuiColorPickerCtrl::onMouseDown(const GuiEvent& event)
 {
    if (!mActive || mDisplayMode == pDropperBackground)
       return;
-   mouseLock(this);
+   if (!mouseLock(this))
+      return;
    GuiControlProfile* profile = mProfile;
    if (profile && profile->mCanKeyFocus && !takeFocus())
       return;

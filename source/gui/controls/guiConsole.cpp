@@ -91,8 +91,10 @@ void GuiConsole::onPreRender()
       mCellSize.set(widest, font ? (S32)font->getHeight() : mCellSize.y);
    }
    mSize.set(1, entries);
+   // The scripts the resize raises may delete the console.
+   SimObjectPtr<GuiConsole> alive(this);
    resize(mBounds.point, Point2I(mCellSize.x, mCellSize.y * entries));
-   if (atBottom && entries > 0)
+   if (!alive.isNull() && atBottom && entries > 0)
       scrollCellVisible(Point2I(0, entries - 1));
 }
 

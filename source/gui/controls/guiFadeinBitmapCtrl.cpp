@@ -71,7 +71,11 @@ U32 GuiFadeinBitmapCtrl::overlayAlpha(U32 elapsed)
 
 void GuiFadeinBitmapCtrl::onRender(Point2I offset, const RectI& updateRect)
 {
+   // The children's scripts may delete the control as they draw.
+   SimObjectPtr<GuiFadeinBitmapCtrl> alive(this);
    Parent::onRender(offset, updateRect);
+   if (alive.isNull())
+      return;
    const U32 alpha = overlayAlpha(Platform::getRealMilliseconds() - wakeTime);
    dglDrawRectFill(offset, offset + mBounds.extent, ColorI(0, 0, 0, (U8)alpha));
 }

@@ -32,8 +32,8 @@ bool GuiInputCtrl::onWake()
          mProfile = profile;
    if (!Parent::onWake())
       return false;
-   mouseLock();
-   setFirstResponder();
+   if (mouseLock())
+      setFirstResponder();
    return true;
 }
 
@@ -45,8 +45,8 @@ void GuiInputCtrl::onSleep()
    Parent::onSleep();
    if (alive.isNull())
       return;
-   mouseUnlock();
-   clearFirstResponder();
+   if (mouseUnlock())
+      clearFirstResponder();
 }
 
 bool GuiInputCtrl::onInputEvent(const InputEvent& event)

@@ -317,7 +317,11 @@ void GuiListBoxCtrl::updateSize()
 
 void GuiListBoxCtrl::parentResized(const Point2I& oldParentExtent, const Point2I& newParentExtent)
 {
+   // The scripts the resize raises may delete the control.
+   SimObjectPtr<GuiListBoxCtrl> alive(this);
    Parent::parentResized(oldParentExtent, newParentExtent);
+   if (alive.isNull())
+      return;
    updateSize();
 }
 

@@ -130,7 +130,11 @@ void GuiMLTextCtrl::resize(const Point2I& newPosition, const Point2I& newExtent)
 
 void GuiMLTextCtrl::parentResized(const Point2I& oldParentExtent, const Point2I& newParentExtent)
 {
+   // The scripts the resize raises may delete the control.
+   SimObjectPtr<GuiMLTextCtrl> alive(this);
    Parent::parentResized(oldParentExtent, newParentExtent);
+   if (alive.isNull())
+      return;
    mDirty = true;
 }
 

@@ -86,7 +86,11 @@ void GuiMLTextCtrl::drawAtomText(bool sel, U32 start, U32 end, Atom* atom, Line*
 
 void GuiMLTextCtrl::onRender(Point2I offset, const RectI& updateRect)
 {
+   // The children's scripts may delete the control as they draw.
+   SimObjectPtr<GuiMLTextCtrl> alive(this);
    Parent::onRender(offset, updateRect);
+   if (alive.isNull())
+      return;
    // Text changed since the frame began (a script during rendering): the
    // old layout no longer matches the text.
    if (!reflowIfDirty() || !mProfile)
@@ -241,15 +245,15 @@ void GuiMLTextCtrl::onMouseDown(const GuiEvent& event)
    {
       if (Atom* hit = findHitAtom(local))
       {
-         mouseLock();
+         if (!mouseLock())
+            return;
          mHitURL = hit->url;
          if (mHitURL)
             mHitURL->mouseDown = true;
       }
    }
-   if (!takeFocus())
+   if (!takeFocus() || !mouseLock())
       return;
-   mouseLock();
    mSelectionActive = false;
    mSelectionAnchor = mClamp(getTextPosition(local), 0, (S32)mTextBuffer.length());
    mSelectionAnchorDropped = event.mousePoint;
@@ -291,7 +295,8 @@ void GuiMLTextCtrl::onMouseUp(const GuiEvent& event)
 {
    if (!mActive || !isMouseLocked() || !reflowIfDirty())
       return;
-   mouseUnlock();
+   if (!mouseUnlock())
+      return;
    const Point2I local = globalToLocalCoord(event.mousePoint);
    const bool overLink = mHitURL && isAtomOfURL(local, mHitURL);
    if (overLink && mHitURL && mHitURL->mouseDown)

@@ -44,15 +44,15 @@ void GuiMouseEventCtrl::sendMouseEvent(const char* name, const GuiEvent& event)
 
 void GuiMouseEventCtrl::onMouseDown(const GuiEvent& event)
 {
-   if (mLockMouse)
-      mouseLock();
+   if (mLockMouse && !mouseLock())
+      return;
    sendMouseEvent("onMouseDown", event);
 }
 
 void GuiMouseEventCtrl::onMouseUp(const GuiEvent& event)
 {
-   if (mLockMouse)
-      mouseUnlock();
+   if (mLockMouse && !mouseUnlock())
+      return;
    sendMouseEvent("onMouseUp", event);
 }
 
@@ -78,15 +78,15 @@ void GuiMouseEventCtrl::onMouseLeave(const GuiEvent& event)
 
 void GuiMouseEventCtrl::onRightMouseDown(const GuiEvent& event)
 {
-   if (mLockMouse)
-      mouseLock();
+   if (mLockMouse && !mouseLock())
+      return;
    sendMouseEvent("onRightMouseDown", event);
 }
 
 void GuiMouseEventCtrl::onRightMouseUp(const GuiEvent& event)
 {
-   if (mLockMouse)
-      mouseUnlock();
+   if (mLockMouse && !mouseUnlock())
+      return;
    sendMouseEvent("onRightMouseUp", event);
 }
 

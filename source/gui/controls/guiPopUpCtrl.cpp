@@ -790,7 +790,13 @@ void GuiPopUpMenuCore::closePopUp()
 
    mInAction = false;
    if (!mExtended && mTl && mTl->isMouseLocked())
+   {
+      // The script of the control entered may delete the drop-down.
+      SimObjectPtr<GuiPopUpMenuCore> self(this);
       mTl->mouseUnlock();
+      if (self.isNull())
+         return;
+   }
 
    // A drop-down deleted by its script took its popup with it.
    const bool alive = index != -1 ? executeCallback("onSelect", Con::getIntArg(id), text) : executeCallback("onCancel");

@@ -115,8 +115,7 @@ void GuiSliderCtrl::onMouseDown(const GuiEvent& event)
 {
    if (!mActive || !mAwake || !mVisible)
       return;
-   mouseLock();
-   if (!takeFocus())
+   if (!mouseLock() || !takeFocus())
       return;
    mDepressed = true;
    updateThumb(valueAt(globalToLocalCoord(event.mousePoint)), !shiftHeld(event), false);
@@ -136,8 +135,8 @@ void GuiSliderCtrl::onMouseUp(const GuiEvent&)
    if (!mActive || !mAwake || !mVisible)
       return;
    mDepressed = false;
-   mouseUnlock();
-   execConsoleCallback();
+   if (mouseUnlock())
+      execConsoleCallback();
 }
 
 void GuiSliderCtrl::onMouseEnter(const GuiEvent&)

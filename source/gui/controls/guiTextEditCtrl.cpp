@@ -75,7 +75,11 @@ bool GuiTextEditCtrl::onAdd()
 
 void GuiTextEditCtrl::parentResized(const Point2I& oldParentExtent, const Point2I& newParentExtent)
 {
+   // The scripts the resize raises may delete the control.
+   SimObjectPtr<GuiTextEditCtrl> alive(this);
    Parent::parentResized(oldParentExtent, newParentExtent);
+   if (alive.isNull())
+      return;
    mTextOffsetReset = true;
 }
 
@@ -403,7 +407,8 @@ void GuiTextEditCtrl::onMouseDown(const GuiEvent& event)
    else
       mCursorPos = pos;
    mMouseDragStart = mCursorPos;
-   mouseLock();
+   if (!mouseLock())
+      return;
    mDragHit = true;
    setFirstResponder();
 }

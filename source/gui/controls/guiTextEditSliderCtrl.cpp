@@ -201,7 +201,8 @@ void GuiTextEditSliderCtrl::onMouseDragged(const GuiEvent& event)
 void GuiTextEditSliderCtrl::onMouseUp(const GuiEvent& event)
 {
    mMulInc = 0.0f;
-   mouseUnlock();
+   if (!mouseUnlock())
+      return;
    Parent::onMouseUp(event);
    if (!canvasRect().pointInRect(event.mousePoint) && mConsoleCommand[0] && !evaluateCallback(mConsoleCommand))
       return;
@@ -245,7 +246,11 @@ void GuiTextEditSliderCtrl::onRender(Point2I offset, const RectI& updateRect)
       if (elapsed > StepMs || mTextAreaHit == Slider)
          timeInc(elapsed);
    }
+   // The children's scripts may delete the control as they draw.
+   SimObjectPtr<GuiTextEditSliderCtrl> alive(this);
    Parent::onRender(offset, updateRect);
+   if (alive.isNull())
+      return;
    drawArrows(RectI(offset, mBounds.extent));
 }
 

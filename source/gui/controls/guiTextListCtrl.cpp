@@ -209,8 +209,11 @@ void GuiTextListCtrl::removeEntryByIndex(S32 index)
    freeEntryText(mList[index]);
    mList.erase((U32)index);
    mWidest = -1;
+   // The new size's scripts (a parent's) may delete the list.
+   SimObjectPtr<GuiTextListCtrl> alive(this);
    setSize(Point2I(1, rowCount()));
-   setSelectedCell(Point2I(-1, -1));
+   if (!alive.isNull())
+      setSelectedCell(Point2I(-1, -1));
 }
 
 void GuiTextListCtrl::removeEntry(U32 id)
@@ -221,6 +224,8 @@ void GuiTextListCtrl::removeEntry(U32 id)
 void GuiTextListCtrl::setEntry(U32 id, const char* text)
 {
    const S32 index = findEntryById(id);
+   // The new size's scripts (a parent's) may delete the list.
+   SimObjectPtr<GuiTextListCtrl> alive(this);
    if (index == -1)
       addEntry(id, text);
    else
@@ -233,7 +238,8 @@ void GuiTextListCtrl::setEntry(U32 id, const char* text)
       mWidest = -1;
       setSize(Point2I(1, rowCount()));
    }
-   setUpdate();
+   if (!alive.isNull())
+      setUpdate();
 }
 
 void GuiTextListCtrl::setEntryActive(U32 id, bool active)
@@ -283,7 +289,11 @@ void GuiTextListCtrl::clear()
          freeEntryText(mList[i]);
       mList.clear();
       mWidest = -1;
+      // The new size's scripts (a parent's) may delete the list.
+      SimObjectPtr<GuiTextListCtrl> alive(this);
       setSize(Point2I(1, 0));
+      if (alive.isNull())
+         return;
    }
    mMouseOverCell.set(-1, -1);
    setSelectedCell(Point2I(-1, -1));

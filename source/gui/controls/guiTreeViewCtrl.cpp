@@ -735,7 +735,11 @@ void GuiTreeViewCtrl::buildVisibleTree(bool bForceFullUpdate)
    }
 
    mCellSize.set(mMaxWidth + 1, getItemHeight());
+   // The new size's scripts (a parent's) may delete the tree.
+   SimObjectPtr<GuiTreeViewCtrl> alive(this);
    setSize(Point2I(1, (S32)mVisibleItems.size()));
+   if (alive.isNull())
+      return;
    syncSelection();
    mFlags &= ~BuildingVisTree;
 }

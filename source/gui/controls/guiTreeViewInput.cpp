@@ -461,7 +461,8 @@ void GuiTreeViewCtrl::onMouseDragged(const GuiEvent& event)
    if (!mSupportMouseDragging || !mActive || !mAwake || !mVisible || mSelectedItems.empty())
       return;
    trackMouseCell(event);
-   mouseLock();
+   if (!mouseLock())
+      return;
    const S32 row = mMouseOverCell.y;
    mCurrentDragCell = row;
    mDragged = true;
@@ -564,7 +565,8 @@ void GuiTreeViewCtrl::onMouseUp(const GuiEvent& event)
 {
    if (!mActive || !mAwake || !mVisible)
       return;
-   mouseUnlock();
+   if (!mouseUnlock())
+      return;
    const S32 place = mDragMidPoint;
    // Every release takes the drag marker away.
    mDragMidPoint = DropOnto;

@@ -339,12 +339,10 @@ void GuiCanvas::renderFrame(bool preRenderOnly, bool bufferSwap)
          GuiControl* ctrl = static_cast<GuiControl*>(at(i));
          dglSetClipRect(updateUnion);
          glDisable(GL_CULL_FACE);
-         const U32 before = this->size();
          ctrl->onRender(ctrl->getPosition(), updateUnion);
          if (self.isNull())
             return;
-         if (this->size() < before)
-            i--;
+         i = walkedChild(i, ctrl);
       }
 
       renderHoverTip(cursorPos);

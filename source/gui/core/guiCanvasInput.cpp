@@ -339,7 +339,10 @@ void GuiCanvas::deliver(const GuiEvent& event, Handler handler)
       handler(locked);
       return;
    }
+   SimObjectPtr<GuiCanvas> self(this);
    findMouseControl(event);
+   if (self.isNull())
+      return;
    if (GuiControl* ctrl = mMouseControl)
       handler(ctrl);
 }
@@ -359,7 +362,10 @@ void GuiCanvas::deliverMove(const GuiEvent& event, Handler handler)
    // which may release the lock.
    if (mMouseCapturedControl)
    {
+      SimObjectPtr<GuiCanvas> self(this);
       checkLockMouseMove(event);
+      if (self.isNull())
+         return;
       if (GuiControl* still = mMouseCapturedControl)
          handler(still);
       return;
@@ -435,8 +441,12 @@ void GuiCanvas::findMouseControl(const GuiEvent& event)
    if (hit == mMouseControl)
       return;
    SimObjectPtr<GuiControl> hitRef(hit);
+   // The scripts of the controls left and entered may delete the canvas.
+   SimObjectPtr<GuiCanvas> self(this);
    if (GuiControl* old = mMouseControl)
       old->onMouseLeave(event);
+   if (self.isNull())
+      return;
    mMouseControl = hitRef;
    if (GuiControl* now = mMouseControl)
       now->onMouseEnter(event);
@@ -448,12 +458,14 @@ void GuiCanvas::checkLockMouseMove(const GuiEvent& event)
    if (hit == mMouseControl)
       return;
    SimObjectPtr<GuiControl> hitRef(hit);
+   SimObjectPtr<GuiCanvas> self(this);
    GuiControl* locked = mMouseCapturedControl;
    if (locked && mMouseControl == locked)
       locked->onMouseLeave(event);
    else if (locked && hit == locked)
       locked->onMouseEnter(event);
-   mMouseControl = hitRef;
+   if (!self.isNull())
+      mMouseControl = hitRef;
 }
 
 void GuiCanvas::refreshMouseControl()
@@ -488,7 +500,11 @@ void GuiCanvas::mouseUnlock(GuiControl* lockingControl)
    {
       mMouseControl = hit;
       mMouseControlClicked = false;
+      // The control entered may delete the canvas with its script.
+      SimObjectPtr<GuiCanvas> self(this);
       hit->onMouseEnter(event);
+      if (self.isNull())
+         return;
    }
    mMouseCapturedControl = nullptr;
 }

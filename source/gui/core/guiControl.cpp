@@ -15,6 +15,8 @@
 #include "platform/platformApp.h"
 #include "platform/platformGL.h"
 
+#include <algorithm>
+
 IMPLEMENT_CONOBJECT(GuiControl);
 
 S32 GuiControl::smCursorChanged = -1;
@@ -364,8 +366,7 @@ void GuiControl::onSleep()
    if (!mProfile.isNull())
       mProfile->decRefCount();
    clearFirstResponder();
-   mouseUnlock();
-   if (!callScript("onSleep"))
+   if (!mouseUnlock() || !callScript("onSleep"))
       return;
    mSleeping = false;
    mAwake = false;
@@ -397,14 +398,19 @@ void GuiControl::resize(const Point2I& newPosition, const Point2I& newExtent)
 
    setUpdate();
    const Point2I oldExtent = mBounds.extent;
+   // The scripts of the children (and theirs) and of the parent may delete
+   // this control.
+   SimObjectPtr<GuiControl> alive(this);
    for (U32 i = 0; i < size(); i++)
+   {
       if (GuiControl* ctrl = dynamic_cast<GuiControl*>(at(i)))
          ctrl->parentResized(oldExtent, extent);
+      if (alive.isNull())
+         return;
+   }
    mBounds.set(newPosition, extent);
    if (GuiControl* parent = getParent())
    {
-      // The parent's scripts may delete it, and this control with it.
-      SimObjectPtr<GuiControl> alive(this);
       parent->childResized(this);
       if (alive.isNull())
          return;
@@ -412,7 +418,7 @@ void GuiControl::resize(const Point2I& newPosition, const Point2I& newExtent)
    setUpdate();
 }
 
-void GuiControl::resizeOwnBounds(const Point2I& newPosition, const Point2I& newExtent)
+bool GuiControl::resizeOwnBounds(const Point2I& newPosition, const Point2I& newExtent)
 {
    setUpdate();
    Point2I extent = newExtent;
@@ -424,9 +430,10 @@ void GuiControl::resizeOwnBounds(const Point2I& newPosition, const Point2I& newE
       SimObjectPtr<GuiControl> alive(this);
       parent->childResized(this);
       if (alive.isNull())
-         return;
+         return false;
    }
    setUpdate();
+   return true;
 }
 
 void GuiControl::setPosition(const Point2I& newPosition)
@@ -609,14 +616,22 @@ void GuiControl::onRender(Point2I offset, const RectI& updateRect)
    renderChildControls(offset, updateRect);
 }
 
-void GuiControl::renderChildControls(Point2I offset, const RectI& updateRect)
+bool GuiControl::renderChildControls(Point2I offset, const RectI& updateRect)
 {
-   for (S32 i = 0; i < (S32)size(); i++)
+   if (empty())
+      return true;
+   // The scripts a child runs as it draws (a colour picker's command, a
+   // markup layout's "onResize", a scene's update callback) may delete
+   // this control, or add or delete children: the walk then stops, or goes
+   // on after the child drawn (from where it is now, or from where it was
+   // when it left).
+   SimObjectPtr<GuiControl> alive(this);
+   for (U32 i = 0; i < size(); i++)
    {
-      GuiControl* ctrl = static_cast<GuiControl*>(at((U32)i));
+      GuiControl* ctrl = static_cast<GuiControl*>(at(i));
       if (!ctrl)
       {
-         Con::errorf("GuiControl::renderChildControls() object %i is NULL", i);
+         Con::errorf("GuiControl::renderChildControls() object %i is NULL", (S32)i);
          continue;
       }
       if (!ctrl->mVisible)
@@ -629,11 +644,22 @@ void GuiControl::renderChildControls(Point2I offset, const RectI& updateRect)
 
       dglSetClipRect(childClip);
       glDisable(GL_CULL_FACE);
-      const U32 before = size();
       ctrl->onRender(childPosition, childClip);
-      if (size() != before)
-         i--;
+      if (alive.isNull())
+         return false;
+      i = walkedChild(i, ctrl);
    }
+   return true;
+}
+
+U32 GuiControl::walkedChild(U32 index, const GuiControl* child)
+{
+   if (index < size() && at(index) == child)
+      return index;
+   // Only compared: the child may be gone.
+   iterator now = std::find(begin(), end(), static_cast<const SimObject*>(child));
+   // Unsigned: one before index 0 wraps, and the walk's step brings it back.
+   return now != end() ? (U32)(now - begin()) : index - 1;
 }
 
 void GuiControl::renderJustifiedText(Point2I offset, Point2I extent, const char* text)

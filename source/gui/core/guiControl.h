@@ -94,8 +94,9 @@ public:
    virtual void resize(const Point2I& newPosition, const Point2I& newExtent);
    /// Moves and sizes the control (never below its minimum extent) and tells
    /// its parent, but not its children: for containers that place their
-   /// children themselves afterwards.
-   void resizeOwnBounds(const Point2I& newPosition, const Point2I& newExtent);
+   /// children themselves afterwards. False when the parent's script
+   /// deleted this control (see executeCallback).
+   bool resizeOwnBounds(const Point2I& newPosition, const Point2I& newExtent);
    virtual void setPosition(const Point2I& newPosition);
    virtual void setExtent(const Point2I& newExtent);
    virtual void setBounds(const RectI& newBounds);
@@ -171,7 +172,15 @@ public:
    void awaken();
    void sleep();
    void preRender();
-   void renderChildControls(Point2I offset, const RectI& updateRect);
+   /// Draws the visible children in order. A child's drawing may run
+   /// scripts that add or delete children or delete this control: false
+   /// when they deleted it (see executeCallback).
+   bool renderChildControls(Point2I offset, const RectI& updateRect);
+   /// For a walk over the children that ran `child` (at `index` when its
+   /// step began), whose scripts may have added or deleted children: the
+   /// index the walk goes on after (the child's index now, or the one
+   /// before its old place when it left).
+   U32 walkedChild(U32 index, const GuiControl* child);
    void renderJustifiedText(Point2I offset, Point2I extent, const char* text);
 
    //------------------------------------------------------------ state
@@ -208,9 +217,14 @@ public:
    bool isFirstResponder();
 
    //------------------------------------------------------------ pointer lock
-   void mouseLock();
-   void mouseLock(GuiControl* lockingControl);
-   void mouseUnlock();
+   // Taking the lock tells the control under the pointer that the pointer
+   // left it, and releasing it tells the control under the pointer that the
+   // pointer entered it: their scripts may delete this control. Each is
+   // false when they did, and the caller returns at once (see
+   // executeCallback).
+   bool mouseLock();
+   bool mouseLock(GuiControl* lockingControl);
+   bool mouseUnlock();
    bool isMouseLocked();
 
    //------------------------------------------------------------ variable and commands

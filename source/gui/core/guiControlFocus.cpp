@@ -243,22 +243,29 @@ void GuiControl::getCursor(GuiCursor*&, bool&, const GuiEvent&)
 
 // The four forward to the root canvas's mouse lock; without a root they do
 // nothing and nothing is locked.
-void GuiControl::mouseLock()
+bool GuiControl::mouseLock()
 {
-   if (GuiCanvas* root = getRoot())
-      root->mouseLock(this);
+   return mouseLock(this);
 }
 
-void GuiControl::mouseLock(GuiControl* lockingControl)
+bool GuiControl::mouseLock(GuiControl* lockingControl)
 {
-   if (GuiCanvas* root = getRoot())
-      root->mouseLock(lockingControl);
+   GuiCanvas* root = getRoot();
+   if (!root)
+      return true;
+   SimObjectPtr<GuiControl> alive(this);
+   root->mouseLock(lockingControl);
+   return !alive.isNull();
 }
 
-void GuiControl::mouseUnlock()
+bool GuiControl::mouseUnlock()
 {
-   if (GuiCanvas* root = getRoot())
-      root->mouseUnlock(this);
+   GuiCanvas* root = getRoot();
+   if (!root)
+      return true;
+   SimObjectPtr<GuiControl> alive(this);
+   root->mouseUnlock(this);
+   return !alive.isNull();
 }
 
 bool GuiControl::isMouseLocked()

@@ -98,7 +98,11 @@ bool DbgFileView::openFile(const char* path)
 void DbgFileView::loadLines(const char* text)
 {
    clear();
+   // The new size's scripts (a parent's) may delete the view.
+   SimObjectPtr<DbgFileView> alive(this);
    setSize(Point2I(1, 0));
+   if (alive.isNull())
+      return;
    const char* end = text + dStrlen(text);
    while (text < end)
    {
@@ -382,8 +386,7 @@ void DbgFileView::onMouseDown(const GuiEvent& event)
    const S32 at = findMouseOverChar(mLines[line].text.c_str(), local.x - TextLeft);
    if (at < 0)
       return;
-   mouseLock();
-   if (!takeFocus())
+   if (!mouseLock() || !takeFocus())
       return;
    mDragging = true;
    mDragAnchor = at;
@@ -419,7 +422,8 @@ void DbgFileView::onMouseDragged(const GuiEvent& event)
 
 void DbgFileView::onMouseUp(const GuiEvent&)
 {
-   mouseUnlock();
+   if (!mouseUnlock())
+      return;
    mDragging = false;
 }
 

@@ -43,7 +43,8 @@ void GuiEditCtrl::onMouseDown(const GuiEvent& event)
    if (!takeFocus())
       return;
    SimObjectPtr<GuiEditCtrl> self(this);
-   mouseLock();
+   if (!mouseLock())
+      return;
    mLastMousePoint = globalToLocalCoord(event.mousePoint);
 
    // The handles of a single selected control win over what lies under them.
@@ -329,7 +330,8 @@ void GuiEditCtrl::onMouseUp(const GuiEvent& event)
    if (self.isNull())
       return;
 
-   mouseUnlock();
+   if (!mouseUnlock())
+      return;
    mMoveStartPositions.clear();
    mMoveStartPoint.set(-1, -1);
    mLastMousePoint = globalToLocalCoord(event.mousePoint);

@@ -91,7 +91,8 @@ void GuiEditCtrl::onRender(Point2I offset, const RectI& updateRect)
       dglDrawRect(band, kWhite);
    }
 
-   renderChildControls(offset, updateRect);
+   if (!renderChildControls(offset, updateRect))
+      return;
 
    if (mActive && !mCurrentAddSet.isNull() && mSnapGrid.x > 0 && mSnapGrid.y > 0 &&
        (mDragMode == DragMoving || mDragMode == DragSizing))

@@ -153,8 +153,7 @@ void GuiFilterCtrl::setKnotFromPointer(const GuiEvent& event)
 
 void GuiFilterCtrl::onMouseDown(const GuiEvent& event)
 {
-   mouseLock();
-   if (!takeFocus())
+   if (!mouseLock() || !takeFocus())
       return;
    const S32 count = (S32)mFilter.size();
    mCurKnot = -1;
@@ -173,13 +172,14 @@ void GuiFilterCtrl::onMouseDown(const GuiEvent& event)
 
 void GuiFilterCtrl::onMouseDragged(const GuiEvent& event)
 {
-   mouseLock();
-   setKnotFromPointer(event);
+   if (mouseLock())
+      setKnotFromPointer(event);
 }
 
 void GuiFilterCtrl::onMouseUp(const GuiEvent&)
 {
-   mouseUnlock();
+   if (!mouseUnlock())
+      return;
    if (mConsoleCommand && mConsoleCommand[0])
       Con::evaluate(mConsoleCommand, false);
 }

@@ -324,7 +324,11 @@ void GuiInspectorDynamicField::placeRenameControls()
 
 void GuiInspectorDynamicField::resize(const Point2I& newPosition, const Point2I& newExtent)
 {
+   // The scripts of the children and the parent may delete the control.
+   SimObjectPtr<GuiInspectorDynamicField> alive(this);
    Parent::resize(newPosition, newExtent);
+   if (alive.isNull())
+      return;
    placeRenameControls();
 }
 

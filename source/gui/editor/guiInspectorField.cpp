@@ -123,7 +123,11 @@ void GuiInspectorField::onRemove()
 
 void GuiInspectorField::resize(const Point2I& newPosition, const Point2I& newExtent)
 {
+   // The scripts of the children and the parent may delete the control.
+   SimObjectPtr<GuiInspectorField> alive(this);
    Parent::resize(newPosition, newExtent);
+   if (alive.isNull())
+      return;
    placeEditControl();
 }
 

@@ -169,7 +169,11 @@ GuiControl* GuiInspectorTypeFileName::constructEditControl()
 
 void GuiInspectorTypeFileName::resize(const Point2I& newPosition, const Point2I& newExtent)
 {
+   // The scripts of the children and the parent may delete the control.
+   SimObjectPtr<GuiInspectorTypeFileName> alive(this);
    Parent::resize(newPosition, newExtent);
+   if (alive.isNull())
+      return;
    placePickerControls(mPickerButton);
 }
 
@@ -188,7 +192,11 @@ GuiControl* GuiInspectorTypeColor::constructEditControl()
 
 void GuiInspectorTypeColor::resize(const Point2I& newPosition, const Point2I& newExtent)
 {
+   // The scripts of the children and the parent may delete the control.
+   SimObjectPtr<GuiInspectorTypeColor> alive(this);
    Parent::resize(newPosition, newExtent);
+   if (alive.isNull())
+      return;
    placePickerControls(mPickerButton);
 }
 

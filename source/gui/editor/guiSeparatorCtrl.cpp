@@ -51,7 +51,11 @@ void GuiSeparatorCtrl::renderPiece(S64 x, S64 y, S64 w, S64 h)
 
 void GuiSeparatorCtrl::onRender(Point2I offset, const RectI& updateRect)
 {
+   // The children's scripts may delete the control as they draw.
+   SimObjectPtr<GuiSeparatorCtrl> alive(this);
    Parent::onRender(offset, updateRect);
+   if (alive.isNull())
+      return;
    if (mInvisible)
       return;
    // The children left the clip rectangle on the last one drawn.

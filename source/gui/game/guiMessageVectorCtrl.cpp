@@ -288,8 +288,10 @@ void GuiMessageVectorCtrl::onSleep()
 
 void GuiMessageVectorCtrl::parentResized(const Point2I& oldParentExtent, const Point2I& newParentExtent)
 {
+   // The scripts the resize raises may delete the control.
+   SimObjectPtr<GuiMessageVectorCtrl> alive(this);
    Parent::parentResized(oldParentExtent, newParentExtent);
-   if (mMessageVector)
+   if (!alive.isNull() && mMessageVector)
    {
       // Attached again, so every message wraps to the new width.
       MessageVector* vector = mMessageVector;
@@ -302,7 +304,11 @@ void GuiMessageVectorCtrl::parentResized(const Point2I& oldParentExtent, const P
 
 void GuiMessageVectorCtrl::onRender(Point2I offset, const RectI& updateRect)
 {
+   // The children's scripts may delete the control as they draw.
+   SimObjectPtr<GuiMessageVectorCtrl> alive(this);
    Parent::onRender(offset, updateRect);
+   if (alive.isNull())
+      return;
    if (!mMessageVector || mProfile.isNull() || !mProfile->getFont())
       return;
    GFont* font = mProfile->getFont();
@@ -390,7 +396,8 @@ void GuiMessageVectorCtrl::findSpecialFromCoord(const Point2I& point, S32* messa
 void GuiMessageVectorCtrl::onMouseDown(const GuiEvent& event)
 {
    Parent::onMouseDown(event);
-   mouseUnlock();
+   if (!mouseUnlock())
+      return;
    mMouseDown = true;
    findSpecialFromCoord(globalToLocalCoord(event.mousePoint), &mMouseSpecialLine, &mMouseSpecialRef);
 }
@@ -398,7 +405,8 @@ void GuiMessageVectorCtrl::onMouseDown(const GuiEvent& event)
 void GuiMessageVectorCtrl::onMouseUp(const GuiEvent& event)
 {
    Parent::onMouseUp(event);
-   mouseUnlock();
+   if (!mouseUnlock())
+      return;
    if (mMouseDown)
    {
       S32 message, marker;

@@ -43,7 +43,11 @@ void GuiVectorFieldCtrl::onRemove()
 
 void GuiVectorFieldCtrl::resize(const Point2I& newPosition, const Point2I& newExtent)
 {
+   // The scripts of the children and the parent may delete the control.
+   SimObjectPtr<GuiVectorFieldCtrl> alive(this);
    Parent::resize(newPosition, newExtent);
+   if (alive.isNull())
+      return;
    mDynamicTexture.setUpdateRect(RectI(newPosition, newExtent));
    // Nothing reads the field: it is rebuilt at the same resolution.
    if (mVectorField)
