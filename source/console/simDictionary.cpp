@@ -1,5 +1,7 @@
 #include "console/simDictionary.h"
 
+#include <thread>
+
 #include "console/simObject.h"
 #include "platform/platform.h"
 
@@ -12,6 +14,21 @@ inline U32 hashPointer(StringTableEntry name, S32 size)
 }
 
 //---------------------------------------------------------------- ids
+
+void SimIdLock::wait()
+{
+   for (U32 spins = 0;; spins++)
+   {
+      // Read until it looks free, then try to take it again.
+      while (mHeld.load(std::memory_order_relaxed))
+      {
+         if (spins++ >= 64)
+            std::this_thread::yield();
+      }
+      if (!mHeld.exchange(true, std::memory_order_acquire))
+         return;
+   }
+}
 
 std::atomic<U64> SimIdDictionary::smChangeSerial{1};
 
@@ -72,7 +89,7 @@ void SimIdDictionary::eraseSlot(U32 index)
 
 void SimIdDictionary::insert(SimObject* obj)
 {
-   std::lock_guard<std::mutex> lock(mMutex);
+   std::lock_guard<SimIdLock> lock(mMutex);
    smChangeSerial.fetch_add(1, std::memory_order_acq_rel);
    U32 i = probe(obj->getId());
    if (mSlots[i].object)
@@ -90,7 +107,7 @@ void SimIdDictionary::insert(SimObject* obj)
 
 void SimIdDictionary::remove(SimObject* obj)
 {
-   std::lock_guard<std::mutex> lock(mMutex);
+   std::lock_guard<SimIdLock> lock(mMutex);
    smChangeSerial.fetch_add(1, std::memory_order_acq_rel);
    U32 i = probe(obj->getId());
    SimObject* head = mSlots[i].object;
@@ -142,7 +159,7 @@ SimObject* SimIdDictionary::find(U32 id)
    {
       SimObject* found;
       {
-         std::lock_guard<std::mutex> lock(mMutex);
+         std::lock_guard<SimIdLock> lock(mMutex);
          found = mSlots[probe(id)].object;
       }
       last = LastFound{this, id, serial, found};
@@ -158,7 +175,7 @@ bool SimIdDictionary::contains(SimObject* obj)
 
 bool SimIdDictionary::contains(U32 id, const SimObject* obj)
 {
-   std::lock_guard<std::mutex> lock(mMutex);
+   std::lock_guard<SimIdLock> lock(mMutex);
    for (SimObject* walk = mSlots[probe(id)].object; walk; walk = walk->mNextIdObject)
       if (walk == obj)
          return true;
@@ -167,7 +184,7 @@ bool SimIdDictionary::contains(U32 id, const SimObject* obj)
 
 void SimIdDictionary::collect(Vector<SimObject*>& out)
 {
-   std::lock_guard<std::mutex> lock(mMutex);
+   std::lock_guard<SimIdLock> lock(mMutex);
    for (U32 i = 0; i <= mMask; i++)
       for (SimObject* walk = mSlots[i].object; walk; walk = walk->mNextIdObject)
          out.push_back(walk);

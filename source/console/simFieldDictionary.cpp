@@ -1,5 +1,7 @@
 #include "console/simFieldDictionary.h"
 
+#include <cstring>
+
 #include "console/compiler.h"
 #include "console/console.h"
 #include "console/simObject.h"
@@ -16,6 +18,39 @@ inline U32 hashPointer(StringTableEntry name)
 }
 
 SimRecordPool<SimFieldDictionary::Entry> gEntryPool(DataChunker::ChunkSize);
+static_assert(SimFieldDictionary::HashTableSize <= 32, "one bit of mUsedBuckets per bucket");
+
+/// Memory of destroyed dictionaries, threaded through its first word.
+struct FreeDictionary
+{
+   FreeDictionary* next;
+};
+FreeDictionary* gFreeDictionaries = nullptr;
+}
+
+void* SimFieldDictionary::operator new(std::size_t size)
+{
+   if (size == sizeof(SimFieldDictionary) && gFreeDictionaries)
+   {
+      FreeDictionary* memory = gFreeDictionaries;
+      gFreeDictionaries = memory->next;
+      return memory;
+   }
+   return ::operator new(size);
+}
+
+void SimFieldDictionary::operator delete(void* memory, std::size_t size)
+{
+   if (!memory)
+      return;
+   if (size != sizeof(SimFieldDictionary))
+   {
+      ::operator delete(memory);
+      return;
+   }
+   FreeDictionary* free = static_cast<FreeDictionary*>(memory);
+   free->next = gFreeDictionaries;
+   gFreeDictionaries = free;
 }
 
 SimFieldDictionary::Entry* SimFieldDictionary::allocEntry()
@@ -25,10 +60,14 @@ SimFieldDictionary::Entry* SimFieldDictionary::allocEntry()
 
 void SimFieldDictionary::freeEntry(Entry* entry)
 {
+   if (entry->holdsHeapValue())
+      dFree(entry->value);
+   entry->value = nullptr;
+   entry->owner = nullptr;
    gEntryPool.free(entry);
 }
 
-SimFieldDictionary::SimFieldDictionary() : mVersion(0)
+SimFieldDictionary::SimFieldDictionary() : mVersion(0), mUsedBuckets(0)
 {
    for (Entry*& head : mHashTable)
       head = nullptr;
@@ -36,13 +75,12 @@ SimFieldDictionary::SimFieldDictionary() : mVersion(0)
 
 SimFieldDictionary::~SimFieldDictionary()
 {
-   for (Entry*& head : mHashTable)
+   for (U32 used = mUsedBuckets; used; used &= used - 1)
    {
+      Entry*& head = mHashTable[__builtin_ctz(used)];
       while (Entry* entry = head)
       {
          head = entry->next;
-         dFree(entry->value);
-         entry->owner = nullptr;
          freeEntry(entry);
       }
    }
@@ -50,7 +88,8 @@ SimFieldDictionary::~SimFieldDictionary()
 
 void SimFieldDictionary::setFieldValue(StringTableEntry slotName, const char* value)
 {
-   Entry** walk = &mHashTable[hashPointer(slotName)];
+   const U32 bucket = hashPointer(slotName);
+   Entry** walk = &mHashTable[bucket];
    while (*walk && (*walk)->slotName != slotName)
       walk = &(*walk)->next;
 
@@ -60,15 +99,13 @@ void SimFieldDictionary::setFieldValue(StringTableEntry slotName, const char* va
       if (field)
       {
          mVersion++;
-         dFree(field->value);
          *walk = field->next;
-         field->owner = nullptr;
          freeEntry(field);
       }
       return;
    }
 
-   U32 len = dStrlen(value);
+   U32 len = (U32)std::strlen(value);
    if (field)
    {
       replaceValue(field, value, len);
@@ -86,17 +123,31 @@ void SimFieldDictionary::setFieldValue(StringTableEntry slotName, const char* va
    field->plainFieldCount = 0;
    reallocValue(field, value, len);
    *walk = field;
+   mUsedBuckets |= 1u << bucket;
 }
 
 void SimFieldDictionary::reallocValue(Entry* field, const char* value, U32 len)
 {
-   // Copy before freeing: the new value may be the old one's own text.
-   U32 capacity = (len + 16) & ~15u;
-   char* copy = static_cast<char*>(dMalloc(capacity));
-   dMemcpy(copy, value, len + 1);
-   dFree(field->value);
-   field->value = copy;
-   field->capacity = capacity;
+   // Copy before freeing: the new value may be the old one's own text. A
+   // value that fits the entry goes there; it only comes here when the
+   // value held is not already there (a held inline value is replaced in
+   // place), so the copy never overlaps.
+   char* const old = field->holdsHeapValue() ? field->value : nullptr;
+   if (len < InlineValueSize)
+   {
+      std::memcpy(field->inlineValue, value, len + 1);
+      field->value = field->inlineValue;
+      field->capacity = InlineValueSize;
+   }
+   else
+   {
+      U32 capacity = (len + 16) & ~15u;
+      char* copy = static_cast<char*>(dMalloc(capacity));
+      std::memcpy(copy, value, len + 1);
+      field->value = copy;
+      field->capacity = capacity;
+   }
+   dFree(old);
 }
 
 const char* SimFieldDictionary::getFieldValue(StringTableEntry slotName) const

@@ -3,8 +3,10 @@
 
 // Dynamic fields of one object: interned field name to an owned copy of the
 // value text. Entries are recycled through one free list shared by every
-// dictionary. Main thread only.
+// dictionary, and so are the dictionaries themselves; a short value is kept
+// inside its entry. Main thread only.
 
+#include <cstddef>
 #include <cstring>
 
 #include "platform/types.h"
@@ -18,10 +20,15 @@ class SimFieldDictionary
    friend class SimFieldDictionaryIterator;
 
 public:
+   enum
+   {
+      InlineValueSize = 32   ///< values shorter than this live inside the entry
+   };
+
    struct Entry
    {
       StringTableEntry slotName;
-      char* value;
+      char* value;    ///< inlineValue, or a heap buffer of the entry's own
       U32 capacity;   ///< bytes held at value; a replacement that fits is written in place
       /// The owner's class (and the count of its persistent fields then)
       /// when the interpreter found the name to be none of them; null until
@@ -34,6 +41,9 @@ public:
       /// interpreter's field caches) stays readable and tells by this whether
       /// it still is that dictionary's field.
       SimFieldDictionary* owner;
+      char inlineValue[InlineValueSize];
+
+      bool holdsHeapValue() const { return value && value != inlineValue; }
    };
 
    enum
@@ -44,8 +54,10 @@ public:
 private:
    Entry* mHashTable[HashTableSize];
    U32 mVersion;
+   U32 mUsedBuckets;   ///< bit i set: bucket i may hold entries
 
    static Entry* allocEntry();
+   /// Releases the entry's value and returns the entry to the free list.
    static void freeEntry(Entry* entry);
    /// Makes field's value a copy of value (len characters) in a new buffer.
    static void reallocValue(Entry* field, const char* value, U32 len);
@@ -55,6 +67,11 @@ public:
    ~SimFieldDictionary();
    SimFieldDictionary(const SimFieldDictionary&) = delete;
    SimFieldDictionary& operator=(const SimFieldDictionary&) = delete;
+
+   /// Dictionaries come and go with the objects that have dynamic fields;
+   /// their memory is recycled through a free list of its own.
+   static void* operator new(std::size_t size);
+   static void operator delete(void* memory, std::size_t size);
 
    /// Sets or replaces a field; an empty value removes it.
    void setFieldValue(StringTableEntry slotName, const char* value);
