@@ -340,9 +340,8 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
             STR.materializeNumberArgs();
          traceEntering(packageName, thisNamespace, runName, wanted, argv);
       }
-      gEvalState.pushFrame(runName, thisNamespace, setFrame);
+      Dictionary* fresh = gEvalState.pushCallFrame(runName, thisNamespace, setFrame);
       popFrame = true;
-      Dictionary* fresh = &gEvalState.getCurrentFrame();
       for (U32 i = 0; i < paramCount; i++)
       {
          StringTableEntry param = nameWord(code, ip + 9 + i * 2);
@@ -351,7 +350,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          if (argNumbers && i < wanted && argNumbers[i] != StringStack::NoNumber && param[0] != '$')
          {
             // What setParameter makes of the number's own text.
-            Dictionary::Entry* e = fresh->addNew(param);
+            Dictionary::Entry* e = fresh->addParameter(param);
             e->type = Dictionary::Entry::TypeInternalInt;
             e->ival = (U32)argNumbers[i];
             e->fval = (F32)argNumbers[i];
@@ -363,6 +362,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
             setParameter(fresh, param, i < wanted ? argv[i + 1] : "");
          }
       }
+      fresh->endParameters();
       ip += 9 + 2 * paramCount;
       curStrings = mFunctionStrings;
       curFloats = mFunctionFloats;
