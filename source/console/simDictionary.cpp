@@ -15,6 +15,21 @@ inline U32 hashPointer(StringTableEntry name, S32 size)
 
 //---------------------------------------------------------------- ids
 
+namespace
+{
+/// The answer of the last id look-up (or insertion) on this thread and the
+/// change serial it holds for: scripts name the same object many times in a
+/// row, and most often the object they have just made.
+struct LastFound
+{
+   const SimIdDictionary* dictionary;
+   U32 id;
+   U64 serial;
+   SimObject* object;
+};
+thread_local LastFound gLastFound = {nullptr, 0, 0, nullptr};
+}
+
 void SimIdLock::wait()
 {
    for (U32 spins = 0;; spins++)
@@ -90,7 +105,9 @@ void SimIdDictionary::eraseSlot(U32 index)
 void SimIdDictionary::insert(SimObject* obj)
 {
    std::lock_guard<SimIdLock> lock(mMutex);
-   smChangeSerial.fetch_add(1, std::memory_order_acq_rel);
+   // The object is the answer for its id from this change on.
+   const U64 serial = smChangeSerial.fetch_add(1, std::memory_order_acq_rel) + 1;
+   gLastFound = LastFound{this, obj->getId(), serial, obj};
    U32 i = probe(obj->getId());
    if (mSlots[i].object)
    {
@@ -135,18 +152,10 @@ void SimIdDictionary::remove(SimObject* obj)
 
 SimObject* SimIdDictionary::find(U32 id)
 {
-   // Scripts name the same object many times in a row; the last answer
-   // stands while no id dictionary has changed since it was found. The
-   // change count is read before the look-up, so a change made meanwhile
-   // only makes the next look-up go to the table again.
-   struct LastFound
-   {
-      const SimIdDictionary* dictionary;
-      U32 id;
-      U64 serial;
-      SimObject* object;
-   };
-   thread_local LastFound last = {nullptr, 0, 0, nullptr};
+   // The last answer stands while no id dictionary has changed since it was
+   // found. The change count is read before the look-up, so a change made
+   // meanwhile only makes the next look-up go to the table again.
+   LastFound& last = gLastFound;
    const U64 serial = smChangeSerial.load(std::memory_order_acquire);
    if (last.dictionary == this && last.id == id && last.serial == serial)
       return last.object;
@@ -162,7 +171,7 @@ SimObject* SimIdDictionary::find(U32 id)
          std::lock_guard<SimIdLock> lock(mMutex);
          found = mSlots[probe(id)].object;
       }
-      last = LastFound{this, id, serial, found};
+      gLastFound = LastFound{this, id, serial, found};
       return found;
    };
    return lookUp();

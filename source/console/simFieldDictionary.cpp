@@ -69,8 +69,6 @@ void SimFieldDictionary::freeEntry(Entry* entry)
 
 SimFieldDictionary::SimFieldDictionary() : mVersion(0), mUsedBuckets(0)
 {
-   for (Entry*& head : mHashTable)
-      head = nullptr;
 }
 
 SimFieldDictionary::~SimFieldDictionary()
@@ -86,9 +84,14 @@ SimFieldDictionary::~SimFieldDictionary()
    }
 }
 
-void SimFieldDictionary::setFieldValue(StringTableEntry slotName, const char* value)
+SimFieldDictionary::Entry* SimFieldDictionary::setField(StringTableEntry slotName, const char* value)
 {
    const U32 bucket = hashPointer(slotName);
+   if (!((mUsedBuckets >> bucket) & 1))
+   {
+      mHashTable[bucket] = nullptr;
+      mUsedBuckets |= 1u << bucket;
+   }
    Entry** walk = &mHashTable[bucket];
    while (*walk && (*walk)->slotName != slotName)
       walk = &(*walk)->next;
@@ -102,28 +105,40 @@ void SimFieldDictionary::setFieldValue(StringTableEntry slotName, const char* va
          *walk = field->next;
          freeEntry(field);
       }
-      return;
+      return nullptr;
    }
 
-   U32 len = (U32)std::strlen(value);
    if (field)
    {
-      replaceValue(field, value, len);
-      return;
+      replaceValue(field, value, (U32)std::strlen(value));
+      return field;
    }
 
    mVersion++;
    field = allocEntry();
    field->slotName = slotName;
-   field->value = nullptr;
-   field->capacity = 0;
    field->next = nullptr;
    field->owner = this;
    field->plainClass = nullptr;
    field->plainFieldCount = 0;
-   reallocValue(field, value, len);
+   field->numbersKnown = false;
+   // A short value is measured as it is copied into the entry.
+   U32 len = 0;
+   while (len < InlineValueSize && (field->inlineValue[len] = value[len]) != 0)
+      len++;
+   if (len < InlineValueSize)
+   {
+      field->value = field->inlineValue;
+      field->capacity = InlineValueSize;
+   }
+   else
+   {
+      field->value = nullptr;
+      field->capacity = 0;
+      reallocValue(field, value, (U32)std::strlen(value));
+   }
    *walk = field;
-   mUsedBuckets |= 1u << bucket;
+   return field;
 }
 
 void SimFieldDictionary::reallocValue(Entry* field, const char* value, U32 len)
@@ -133,6 +148,7 @@ void SimFieldDictionary::reallocValue(Entry* field, const char* value, U32 len)
    // value held is not already there (a held inline value is replaced in
    // place), so the copy never overlaps.
    char* const old = field->holdsHeapValue() ? field->value : nullptr;
+   field->numbersKnown = false;
    if (len < InlineValueSize)
    {
       std::memcpy(field->inlineValue, value, len + 1);
@@ -147,7 +163,8 @@ void SimFieldDictionary::reallocValue(Entry* field, const char* value, U32 len)
       field->value = copy;
       field->capacity = capacity;
    }
-   dFree(old);
+   if (old)
+      dFree(old);
 }
 
 const char* SimFieldDictionary::getFieldValue(StringTableEntry slotName) const
@@ -158,7 +175,7 @@ const char* SimFieldDictionary::getFieldValue(StringTableEntry slotName) const
 
 SimFieldDictionary::Entry* SimFieldDictionary::findEntry(StringTableEntry slotName) const
 {
-   for (Entry* walk = mHashTable[hashPointer(slotName)]; walk; walk = walk->next)
+   for (Entry* walk = bucketHead(hashPointer(slotName)); walk; walk = walk->next)
       if (walk->slotName == slotName)
          return walk;
    return nullptr;
@@ -169,16 +186,16 @@ void SimFieldDictionary::assignFrom(SimFieldDictionary* other)
    mVersion++;
    if (other == this)
       return;
-   for (Entry* head : other->mHashTable)
-      for (Entry* walk = head; walk; walk = walk->next)
+   for (U32 i = 0; i < HashTableSize; i++)
+      for (Entry* walk = other->bucketHead(i); walk; walk = walk->next)
          setFieldValue(walk->slotName, walk->value);
 }
 
 U32 SimFieldDictionary::getFieldCount() const
 {
    U32 count = 0;
-   for (Entry* head : mHashTable)
-      for (Entry* walk = head; walk; walk = walk->next)
+   for (U32 i = 0; i < HashTableSize; i++)
+      for (Entry* walk = bucketHead(i); walk; walk = walk->next)
          count++;
    return count;
 }
@@ -198,7 +215,7 @@ SimFieldDictionary::Entry* SimFieldDictionaryIterator::operator++()
    if (mEntry)
       mEntry = mEntry->next;
    while (!mEntry && mHashIndex < SimFieldDictionary::HashTableSize - 1)
-      mEntry = mDictionary->mHashTable[++mHashIndex];
+      mEntry = mDictionary->bucketHead((U32)++mHashIndex);
    return mEntry;
 }
 
@@ -232,8 +249,8 @@ void SimFieldDictionary::printFieldLine(const char* name, S32 index, const char*
 void SimFieldDictionary::printFields(SimObject* object) const
 {
    Vector<Entry*> list;
-   for (const Entry* head : mHashTable)
-      for (Entry* walk = const_cast<Entry*>(head); walk; walk = walk->next)
+   for (U32 i = 0; i < HashTableSize; i++)
+      for (Entry* walk = bucketHead(i); walk; walk = walk->next)
          if (!object || !object->findField(walk->slotName))
             list.push_back(walk);
    list.sort(compareEntryNames);

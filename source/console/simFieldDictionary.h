@@ -41,6 +41,12 @@ public:
       /// interpreter's field caches) stays readable and tells by this whether
       /// it still is that dictionary's field.
       SimFieldDictionary* owner;
+      /// dAtoi and dAtof of the value, while numbersKnown: the interpreter
+      /// notes them when it stores a number's own text, and every other
+      /// change of the value drops them.
+      S32 intValue;
+      F32 floatValue;
+      bool numbersKnown;
       char inlineValue[InlineValueSize];
 
       bool holdsHeapValue() const { return value && value != inlineValue; }
@@ -54,7 +60,11 @@ public:
 private:
    Entry* mHashTable[HashTableSize];
    U32 mVersion;
-   U32 mUsedBuckets;   ///< bit i set: bucket i may hold entries
+   /// Bit i set: bucket i may hold entries. A bucket whose bit is clear is
+   /// empty whatever its head says (a new dictionary clears no heads).
+   U32 mUsedBuckets;
+
+   Entry* bucketHead(U32 i) const { return (mUsedBuckets >> i) & 1 ? mHashTable[i] : nullptr; }
 
    static Entry* allocEntry();
    /// Releases the entry's value and returns the entry to the free list.
@@ -74,7 +84,9 @@ public:
    static void operator delete(void* memory, std::size_t size);
 
    /// Sets or replaces a field; an empty value removes it.
-   void setFieldValue(StringTableEntry slotName, const char* value);
+   void setFieldValue(StringTableEntry slotName, const char* value) { setField(slotName, value); }
+   /// setFieldValue; the field's entry, or null when there is none after.
+   Entry* setField(StringTableEntry slotName, const char* value);
    /// The field's text, or null when there is no such field.
    const char* getFieldValue(StringTableEntry slotName) const;
    /// The field's entry, or null when there is no such field.
@@ -83,6 +95,7 @@ public:
    /// of len characters (what setFieldValue does for a field it finds).
    static void replaceValue(Entry* field, const char* value, U32 len)
    {
+      field->numbersKnown = false;
       // The common case, a value that fits the buffer, in place (the new
       // value may be the old one's own text, or a part of it). A buffer far
       // larger than the new value is given back rather than kept.

@@ -689,9 +689,7 @@ bool SimObject::setDataField(StringTableEntry slotName, const char* array, const
 
    if (mFlags & ModDynamicFields)
    {
-      if (!mFieldDictionary)
-         mFieldDictionary = new SimFieldDictionary;
-      mFieldDictionary->setFieldValue(dynamicFieldKey(slotName, array, true), value);
+      makeFieldDictionary()->setFieldValue(dynamicFieldKey(slotName, array, true), value);
       return true;
    }
    return false;
@@ -760,9 +758,14 @@ void SimObject::assignDynamicFieldsFrom(SimObject* parent)
 {
    if (!parent->mFieldDictionary)
       return;
+   makeFieldDictionary()->assignFrom(parent->mFieldDictionary);
+}
+
+SimFieldDictionary* SimObject::makeFieldDictionary()
+{
    if (!mFieldDictionary)
       mFieldDictionary = new SimFieldDictionary;
-   mFieldDictionary->assignFrom(parent->mFieldDictionary);
+   return mFieldDictionary;
 }
 
 bool SimObject::isLocked()

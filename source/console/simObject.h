@@ -266,6 +266,8 @@ public:
    void assignFieldsFrom(SimObject* parent);
    void assignDynamicFieldsFrom(SimObject* parent);
    SimFieldDictionary* getFieldDictionary() { return mFieldDictionary; }
+   /// The dynamic field table, made when the object has none yet.
+   SimFieldDictionary* makeFieldDictionary();
    bool getCanSaveDynamicFields() const { return mCanSaveFieldDictionary; }
    void setCanSaveDynamicFields(bool b) { mCanSaveFieldDictionary = b; }
    const Vector<StringTableEntry>& getFieldFilter() const { return mFieldFilter; }
