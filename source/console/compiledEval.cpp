@@ -340,9 +340,8 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
             STR.materializeNumberArgs();
          traceEntering(packageName, thisNamespace, runName, wanted, argv);
       }
-      gEvalState.pushFrame(runName, thisNamespace, setFrame);
+      Dictionary* fresh = gEvalState.pushCallFrame(runName, thisNamespace, setFrame);
       popFrame = true;
-      Dictionary* fresh = &gEvalState.getCurrentFrame();
       for (U32 i = 0; i < paramCount; i++)
       {
          StringTableEntry param = nameWord(code, ip + 9 + i * 2);
@@ -351,7 +350,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          if (argNumbers && i < wanted && argNumbers[i] != StringStack::NoNumber && param[0] != '$')
          {
             // What setParameter makes of the number's own text.
-            Dictionary::Entry* e = fresh->addNew(param);
+            Dictionary::Entry* e = fresh->addParameter(param);
             e->type = Dictionary::Entry::TypeInternalInt;
             e->ival = (U32)argNumbers[i];
             e->fval = (F32)argNumbers[i];
@@ -363,6 +362,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
             setParameter(fresh, param, i < wanted ? argv[i + 1] : "");
          }
       }
+      fresh->endParameters();
       ip += 9 + 2 * paramCount;
       curStrings = mFunctionStrings;
       curFloats = mFunctionFloats;
@@ -439,11 +439,13 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       &&OpxFloatToIntAnd_, &&OpxFloatToIntOr_, &&OpxFloatToIntShiftRight_, &&OpxFloatToIntShiftLeft_,
       &&OpxFloatToIntXorStore_, &&OpxFloatToIntModStore_, &&OpxFloatToIntAndStore_, &&OpxFloatToIntOrStore_,
       &&OpxFloatToIntShiftRightStore_, &&OpxFloatToIntShiftLeftStore_, &&OpxConstVarFloatAddArg_,
-      &&OpxConstVarFloatSubArg_, &&OpxConstVarFloatMulArg_, &&OpxConstVarFloatDivArg_,
+      &&OpxConstVarFloatSubArg_, &&OpxConstVarFloatMulArg_, &&OpxConstVarFloatDivArg_, &&OpxVarLoadTextAdvance_,
+      &&OpxVarCreateLoadTextAdvance_, &&OpxFloatToTextAdvance_, &&OpxIntToTextAdvance_, &&OpxRewindStoreField_,
       // byte values of no opcode
 #define KV_NO_OP4 &&OpReturn_, &&OpReturn_, &&OpReturn_, &&OpReturn_
 #define KV_NO_OP16 KV_NO_OP4, KV_NO_OP4, KV_NO_OP4, KV_NO_OP4
-      KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP16};
+      KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP4, KV_NO_OP4, &&OpReturn_, &&OpReturn_,
+      &&OpReturn_};
 #undef KV_NO_OP16
 #undef KV_NO_OP4
    static_assert(OpxLast < 256, "opcodes are dispatched by their low byte");
@@ -576,7 +578,10 @@ OpSelectVarCreate_:
          op = create ? OpxVarCreateLoadInt : OpxVarLoadInt;
          break;
       case OpLoadVarText:
-         op = create ? OpxVarCreateLoadText : OpxVarLoadText;
+         if (code[ip + 3] == OpTextAdvance)
+            op = create ? OpxVarCreateLoadTextAdvance : OpxVarLoadTextAdvance;
+         else
+            op = create ? OpxVarCreateLoadText : OpxVarLoadText;
          break;
       case OpStoreVarFloat:
          if (create && code[ip + 3] == OpFloatDiscard)
@@ -697,6 +702,26 @@ OpxVarCreateLoadText_:
    }
    loadVariableText(curVar);
    KV_NEXT();
+OpxVarLoadTextAdvance_:
+OpxVarCreateLoadTextAdvance_:
+{
+   curVar = findVariable(code, ip, frame, globals, op == OpxVarLoadTextAdvance);
+   ip += 4;
+   docs.clear();
+   variableReadEnd = ip - 1;
+   loadVariableText(curVar);
+   KV_TEXT_ROOM();
+   const U32 slot = STR.mStartStackSize;
+   STR.advance();
+   // The text of an integer, or of a whole float below a million, is "%d"
+   // of it.
+   if (curVar && curVar->type == Dictionary::Entry::TypeInternalInt)
+      STR.mStartNumbers[slot] = (S32)curVar->ival;
+   else if (curVar && curVar->type == Dictionary::Entry::TypeInternalFloat &&
+            ScriptNumbers::printsAsInteger((F64)curVar->fval))
+      STR.mStartNumbers[slot] = (S32)curVar->fval;
+   KV_NEXT();
+}
 OpxVarStoreFloatPop_:
    curVar = findVariable(code, ip, frame, globals, false);
    ip += 4;
@@ -812,11 +837,14 @@ OpLoadFieldInt_:
 {
    S64 value;
    if (FieldEntry* entry = selectedEntry(objects))
-      value = ScriptNumbers::textToInt(entry->value);
+      value = entryInt(entry);
    else
    {
       KV_SAVE_TOPS();
-      value = ScriptNumbers::textToInt(loadField(objects));
+      const char* text = loadField(objects);
+      // The load may have found the field and cached it.
+      const FieldEntry* found = selectedEntry(objects);
+      value = found ? entryInt(found) : ScriptNumbers::textToInt(text);
       KV_LOAD_TOPS();
    }
    KV_INT_PUSH(value);
@@ -826,11 +854,13 @@ OpLoadFieldFloat_:
 {
    F64 value;
    if (FieldEntry* entry = selectedEntry(objects))
-      value = ScriptNumbers::textToFloat(entry->value);
+      value = entryFloat(entry);
    else
    {
       KV_SAVE_TOPS();
-      value = ScriptNumbers::textToFloat(loadField(objects));
+      const char* text = loadField(objects);
+      const FieldEntry* found = selectedEntry(objects);
+      value = found ? entryFloat(found) : ScriptNumbers::textToFloat(text);
       KV_LOAD_TOPS();
    }
    KV_FLOAT_PUSH(value);
@@ -848,19 +878,42 @@ OpLoadFieldText_:
    fieldReadEnd = ip;
    KV_NEXT();
 OpStoreFieldInt_:
-   STR.setIntValue((S32)KV_I(itop));
-   goto storeFieldText;
+{
+   // The text is "%d" of the value: dAtoi gives the value back, dAtof the
+   // value rounded to 32 bits.
+   const S32 value = (S32)KV_I(itop);
+   STR.setIntValue(value);
+   if (storeSelectedNumber(objects, value, (F32)value))
+      KV_NEXT();
+   KV_SAVE_TOPS();
+   storeField(objects, curVar, this, ip - 1);
+   KV_LOAD_TOPS();
+   noteSelectedNumber(objects, value, (F32)value);
+   KV_NEXT();
+}
 OpStoreFieldFloat_:
-   STR.setFloatValue(KV_F(ftop));
-   goto storeFieldText;
+{
+   // A whole value below a million is written as its integer, which dAtoi
+   // and dAtof give back exactly.
+   const F64 value = KV_F(ftop);
+   STR.setFloatValue(value);
+   if (!ScriptNumbers::printsAsInteger(value))
+      goto storeFieldText;
+   if (storeSelectedNumber(objects, (S32)value, (F32)value))
+      KV_NEXT();
+   KV_SAVE_TOPS();
+   storeField(objects, curVar, this, ip - 1);
+   KV_LOAD_TOPS();
+   noteSelectedNumber(objects, (S32)value, (F32)value);
+   KV_NEXT();
+}
 OpStoreFieldText_:
 storeFieldText:
-   if (!storeSelectedEntry(objects))
-   {
-      KV_SAVE_TOPS();
-      storeField(objects, curVar, this, ip - 1);
-      KV_LOAD_TOPS();
-   }
+   if (storeSelectedEntry(objects))
+      KV_NEXT();
+   KV_SAVE_TOPS();
+   storeField(objects, curVar, this, ip - 1);
+   KV_LOAD_TOPS();
    KV_NEXT();
 
 OpCreateObject_:
@@ -956,6 +1009,11 @@ OpxFloatToInt_:
 #undef KV_FLOAT_TO_INT_STORE_OP
 #undef KV_FLOAT_TO_INT_OPS
 OpFloatToText_:
+   if (code[ip] == OpTextAdvance && code[ip - 1] == op)
+   {
+      op = code[ip - 1] = OpxFloatToTextAdvance;
+      KV_DISPATCH();
+   }
 {
    const F64 value = KV_F(ftop--);
    if (code[ip] == OpReturn)
@@ -981,11 +1039,39 @@ OpIntToFloat_:
    KV_NEXT();
 }
 OpIntToText_:
+   if (code[ip] == OpTextAdvance && code[ip - 1] == op)
+   {
+      op = code[ip - 1] = OpxIntToTextAdvance;
+      KV_DISPATCH();
+   }
 {
    const S32 value = (S32)KV_I(itop--);
    if (code[ip] == OpReturn)
       KV_RETURN_NUMBER_IF_WANTED(value, value > -16777216 && value < 16777216);
    STR.setIntValue(value);
+   KV_NEXT();
+}
+OpxFloatToTextAdvance_:
+{
+   const F64 value = KV_F(ftop--);
+   STR.setFloatValue(value);
+   ip++;
+   KV_TEXT_ROOM();
+   const U32 slot = STR.mStartStackSize;
+   STR.advance();
+   if (ScriptNumbers::printsAsInteger(value))
+      STR.mStartNumbers[slot] = (S32)value;
+   KV_NEXT();
+}
+OpxIntToTextAdvance_:
+{
+   const S32 value = (S32)KV_I(itop--);
+   STR.setIntValue(value);
+   ip++;
+   KV_TEXT_ROOM();
+   const U32 slot = STR.mStartStackSize;
+   STR.advance();
+   STR.mStartNumbers[slot] = value;
    KV_NEXT();
 }
 OpIntDiscard_:
@@ -1087,8 +1173,32 @@ OpTextRewind_:
    STR.rewind();
    KV_NEXT();
 OpTextRewindTerminate_:
+   if (code[ip] == OpStoreFieldText && code[ip - 1] == op)
+   {
+      op = code[ip - 1] = OpxRewindStoreField;
+      KV_DISPATCH();
+   }
    STR.rewindTerminate();
    KV_NEXT();
+OpxRewindStoreField_:
+{
+   // The text the rewind returns to is "%d" of the number marked on its
+   // start, when one is (its length tells a stale mark).
+   const U32 top = STR.mStartStackSize;
+   const S32 number = top ? STR.mStartNumbers[top - 1] : StringStack::NoNumber;
+   STR.rewindTerminate();
+   ip++;
+   if (number == StringStack::NoNumber || STR.getStringLength() != ScriptNumbers::intTextLength(number))
+      goto storeFieldText;
+   if (storeSelectedNumber(objects, number, (F32)number))
+      KV_NEXT();
+   KV_SAVE_TOPS();
+   storeField(objects, curVar, this, ip - 1);
+   KV_LOAD_TOPS();
+   // The store may have made the field (or found it) and cached it.
+   noteSelectedNumber(objects, number, (F32)number);
+   KV_NEXT();
+}
 OpTextCompare_:
 {
    S64 equal = STR.compare();

@@ -107,7 +107,8 @@ inline bool isCanonicalSmallInteger(const char* text, S64& value)
    return value > -16777216 && value < 16777216;
 }
 
-/// Sets a parameter of a fresh call frame from its argument text.
+/// Sets a parameter of a fresh call frame (ExprEvalState::pushCallFrame)
+/// from its argument text.
 inline void setParameter(Dictionary* frame, StringTableEntry name, const char* value)
 {
    if (name[0] == '$')
@@ -117,7 +118,7 @@ inline void setParameter(Dictionary* frame, StringTableEntry name, const char* v
    }
    // The frame is fresh: a repeated parameter name adds a newer entry,
    // which is the one every look-up finds, as if the first were reassigned.
-   Dictionary::Entry* e = frame->addNew(name);
+   Dictionary::Entry* e = frame->addParameter(name);
    S64 number;
    if (isCanonicalSmallInteger(value, number))
    {

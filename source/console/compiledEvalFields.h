@@ -170,6 +170,41 @@ KV_FIELD_INLINE bool storeSelectedEntry(const ObjectState& state)
    SimFieldDictionary::replaceValue(entry, value, len);
    return true;
 }
+
+/// storeSelectedEntry for a number whose own text the current text is, with
+/// the dAtoi and dAtof of that text (noted on the entry).
+KV_FIELD_INLINE bool storeSelectedNumber(const ObjectState& state, S32 intValue, F32 floatValue)
+{
+   if (!storeSelectedEntry(state))
+      return false;
+   FieldEntry* entry = reinterpret_cast<FieldEntry*>((std::uintptr_t)*state.fieldCache);
+   entry->intValue = intValue;
+   entry->floatValue = floatValue;
+   entry->numbersKnown = true;
+   return true;
+}
+
+/// After storeField stored a number's own text: the dAtoi and dAtof of it
+/// noted on the selected field's entry, when the store went to it.
+inline void noteSelectedNumber(const ObjectState& state, S32 intValue, F32 floatValue)
+{
+   if (FieldEntry* entry = selectedEntry(state))
+   {
+      entry->intValue = intValue;
+      entry->floatValue = floatValue;
+      entry->numbersKnown = true;
+   }
+}
+
+/// dAtoi and dAtof of a field entry's value.
+KV_FIELD_INLINE S32 entryInt(const FieldEntry* entry)
+{
+   return entry->numbersKnown ? entry->intValue : ScriptNumbers::textToInt(entry->value);
+}
+KV_FIELD_INLINE F32 entryFloat(const FieldEntry* entry)
+{
+   return entry->numbersKnown ? entry->floatValue : ScriptNumbers::textToFloat(entry->value);
+}
 }
 
 #endif

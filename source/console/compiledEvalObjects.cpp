@@ -222,10 +222,11 @@ const char* getField(SimObject* object, StringTableEntry field, const char* inde
 void setField(SimObject* object, StringTableEntry field, const char* index, const char* value,
               CodeWord* cache = nullptr, CodeBlock* block = nullptr, U32 ip = 0)
 {
-   SimFieldDictionary* fields = object->getFieldDictionary();
-   if (!index[0] && (object->getFlags() & SimObject::ModDynamicFields) && fields && onlyDynamic(object, field))
+   if (!index[0] && (object->getFlags() & SimObject::ModDynamicFields) && onlyDynamic(object, field))
    {
-      // What setDataField does with a dynamic field: an empty text removes it.
+      // What setDataField does with a dynamic field: the table is made when
+      // the object has none; an empty text removes the field.
+      SimFieldDictionary* fields = object->makeFieldDictionary();
       if (!value || !value[0])
       {
          fields->setFieldValue(field, "");
@@ -236,9 +237,9 @@ void setField(SimObject* object, StringTableEntry field, const char* index, cons
          SimFieldDictionary::replaceValue(entry, value, (U32)std::strlen(value));
          return;
       }
-      fields->setFieldValue(field, value);
+      FieldEntry* entry = fields->setField(field, value);
       if (cache)
-         *cache = (CodeWord)(dsize_t)fields->findEntry(field);
+         *cache = (CodeWord)(dsize_t)entry;
       return;
    }
    const StatementSite site(block, ip);

@@ -106,7 +106,19 @@ enum FusedOpcodes : U32
    OpxConstVarFloatSubArg,
    OpxConstVarFloatMulArg,
    OpxConstVarFloatDivArg,
-   OpxLast = OpxConstVarFloatDivArg
+   // A number's text followed by OpTextAdvance (the value of a field
+   // assignment): the recorded start is marked with the number when the text
+   // is "%d" of it, for OpxRewindStoreField. OpSelectVar(Create) N,
+   // OpLoadVarText, OpTextAdvance; OpFloatToText, OpTextAdvance;
+   // OpIntToText, OpTextAdvance.
+   OpxVarLoadTextAdvance,
+   OpxVarCreateLoadTextAdvance,
+   OpxFloatToTextAdvance,
+   OpxIntToTextAdvance,
+   // OpTextRewindTerminate, OpStoreFieldText: a dynamic field given a text
+   // marked as a number's also notes the number.
+   OpxRewindStoreField,
+   OpxLast = OpxRewindStoreField
 };
 
 /// The fused opcode of OpFloatToInt followed by the instruction at `after`

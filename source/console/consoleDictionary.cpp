@@ -16,8 +16,12 @@ Dictionary::Entry* Dictionary::EntryPool::allocNew()
 {
    // Variables are kept until removed; leak checks leave them out.
    Memory::PermanentScope permanent;
-   return static_cast<Entry*>(chunker.alloc(sizeof(Entry)));
+   if (!chunker)
+      chunker = new DataChunker;
+   return static_cast<Entry*>(chunker->alloc(sizeof(Entry)));
 }
+
+Dictionary::EntryPool Dictionary::smEntryPool;
 
 namespace
 {
@@ -149,7 +153,7 @@ void Dictionary::Entry::setStringValue(const char* value)
 Dictionary::Dictionary(ExprEvalState* state)
    : scopeName(nullptr), scopeNamespace(nullptr), code(nullptr), ip(0), mOwned(false), mState(state),
      mBuckets(nullptr), mMask(7), mShift(61), mCount(0), mLowBucket(8), mGeneration(++smGenerationSerial),
-     mNewest(nullptr), mListedCount(0)
+     mNewest(nullptr), mListedCount(0), mParked(false), mRevived(0)
 {
    mBuckets = static_cast<Entry**>(dMalloc(sizeof(Entry*) * (mMask + 1)));
    for (U32 i = 0; i <= mMask; i++)
@@ -243,6 +247,8 @@ Dictionary::Entry* Dictionary::add(StringTableEntry name, StringTableEntry scope
 
 void Dictionary::remove(Entry* entry)
 {
+   // The listed order no longer tells where the remaining entries sit.
+   mListedCount = 0xFF;
    StringTableEntry name = entry->name;
    for (Entry** walk = &mBuckets[bucketOf(name)]; *walk;)
    {

@@ -306,12 +306,48 @@ public:
       if (b < mLowBucket)
          mLowBucket = b;
       if (mListedCount < MaxListedBuckets)
-         mListedBuckets[mListedCount++] = b;
+      {
+         mListedBuckets[mListedCount] = b;
+         mListedEntries[mListedCount++] = e;
+      }
       else
          mListedCount = 0xFF;
       mCount++;
       mNewest = e;
       return e;
+   }
+   /// addNew for a parameter of a call frame just taken from the pool. The
+   /// frame may still hold the entries of the call it served before
+   /// (ExprEvalState::pushCallFrame): the entry that call added in the same
+   /// place is taken back, emptied, when it has this name (it is still in
+   /// its bucket), so a function called again binds its parameters without
+   /// unlinking and relinking them.
+   Entry* addParameter(StringTableEntry name)
+   {
+      if (mParked)
+      {
+         if (mRevived < mListedCount && mListedEntries[mRevived]->name == name)
+         {
+            Entry* e = mListedEntries[mRevived++];
+            e->scope = nullptr;
+            e->type = Entry::TypeInternalString;
+            if (e->sval)
+               e->sval[0] = 0;   // the buffer is kept for the next text
+            e->ival = 0;
+            e->fval = 0;
+            e->dataPtr = nullptr;
+            return e;
+         }
+         unpark();
+      }
+      return addNew(name);
+   }
+   /// Ends the parameters of a frame from pushCallFrame: the entries of the
+   /// previous call that were not taken back are released.
+   void endParameters()
+   {
+      if (mParked)
+         unpark();
    }
    /// Removes every entry of that entry's name.
    void remove(Entry* entry);
@@ -351,12 +387,15 @@ public:
    /// Entries of every dictionary come from one pool and go back to it;
    /// their memory is never returned to the heap, so an entry pointer kept
    /// past its removal reads a dead (or reused) entry, never freed memory.
-   /// The pool is reached through a pointer that is never destroyed, so
-   /// dictionaries destroyed at exit can still return their entries.
+   /// The pool is initialised as a constant and never destroyed, so
+   /// dictionaries made or destroyed during static start-up or exit can
+   /// still use it.
    struct EntryPool
    {
-      DataChunker chunker;
+      DataChunker* chunker = nullptr;
       Entry* freeList = nullptr;
+
+      constexpr EntryPool() {}
 
       Entry* alloc()
       {
@@ -384,11 +423,7 @@ public:
          freeList = e;
       }
    };
-   static EntryPool& entryPool()
-   {
-      static EntryPool* pool = new EntryPool;
-      return *pool;
-   }
+   static EntryPool& entryPool() { return smEntryPool; }
 
 private:
    friend class ExprEvalState;
@@ -400,16 +435,25 @@ private:
    U32 mLowBucket;   ///< no entry sits in a bucket below this one
    U32 mGeneration;
    Entry* mNewest;   ///< see getNewestEntry
-   /// The buckets entries went into since the last reset, while few (a
-   /// call's frame), so a reset visits only those; 0xFF: too many to list.
+   /// The entries added since the last reset and their buckets, in the order
+   /// added, while few (a call's frame), so a reset visits only those; 0xFF:
+   /// too many to list, or an entry was removed. While listed, every bucket
+   /// chain runs from its newest entry to its oldest.
    enum
    {
       MaxListedBuckets = 8
    };
    U32 mListedBuckets[MaxListedBuckets];
+   Entry* mListedEntries[MaxListedBuckets];
    U8 mListedCount;
+   /// A popped call frame kept in the pool with its entries (listed, in
+   /// their buckets, unreachable by any look-up) for addParameter;
+   /// mRevived of them were taken back so far.
+   bool mParked;
+   U8 mRevived;
 
    static U32 smGenerationSerial;
+   static EntryPool smEntryPool;
 
    /// Fibonacci hashing of the interned pointer: the top bits of the product
    /// spread names interned one after another evenly over the buckets.
@@ -449,6 +493,24 @@ private:
    }
    /// reset when too many buckets were used to list them.
    void resetSlow();
+   /// Keeps a popped call frame's entries for the next call's parameters
+   /// (addParameter), or empties it when they are not listed.
+   inline void park();
+   /// Releases the parked entries not taken back (newest first: each is then
+   /// the head of its bucket).
+   void unpark()
+   {
+      for (U32 i = mListedCount; i-- > mRevived;)
+      {
+         Entry* e = mListedEntries[i];
+         mBuckets[mListedBuckets[i]] = e->nextInBucket;
+         entryPool().release(e);
+      }
+      mCount = mRevived;
+      mListedCount = mRevived;
+      mNewest = mRevived ? mListedEntries[mRevived - 1] : nullptr;
+      mParked = false;
+   }
 };
 
 //------------------------------------------------------------------ evaluation state
@@ -481,11 +543,18 @@ public:
    /// entry's call count) the frame is a fresh dictionary of its own.
    void pushFrame(StringTableEntry frameName, Namespace* ns, S32 setFrame)
    {
+      pushCallFrame(frameName, ns, setFrame)->endParameters();
+   }
+   /// pushFrame for a script call, which binds its parameters next: the
+   /// frame (the innermost, returned) may hold its previous call's entries
+   /// until Dictionary::endParameters, and nothing may look into it before.
+   Dictionary* pushCallFrame(StringTableEntry frameName, Namespace* ns, S32 setFrame)
+   {
       // A call's frame comes straight from the pool (the common case).
       if (setFrame < 0 || !ns || !mFramePool.size())
       {
          pushFrameSlow(frameName, ns, setFrame);
-         return;
+         return stack.last();
       }
       Dictionary* dict = mFramePool.last();
       mFramePool.pop_back();
@@ -495,6 +564,7 @@ public:
       dict->code = nullptr;
       dict->ip = 0;
       stack.push_back(dict);
+      return dict;
    }
    void popFrame()
    {
@@ -504,7 +574,7 @@ public:
       stack.pop_back();
       if (dict->mOwned)
       {
-         dict->reset();
+         dict->park();
          dict->scopeName = nullptr;
          dict->scopeNamespace = nullptr;
          dict->mOwned = false;
@@ -547,10 +617,26 @@ private:
 
 extern ExprEvalState gEvalState;
 
+inline void Dictionary::park()
+{
+   if (mState)
+      mState->forgetVariablesOf(this);
+   if (mListedCount == 0xFF)
+   {
+      resetSlow();
+      return;
+   }
+   mParked = true;
+   mRevived = 0;
+   retire();
+}
+
 inline void Dictionary::reset()
 {
    if (mState)
       mState->forgetVariablesOf(this);
+   // A parked frame's entries are all still listed and in their buckets.
+   mParked = false;
    if (mListedCount == 0xFF)
    {
       resetSlow();

@@ -114,6 +114,23 @@ inline constexpr char DigitPairs[] = "000102030405060708091011121314151617181920
                                      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                                      "8081828384858687888990919293949596979899";
 
+/// The number of decimal digits of v. A few comparisons instead of a loop
+/// over powers of ten.
+inline U32 decimalDigits(U32 v)
+{
+   return v < 100000u     ? (v < 100u ? (v < 10u ? 1 : 2) : v < 1000u ? 3 : v < 10000u ? 4 : 5)
+          : v < 10000000u ? (v < 1000000u ? 6 : 7)
+          : v < 100000000u ? 8
+          : v < 1000000000u ? 9
+                            : 10;
+}
+
+/// The length of "%d" of value (what formatInt returns).
+inline U32 intTextLength(S32 value)
+{
+   return value < 0 ? 1 + decimalDigits(0u - (U32)value) : decimalDigits((U32)value);
+}
+
 /// "%d" into buffer (at least 12 bytes); the length. The digits are counted
 /// first and written from the end, two at a time.
 inline U32 formatInt(char* buffer, S32 value)
@@ -122,12 +139,7 @@ inline U32 formatInt(char* buffer, S32 value)
    U32 len = 0;
    if (value < 0)
       buffer[len++] = '-';
-   // A few comparisons instead of a loop over powers of ten.
-   const U32 digits = v < 100000u   ? (v < 100u ? (v < 10u ? 1 : 2) : v < 1000u ? 3 : v < 10000u ? 4 : 5)
-                      : v < 10000000u ? (v < 1000000u ? 6 : 7)
-                      : v < 100000000u ? 8
-                      : v < 1000000000u ? 9
-                                        : 10;
+   const U32 digits = decimalDigits(v);
    len += digits;
    buffer[len] = 0;
    char* p = buffer + len;

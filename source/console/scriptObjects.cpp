@@ -16,15 +16,38 @@ namespace
 /// groups take no component calls, so when their namespace has no such
 /// method the call would only reset the argument scratch space: then that
 /// is all that happens, without formatting the id or looking the name up.
-void callScriptCallback(SimObject* object, StringTableEntry method)
+///
+/// Objects of one class come and go by the thousand: each callback keeps
+/// what the look-up found for the namespace it saw last, while no namespace,
+/// package or link has changed (Namespace::mCacheSequence).
+struct CallbackLookUp
+{
+   StringTableEntry method;
+   Namespace* ns;
+   U32 sequence;
+   bool found;
+
+   bool defined(Namespace* in)
+   {
+      if (in != ns || sequence != Namespace::mCacheSequence)
+      {
+         found = in->lookup(method) != nullptr;
+         ns = in;
+         sequence = Namespace::mCacheSequence;
+      }
+      return found;
+   }
+};
+
+void callScriptCallback(SimObject* object, CallbackLookUp& lookUp)
 {
    Namespace* ns = object->getNamespace();
-   if (ns && !ns->lookup(method))
+   if (ns && !lookUp.defined(ns))
    {
       STR.clearFunctionOffset();
       return;
    }
-   Con::executef(object, 2, method, Con::getIntArg((S32)object->getId()));
+   Con::executef(object, 2, lookUp.method, Con::getIntArg((S32)object->getId()));
 }
 
 /// Calls the script's "onAdd" with the object's id. The script may delete
@@ -32,14 +55,14 @@ void callScriptCallback(SimObject* object, StringTableEntry method)
 /// be registered, and the registration fails (the creator destroys it).
 bool callScriptOnAdd(SimObject* object)
 {
-   static const StringTableEntry onAdd = StringTable->insert("onAdd");
+   static CallbackLookUp onAdd = {StringTable->insert("onAdd"), nullptr, 0, false};
    callScriptCallback(object, onAdd);
    return !object->isDeleted();
 }
 
 void callScriptOnRemove(SimObject* object)
 {
-   static const StringTableEntry onRemove = StringTable->insert("onRemove");
+   static CallbackLookUp onRemove = {StringTable->insert("onRemove"), nullptr, 0, false};
    callScriptCallback(object, onRemove);
 }
 }

@@ -1,5 +1,7 @@
 #include "console/simDictionary.h"
 
+#include <thread>
+
 #include "console/simObject.h"
 #include "platform/platform.h"
 
@@ -12,6 +14,36 @@ inline U32 hashPointer(StringTableEntry name, S32 size)
 }
 
 //---------------------------------------------------------------- ids
+
+namespace
+{
+/// The answer of the last id look-up (or insertion) on this thread and the
+/// change serial it holds for: scripts name the same object many times in a
+/// row, and most often the object they have just made.
+struct LastFound
+{
+   const SimIdDictionary* dictionary;
+   U32 id;
+   U64 serial;
+   SimObject* object;
+};
+thread_local LastFound gLastFound = {nullptr, 0, 0, nullptr};
+}
+
+void SimIdLock::wait()
+{
+   for (U32 spins = 0;; spins++)
+   {
+      // Read until it looks free, then try to take it again.
+      while (mHeld.load(std::memory_order_relaxed))
+      {
+         if (spins++ >= 64)
+            std::this_thread::yield();
+      }
+      if (!mHeld.exchange(true, std::memory_order_acquire))
+         return;
+   }
+}
 
 std::atomic<U64> SimIdDictionary::smChangeSerial{1};
 
@@ -72,8 +104,10 @@ void SimIdDictionary::eraseSlot(U32 index)
 
 void SimIdDictionary::insert(SimObject* obj)
 {
-   std::lock_guard<std::mutex> lock(mMutex);
-   smChangeSerial.fetch_add(1, std::memory_order_acq_rel);
+   std::lock_guard<SimIdLock> lock(mMutex);
+   // The object is the answer for its id from this change on.
+   const U64 serial = smChangeSerial.fetch_add(1, std::memory_order_acq_rel) + 1;
+   gLastFound = LastFound{this, obj->getId(), serial, obj};
    U32 i = probe(obj->getId());
    if (mSlots[i].object)
    {
@@ -90,7 +124,7 @@ void SimIdDictionary::insert(SimObject* obj)
 
 void SimIdDictionary::remove(SimObject* obj)
 {
-   std::lock_guard<std::mutex> lock(mMutex);
+   std::lock_guard<SimIdLock> lock(mMutex);
    smChangeSerial.fetch_add(1, std::memory_order_acq_rel);
    U32 i = probe(obj->getId());
    SimObject* head = mSlots[i].object;
@@ -118,18 +152,10 @@ void SimIdDictionary::remove(SimObject* obj)
 
 SimObject* SimIdDictionary::find(U32 id)
 {
-   // Scripts name the same object many times in a row; the last answer
-   // stands while no id dictionary has changed since it was found. The
-   // change count is read before the look-up, so a change made meanwhile
-   // only makes the next look-up go to the table again.
-   struct LastFound
-   {
-      const SimIdDictionary* dictionary;
-      U32 id;
-      U64 serial;
-      SimObject* object;
-   };
-   thread_local LastFound last = {nullptr, 0, 0, nullptr};
+   // The last answer stands while no id dictionary has changed since it was
+   // found. The change count is read before the look-up, so a change made
+   // meanwhile only makes the next look-up go to the table again.
+   LastFound& last = gLastFound;
    const U64 serial = smChangeSerial.load(std::memory_order_acquire);
    if (last.dictionary == this && last.id == id && last.serial == serial)
       return last.object;
@@ -142,10 +168,10 @@ SimObject* SimIdDictionary::find(U32 id)
    {
       SimObject* found;
       {
-         std::lock_guard<std::mutex> lock(mMutex);
+         std::lock_guard<SimIdLock> lock(mMutex);
          found = mSlots[probe(id)].object;
       }
-      last = LastFound{this, id, serial, found};
+      gLastFound = LastFound{this, id, serial, found};
       return found;
    };
    return lookUp();
@@ -158,7 +184,7 @@ bool SimIdDictionary::contains(SimObject* obj)
 
 bool SimIdDictionary::contains(U32 id, const SimObject* obj)
 {
-   std::lock_guard<std::mutex> lock(mMutex);
+   std::lock_guard<SimIdLock> lock(mMutex);
    for (SimObject* walk = mSlots[probe(id)].object; walk; walk = walk->mNextIdObject)
       if (walk == obj)
          return true;
@@ -167,7 +193,7 @@ bool SimIdDictionary::contains(U32 id, const SimObject* obj)
 
 void SimIdDictionary::collect(Vector<SimObject*>& out)
 {
-   std::lock_guard<std::mutex> lock(mMutex);
+   std::lock_guard<SimIdLock> lock(mMutex);
    for (U32 i = 0; i <= mMask; i++)
       for (SimObject* walk = mSlots[i].object; walk; walk = walk->mNextIdObject)
          out.push_back(walk);

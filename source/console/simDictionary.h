@@ -14,6 +14,24 @@
 
 class SimObject;
 
+/// The id table's lock. Its critical sections are a few slot reads or
+/// writes that never call out, and one is taken for every object made,
+/// removed or looked up by id, so it is taken with one atomic exchange; a
+/// thread finding it held spins briefly, then gives up its time slice.
+class SimIdLock
+{
+   std::atomic<bool> mHeld{false};
+   void wait();
+
+public:
+   void lock()
+   {
+      if (mHeld.exchange(true, std::memory_order_acquire))
+         wait();
+   }
+   void unlock() { mHeld.store(false, std::memory_order_release); }
+};
+
 /// Registered objects by id. An open-addressing table of (id, newest object)
 /// pairs, so a look-up reads one small slot run instead of walking objects;
 /// objects sharing an id hang off the newest through their id link, newest
@@ -37,7 +55,7 @@ class SimIdDictionary
    U32 mCount;
    /// Nothing done under this lock calls out, so a plain (non-recursive)
    /// lock does: the id look-up is on every object reference a script makes.
-   std::mutex mMutex;
+   SimIdLock mMutex;
 
    /// Raised by every change of any id dictionary (and by making and
    /// destroying one), so a look-up remembered under an unchanged value is

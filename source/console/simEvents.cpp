@@ -384,6 +384,7 @@ U32 postEvent(SimObject* destObject, SimEvent* event, U32 time)
    event->sequenceCount = gEventSequence++;
    if (!gEventSequence)
       gEventSequence = 1;   // 0 is never an event id
+   destObject->setMayHavePendingEvents(true);
 
    EventQueue& q = queue();
    q.index.insert(event);
@@ -482,12 +483,14 @@ U32 getTargetTime()
 
 void cancelPendingEvents(SimObject* obj)
 {
-   if (!gEventQueueMutex || !obj)
+   // Most objects never have an event posted for them.
+   if (!gEventQueueMutex || !obj || !obj->mayHavePendingEvents())
       return;
    Vector<SimEvent*> doomed;
    {
       MutexHandle lock;
       lock.lock(gEventQueueMutex);
+      obj->setMayHavePendingEvents(false);
       EventQueue& q = queue();
       bool aimedAt = false;
       for (const QueueEntry& entry : q.heap)

@@ -1,5 +1,7 @@
 #include "console/simFieldDictionary.h"
 
+#include <cstring>
+
 #include "console/compiler.h"
 #include "console/console.h"
 #include "console/simObject.h"
@@ -16,6 +18,39 @@ inline U32 hashPointer(StringTableEntry name)
 }
 
 SimRecordPool<SimFieldDictionary::Entry> gEntryPool(DataChunker::ChunkSize);
+static_assert(SimFieldDictionary::HashTableSize <= 32, "one bit of mUsedBuckets per bucket");
+
+/// Memory of destroyed dictionaries, threaded through its first word.
+struct FreeDictionary
+{
+   FreeDictionary* next;
+};
+FreeDictionary* gFreeDictionaries = nullptr;
+}
+
+void* SimFieldDictionary::operator new(std::size_t size)
+{
+   if (size == sizeof(SimFieldDictionary) && gFreeDictionaries)
+   {
+      FreeDictionary* memory = gFreeDictionaries;
+      gFreeDictionaries = memory->next;
+      return memory;
+   }
+   return ::operator new(size);
+}
+
+void SimFieldDictionary::operator delete(void* memory, std::size_t size)
+{
+   if (!memory)
+      return;
+   if (size != sizeof(SimFieldDictionary))
+   {
+      ::operator delete(memory);
+      return;
+   }
+   FreeDictionary* free = static_cast<FreeDictionary*>(memory);
+   free->next = gFreeDictionaries;
+   gFreeDictionaries = free;
 }
 
 SimFieldDictionary::Entry* SimFieldDictionary::allocEntry()
@@ -25,32 +60,39 @@ SimFieldDictionary::Entry* SimFieldDictionary::allocEntry()
 
 void SimFieldDictionary::freeEntry(Entry* entry)
 {
+   if (entry->holdsHeapValue())
+      dFree(entry->value);
+   entry->value = nullptr;
+   entry->owner = nullptr;
    gEntryPool.free(entry);
 }
 
-SimFieldDictionary::SimFieldDictionary() : mVersion(0)
+SimFieldDictionary::SimFieldDictionary() : mVersion(0), mUsedBuckets(0)
 {
-   for (Entry*& head : mHashTable)
-      head = nullptr;
 }
 
 SimFieldDictionary::~SimFieldDictionary()
 {
-   for (Entry*& head : mHashTable)
+   for (U32 used = mUsedBuckets; used; used &= used - 1)
    {
+      Entry*& head = mHashTable[__builtin_ctz(used)];
       while (Entry* entry = head)
       {
          head = entry->next;
-         dFree(entry->value);
-         entry->owner = nullptr;
          freeEntry(entry);
       }
    }
 }
 
-void SimFieldDictionary::setFieldValue(StringTableEntry slotName, const char* value)
+SimFieldDictionary::Entry* SimFieldDictionary::setField(StringTableEntry slotName, const char* value)
 {
-   Entry** walk = &mHashTable[hashPointer(slotName)];
+   const U32 bucket = hashPointer(slotName);
+   if (!((mUsedBuckets >> bucket) & 1))
+   {
+      mHashTable[bucket] = nullptr;
+      mUsedBuckets |= 1u << bucket;
+   }
+   Entry** walk = &mHashTable[bucket];
    while (*walk && (*walk)->slotName != slotName)
       walk = &(*walk)->next;
 
@@ -60,43 +102,69 @@ void SimFieldDictionary::setFieldValue(StringTableEntry slotName, const char* va
       if (field)
       {
          mVersion++;
-         dFree(field->value);
          *walk = field->next;
-         field->owner = nullptr;
          freeEntry(field);
       }
-      return;
+      return nullptr;
    }
 
-   U32 len = dStrlen(value);
    if (field)
    {
-      replaceValue(field, value, len);
-      return;
+      replaceValue(field, value, (U32)std::strlen(value));
+      return field;
    }
 
    mVersion++;
    field = allocEntry();
    field->slotName = slotName;
-   field->value = nullptr;
-   field->capacity = 0;
    field->next = nullptr;
    field->owner = this;
    field->plainClass = nullptr;
    field->plainFieldCount = 0;
-   reallocValue(field, value, len);
+   field->numbersKnown = false;
+   // A short value is measured as it is copied into the entry.
+   U32 len = 0;
+   while (len < InlineValueSize && (field->inlineValue[len] = value[len]) != 0)
+      len++;
+   if (len < InlineValueSize)
+   {
+      field->value = field->inlineValue;
+      field->capacity = InlineValueSize;
+   }
+   else
+   {
+      field->value = nullptr;
+      field->capacity = 0;
+      reallocValue(field, value, (U32)std::strlen(value));
+   }
    *walk = field;
+   return field;
 }
 
 void SimFieldDictionary::reallocValue(Entry* field, const char* value, U32 len)
 {
-   // Copy before freeing: the new value may be the old one's own text.
-   U32 capacity = (len + 16) & ~15u;
-   char* copy = static_cast<char*>(dMalloc(capacity));
-   dMemcpy(copy, value, len + 1);
-   dFree(field->value);
-   field->value = copy;
-   field->capacity = capacity;
+   // Copy before freeing: the new value may be the old one's own text. A
+   // value that fits the entry goes there; it only comes here when the
+   // value held is not already there (a held inline value is replaced in
+   // place), so the copy never overlaps.
+   char* const old = field->holdsHeapValue() ? field->value : nullptr;
+   field->numbersKnown = false;
+   if (len < InlineValueSize)
+   {
+      std::memcpy(field->inlineValue, value, len + 1);
+      field->value = field->inlineValue;
+      field->capacity = InlineValueSize;
+   }
+   else
+   {
+      U32 capacity = (len + 16) & ~15u;
+      char* copy = static_cast<char*>(dMalloc(capacity));
+      std::memcpy(copy, value, len + 1);
+      field->value = copy;
+      field->capacity = capacity;
+   }
+   if (old)
+      dFree(old);
 }
 
 const char* SimFieldDictionary::getFieldValue(StringTableEntry slotName) const
@@ -107,7 +175,7 @@ const char* SimFieldDictionary::getFieldValue(StringTableEntry slotName) const
 
 SimFieldDictionary::Entry* SimFieldDictionary::findEntry(StringTableEntry slotName) const
 {
-   for (Entry* walk = mHashTable[hashPointer(slotName)]; walk; walk = walk->next)
+   for (Entry* walk = bucketHead(hashPointer(slotName)); walk; walk = walk->next)
       if (walk->slotName == slotName)
          return walk;
    return nullptr;
@@ -118,16 +186,16 @@ void SimFieldDictionary::assignFrom(SimFieldDictionary* other)
    mVersion++;
    if (other == this)
       return;
-   for (Entry* head : other->mHashTable)
-      for (Entry* walk = head; walk; walk = walk->next)
+   for (U32 i = 0; i < HashTableSize; i++)
+      for (Entry* walk = other->bucketHead(i); walk; walk = walk->next)
          setFieldValue(walk->slotName, walk->value);
 }
 
 U32 SimFieldDictionary::getFieldCount() const
 {
    U32 count = 0;
-   for (Entry* head : mHashTable)
-      for (Entry* walk = head; walk; walk = walk->next)
+   for (U32 i = 0; i < HashTableSize; i++)
+      for (Entry* walk = bucketHead(i); walk; walk = walk->next)
          count++;
    return count;
 }
@@ -147,7 +215,7 @@ SimFieldDictionary::Entry* SimFieldDictionaryIterator::operator++()
    if (mEntry)
       mEntry = mEntry->next;
    while (!mEntry && mHashIndex < SimFieldDictionary::HashTableSize - 1)
-      mEntry = mDictionary->mHashTable[++mHashIndex];
+      mEntry = mDictionary->bucketHead((U32)++mHashIndex);
    return mEntry;
 }
 
@@ -181,8 +249,8 @@ void SimFieldDictionary::printFieldLine(const char* name, S32 index, const char*
 void SimFieldDictionary::printFields(SimObject* object) const
 {
    Vector<Entry*> list;
-   for (const Entry* head : mHashTable)
-      for (Entry* walk = const_cast<Entry*>(head); walk; walk = walk->next)
+   for (U32 i = 0; i < HashTableSize; i++)
+      for (Entry* walk = bucketHead(i); walk; walk = walk->next)
          if (!object || !object->findField(walk->slotName))
             list.push_back(walk);
    list.sort(compareEntryNames);

@@ -3,8 +3,10 @@
 
 // Dynamic fields of one object: interned field name to an owned copy of the
 // value text. Entries are recycled through one free list shared by every
-// dictionary. Main thread only.
+// dictionary, and so are the dictionaries themselves; a short value is kept
+// inside its entry. Main thread only.
 
+#include <cstddef>
 #include <cstring>
 
 #include "platform/types.h"
@@ -18,10 +20,15 @@ class SimFieldDictionary
    friend class SimFieldDictionaryIterator;
 
 public:
+   enum
+   {
+      InlineValueSize = 32   ///< values shorter than this live inside the entry
+   };
+
    struct Entry
    {
       StringTableEntry slotName;
-      char* value;
+      char* value;    ///< inlineValue, or a heap buffer of the entry's own
       U32 capacity;   ///< bytes held at value; a replacement that fits is written in place
       /// The owner's class (and the count of its persistent fields then)
       /// when the interpreter found the name to be none of them; null until
@@ -34,6 +41,15 @@ public:
       /// interpreter's field caches) stays readable and tells by this whether
       /// it still is that dictionary's field.
       SimFieldDictionary* owner;
+      /// dAtoi and dAtof of the value, while numbersKnown: the interpreter
+      /// notes them when it stores a number's own text, and every other
+      /// change of the value drops them.
+      S32 intValue;
+      F32 floatValue;
+      bool numbersKnown;
+      char inlineValue[InlineValueSize];
+
+      bool holdsHeapValue() const { return value && value != inlineValue; }
    };
 
    enum
@@ -44,8 +60,14 @@ public:
 private:
    Entry* mHashTable[HashTableSize];
    U32 mVersion;
+   /// Bit i set: bucket i may hold entries. A bucket whose bit is clear is
+   /// empty whatever its head says (a new dictionary clears no heads).
+   U32 mUsedBuckets;
+
+   Entry* bucketHead(U32 i) const { return (mUsedBuckets >> i) & 1 ? mHashTable[i] : nullptr; }
 
    static Entry* allocEntry();
+   /// Releases the entry's value and returns the entry to the free list.
    static void freeEntry(Entry* entry);
    /// Makes field's value a copy of value (len characters) in a new buffer.
    static void reallocValue(Entry* field, const char* value, U32 len);
@@ -56,8 +78,15 @@ public:
    SimFieldDictionary(const SimFieldDictionary&) = delete;
    SimFieldDictionary& operator=(const SimFieldDictionary&) = delete;
 
+   /// Dictionaries come and go with the objects that have dynamic fields;
+   /// their memory is recycled through a free list of its own.
+   static void* operator new(std::size_t size);
+   static void operator delete(void* memory, std::size_t size);
+
    /// Sets or replaces a field; an empty value removes it.
-   void setFieldValue(StringTableEntry slotName, const char* value);
+   void setFieldValue(StringTableEntry slotName, const char* value) { setField(slotName, value); }
+   /// setFieldValue; the field's entry, or null when there is none after.
+   Entry* setField(StringTableEntry slotName, const char* value);
    /// The field's text, or null when there is no such field.
    const char* getFieldValue(StringTableEntry slotName) const;
    /// The field's entry, or null when there is no such field.
@@ -66,6 +95,7 @@ public:
    /// of len characters (what setFieldValue does for a field it finds).
    static void replaceValue(Entry* field, const char* value, U32 len)
    {
+      field->numbersKnown = false;
       // The common case, a value that fits the buffer, in place (the new
       // value may be the old one's own text, or a part of it). A buffer far
       // larger than the new value is given back rather than kept.

@@ -93,7 +93,7 @@ SimObject::SimObject(U8 namespaceLinkMask)
    : mObjectName(nullptr), mNextGroupNameObject(notInNameTable()), mNextManagerNameObject(notInNameTable()),
      mNextIdObject(nullptr), mGroup(nullptr), mFlags(ModStaticFields | ModDynamicFields), mNotifyList(nullptr),
      mNotifyIndex(nullptr),
-     mLifeState(0), mId(0), mNameSpace(nullptr), mTypeMask(0), mFieldDictionary(nullptr),
+     mLifeState(0), mEventsPosted(false), mId(0), mNameSpace(nullptr), mTypeMask(0), mFieldDictionary(nullptr),
      mCanSaveFieldDictionary(true), mInternalName(nullptr), mClassName(nullptr), mSuperClassName(nullptr),
      mNSLinkMask(namespaceLinkMask)
 {
@@ -689,9 +689,7 @@ bool SimObject::setDataField(StringTableEntry slotName, const char* array, const
 
    if (mFlags & ModDynamicFields)
    {
-      if (!mFieldDictionary)
-         mFieldDictionary = new SimFieldDictionary;
-      mFieldDictionary->setFieldValue(dynamicFieldKey(slotName, array, true), value);
+      makeFieldDictionary()->setFieldValue(dynamicFieldKey(slotName, array, true), value);
       return true;
    }
    return false;
@@ -760,9 +758,14 @@ void SimObject::assignDynamicFieldsFrom(SimObject* parent)
 {
    if (!parent->mFieldDictionary)
       return;
+   makeFieldDictionary()->assignFrom(parent->mFieldDictionary);
+}
+
+SimFieldDictionary* SimObject::makeFieldDictionary()
+{
    if (!mFieldDictionary)
       mFieldDictionary = new SimFieldDictionary;
-   mFieldDictionary->assignFrom(parent->mFieldDictionary);
+   return mFieldDictionary;
 }
 
 bool SimObject::isLocked()

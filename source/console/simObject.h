@@ -5,6 +5,8 @@
 // the script namespace chain, persistent and dynamic fields, delete
 // notifications and object references.
 
+#include <atomic>
+
 #include "console/consoleObject.h"
 #include "core/tVector.h"
 
@@ -88,6 +90,10 @@ private:
       DeleteHeld = 0x20        ///< deleteObject waits for releaseDeletion
    };
    U8 mLifeState;
+   /// Set once a timed event is posted for the object (posting may happen
+   /// on another thread), so its removal searches the event queue only
+   /// when there may be events of its own to cancel.
+   std::atomic<bool> mEventsPosted;
 
 protected:
    Vector<StringTableEntry> mFieldFilter;
@@ -213,6 +219,10 @@ public:
    bool isRegistered() const { return (mLifeState & InDictionaries) != 0; }
    /// deleteObject was asked for while the object was being (un)registered.
    bool isDeletePending() const { return (mLifeState & DestroyPending) != 0; }
+   /// Whether a timed event was posted for the object since its pending
+   /// events were last cancelled (Sim::postEvent, Sim::cancelPendingEvents).
+   bool mayHavePendingEvents() const { return mEventsPosted.load(std::memory_order_acquire); }
+   void setMayHavePendingEvents(bool b) { mEventsPosted.store(b, std::memory_order_release); }
    bool isSelected() const { return (mFlags & Selected) != 0; }
    void setSelected(bool sel) { mFlags = sel ? (mFlags | Selected) : (mFlags & ~Selected); }
    bool isExpanded() const { return (mFlags & Expanded) != 0; }
@@ -256,6 +266,8 @@ public:
    void assignFieldsFrom(SimObject* parent);
    void assignDynamicFieldsFrom(SimObject* parent);
    SimFieldDictionary* getFieldDictionary() { return mFieldDictionary; }
+   /// The dynamic field table, made when the object has none yet.
+   SimFieldDictionary* makeFieldDictionary();
    bool getCanSaveDynamicFields() const { return mCanSaveFieldDictionary; }
    void setCanSaveDynamicFields(bool b) { mCanSaveFieldDictionary = b; }
    const Vector<StringTableEntry>& getFieldFilter() const { return mFieldFilter; }

@@ -182,9 +182,9 @@ S32 compareEntryNames(SimFieldDictionary::Entry* const* a, SimFieldDictionary::E
 void SimFieldDictionary::writeFields(SimObject* object, Stream& stream, U32 tabStop) const
 {
    Vector<Entry*> list;
-   for (const Entry* head : mHashTable)
+   for (U32 i = 0; i < HashTableSize; i++)
    {
-      for (Entry* walk = const_cast<Entry*>(head); walk; walk = walk->next)
+      for (Entry* walk = bucketHead(i); walk; walk = walk->next)
       {
          if (object->findField(walk->slotName) || !object->writeField(walk->slotName, walk->value))
             continue;

@@ -309,9 +309,14 @@ TEST_F(FrameTest, PoppedFramesLeaveNoDanglingVariable)
 
    EXPECT_EQ(nullptr, gEvalState.currentVariable);
    EXPECT_NE(generation, frame->getGeneration());
-   // The entry's memory stays valid; it is marked dead.
+   // A popped call frame may keep its entries for the parameters of the
+   // next call that takes it; that call marks every other one dead before
+   // it runs. The entry's memory stays valid.
+   gEvalState.pushFrame(fnB, ns, 1);
+   ASSERT_EQ(frame, &gEvalState.getCurrentFrame());
    EXPECT_EQ(nullptr, local->dictionary);
    EXPECT_STREQ("", local->getStringValue());
+   EXPECT_EQ(nullptr, get(x, fnB));
 }
 
 TEST_F(FrameTest, GlobalNamesAreLookedUpBeforeTheyAreAdded)

@@ -292,6 +292,28 @@ TEST_F(SimEventTest, HandlerDeletingAnotherEventsTarget)
    EXPECT_FALSE(Sim::isEventPending(id));
 }
 
+TEST_F(SimEventTest, RemovalCancelsEventsPostedAfterAnEarlierRemoval)
+{
+   // Removal looks for events only where some were posted; an object that
+   // lost its events once and was given new ones still loses them.
+   const S32 aliveBefore = CountedEvent::alive;
+   SimObject* object = makeRegistered<SimObject>();
+   U32 first = Sim::postEvent(object, new CountedEvent, 10);
+   object->unregisterObject();
+   EXPECT_FALSE(Sim::isEventPending(first));
+   ASSERT_TRUE(object->registerObject());
+   U32 second = Sim::postEvent(object, new CountedEvent, 20);
+   U32 third = Sim::postEvent(object, new CountedEvent, 30);
+   U32 kept = Sim::postEvent(target, new CountedEvent, 30);
+   object->deleteObject();
+   EXPECT_FALSE(Sim::isEventPending(second));
+   EXPECT_FALSE(Sim::isEventPending(third));
+   EXPECT_TRUE(Sim::isEventPending(kept));
+   EXPECT_EQ(CountedEvent::alive, aliveBefore + 1);
+   Sim::advanceToTime(40);
+   EXPECT_EQ(gRan, (std::vector<std::string>{"counted"}));
+}
+
 //---------------------------------------------------------------- faults
 
 TEST_F(SimEventTest, SelfRepostingHandlerIsBoundedPerAdvance)
