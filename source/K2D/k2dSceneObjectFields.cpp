@@ -11,6 +11,7 @@
 #include "console/scriptNumbers.h"
 #include "console/simBase.h"
 #include "console/stringUnit.h"
+#include "core/memoCast.h"
 #include "math/mathTypes.h"
 
 //------------------------------------------------------------------ blend tables
@@ -42,8 +43,11 @@ const EnumTable::Enums gDstBlendRows[] = {
 template <size_t N>
 S32 lookupFactor(const EnumTable::Enums (&rows)[N], const char* label)
 {
+   // Every label starts with a letter: a row whose first letter is not the
+   // text's first character in either case cannot match.
+   const char first = (char)(label[0] | 0x20);
    for (const EnumTable::Enums& row : rows)
-      if (dStricmp(row.label, label) == 0)
+      if ((char)(row.label[0] | 0x20) == first && dStricmp(row.label, label) == 0)
          return row.index;
    return -1;
 }
@@ -144,7 +148,7 @@ k2dVector readPoint(const char* text)
 bool setSceneGraphField(void* object, const char* data)
 {
    SimObject* target = Sim::findObject(data);
-   k2dSceneGraphBase* scene = target ? dynamic_cast<k2dSceneGraphBase*>(target) : nullptr;
+   k2dSceneGraphBase* scene = memoCrossCast<k2dSceneGraphBase>(target);
    if (!scene)
       return false;
    if (k2dSceneGraphBase* current = so(object)->getSceneGraph())
@@ -208,13 +212,13 @@ bool setFlipYField(void* object, const char* data)
 
 bool setLayerField(void* object, const char* data)
 {
-   so(object)->setLayer((U32)dAtoi(data));
+   so(object)->setLayer((U32)ScriptNumbers::textToInt(data));
    return false;
 }
 
 bool setGraphGroupField(void* object, const char* data)
 {
-   so(object)->setGraphGroup((U32)dAtoi(data));
+   so(object)->setGraphGroup((U32)ScriptNumbers::textToInt(data));
    return false;
 }
 
@@ -276,7 +280,7 @@ bool setCollisionCircleScaleField(void* object, const char* data)
 
 bool setCollisionMaxIterationsField(void* object, const char* data)
 {
-   so(object)->getParentPhysics().setCollisionMaxIterations((U32)dAtoi(data));
+   so(object)->getParentPhysics().setCollisionMaxIterations((U32)ScriptNumbers::textToInt(data));
    return false;
 }
 
