@@ -301,7 +301,12 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    if (!thisNamespace && gEvalState.getStackDepth())
       thisNamespace = Con::getCurrentNamespace();
 
-   incRefCount();
+   // A run of this block inside another run of it (a call between its own
+   // functions) finds the block current, referenced and its file and root
+   // the current ones: the outer run keeps them so until it leaves.
+   const bool nestedRun = smCurrentCodeBlock == this;
+   if (!nestedRun)
+      incRefCount();
    STR.clearFunctionOffset();
    gRunDepth++;
 
@@ -322,7 +327,8 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       if (!gAborting)
          abortRun(this, ip, gStackOverflow);
       gRunDepth--;
-      decRefCount();
+      if (!nestedRun)
+         decRefCount();
       if (!gRunDepth)
          gAborting = false;
       return "";
@@ -342,7 +348,23 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       }
       Dictionary* fresh = gEvalState.pushCallFrame(runName, thisNamespace, setFrame);
       popFrame = true;
-      for (U32 i = 0; i < paramCount; i++)
+      U32 i = 0;
+      // Numbers marked on the arguments, bound to the entries the frame's
+      // previous call had in the same places (the common case, taken
+      // without the general checks: a taken-back entry has a local's name).
+      if (argNumbers)
+      {
+         for (; i < wanted && argNumbers[i] != StringStack::NoNumber; i++)
+         {
+            Dictionary::Entry* e = fresh->takeBackParameter(nameWord(code, ip + 9 + i * 2));
+            if (!e)
+               break;
+            e->type = Dictionary::Entry::TypeInternalInt;
+            e->ival = (U32)argNumbers[i];
+            e->fval = (F32)argNumbers[i];
+         }
+      }
+      for (; i < paramCount; i++)
       {
          StringTableEntry param = nameWord(code, ip + 9 + i * 2);
          if (!param || !param[0])
@@ -383,11 +405,14 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       TelDebugger->pushStackFrame();
 
    CodeBlock* const savedCodeBlock = smCurrentCodeBlock;
-   smCurrentCodeBlock = this;
-   if (mName)
+   if (!nestedRun)
    {
-      Con::gCurrentFile = mName;
-      Con::gCurrentRoot = mRoot;
+      smCurrentCodeBlock = this;
+      if (mName)
+      {
+         Con::gCurrentFile = mName;
+         Con::gCurrentRoot = mRoot;
+      }
    }
 
    Dictionary* const frame = gEvalState.getStackDepth() ? &gEvalState.getCurrentFrame() : nullptr;
@@ -1572,15 +1597,19 @@ leave:
    else if (gEvalState.traceOn)
       traceLeaving(packageName, thisNamespace, runName, result);
 
-   smCurrentCodeBlock = savedCodeBlock;
-   if (savedCodeBlock && savedCodeBlock->mName)
+   if (!nestedRun)
    {
-      Con::gCurrentFile = savedCodeBlock->mName;
-      Con::gCurrentRoot = savedCodeBlock->mRoot;
+      smCurrentCodeBlock = savedCodeBlock;
+      if (savedCodeBlock && savedCodeBlock->mName)
+      {
+         Con::gCurrentFile = savedCodeBlock->mName;
+         Con::gCurrentRoot = savedCodeBlock->mRoot;
+      }
    }
    gRunDepth--;
    if (!gRunDepth)
       gAborting = false;
-   decRefCount();   // may destroy this block
+   if (!nestedRun)
+      decRefCount();   // may destroy this block
    return result;
 }
