@@ -466,11 +466,11 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       &&OpxFloatToIntShiftRightStore_, &&OpxFloatToIntShiftLeftStore_, &&OpxConstVarFloatAddArg_,
       &&OpxConstVarFloatSubArg_, &&OpxConstVarFloatMulArg_, &&OpxConstVarFloatDivArg_, &&OpxVarLoadTextAdvance_,
       &&OpxVarCreateLoadTextAdvance_, &&OpxFloatToTextAdvance_, &&OpxIntToTextAdvance_, &&OpxRewindStoreField_,
+      &&OpxPushNumberArg_, &&OpxPushText_,
       // byte values of no opcode
 #define KV_NO_OP4 &&OpReturn_, &&OpReturn_, &&OpReturn_, &&OpReturn_
 #define KV_NO_OP16 KV_NO_OP4, KV_NO_OP4, KV_NO_OP4, KV_NO_OP4
-      KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP4, KV_NO_OP4, &&OpReturn_, &&OpReturn_,
-      &&OpReturn_};
+      KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP4, KV_NO_OP4, &&OpReturn_};
 #undef KV_NO_OP16
 #undef KV_NO_OP4
    static_assert(OpxLast < 256, "opcodes are dispatched by their low byte");
@@ -893,7 +893,20 @@ OpLoadFieldFloat_:
 }
 OpLoadFieldText_:
    if (FieldEntry* entry = selectedEntry(objects))
+   {
+      // A field's value returned to a calling script (which alone sets
+      // argNumbers) goes as it is: the call site copies it at once, or
+      // takes the number its text is.
+      if (code[ip] == OpReturn && argNumbers)
+      {
+         if (entry->numbersKnown)
+            KV_RETURN_NUMBER_IF_WANTED(entry->intValue,
+                                       entry->intValue > -16777216 && entry->intValue < 16777216);
+         result = entry->value;
+         goto leave;
+      }
       STR.setStringValue(entry->value);
+   }
    else
    {
       KV_SAVE_TOPS();
@@ -1164,9 +1177,30 @@ OpPushTaggedText_:
    KV_NEXT();
 }
 OpPushText_:
+   if (code[ip - 1] == op)
+   {
+      S64 number;
+      op = code[ip - 1] = ip + 1 < codeSize && code[ip + 1] == OpPushArg &&
+                                isCanonicalSmallInteger(curStrings + code[ip], number)
+                             ? OpxPushNumberArg
+                             : OpxPushText;
+      KV_DISPATCH();
+   }
+OpxPushText_:
    STR.setStringValue(curStrings + code[ip]);
    ip++;
    KV_NEXT();
+OpxPushNumberArg_:
+{
+   // The literal's text is "%d" of its number, as the argument's text is
+   // when something reads it.
+   S64 number = 0;
+   isCanonicalSmallInteger(curStrings + code[ip], number);
+   ip += 2;
+   KV_TEXT_ROOM();
+   STR.advanceDeferredNumberArg((S32)number);
+   KV_NEXT();
+}
 OpPushName_:
    STR.setStringValue(nameWord(code, ip));
    ip += 2;
