@@ -11,6 +11,7 @@
 #include "console/scriptNumbers.h"
 #include "console/simBase.h"
 #include "console/stringUnit.h"
+#include "core/memoCast.h"
 #include "math/mathTypes.h"
 
 //------------------------------------------------------------------ blend tables
@@ -42,8 +43,11 @@ const EnumTable::Enums gDstBlendRows[] = {
 template <size_t N>
 S32 lookupFactor(const EnumTable::Enums (&rows)[N], const char* label)
 {
+   // Every label starts with a letter: a row whose first letter is not the
+   // text's first character in either case cannot match.
+   const char first = (char)(label[0] | 0x20);
    for (const EnumTable::Enums& row : rows)
-      if (dStricmp(row.label, label) == 0)
+      if ((char)(row.label[0] | 0x20) == first && dStricmp(row.label, label) == 0)
          return row.index;
    return -1;
 }
@@ -109,10 +113,10 @@ void k2dSceneObject::setBlendColourString(const char* text)
    const auto word = [&](U32 index) {
       char copy[64];
       if (lengths[index] >= sizeof(copy))
-         return dAtof(StringUnit::getUnit(text, index, " \t\n"));
+         return ScriptNumbers::textToFloat(StringUnit::getUnit(text, index, " \t\n"));
       dMemcpy(copy, starts[index], lengths[index]);
       copy[lengths[index]] = 0;
-      return dAtof(copy);
+      return ScriptNumbers::textToFloat(copy);
    };
    ColorF colour(1.0f, 1.0f, 1.0f, 1.0f);
    colour.red = word(0);
@@ -144,7 +148,7 @@ k2dVector readPoint(const char* text)
 bool setSceneGraphField(void* object, const char* data)
 {
    SimObject* target = Sim::findObject(data);
-   k2dSceneGraphBase* scene = target ? dynamic_cast<k2dSceneGraphBase*>(target) : nullptr;
+   k2dSceneGraphBase* scene = memoCrossCast<k2dSceneGraphBase>(target);
    if (!scene)
       return false;
    if (k2dSceneGraphBase* current = so(object)->getSceneGraph())
@@ -161,7 +165,7 @@ bool setConfigField(void* object, const char* data)
 
 bool setLifetimeField(void* object, const char* data)
 {
-   so(object)->setLifetime(dAtof(data));
+   so(object)->setLifetime(ScriptNumbers::textToFloat(data));
    return false;
 }
 
@@ -181,14 +185,14 @@ bool setSizeField(void* object, const char* data)
 
 bool setRotationField(void* object, const char* data)
 {
-   so(object)->setRotation(dAtof(data));
+   so(object)->setRotation(ScriptNumbers::textToFloat(data));
    so(object)->updateSpatialConfig(true);
    return false;
 }
 
 bool setAutoRotationField(void* object, const char* data)
 {
-   so(object)->setAutoRotation(dAtof(data));
+   so(object)->setAutoRotation(ScriptNumbers::textToFloat(data));
    return false;
 }
 
@@ -208,25 +212,25 @@ bool setFlipYField(void* object, const char* data)
 
 bool setLayerField(void* object, const char* data)
 {
-   so(object)->setLayer((U32)dAtoi(data));
+   so(object)->setLayer((U32)ScriptNumbers::textToInt(data));
    return false;
 }
 
 bool setGraphGroupField(void* object, const char* data)
 {
-   so(object)->setGraphGroup((U32)dAtoi(data));
+   so(object)->setGraphGroup((U32)ScriptNumbers::textToInt(data));
    return false;
 }
 
 bool setMountRotationField(void* object, const char* data)
 {
-   so(object)->setMountRotation(dAtof(data));
+   so(object)->setMountRotation(ScriptNumbers::textToFloat(data));
    return false;
 }
 
 bool setAutoMountRotationField(void* object, const char* data)
 {
-   const F32 value = dAtof(data);
+   const F32 value = ScriptNumbers::textToFloat(data);
    so(object)->mAutoMountRotation = value;
    so(object)->mAutoMountRotationActive = mFabs(value) >= 0.0001f;
    return false;
@@ -270,13 +274,13 @@ bool setCollisionPolyScaleField(void* object, const char* data)
 
 bool setCollisionCircleScaleField(void* object, const char* data)
 {
-   so(object)->setCollisionCircleScale(dAtof(data));
+   so(object)->setCollisionCircleScale(ScriptNumbers::textToFloat(data));
    return false;
 }
 
 bool setCollisionMaxIterationsField(void* object, const char* data)
 {
-   so(object)->getParentPhysics().setCollisionMaxIterations((U32)dAtoi(data));
+   so(object)->getParentPhysics().setCollisionMaxIterations((U32)ScriptNumbers::textToInt(data));
    return false;
 }
 
@@ -341,7 +345,7 @@ bool setConstantForceGraviticField(void* object, const char* data)
 
 bool setForceScaleField(void* object, const char* data)
 {
-   so(object)->getParentPhysics().setForceScale(dAtof(data));
+   so(object)->getParentPhysics().setForceScale(ScriptNumbers::textToFloat(data));
    return false;
 }
 
@@ -365,37 +369,37 @@ bool setAutoMassInertiaField(void* object, const char* data)
 
 bool setMassField(void* object, const char* data)
 {
-   so(object)->getParentPhysics().setMass(dAtof(data));
+   so(object)->getParentPhysics().setMass(ScriptNumbers::textToFloat(data));
    return false;
 }
 
 bool setInertiaField(void* object, const char* data)
 {
-   so(object)->getParentPhysics().setInertialMoment(dAtof(data));
+   so(object)->getParentPhysics().setInertialMoment(ScriptNumbers::textToFloat(data));
    return false;
 }
 
 bool setDensityField(void* object, const char* data)
 {
-   so(object)->setDensity(dAtof(data));
+   so(object)->setDensity(ScriptNumbers::textToFloat(data));
    return false;
 }
 
 bool setFrictionField(void* object, const char* data)
 {
-   so(object)->setDynamicFriction(dAtof(data));
+   so(object)->setDynamicFriction(ScriptNumbers::textToFloat(data));
    return false;
 }
 
 bool setRestitutionField(void* object, const char* data)
 {
-   so(object)->setRestitution(dAtof(data));
+   so(object)->setRestitution(ScriptNumbers::textToFloat(data));
    return false;
 }
 
 bool setDampingField(void* object, const char* data)
 {
-   so(object)->setDamping(dAtof(data));
+   so(object)->setDamping(ScriptNumbers::textToFloat(data));
    return false;
 }
 
@@ -407,31 +411,31 @@ bool setLinearVelocityField(void* object, const char* data)
 
 bool setAngularVelocityField(void* object, const char* data)
 {
-   so(object)->getParentPhysics().setGrossAngularVelocity(dAtof(data));
+   so(object)->getParentPhysics().setGrossAngularVelocity(ScriptNumbers::textToFloat(data));
    return false;
 }
 
 bool setMinLinearVelocityField(void* object, const char* data)
 {
-   so(object)->setMinLinearVelocity(dAtof(data));
+   so(object)->setMinLinearVelocity(ScriptNumbers::textToFloat(data));
    return false;
 }
 
 bool setMaxLinearVelocityField(void* object, const char* data)
 {
-   so(object)->setMaxLinearVelocity(dAtof(data));
+   so(object)->setMaxLinearVelocity(ScriptNumbers::textToFloat(data));
    return false;
 }
 
 bool setMinAngularVelocityField(void* object, const char* data)
 {
-   so(object)->setMinAngularVelocity(dAtof(data));
+   so(object)->setMinAngularVelocity(ScriptNumbers::textToFloat(data));
    return false;
 }
 
 bool setMaxAngularVelocityField(void* object, const char* data)
 {
-   so(object)->setMaxAngularVelocity(dAtof(data));
+   so(object)->setMaxAngularVelocity(ScriptNumbers::textToFloat(data));
    return false;
 }
 

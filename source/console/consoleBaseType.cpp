@@ -50,3 +50,8 @@ const char* ConsoleBaseType::prepData(const char* data, char*, U32)
 {
    return data;
 }
+
+U32 ConsoleBaseType::formatData(void*, const EnumTable*, U32, char*)
+{
+   return NoFormat;
+}

@@ -67,6 +67,18 @@ public:
    virtual bool isDatablock() { return false; }
    /// Adjusts a value before it is set; the base returns the text unchanged.
    virtual const char* prepData(const char* data, char* buffer, U32 bufferLen);
+
+   enum : U32
+   {
+      /// Room formatData needs.
+      FormatRoom = 128,
+      /// formatData's answer for a type that gives its text through getData only.
+      NoFormat = 0xFFFFFFFFu
+   };
+   /// The text getData gives for the value at dptr, written into buffer
+   /// (FormatRoom bytes) instead of the return buffer: its length, or
+   /// NoFormat (the base) when the type does not write its text this way.
+   virtual U32 formatData(void* dptr, const EnumTable* tbl, U32 flag, char* buffer);
 };
 
 /// A console type given by two conversion functions, for types a subsystem
@@ -76,35 +88,58 @@ class ConsoleConversionType : public ConsoleBaseType
 public:
    typedef const char* (*GetFunction)(void* dptr);
    typedef void (*SetFunction)(void* dptr, S32 argc, const char** argv);
+   /// Writes the text of the value (FormatRoom bytes at most); its length.
+   typedef U32 (*FormatFunction)(void* dptr, char* buffer);
 
    ConsoleConversionType(dsize_t size, S32* idPtr, const char* typeName, const char* className, GetFunction get,
-                         SetFunction set)
-      : ConsoleBaseType(size, idPtr, typeName), mClassName(className), mGet(get), mSet(set)
+                         SetFunction set, FormatFunction format = nullptr)
+      : ConsoleBaseType(size, idPtr, typeName), mClassName(className), mGet(get), mSet(set), mFormat(format)
    {
    }
    void setData(void* dptr, S32 argc, const char** argv, const EnumTable*, U32) override { mSet(dptr, argc, argv); }
    const char* getData(void* dptr, const EnumTable*, U32) override { return mGet(dptr); }
    const char* getTypeClassName() override { return mClassName; }
+   U32 formatData(void* dptr, const EnumTable*, U32, char* buffer) override
+   {
+      return mFormat ? mFormat(dptr, buffer) : NoFormat;
+   }
 
 private:
    const char* mClassName;
    GetFunction mGet;
    SetFunction mSet;
+   FormatFunction mFormat;
 };
+
+/// The class of a console type with the members its macro adds, its id
+/// global and its one instance.
+#define ConsoleTypeWith(type, size, className, members)                                              \
+   class ConsoleType##type : public ConsoleBaseType                                                  \
+   {                                                                                                \
+   public:                                                                                          \
+      ConsoleType##type() : ConsoleBaseType(size, &type, #type) {}                                   \
+      void setData(void* dptr, S32 argc, const char** argv, const EnumTable* tbl, U32 flag) override; \
+      const char* getData(void* dptr, const EnumTable* tbl, U32 flag) override;                      \
+      const char* getTypeClassName() override { return className; }                                 \
+      members                                                                                       \
+   };                                                                                               \
+   S32 type = -1;                                                                                   \
+   static ConsoleType##type gConsoleType##type##Instance;
 
 /// Declares a console type class and defines its id global and its one
 /// instance. Follow it with ConsoleGetType and ConsoleSetType bodies.
-#define ConsoleType(type, size, className)                                            \
-   class ConsoleType##type : public ConsoleBaseType                                              \
-   {                                                                                            \
-   public:                                                                                      \
-      ConsoleType##type() : ConsoleBaseType(size, &type, #type) {}                               \
-      void setData(void* dptr, S32 argc, const char** argv, const EnumTable* tbl, U32 flag) override; \
-      const char* getData(void* dptr, const EnumTable* tbl, U32 flag) override;                  \
-      const char* getTypeClassName() override { return className; }                             \
-   };                                                                                           \
-   S32 type = -1;                                                                               \
-   static ConsoleType##type gConsoleType##type##Instance;
+#define ConsoleType(type, size, className) ConsoleTypeWith(type, size, className, )
+
+/// ConsoleType for a type that also writes its text into a caller's buffer:
+/// follow it with ConsoleFormatType (which getData should use), ConsoleGetType
+/// and ConsoleSetType bodies.
+#define ConsoleFormattedType(type, size, className)                                                  \
+   ConsoleTypeWith(type, size, className,                                                            \
+                   U32 formatData(void* dptr, const EnumTable* tbl, U32 flag, char* buffer) override;)
+
+#define ConsoleFormatType(type)                                                                 \
+   U32 ConsoleType##type::formatData([[maybe_unused]] void* dptr, [[maybe_unused]] const EnumTable* tbl, \
+                                     [[maybe_unused]] U32 flag, [[maybe_unused]] char* buffer)
 
 #define ConsoleGetType(type)                                                                    \
    const char* ConsoleType##type::getData([[maybe_unused]] void* dptr,                          \

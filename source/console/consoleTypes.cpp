@@ -25,29 +25,39 @@ ConsoleSetType(TypeString)
       Con::printf("(TypeString) Cannot set multiple args to a single string.");
 }
 
-ConsoleType(TypeS32, sizeof(S32), "int")
+ConsoleFormattedType(TypeS32, sizeof(S32), "int")
+
+ConsoleFormatType(TypeS32)
+{
+   return ScriptNumbers::formatInt(buffer, *static_cast<S32*>(dptr));
+}
 
 ConsoleGetType(TypeS32)
 {
    char* buffer = Con::getReturnBuffer(32);
-   ScriptNumbers::formatInt(buffer, *static_cast<S32*>(dptr));
+   formatData(dptr, tbl, flag, buffer);
    return buffer;
 }
 
 ConsoleSetType(TypeS32)
 {
    if (argc == 1)
-      *static_cast<S32*>(dptr) = dAtoi(argv[0]);
+      *static_cast<S32*>(dptr) = ScriptNumbers::textToInt(argv[0]);
    else
       Con::printf("(TypeS32) Cannot set multiple args to a single S32.");
 }
 
-ConsoleType(TypeF32, sizeof(F32), "float")
+ConsoleFormattedType(TypeF32, sizeof(F32), "float")
+
+ConsoleFormatType(TypeF32)
+{
+   return ScriptNumbers::formatFloat(buffer, (F64) * static_cast<F32*>(dptr));
+}
 
 ConsoleGetType(TypeF32)
 {
    char* buffer = Con::getReturnBuffer(32);
-   ScriptNumbers::formatFloat(buffer, (F64) * static_cast<F32*>(dptr));
+   formatData(dptr, tbl, flag, buffer);
    return buffer;
 }
 
@@ -59,7 +69,14 @@ ConsoleSetType(TypeF32)
       Con::printf("(TypeF32) Cannot set multiple args to a single F32.");
 }
 
-ConsoleType(TypeBool, sizeof(bool), "bool")
+ConsoleFormattedType(TypeBool, sizeof(bool), "bool")
+
+ConsoleFormatType(TypeBool)
+{
+   buffer[0] = *static_cast<bool*>(dptr) ? '1' : '0';
+   buffer[1] = 0;
+   return 1;
+}
 
 ConsoleGetType(TypeBool)
 {
@@ -86,7 +103,7 @@ struct TableTypeRegistrar
    TableTypeRegistrar()
    {
       for (const MathConsoleType& t : gMathConsoleTypes)
-         new ConsoleConversionType(t.elementSize, t.id, t.typeName, t.className, t.getData, t.setData);
+         new ConsoleConversionType(t.elementSize, t.id, t.typeName, t.className, t.getData, t.setData, t.format);
    }
 };
 TableTypeRegistrar gTableTypeRegistrar;

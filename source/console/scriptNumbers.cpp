@@ -145,6 +145,35 @@ bool scaledRound(F64 value, S32 scale, U64& out)
    return result(quotient + (twice > denominator || (twice == denominator && (quotient & 1))));
 }
 
+/// scaledRound for a value a float holds exactly (24 significant bits) and a
+/// scale of 0 to 9: 10^scale is 5^scale (at most 21 bits) times a power of
+/// two, so the product is exact in a double and its fraction part says how
+/// to round. False (ask scaledRound) for any other value or a product from
+/// 2^53 up.
+bool scaledRoundFloat(F64 value, S32 scale, U64& out)
+{
+   if (scale < 0 || scale > 9 || (F64)(F32)value != value)
+      return false;
+   const F64 product = value * Pow10Double[scale];
+   if (!(product < 9007199254740992.0))
+      return false;
+   const F64 whole = std::floor(product);
+   // Exact: whole is at least half the product, or zero.
+   const F64 fraction = product - whole;
+   U64 rounded = (U64)whole;
+   if (fraction > 0.5 || (fraction == 0.5 && (rounded & 1)))
+      rounded++;
+   out = rounded;
+   return true;
+}
+
+/// value (finite, above 0) times 10^scale rounded half to even, by the
+/// quicker route where it applies.
+bool roundScaled(F64 value, S32 scale, U64& out)
+{
+   return scaledRoundFloat(value, scale, out) || scaledRound(value, scale, out);
+}
+
 /// The decimal digits of value, two at a time from the end, into buffer;
 /// their count (no terminator).
 U32 writeUnsigned(char* buffer, U64 value)
@@ -233,7 +262,7 @@ U32 formatGeneral(char* buffer, F64 value)
    U64 digits = 0;
    for (U32 attempt = 0;; attempt++)
    {
-      if (attempt == 3 || !scaledRound(magnitude, 5 - decimalExponent, digits))
+      if (attempt == 3 || !roundScaled(magnitude, 5 - decimalExponent, digits))
          return (U32)dSprintf(buffer, 32, "%g", value);
       if (digits >= 1000000)
       {
@@ -397,40 +426,46 @@ U32 formatFixed(char* buffer, F64 value, U32 decimals)
 {
    const bool negative = std::signbit(value);
    const F64 magnitude = negative ? -value : value;
-   U64 scaled = 0;
-   if (decimals > 9 || !std::isfinite(value) || magnitude >= 1e12 ||
-       (magnitude != (F64)(U64)magnitude && !scaledRound(magnitude, (S32)decimals, scaled)))
+   // The whole part and `decimals` digits of fraction, rounded; NaNs and
+   // infinities fail the first test and go to the library.
+   U64 whole = 0, fraction = 0;
+   bool exact = decimals <= 9 && magnitude < 1e12;
+   if (exact)
+   {
+      whole = (U64)magnitude;
+      if ((F64)whole != magnitude)
+      {
+         // Not a whole number (positions and sizes often are): scaled.
+         U64 scaled = 0;
+         exact = roundScaled(magnitude, (S32)decimals, scaled);
+         whole = scaled / Pow10[decimals];
+         fraction = scaled - whole * Pow10[decimals];
+      }
+   }
+   if (!exact)
    {
       char format[8] = "%.0f";
       format[2] = (char)('0' + (decimals > 9 ? 9 : decimals));
       return (U32)dSprintf(buffer, 64, format, value);
    }
-   // The whole part (at least one digit), then exactly `decimals` digits.
    char* w = buffer;
    if (negative)
       *w++ = '-';
-   U64 whole, fraction;
-   if (magnitude == (F64)(U64)magnitude)
-   {
-      // A whole number (positions and sizes often are): no scaling needed.
-      whole = (U64)magnitude;
-      fraction = 0;
-   }
+   if (whole < 10)
+      *w++ = (char)('0' + whole);
    else
-   {
-      const U64 unit = Pow10[decimals];
-      whole = scaled / unit;
-      fraction = scaled - whole * unit;
-   }
-   w += writeUnsigned(w, whole);
+      w += writeUnsigned(w, whole);
    if (decimals)
    {
       *w++ = '.';
-      for (U32 i = decimals; i > 0; i--)
-      {
-         w[i - 1] = (char)('0' + fraction % 10);
-         fraction /= 10;
-      }
+      if (!fraction)
+         std::memset(w, '0', decimals);
+      else
+         for (U32 i = decimals; i > 0; i--)
+         {
+            w[i - 1] = (char)('0' + fraction % 10);
+            fraction /= 10;
+         }
       w += decimals;
    }
    *w = 0;

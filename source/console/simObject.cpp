@@ -3,6 +3,8 @@
 
 #include "console/simObject.h"
 
+#include <cstring>
+
 #include "console/console.h"
 #include "console/consoleBaseType.h"
 #include "console/consoleInternal.h"
@@ -151,6 +153,42 @@ namespace
 {
 // Scratch size of a field value on its way into a persistent field.
 const U32 FieldScratchSize = 2048;
+
+// Stores one element of a persistent field from its text (length bytes).
+// The set filter sees the text as the type prepares it, in a scratch copy it
+// may change; the type then converts the text as given. A plain field's
+// filter lets everything through, so it needs no copy.
+inline __attribute__((always_inline)) void storeElement(SimObject* object, const AbstractClassRep::Field& fld,
+                                                       ConsoleBaseType* cbt, S32 index, const char* value, U32 length)
+{
+   bool store = true;
+   if (fld.setDataFn != &ConsoleObject::defaultProtectedSetFn)
+   {
+      // The preparation's scratch, then the filter's copy, in one block.
+      FrameTemp<char> scratch(2 * FieldScratchSize);
+      char* const setBuffer = scratch + FieldScratchSize;
+      const char* prepped = cbt ? cbt->prepData(value, scratch, FieldScratchSize) : value;
+      if (prepped != value)
+         length = dStrlen(prepped);
+      length = getMin<U32>(length, FieldScratchSize - 1);
+      std::memcpy(setBuffer, prepped, length);
+      setBuffer[length] = 0;
+      store = fld.setDataFn(object, setBuffer);
+   }
+   else if (cbt)
+   {
+      // Prepared all the same: a type may warn about the text.
+      FrameTemp<char> prepBuffer(FieldScratchSize);
+      cbt->prepData(value, prepBuffer, FieldScratchSize);
+   }
+   if (!store)
+      return;
+   const char* argv[1] = {value};
+   if (cbt)
+      cbt->setData((U8*)object + fld.offset + (dsize_t)index * cbt->getTypeSize(), 1, argv, fld.table, fld.flag);
+   else
+      Con::setData(fld.type, (U8*)object + fld.offset, index, 1, argv, fld.table, fld.flag);
+}
 
 inline bool hasText(StringTableEntry s)
 {
@@ -721,27 +759,7 @@ void SimObject::processDeleteNotifies()
 
 void SimObject::storeFieldElement(const Field& fld, S32 index, const char* value)
 {
-   // The set filter sees the text as the type prepares it, in a scratch copy
-   // it may change; the type then converts the text as given. A plain field's
-   // filter lets everything through, so it needs no copy.
-   FrameTemp<char> prepBuffer(FieldScratchSize);
-   ConsoleBaseType* cbt = ConsoleBaseType::getType(fld.type);
-   const char* prepped = cbt ? cbt->prepData(value, prepBuffer, FieldScratchSize) : value;
-
-   bool store = true;
-   if (fld.setDataFn != &defaultProtectedSetFn)
-   {
-      FrameTemp<char> setBuffer(FieldScratchSize);
-      U32 len = getMin<U32>(dStrlen(prepped), FieldScratchSize - 1);
-      dMemcpy(setBuffer, prepped, len);
-      setBuffer[len] = 0;
-      store = fld.setDataFn(this, setBuffer);
-   }
-   if (store)
-   {
-      const char* argv[1] = {value};
-      Con::setData(fld.type, (U8*)this + fld.offset, index, 1, argv, fld.table, fld.flag);
-   }
+   storeElement(this, fld, ConsoleBaseType::getType(fld.type), index, value, dStrlen(value));
 }
 
 bool SimObject::setDataField(StringTableEntry slotName, const char* array, const char* value)
@@ -820,17 +838,42 @@ void SimObject::assignFieldsFrom(SimObject* parent)
       {
          if (fld.type < 0)
             continue;
+         ConsoleBaseType* cbt = ConsoleBaseType::getType(fld.type);
+         const bool plainGet = fld.getDataFn == &defaultProtectedGetFn;
          for (S32 j = 0; j < fld.elementCount; j++)
          {
-            const char* text = Con::getData(fld.type, (U8*)parent + fld.offset, j, fld.table, fld.flag);
-            text = fld.getDataFn(this, text);
+            char shortCopy[256];
+            static_assert(sizeof(shortCopy) >= ConsoleBaseType::FormatRoom, "room for a formatted value");
+            void* element = cbt ? (U8*)parent + fld.offset + (dsize_t)j * cbt->getTypeSize() : nullptr;
+            if (plainGet && cbt)
+            {
+               // A type that can write its text straight into the copy.
+               const U32 length = cbt->formatData(element, fld.table, fld.flag, shortCopy);
+               if (length != ConsoleBaseType::NoFormat)
+               {
+                  storeElement(this, fld, cbt, j, shortCopy, length);
+                  continue;
+               }
+            }
+            const char* text = cbt ? cbt->getData(element, fld.table, fld.flag)
+                                   : Con::getData(fld.type, (U8*)parent + fld.offset, j, fld.table, fld.flag);
+            if (!plainGet)
+               text = fld.getDataFn(this, text);
             if (!text)
                continue;
             // The text may sit in the console's shared return buffer, which
-            // converting it again can overwrite.
-            FrameScratch<char> copy((U64)dStrlen(text) + 1);
-            dStrcpy(copy, text);
-            storeFieldElement(fld, j, copy);
+            // converting it again can overwrite: a short one is copied to
+            // the stack, a long one to scratch memory.
+            const U32 length = dStrlen(text);
+            if (length < sizeof(shortCopy))
+            {
+               std::memcpy(shortCopy, text, length + 1);
+               storeElement(this, fld, cbt, j, shortCopy, length);
+               continue;
+            }
+            FrameScratch<char> copy((U64)length + 1);
+            std::memcpy(copy, text, length + 1);
+            storeElement(this, fld, cbt, j, copy, length);
          }
       }
    }

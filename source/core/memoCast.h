@@ -8,6 +8,7 @@
 // run-time class search runs once per change of type instead of once per
 // object.
 
+#include <cstddef>
 #include <type_traits>
 #include <typeinfo>
 
@@ -31,6 +32,30 @@ inline T* memoCast(From* object)
       lastType = type;
    }
    return lastIsT ? static_cast<T*>(object) : nullptr;
+}
+
+/// dynamic_cast<T*>(object) for any polymorphic T, a class beside From in a
+/// class with several bases included: the step from a From to its T part is
+/// fixed by the object's dynamic type, so it is kept for the last type seen.
+/// From must occur once among the object's bases. Null stays null.
+template <class T, class From>
+inline T* memoCrossCast(From* object)
+{
+   static_assert(std::is_polymorphic<From>::value, "memoCrossCast casts from a polymorphic class");
+   if (!object)
+      return nullptr;
+   thread_local const std::type_info* lastType = nullptr;
+   thread_local bool lastCasts = false;
+   thread_local std::ptrdiff_t lastStep = 0;
+   const std::type_info* type = &typeid(*object);
+   if (type != lastType)
+   {
+      T* cast = dynamic_cast<T*>(object);
+      lastCasts = cast != nullptr;
+      lastStep = lastCasts ? reinterpret_cast<const char*>(cast) - reinterpret_cast<const char*>(object) : 0;
+      lastType = type;
+   }
+   return lastCasts ? reinterpret_cast<T*>(reinterpret_cast<char*>(object) + lastStep) : nullptr;
 }
 
 #endif

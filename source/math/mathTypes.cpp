@@ -40,14 +40,19 @@ void setPoint2I(void* dptr, S32 argc, const char** argv)
       Con::printf("Point2I must be set as { x, y } or \"x y\"");
 }
 
-const char* getPoint2F(void* dptr)
+U32 formatPoint2F(void* dptr, char* buffer)
 {
    const Point2F* p = static_cast<const Point2F*>(dptr);
-   char* buffer = Con::getReturnBuffer(ReturnBufferSize);
-   // "%.3f %.3f" (at most 93 characters: the buffer always holds it).
+   // "%.3f %.3f" (at most 93 characters).
    U32 length = ScriptNumbers::formatFixed(buffer, p->x, 3);
    buffer[length++] = ' ';
-   ScriptNumbers::formatFixed(buffer + length, p->y, 3);
+   return length + ScriptNumbers::formatFixed(buffer + length, p->y, 3);
+}
+
+const char* getPoint2F(void* dptr)
+{
+   char* buffer = Con::getReturnBuffer(ReturnBufferSize);
+   formatPoint2F(dptr, buffer);
    return buffer;
 }
 
@@ -232,15 +237,15 @@ void setBox3F(void* dptr, S32 argc, const char** argv)
 // The element size of the matrix types is the whole matrix, so array fields of
 // matrices step from one matrix to the next.
 const MathConsoleType gMathConsoleTypes[MathConsoleTypeCount] = {
-   {&TypePoint2I, "TypePoint2I", "Point2I", sizeof(Point2I), getPoint2I, setPoint2I},
-   {&TypePoint2F, "TypePoint2F", "Point2F", sizeof(Point2F), getPoint2F, setPoint2F},
-   {&TypePoint3F, "TypePoint3F", "Point3F", sizeof(Point3F), getPoint3F, setPoint3F},
-   {&TypePoint4F, "TypePoint4F", "Point4F", sizeof(Point4F), getPoint4F, setPoint4F},
-   {&TypeRectI, "TypeRectI", "RectI", sizeof(RectI), getRectI, setRectI},
-   {&TypeRectF, "TypeRectF", "RectF", sizeof(RectF), getRectF, setRectF},
+   {&TypePoint2I, "TypePoint2I", "Point2I", sizeof(Point2I), getPoint2I, setPoint2I, nullptr},
+   {&TypePoint2F, "TypePoint2F", "Point2F", sizeof(Point2F), getPoint2F, setPoint2F, formatPoint2F},
+   {&TypePoint3F, "TypePoint3F", "Point3F", sizeof(Point3F), getPoint3F, setPoint3F, nullptr},
+   {&TypePoint4F, "TypePoint4F", "Point4F", sizeof(Point4F), getPoint4F, setPoint4F, nullptr},
+   {&TypeRectI, "TypeRectI", "RectI", sizeof(RectI), getRectI, setRectI, nullptr},
+   {&TypeRectF, "TypeRectF", "RectF", sizeof(RectF), getRectF, setRectF, nullptr},
    {&TypeMatrixPosition, "TypeMatrixPosition", "MatrixPosition", sizeof(MatrixF), getMatrixPosition,
-    setMatrixPosition},
+    setMatrixPosition, nullptr},
    {&TypeMatrixRotation, "TypeMatrixRotation", "MatrixRotation", sizeof(MatrixF), getMatrixRotation,
-    setMatrixRotation},
-   {&TypeBox3F, "TypeBox3F", "Box3F", sizeof(Box3F), getBox3F, setBox3F},
+    setMatrixRotation, nullptr},
+   {&TypeBox3F, "TypeBox3F", "Box3F", sizeof(Box3F), getBox3F, setBox3F, nullptr},
 };

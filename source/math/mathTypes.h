@@ -31,6 +31,9 @@ struct MathConsoleType
    U32 elementSize;
    const char* (*getData)(void* dptr);
    void (*setData)(void* dptr, S32 argc, const char** argv);
+   /// The text getData gives, into a buffer of 128 bytes; its length. Null
+   /// for a type that writes its text through getData only.
+   U32 (*format)(void* dptr, char* buffer);
 };
 
 enum

@@ -129,6 +129,52 @@ TEST_F(K2DSceneObjectCopy, FieldCloneBringsLinkPointsFieldsBehavioursAndCallback
    EXPECT_NE(std::string::npos, trace.rfind("add scene"));
 }
 
+// A clone by fields of an object whose fields hold values of every kind
+// (fractions that round in their texts, negative and whole numbers, flags,
+// enumerations, a custom polygon, a colour) reads back, field by field, as
+// its source does.
+TEST_F(K2DSceneObjectCopy, FieldCloneReadsBackEveryFieldAsTheSource)
+{
+   k2dSceneObject* source = addBox(k2dVector(3.25f, -4.0f), k2dVector(2.5f, 1.75f));
+   const char* const values[][2] = {
+      {"Rotation", "33.3333"},           {"AutoRotation", "-12.5"},
+      {"FlipX", "1"},                    {"SortPoint", "0.125 -0.3"},
+      {"Layer", "7"},                    {"GraphGroup", "12"},
+      {"MountRotation", "0.1"},          {"Lifetime", "2.75"},
+      {"WorldLimitMode", "BOUNCE"},      {"WorldLimitMin", "-100.5 -50.0005"},
+      {"WorldLimitMax", "100.25 50"},    {"CollisionPolyList", "-0.5 -1 0.75 -0.5 0.5 0.625 -0.25 0.5"},
+      {"CollisionPolyScale", "0.9 0.33"}, {"CollisionCircleScale", "0.7"},
+      {"CollisionDetectionMode", "CIRCLE"}, {"SrcBlendFactor", "ONE"},
+      {"DstBlendFactor", "ONE_MINUS_SRC_COLOR"}, {"BlendColor", "0.5 0.25 1 0.333"},
+      {"ConstantForce", "0 -9.81"},      {"Density", "0.37"},
+      {"Friction", "0.123456789"},       {"Restitution", "1e-05"},
+      {"Damping", "0.05"},               {"LinearVelocity", "1.0005 -2.0015"},
+      {"AngularVelocity", "45.5"},       {"MaxLinearVelocity", "250"},
+      {"CollisionGroups", "-1"},         {"Visible", "0"}};
+   for (const auto& value : values)
+      source->setDataField(StringTable->insert(value[0]), nullptr, value[1]);
+
+   k2dSceneObject* clone = source->clone();
+   ASSERT_NE(nullptr, clone);
+   U32 compared = 0;
+   for (const AbstractClassRep::Field& field : source->getFieldList())
+   {
+      if (field.type < 0)
+         continue;
+      // Copied as a text each (strings kept before the next read).
+      const std::string expected = source->getDataField(field.pFieldname, nullptr);
+      const std::string got = clone->getDataField(field.pFieldname, nullptr);
+      EXPECT_EQ(expected, got) << field.pFieldname;
+      compared++;
+   }
+   EXPECT_GT(compared, 60u);
+   // The values set are the ones compared, not defaults.
+   EXPECT_STREQ("33.3333", clone->getDataField(StringTable->insert("Rotation"), nullptr));
+   EXPECT_STREQ("-100.500 -50.000", clone->getDataField(StringTable->insert("WorldLimitMin"), nullptr));
+   // 1.0005 and -2.0015 as floats lie just below their decimal texts.
+   EXPECT_STREQ("1.000 -2.001", clone->getDataField(StringTable->insert("LinearVelocity"), nullptr));
+}
+
 TEST_F(K2DSceneObjectCopy, CopyToGivesTheLayerAndMaskAndKeepsDerivedFlags)
 {
    k2dSceneObject* source = addObject();

@@ -169,6 +169,30 @@ TEST_F(K2DSceneObjectTest, EnumerationTables)
    EXPECT_EQ(k2dSceneObject::getDstBlendFactorEnum("SRC_ALPHA_SATURATE"), -1);
    EXPECT_STREQ(k2dSceneObject::getSrcBlendFactorDescription(0x0307), "ONE_MINUS_DST_COLOR");
    EXPECT_STREQ(k2dSceneObject::getDstBlendFactorDescription(0x0308), "");
+   // Every label, in either case or mixed, names its row; texts that are no
+   // label, or a label's start, name none.
+   for (const EnumTable* table : {&srcBlendFactorTable, &dstBlendFactorTable})
+   {
+      const auto lookup = [table](const char* text) {
+         return table == &srcBlendFactorTable ? k2dSceneObject::getSrcBlendFactorEnum(text)
+                                              : k2dSceneObject::getDstBlendFactorEnum(text);
+      };
+      for (S32 i = 0; i < table->size; ++i)
+      {
+         std::string lower = table->table[i].label, mixed = lower;
+         for (size_t c = 0; c < lower.size(); ++c)
+         {
+            lower[c] = dTolower(lower[c]);
+            mixed[c] = c % 2 ? lower[c] : mixed[c];
+         }
+         EXPECT_EQ(lookup(table->table[i].label), table->table[i].index);
+         EXPECT_EQ(lookup(lower.c_str()), table->table[i].index) << lower;
+         EXPECT_EQ(lookup(mixed.c_str()), table->table[i].index) << mixed;
+         EXPECT_EQ(lookup(lower.substr(0, lower.size() - 1).c_str()), -1) << lower;
+      }
+      for (const char* text : {"", " ONE", "@NE", "0", "ONE ", "ONE_"})
+         EXPECT_EQ(lookup(text), -1) << text;
+   }
 }
 
 TEST_F(K2DSceneObjectTest, UsageTextsAndLimits)

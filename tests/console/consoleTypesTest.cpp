@@ -1,5 +1,8 @@
 #include "consoleTestUtil.h"
 
+#include <cstdio>
+#include <string>
+
 #include "console/consoleBaseType.h"
 #include "console/consoleTypes.h"
 #include "core/stringTable.h"
@@ -88,4 +91,64 @@ TEST(ConsoleTypes, TableTypesOfTheMathLayerAreRegistered)
    Con::setVariable("kvBoundPoint", "7 -8");
    EXPECT_EQ(Point2I(7, -8), bound);
    Con::removeVariable("kvBoundPoint");
+}
+
+// Types that write their text into a caller's buffer write what getData
+// gives, which is the C library's text of the value, over values of every
+// sort; the others say they do not.
+TEST(ConsoleTypes, FormattedTextIsTheTextGetDataGives)
+{
+   const auto expectText = [](S32 typeId, void* value, const std::string& expected) {
+      ConsoleBaseType* type = ConsoleBaseType::getType(typeId);
+      ASSERT_NE(nullptr, type);
+      char buffer[ConsoleBaseType::FormatRoom];
+      const U32 length = type->formatData(value, nullptr, 0, buffer);
+      ASSERT_NE(ConsoleBaseType::NoFormat, length) << type->getTypeName();
+      EXPECT_EQ(expected, std::string(buffer)) << type->getTypeName();
+      EXPECT_EQ(expected.size(), (size_t)length) << type->getTypeName();
+      EXPECT_EQ(expected, std::string(type->getData(value, nullptr, 0))) << type->getTypeName();
+   };
+   const auto printed = [](const char* format, auto... values) {
+      char text[256];
+      std::snprintf(text, sizeof(text), format, values...);
+      return std::string(text);
+   };
+   for (S32 v : {0, 1, -1, 42, 1000000, -2147483647 - 1, 2147483647})
+      expectText(TypeS32, &v, printed("%d", v));
+   for (bool v : {false, true})
+      expectText(TypeBool, &v, v ? "1" : "0");
+   const auto expectFloat = [&](F32 f) {
+      F32 v = f;
+      expectText(TypeF32, &v, printed("%g", (F64)f));
+   };
+   const auto expectPoint = [&](F32 x, F32 y) {
+      Point2F p(x, y);
+      expectText(TypePoint2F, &p, printed("%.3f %.3f", (F64)x, (F64)y));
+   };
+   const F32 floats[] = {0.0f, -0.0f, 1.0f, -1.5f, 0.1f, 1.0f / 3.0f, 123456.5f, 999999.5f, 1e6f, 1e-5f, 3.4028235e38f,
+                         -3.4028235e38f, 1.4e-45f, -2.5e-3f, 16777217.0f, 0.0625f, 0.0005f, 0.0015f, 2.0005f};
+   for (F32 f : floats)
+   {
+      expectFloat(f);
+      for (F32 y : floats)
+         expectPoint(f, y);
+   }
+   // Float bits spread over the whole range.
+   U32 bits = 4242;
+   for (U32 i = 0; i < 5000; i++)
+   {
+      bits = bits * 1664525u + 1013904223u;
+      F32 f;
+      dMemcpy(&f, &bits, sizeof(f));
+      if (f != f || f - f != 0)
+         continue;
+      expectFloat(f);
+      expectPoint(f, -f * 0.37f);
+   }
+
+   const char* text = StringTable->insert("words");
+   char buffer[ConsoleBaseType::FormatRoom];
+   EXPECT_EQ(ConsoleBaseType::NoFormat, ConsoleBaseType::getType(TypeString)->formatData(&text, nullptr, 0, buffer));
+   Point3F point(1, 2, 3);
+   EXPECT_EQ(ConsoleBaseType::NoFormat, ConsoleBaseType::getType(TypePoint3F)->formatData(&point, nullptr, 0, buffer));
 }

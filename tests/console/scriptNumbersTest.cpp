@@ -99,7 +99,7 @@ void expectLikeLibrary(F64 value)
    // The fixed form is asked of float-range values (its texts fit 64 bytes).
    if (std::isfinite(value) && std::fabs(value) >= 1e38)
       return;
-   for (U32 decimals : {0u, 3u, 6u})
+   for (U32 decimals : {0u, 1u, 3u, 6u, 9u})
    {
       char format[8];
       std::snprintf(format, sizeof(format), "%%.%uf", decimals);
@@ -196,7 +196,12 @@ TEST(ScriptNumbers, ReadFloatsLikeLibrary)
    const char* texts[] = {"", " ", "-", "+", ".", "1.", ".5", "-.5", "+1.5", "1e5", "1.5e", "0x10", "1 2",
                           "1  2", " 1\t2 ", "1,2", "1 x", "x 1", "-0", "-0.000", "00012.500", "1.5.3", "inf",
                           "nan", "1 2 3", "123456789012345678901", "0.1 0.2", "3.4028236e38", "9999999.5",
-                          "16777217", "16777217.0 1", "0.333333343"};
+                          "16777217", "16777217.0 1", "0.333333343",
+                          // Around 18 significant digits, with zeros that are not significant.
+                          "123456789012345678", "1234567890123456789", "0.123456789012345678",
+                          "0.1234567890123456789", "000000000000000000000001.5", "0.0000000000000000000000123",
+                          "12345678901234567.8", "123456789012345678.9", "1.00000000000000000000", "-00.00", "+.0",
+                          "0.", "00", "-0.0001", "1.5 00002.25"};
    for (const char* text : texts)
       expectReadLikeLibrary(text);
    U32 bits = 777;

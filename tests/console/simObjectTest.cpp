@@ -463,6 +463,85 @@ TEST_F(SimTest, AssignFieldsFromCopiesPersistentAndDynamicFields)
    source->deleteObject();
 }
 
+// An object whose field filters change the text they are given and use the
+// console's return buffer, as a copy of fields must survive.
+class CopyProbe : public SimObject
+{
+   typedef SimObject Parent;
+
+public:
+   StringTableEntry mNote = nullptr;
+   StringTableEntry mShout = nullptr;
+   StringTableEntry mEcho = nullptr;
+   std::vector<std::string> mSeen;
+
+   /// Upper-cases the text it is given in place and lets it be stored.
+   static bool setShout(void* object, const char* data)
+   {
+      static_cast<CopyProbe*>(object)->mSeen.push_back(data);
+      for (char* p = const_cast<char*>(data); *p; p++)
+         *p = (char)dToupper(*p);
+      return true;
+   }
+   /// Hands the text out in the shared return buffer.
+   static const char* getEcho(void*, const char* data)
+   {
+      const U32 size = dStrlen(data) + 1;
+      char* buffer = Con::getReturnBuffer(size);
+      dMemcpy(buffer, data, size);
+      return buffer;
+   }
+   /// Fills the shared return buffer with other text before letting the
+   /// value be stored.
+   static bool setEcho(void*, const char* data)
+   {
+      const U32 size = dStrlen(data) + 1;
+      char* buffer = Con::getReturnBuffer(size);
+      dMemset(buffer, '#', size - 1);
+      buffer[size - 1] = 0;
+      return true;
+   }
+
+   static void initPersistFields()
+   {
+      Parent::initPersistFields();
+      addField("note", TypeString, Offset(mNote, CopyProbe));
+      addProtectedField("shout", TypeString, Offset(mShout, CopyProbe), &setShout);
+      addProtectedField("echo", TypeString, Offset(mEcho, CopyProbe), &setEcho, &getEcho);
+   }
+
+   DECLARE_CONOBJECT(CopyProbe);
+};
+IMPLEMENT_CONOBJECT(CopyProbe);
+
+TEST_F(SimTest, AssignFieldsFromKeepsEachTextWhateverItsLength)
+{
+   // Short texts, texts either side of the lengths copies switch at, and
+   // long ones.
+   for (U32 length : {0u, 1u, 254u, 255u, 256u, 257u, 700u, 2047u, 3000u})
+   {
+      std::string text;
+      for (U32 i = 0; i < length; i++)
+         text += (char)('a' + i % 26);
+      CopyProbe* source = makeRegistered<CopyProbe>();
+      source->setDataField(st("note"), nullptr, text.c_str());
+      source->setDataField(st("shout"), nullptr, text.c_str());
+      source->setDataField(st("echo"), nullptr, text.c_str());
+
+      CopyProbe copy;
+      copy.assignFieldsFrom(source);
+      SCOPED_TRACE(length);
+      EXPECT_EQ(std::string(copy.mNote ? copy.mNote : ""), text);
+      // The filter changed its own copy; the field keeps the text as given.
+      EXPECT_EQ(std::string(copy.mShout ? copy.mShout : ""), text);
+      ASSERT_EQ(copy.mSeen.size(), 1u);
+      EXPECT_EQ(copy.mSeen[0], text.substr(0, 2047));
+      // The return buffer reused on the way in leaves the value whole.
+      EXPECT_EQ(std::string(copy.mEcho ? copy.mEcho : ""), text);
+      source->deleteObject();
+   }
+}
+
 TEST_F(SimTest, LockedAndHiddenAreDynamicFields)
 {
    SimObject* obj = makeRegistered<SimObject>();

@@ -50,3 +50,38 @@ TEST(MemoCast, AnswersAsDynamicCastWhateverTheTypeBefore)
    Base* mixedBase = &mixed;
    EXPECT_EQ(static_cast<Middle*>(&mixed), memoCast<Middle>(mixedBase));
 }
+
+namespace
+{
+// A class beside Base: objects that have both reach one from the other by a
+// cross cast, at a step that differs between the types.
+struct Side
+{
+   virtual ~Side() = default;
+   int side = 0;
+};
+struct BaseThenSide : Base, Side
+{
+};
+struct SideThenLeaf : Side, Leaf
+{
+   int more = 0;
+};
+}
+
+// The step kept from one object applies only to objects of its type: each
+// object, whatever came before, casts as dynamic_cast casts it.
+TEST(MemoCast, CrossCastsAsDynamicCastWhateverTheTypeBefore)
+{
+   Base base;
+   Leaf leaf;
+   BaseThenSide first;
+   SideThenLeaf second;
+   BaseThenSide firstAgain;
+   Base* const objects[] = {&first, &first, &second, &base, &second, &firstAgain, &leaf, &first, &second};
+   for (Base* object : objects)
+      EXPECT_EQ(dynamic_cast<Side*>(object), memoCrossCast<Side>(object));
+   EXPECT_NE(static_cast<void*>(static_cast<Base*>(&second)), static_cast<void*>(static_cast<Side*>(&second)));
+   Base* none = nullptr;
+   EXPECT_EQ(nullptr, memoCrossCast<Side>(none));
+}
