@@ -19,6 +19,7 @@
 
 #include "platform/platformMutex.h"
 
+#include <cstdint>
 #include <mutex>
 
 namespace Con
@@ -627,6 +628,32 @@ const char* execute(S32 argc, const char* argv[])
    return ent->execute(argc, argv, &gEvalState);
 }
 
+namespace
+{
+/// The interned name of a callback's text. Engine code calls the same few
+/// callbacks by the same texts over and over: each of a few slots keeps the
+/// last text address it saw and the entry found for it, and answers again
+/// while the text there still reads exactly as the entry (a buffer may be
+/// reused for another name). Entries are never removed, so an exact match
+/// is the same look-up's answer; texts no entry has are not kept.
+StringTableEntry callbackName(const char* text)
+{
+   struct Slot
+   {
+      const char* text;
+      StringTableEntry name;
+   };
+   static thread_local Slot slots[8];
+   Slot& slot = slots[(std::uintptr_t(text) >> 3) & 7];
+   if (slot.text == text && slot.name && dStrcmp(slot.name, text) == 0)
+      return slot.name;
+   StringTableEntry name = StringTable->lookup(text);
+   if (name)
+      slot = {text, name};
+   return name;
+}
+} // namespace
+
 const char* execute(SimObject* object, S32 argc, const char* argv[], bool thisCallOnly)
 {
    if (argc < 2 || !object)
@@ -642,7 +669,7 @@ const char* execute(SimObject* object, S32 argc, const char* argv[], bool thisCa
       warnf(ConsoleLogEntry::Script, "Con::execute - %d has no namespace: %s", (S32)id, argv[0]);
       return "";
    }
-   StringTableEntry name = StringTable->lookup(argv[0]);
+   StringTableEntry name = callbackName(argv[0]);
    Namespace::Entry* ent = name ? ns->lookup(name) : nullptr;
    if (!ent)
    {
