@@ -288,6 +288,8 @@ TEST_F(InterpreterObjects, EngineCallsFollowTheTextTheirNameBufferHolds)
    EXPECT_EQ(first, call("KVCBFIRST"));
    EXPECT_EQ(first, call("kvCbFirst"));
    EXPECT_EQ("", call("kvCbDefinedLater"));
+   EXPECT_EQ("second", call("kvCbSecond"));
+   EXPECT_EQ("", call("kvCbDefinedLater"));
    run("function ScriptObject::kvCbDefinedLater(%this) { return \"later\"; }");
    EXPECT_EQ("later", call("kvCbDefinedLater"));
    EXPECT_EQ("second", call("kvCbSecond"));
