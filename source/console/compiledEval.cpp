@@ -301,7 +301,12 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    if (!thisNamespace && gEvalState.getStackDepth())
       thisNamespace = Con::getCurrentNamespace();
 
-   incRefCount();
+   // A run of this block inside another run of it (a call between its own
+   // functions) finds the block current, referenced and its file and root
+   // the current ones: the outer run keeps them so until it leaves.
+   const bool nestedRun = smCurrentCodeBlock == this;
+   if (!nestedRun)
+      incRefCount();
    STR.clearFunctionOffset();
    gRunDepth++;
 
@@ -322,7 +327,8 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       if (!gAborting)
          abortRun(this, ip, gStackOverflow);
       gRunDepth--;
-      decRefCount();
+      if (!nestedRun)
+         decRefCount();
       if (!gRunDepth)
          gAborting = false;
       return "";
@@ -342,7 +348,23 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       }
       Dictionary* fresh = gEvalState.pushCallFrame(runName, thisNamespace, setFrame);
       popFrame = true;
-      for (U32 i = 0; i < paramCount; i++)
+      U32 i = 0;
+      // Numbers marked on the arguments, bound to the entries the frame's
+      // previous call had in the same places (the common case, taken
+      // without the general checks: a taken-back entry has a local's name).
+      if (argNumbers)
+      {
+         for (; i < wanted && argNumbers[i] != StringStack::NoNumber; i++)
+         {
+            Dictionary::Entry* e = fresh->takeBackParameter(nameWord(code, ip + 9 + i * 2));
+            if (!e)
+               break;
+            e->type = Dictionary::Entry::TypeInternalInt;
+            e->ival = (U32)argNumbers[i];
+            e->fval = (F32)argNumbers[i];
+         }
+      }
+      for (; i < paramCount; i++)
       {
          StringTableEntry param = nameWord(code, ip + 9 + i * 2);
          if (!param || !param[0])
@@ -383,11 +405,14 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       TelDebugger->pushStackFrame();
 
    CodeBlock* const savedCodeBlock = smCurrentCodeBlock;
-   smCurrentCodeBlock = this;
-   if (mName)
+   if (!nestedRun)
    {
-      Con::gCurrentFile = mName;
-      Con::gCurrentRoot = mRoot;
+      smCurrentCodeBlock = this;
+      if (mName)
+      {
+         Con::gCurrentFile = mName;
+         Con::gCurrentRoot = mRoot;
+      }
    }
 
    Dictionary* const frame = gEvalState.getStackDepth() ? &gEvalState.getCurrentFrame() : nullptr;
@@ -441,11 +466,11 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       &&OpxFloatToIntShiftRightStore_, &&OpxFloatToIntShiftLeftStore_, &&OpxConstVarFloatAddArg_,
       &&OpxConstVarFloatSubArg_, &&OpxConstVarFloatMulArg_, &&OpxConstVarFloatDivArg_, &&OpxVarLoadTextAdvance_,
       &&OpxVarCreateLoadTextAdvance_, &&OpxFloatToTextAdvance_, &&OpxIntToTextAdvance_, &&OpxRewindStoreField_,
+      &&OpxPushNumberArg_, &&OpxPushText_,
       // byte values of no opcode
 #define KV_NO_OP4 &&OpReturn_, &&OpReturn_, &&OpReturn_, &&OpReturn_
 #define KV_NO_OP16 KV_NO_OP4, KV_NO_OP4, KV_NO_OP4, KV_NO_OP4
-      KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP4, KV_NO_OP4, &&OpReturn_, &&OpReturn_,
-      &&OpReturn_};
+      KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP16, KV_NO_OP4, KV_NO_OP4, &&OpReturn_};
 #undef KV_NO_OP16
 #undef KV_NO_OP4
    static_assert(OpxLast < 256, "opcodes are dispatched by their low byte");
@@ -868,7 +893,20 @@ OpLoadFieldFloat_:
 }
 OpLoadFieldText_:
    if (FieldEntry* entry = selectedEntry(objects))
+   {
+      // A field's value returned to a calling script (which alone sets
+      // argNumbers) goes as it is: the call site copies it at once, or
+      // takes the number its text is.
+      if (code[ip] == OpReturn && argNumbers)
+      {
+         if (entry->numbersKnown)
+            KV_RETURN_NUMBER_IF_WANTED(entry->intValue,
+                                       entry->intValue > -16777216 && entry->intValue < 16777216);
+         result = entry->value;
+         goto leave;
+      }
       STR.setStringValue(entry->value);
+   }
    else
    {
       KV_SAVE_TOPS();
@@ -1139,9 +1177,30 @@ OpPushTaggedText_:
    KV_NEXT();
 }
 OpPushText_:
+   if (code[ip - 1] == op)
+   {
+      S64 number;
+      op = code[ip - 1] = ip + 1 < codeSize && code[ip + 1] == OpPushArg &&
+                                isCanonicalSmallInteger(curStrings + code[ip], number)
+                             ? OpxPushNumberArg
+                             : OpxPushText;
+      KV_DISPATCH();
+   }
+OpxPushText_:
    STR.setStringValue(curStrings + code[ip]);
    ip++;
    KV_NEXT();
+OpxPushNumberArg_:
+{
+   // The literal's text is "%d" of its number, as the argument's text is
+   // when something reads it.
+   S64 number = 0;
+   isCanonicalSmallInteger(curStrings + code[ip], number);
+   ip += 2;
+   KV_TEXT_ROOM();
+   STR.advanceDeferredNumberArg((S32)number);
+   KV_NEXT();
+}
 OpPushName_:
    STR.setStringValue(nameWord(code, ip));
    ip += 2;
@@ -1572,15 +1631,19 @@ leave:
    else if (gEvalState.traceOn)
       traceLeaving(packageName, thisNamespace, runName, result);
 
-   smCurrentCodeBlock = savedCodeBlock;
-   if (savedCodeBlock && savedCodeBlock->mName)
+   if (!nestedRun)
    {
-      Con::gCurrentFile = savedCodeBlock->mName;
-      Con::gCurrentRoot = savedCodeBlock->mRoot;
+      smCurrentCodeBlock = savedCodeBlock;
+      if (savedCodeBlock && savedCodeBlock->mName)
+      {
+         Con::gCurrentFile = savedCodeBlock->mName;
+         Con::gCurrentRoot = savedCodeBlock->mRoot;
+      }
    }
    gRunDepth--;
    if (!gRunDepth)
       gAborting = false;
-   decRefCount();   // may destroy this block
+   if (!nestedRun)
+      decRefCount();   // may destroy this block
    return result;
 }

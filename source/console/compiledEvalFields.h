@@ -77,6 +77,10 @@ KV_FIELD_INLINE bool onlyDynamic(SimObject* object, StringTableEntry field)
 
 /// onlyDynamic for the entry's object and name, noted on the entry when true.
 bool notePlainField(SimObject* object, FieldEntry* entry);
+/// Notes on the entry that onlyDynamic holds for its object and name (the
+/// caller has just found so); nothing while the object's persistent fields
+/// are not in use, as onlyDynamic then searched none.
+void markPlainField(SimObject* object, FieldEntry* entry);
 
 /// The entry a cache word holds, when it still is the dictionary's field of
 /// that name.

@@ -67,12 +67,20 @@ bool notePlainField(SimObject* object, FieldEntry* entry)
 {
    if (!onlyDynamic(object, entry->slotName))
       return false;
+   markPlainField(object, entry);
+   return true;
+}
+
+void markPlainField(SimObject* object, FieldEntry* entry)
+{
+   // Without the persistent fields in use onlyDynamic looked at none.
+   if (!(object->getFlags() & SimObject::ModStaticFields))
+      return;
    if (const AbstractClassRep* rep = object->getClassRep())
    {
       entry->plainClass = rep;
       entry->plainFieldCount = (U32)rep->getFieldList().size();
    }
-   return true;
 }
 
 bool searchPersistent(NotPersistent& known, const AbstractClassRep* rep, StringTableEntry field, U32 size)
@@ -210,7 +218,10 @@ const char* getField(SimObject* object, StringTableEntry field, const char* inde
          if (!entry)
             return "";
          if (cache)
+         {
             *cache = (CodeWord)(dsize_t)entry;
+            markPlainField(object, entry);   // what selectedEntry would note
+         }
       }
       return entry->value;
    }
@@ -239,7 +250,10 @@ void setField(SimObject* object, StringTableEntry field, const char* index, cons
       }
       FieldEntry* entry = fields->setField(field, value);
       if (cache)
+      {
          *cache = (CodeWord)(dsize_t)entry;
+         markPlainField(object, entry);   // what selectedEntry would note
+      }
       return;
    }
    const StatementSite site(block, ip);

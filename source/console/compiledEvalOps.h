@@ -118,7 +118,11 @@ enum FusedOpcodes : U32
    // OpTextRewindTerminate, OpStoreFieldText: a dynamic field given a text
    // marked as a number's also notes the number.
    OpxRewindStoreField,
-   OpxLast = OpxRewindStoreField
+   // OpPushText of a literal that is a small integer's own text ("%d" of
+   // it), followed by OpPushArg: the number goes on as a marked argument.
+   OpxPushNumberArg,
+   OpxPushText,   ///< OpPushText that fuses with nothing
+   OpxLast = OpxPushText
 };
 
 /// The fused opcode of OpFloatToInt followed by the instruction at `after`

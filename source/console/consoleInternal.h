@@ -324,23 +324,26 @@ public:
    /// unlinking and relinking them.
    Entry* addParameter(StringTableEntry name)
    {
+      if (Entry* e = takeBackParameter(name))
+         return e;
       if (mParked)
-      {
-         if (mRevived < mListedCount && mListedEntries[mRevived]->name == name)
-         {
-            Entry* e = mListedEntries[mRevived++];
-            e->scope = nullptr;
-            e->type = Entry::TypeInternalString;
-            if (e->sval)
-               e->sval[0] = 0;   // the buffer is kept for the next text
-            e->ival = 0;
-            e->fval = 0;
-            e->dataPtr = nullptr;
-            return e;
-         }
          unpark();
-      }
       return addNew(name);
+   }
+   /// addParameter when it takes back an entry; else null and nothing done.
+   Entry* takeBackParameter(StringTableEntry name)
+   {
+      if (!mParked || mRevived >= mListedCount || mListedEntries[mRevived]->name != name)
+         return nullptr;
+      Entry* e = mListedEntries[mRevived++];
+      e->scope = nullptr;
+      e->type = Entry::TypeInternalString;
+      if (e->sval)
+         e->sval[0] = 0;   // the buffer is kept for the next text
+      e->ival = 0;
+      e->fval = 0;
+      e->dataPtr = nullptr;
+      return e;
    }
    /// Ends the parameters of a frame from pushCallFrame: the entries of the
    /// previous call that were not taken back are released.

@@ -6,6 +6,7 @@
 // exactly what the general routine gives; anything else goes to it.
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/platform.h"
 
@@ -164,8 +165,15 @@ inline U32 formatInt(char* buffer, S32 value)
 /// below a million in size (negative zero prints "-0", which is not).
 inline bool printsAsInteger(F64 value)
 {
-   return value > -1000000.0 && value < 1000000.0 && (F64)(S32)value == value &&
-          (value != 0 || !std::signbit(value));
+   // In range (NaN is not) and whole: converting back gives the same bits,
+   // which also tells -0 from 0.
+   if (!(std::fabs(value) < 1000000.0))
+      return false;
+   const F64 whole = (F64)(S32)value;
+   U64 a, b;
+   std::memcpy(&a, &whole, sizeof(a));
+   std::memcpy(&b, &value, sizeof(b));
+   return a == b;
 }
 
 /// "%g" into buffer (at least 32 bytes) for any value; the length. Exact

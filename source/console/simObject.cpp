@@ -13,6 +13,13 @@
 #include "core/frameAllocator.h"
 #include "core/tProbeTable.h"
 
+#include <cstddef>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 //---------------------------------------------------------------- notification index
 
 namespace
@@ -63,6 +70,82 @@ struct SimObject::NotifyIndex : tProbeTable<NotifyTraits>
 };
 
 IMPLEMENT_CONOBJECT(SimObject);
+
+//---------------------------------------------------------------- storage
+
+namespace
+{
+/// Scripts make and delete objects by the thousand, mostly of a few
+/// classes: the blocks of deleted objects are kept per exact size, a few of
+/// each size and thread, for the next objects of that size (they are still
+/// in the caches). A size has one list, chosen by its bits; a size whose
+/// list another size holds, and blocks beyond a full list, go back to the
+/// heap. A kept block is off limits to the address sanitizer until it is
+/// handed out again.
+struct KeptBlocks
+{
+   enum
+   {
+      Sizes = 64,
+      PerSize = 16
+   };
+   static U32 listOf(std::size_t size) { return (U32)(size >> 3) & (Sizes - 1); }
+   std::size_t size[Sizes];
+   U32 count[Sizes];
+   void* blocks[Sizes][PerSize];
+};
+thread_local KeptBlocks tKeptBlocks;
+
+inline void markBlockIdle(void* block, std::size_t size)
+{
+#if defined(__SANITIZE_ADDRESS__)
+   ASAN_POISON_MEMORY_REGION(block, size);
+#else
+   (void)block;
+   (void)size;
+#endif
+}
+
+inline void markBlockInUse(void* block, std::size_t size)
+{
+#if defined(__SANITIZE_ADDRESS__)
+   ASAN_UNPOISON_MEMORY_REGION(block, size);
+#else
+   (void)block;
+   (void)size;
+#endif
+}
+}
+
+void* SimObject::operator new(std::size_t size)
+{
+   KeptBlocks& kept = tKeptBlocks;
+   const U32 i = KeptBlocks::listOf(size);
+   if (kept.size[i] == size && kept.count[i])
+   {
+      void* block = kept.blocks[i][--kept.count[i]];
+      markBlockInUse(block, size);
+      return block;
+   }
+   return ::operator new(size);
+}
+
+void SimObject::operator delete(void* block, std::size_t size)
+{
+   if (!block)
+      return;
+   KeptBlocks& kept = tKeptBlocks;
+   const U32 i = KeptBlocks::listOf(size);
+   if (!kept.count[i])
+      kept.size[i] = size;   // an empty list serves whichever size comes
+   if (kept.size[i] == size && kept.count[i] < KeptBlocks::PerSize)
+   {
+      markBlockIdle(block, size);
+      kept.blocks[i][kept.count[i]++] = block;
+      return;
+   }
+   ::operator delete(block);
+}
 
 namespace
 {

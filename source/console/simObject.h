@@ -132,6 +132,11 @@ public:
    explicit SimObject(U8 namespaceLinkMask = 0);
    ~SimObject() override;
 
+   /// Objects' blocks are kept for the next objects of the same size (see
+   /// simObject.cpp); classes may bring their own.
+   static void* operator new(std::size_t size);
+   static void operator delete(void* block, std::size_t size);
+
    DECLARE_CONOBJECT(SimObject);
    static void initPersistFields();
 
