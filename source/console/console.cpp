@@ -19,6 +19,7 @@
 
 #include "platform/platformMutex.h"
 
+#include <cstdint>
 #include <mutex>
 
 namespace Con
@@ -627,6 +628,45 @@ const char* execute(S32 argc, const char* argv[])
    return ent->execute(argc, argv, &gEvalState);
 }
 
+namespace
+{
+/// The interned name of a callback's text, or null when the table has none.
+/// Engine code calls the same few callbacks by the same texts over and over,
+/// many of them never interned (no script defines them): each of a few slots
+/// keeps the last text address it saw, a copy of the text and the answer,
+/// and gives the answer again while the text there still reads the same (a
+/// buffer may be reused for another name) and, for a text the table lacked,
+/// while the table has gained no entry. Entries are never removed, so an
+/// exact match is the same look-up's answer.
+StringTableEntry callbackName(const char* text)
+{
+   struct Slot
+   {
+      const char* text;
+      StringTableEntry name;
+      const _StringTable* table;
+      U32 items;
+      char copy[32];
+   };
+   static thread_local Slot slots[8];
+   Slot& slot = slots[(std::uintptr_t(text) >> 3) & 7];
+   if (slot.text == text && slot.table == StringTable && (slot.name || slot.items == StringTable->getItemCount()) &&
+       dStrcmp(slot.copy, text) == 0)
+      return slot.name;
+   StringTableEntry name = StringTable->lookup(text);
+   const U32 length = dStrlen(text);
+   if (length < sizeof(slot.copy))
+   {
+      slot.text = text;
+      slot.name = name;
+      slot.table = StringTable;
+      slot.items = StringTable->getItemCount();
+      dMemcpy(slot.copy, text, length + 1);
+   }
+   return name;
+}
+} // namespace
+
 const char* execute(SimObject* object, S32 argc, const char* argv[], bool thisCallOnly)
 {
    if (argc < 2 || !object)
@@ -642,7 +682,7 @@ const char* execute(SimObject* object, S32 argc, const char* argv[], bool thisCa
       warnf(ConsoleLogEntry::Script, "Con::execute - %d has no namespace: %s", (S32)id, argv[0]);
       return "";
    }
-   StringTableEntry name = StringTable->lookup(argv[0]);
+   StringTableEntry name = callbackName(argv[0]);
    Namespace::Entry* ent = name ? ns->lookup(name) : nullptr;
    if (!ent)
    {

@@ -606,21 +606,26 @@ void SimObject::freeNotify(Notify* note)
 {
    note->type = Notify::Free;
    note->ptr = nullptr;
+   note->partner = nullptr;
+   note->owner = nullptr;
    gNotifyPool.free(note);
 }
 
-void SimObject::pushNotify(void* ptr, Notify::Type type)
+SimObject::Notify* SimObject::pushNotify(void* ptr, Notify::Type type)
 {
    Notify* note = allocNotify();
    note->type = type;
    note->ptr = ptr;
    note->prev = nullptr;
+   note->partner = nullptr;
+   note->owner = this;
    note->next = mNotifyList;
    if (mNotifyList)
       mNotifyList->prev = note;
    mNotifyList = note;
    if (mNotifyIndex)
       mNotifyIndex->file(note);
+   return note;
 }
 
 void SimObject::unlinkNotify(Notify* note)
@@ -640,11 +645,23 @@ void SimObject::unlinkNotify(Notify* note)
       return;
    }
    NotifyTraits::Entry* entry = mNotifyIndex->find(NotifyKey{note->ptr, (U32)note->type});
-   AssertFatal(entry && entry->first == note, "SimObject::unlinkNotify - not the first record of its kind");
-   if (note->nextAlike)
-      entry->first = note->nextAlike;
-   else
-      mNotifyIndex->erase(entry);
+   AssertFatal(entry, "SimObject::unlinkNotify - record not indexed");
+   if (entry->first == note)
+   {
+      if (note->nextAlike)
+         entry->first = note->nextAlike;
+      else
+         mNotifyIndex->erase(entry);
+      return;
+   }
+   // A later record of its kind (a pointer registered twice).
+   for (Notify* alike = entry->first; alike->nextAlike; alike = alike->nextAlike)
+      if (alike->nextAlike == note)
+      {
+         alike->nextAlike = note->nextAlike;
+         return;
+      }
+   AssertFatal(false, "SimObject::unlinkNotify - record not indexed");
 }
 
 void SimObject::buildNotifyIndex()
@@ -685,34 +702,59 @@ SimObject::Notify* SimObject::removeNotify(void* ptr, Notify::Type type)
    return found;
 }
 
+// A listener's back link and the watched object's delete notice are made
+// together and always leave together, each being the newest of its kind in
+// its list when it goes; so each names the other, and the listener's often
+// long list (a set's, one back link a member) is never searched.
+void SimObject::dropPartner(Notify* note, SimObject* watched, Notify::Type type)
+{
+   Notify* other = note->partner;
+   if (other && other->owner == this && other->partner == note && other->type == type && other->ptr == watched)
+      unlinkNotify(other);
+   else
+      other = removeNotify(watched, type);
+   if (other)
+      freeNotify(other);
+}
+
 void SimObject::deleteNotify(SimObject* obj)
 {
    // An object going away needs no word of it (a set may hold itself).
    if (obj == this)
       return;
-   obj->pushNotify(this, Notify::DeleteNotify);
-   pushNotify(obj, Notify::BackLink);
+   Notify* notice = obj->pushNotify(this, Notify::DeleteNotify);
+   Notify* back = pushNotify(obj, Notify::BackLink);
+   notice->partner = back;
+   back->partner = notice;
 }
 
 void SimObject::clearNotify(SimObject* obj)
 {
    if (obj == this)
       return;
+   // Without the notice there is no back link either (see dropPartner).
    if (Notify* note = obj->removeNotify(this, Notify::DeleteNotify))
+   {
+      dropPartner(note, obj, Notify::BackLink);
       freeNotify(note);
-   if (Notify* note = removeNotify(obj, Notify::BackLink))
-      freeNotify(note);
+   }
 }
 
-void SimObject::registerReference(SimObject** ptr)
+SimObject::Notify* SimObject::registerReference(SimObject** ptr)
 {
-   pushNotify(ptr, Notify::ObjectRef);
+   return pushNotify(ptr, Notify::ObjectRef);
 }
 
-void SimObject::unregisterReference(SimObject** ptr)
+void SimObject::unregisterReference(SimObject** ptr, Notify* record)
 {
-   if (Notify* note = removeNotify(ptr, Notify::ObjectRef))
-      freeNotify(note);
+   // A record handed back still names the pointer when it is this object's
+   // registration of it; otherwise the pointer's record is searched for.
+   if (record && record->owner == this && record->ptr == ptr && record->type == Notify::ObjectRef)
+      unlinkNotify(record);
+   else
+      record = removeNotify(ptr, Notify::ObjectRef);
+   if (record)
+      freeNotify(record);
 }
 
 void SimObject::clearAllNotifications()
@@ -725,8 +767,7 @@ void SimObject::clearAllNotifications()
       if (note->type == Notify::BackLink)
       {
          SimObject* watched = static_cast<SimObject*>(note->ptr);
-         if (Notify* other = watched->removeNotify(this, Notify::DeleteNotify))
-            freeNotify(other);
+         watched->dropPartner(note, this, Notify::DeleteNotify);
          unlinkNotify(note);
          freeNotify(note);
       }
@@ -741,17 +782,20 @@ void SimObject::processDeleteNotifies()
       unlinkNotify(note);
       Notify::Type type = note->type;
       void* ptr = note->ptr;
-      freeNotify(note);
 
       if (type == Notify::DeleteNotify)
       {
          SimObject* listener = static_cast<SimObject*>(ptr);
-         if (Notify* back = listener->removeNotify(this, Notify::BackLink))
-            freeNotify(back);
+         listener->dropPartner(note, this, Notify::BackLink);
+         freeNotify(note);
          listener->onDeleteNotify(this);
       }
-      else if (type == Notify::ObjectRef)
-         *static_cast<SimObject**>(ptr) = nullptr;
+      else
+      {
+         freeNotify(note);
+         if (type == Notify::ObjectRef)
+            *static_cast<SimObject**>(ptr) = nullptr;
+      }
    }
 }
 

@@ -61,6 +61,8 @@ public:
       Notify* next;
       Notify* prev;        ///< the record before this one, null for the first
       Notify* nextAlike;   ///< while the list is indexed: the next record of the same type and pointer
+      Notify* partner;     ///< a back link's delete notice and the reverse; null for other records
+      SimObject* owner;    ///< the object whose list holds the record
    };
 
    /// The value a name link holds while the object is in no bucket.
@@ -117,10 +119,13 @@ protected:
    static Notify* allocNotify();
    static void freeNotify(Notify* note);
    Notify* removeNotify(void* ptr, Notify::Type type);
-   void pushNotify(void* ptr, Notify::Type type);
-   /// Takes a record out of this object's list; it must be the first of its
-   /// type and pointer there.
+   Notify* pushNotify(void* ptr, Notify::Type type);
+   /// Takes a record out of this object's list.
    void unlinkNotify(Notify* note);
+   /// Takes out and frees the partner of a record being taken out of
+   /// `watched`'s list: the record of this object that `note` pairs with,
+   /// or (should the pair be broken) this object's first record of the key.
+   void dropPartner(Notify* note, SimObject* watched, Notify::Type type);
    void buildNotifyIndex();
 
 public:
@@ -253,9 +258,12 @@ public:
    void deleteNotify(SimObject* obj);
    /// Withdraws one deleteNotify request.
    void clearNotify(SimObject* obj);
-   /// The pointer at `obj` is set to null when this object goes.
-   void registerReference(SimObject** obj);
-   void unregisterReference(SimObject** obj);
+   /// The pointer at `obj` is set to null when this object goes. The record
+   /// returned lets unregisterReference find it at once.
+   Notify* registerReference(SimObject** obj);
+   /// Withdraws a registration; `record` is what registerReference returned
+   /// for it (or null, when the pointer's record is searched for).
+   void unregisterReference(SimObject** obj, Notify* record = nullptr);
    void clearAllNotifications();
    void processDeleteNotifies();
 

@@ -11,22 +11,23 @@ template <class T>
 class SimObjectPtr
 {
    SimObject* mObj;
+   /// The registration's record in mObj's list, while mObj is set.
+   SimObject::Notify* mRecord;
 
    void set(SimObject* obj)
    {
       if (mObj == obj)
          return;
       if (mObj)
-         mObj->unregisterReference(&mObj);
+         mObj->unregisterReference(&mObj, mRecord);
       mObj = obj;
-      if (mObj)
-         mObj->registerReference(&mObj);
+      mRecord = mObj ? mObj->registerReference(&mObj) : nullptr;
    }
 
 public:
-   SimObjectPtr() : mObj(nullptr) {}
-   SimObjectPtr(T* ptr) : mObj(nullptr) { set(ptr); }
-   SimObjectPtr(const SimObjectPtr& other) : mObj(nullptr) { set(other.mObj); }
+   SimObjectPtr() : mObj(nullptr), mRecord(nullptr) {}
+   SimObjectPtr(T* ptr) : mObj(nullptr), mRecord(nullptr) { set(ptr); }
+   SimObjectPtr(const SimObjectPtr& other) : mObj(nullptr), mRecord(nullptr) { set(other.mObj); }
    ~SimObjectPtr() { set(nullptr); }
 
    SimObjectPtr& operator=(const SimObjectPtr& other)

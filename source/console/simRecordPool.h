@@ -25,6 +25,10 @@ public:
       if (T* record = mFreeList)
       {
          mFreeList = record->next;
+         // Freed records lie anywhere in the arena: the next one's line is
+         // fetched now, so the next alloc does not wait for it.
+         if (mFreeList)
+            __builtin_prefetch(mFreeList, 1);
          return record;
       }
       if (!mChunker)

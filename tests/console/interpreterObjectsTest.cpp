@@ -9,6 +9,7 @@
 
 #include "console/compiledEval.h"
 #include "console/consoleTypes.h"
+#include "console/scriptObjects.h"
 #include "console/stringStack.h"
 
 // Refuses to be added.
@@ -263,4 +264,34 @@ TEST_F(InterpreterObjects, MethodCallsRestoreTheCallersObject)
    }, "()", 1, 1);
    EXPECT_EQ("211", run("return KvFirst.outer();"));
    EXPECT_EQ(nullptr, gEvalState.thisObject);
+}
+
+TEST_F(InterpreterObjects, EngineCallsFollowTheTextTheirNameBufferHolds)
+{
+   // Engine code calling methods by name through one buffer: each call takes
+   // the name the buffer holds at that moment, including a name scripts
+   // define only after the buffer first held it, and case variants.
+   run("function ScriptObject::kvCbFirst(%this) { return \"first\" SPC %this.getId(); }"
+       "function ScriptObject::kvCbSecond(%this) { return \"second\"; }");
+   ScriptObject* obj = new ScriptObject;
+   ASSERT_TRUE(obj->registerObject());
+   char name[32];
+   const char* argv[2] = {name, ""};
+   auto call = [&](const char* text) {
+      dStrcpy(name, text);
+      return std::string(Con::execute(obj, 2, argv));
+   };
+   const std::string first = std::string("first ") + obj->getIdString();
+   EXPECT_EQ(first, call("kvCbFirst"));
+   EXPECT_EQ(first, call("kvCbFirst"));
+   EXPECT_EQ("second", call("kvCbSecond"));
+   EXPECT_EQ(first, call("KVCBFIRST"));
+   EXPECT_EQ(first, call("kvCbFirst"));
+   EXPECT_EQ("", call("kvCbDefinedLater"));
+   EXPECT_EQ("second", call("kvCbSecond"));
+   EXPECT_EQ("", call("kvCbDefinedLater"));
+   run("function ScriptObject::kvCbDefinedLater(%this) { return \"later\"; }");
+   EXPECT_EQ("later", call("kvCbDefinedLater"));
+   EXPECT_EQ("second", call("kvCbSecond"));
+   obj->deleteObject();
 }

@@ -677,3 +677,106 @@ TEST_F(SimTest, MemberDeletionReachesEverySetAndPointer)
    for (SimSet* set : sets)
       set->deleteObject();
 }
+
+TEST_F(SimTest, PairedRecordsLeaveTogetherInEveryOrder)
+{
+   // A listener's back link and the watched object's notice go together
+   // whichever side ends them: a withdrawal, the watched object's deletion
+   // or the listener's. The listeners watch many objects (long, indexed
+   // lists) and some objects twice; the model counts requests per pair.
+   const U32 count = 40;
+   FieldProbe* listeners[2] = {makeRegistered<FieldProbe>(), makeRegistered<FieldProbe>()};
+   // Pointers at the listeners, registered first and withdrawn by address:
+   // the searches index the listeners' lists while the pairs come and go.
+   SimObject* held[2][3];
+   for (U32 l = 0; l < 2; l++)
+      for (SimObject*& p : held[l])
+      {
+         p = listeners[l];
+         listeners[l]->registerReference(&p);
+      }
+   std::vector<SimObject*> objects;
+   for (U32 i = 0; i < count; i++)
+   {
+      objects.push_back(makeRegistered<SimObject>());
+      for (FieldProbe* listener : listeners)
+      {
+         listener->deleteNotify(objects[i]);
+         if (i % 5 == 0)
+            listener->deleteNotify(objects[i]);
+      }
+   }
+   for (U32 l = 0; l < 2; l++)
+      listeners[l]->unregisterReference(&held[l][0]);
+   held[0][0] = held[1][0] = nullptr;
+   // Withdrawals oldest first from one listener, newest first from the other.
+   for (U32 i = 0; i < count; i += 3)
+      listeners[0]->clearNotify(objects[i]);
+   for (U32 i = count; i-- > 0;)
+      if (i % 4 == 0)
+         listeners[1]->clearNotify(objects[i]);
+   // Every second object goes while both listeners live.
+   S32 expected[2] = {0, 0};
+   for (U32 i = 1; i < count; i += 2)
+   {
+      for (U32 l = 0; l < 2; l++)
+      {
+         const bool withdrawn = l == 0 ? i % 3 == 0 : i % 4 == 0;
+         expected[l] += (i % 5 == 0 ? 2 : 1) - (withdrawn ? 1 : 0);
+      }
+      objects[i]->deleteObject();
+   }
+   EXPECT_EQ(expected[0], listeners[0]->mDeleteNotices);
+   EXPECT_EQ(expected[1], listeners[1]->mDeleteNotices);
+   for (U32 l = 0; l < 2; l++)
+      listeners[l]->unregisterReference(&held[l][1]);
+   // The first listener goes: the remaining objects forget it, and the second
+   // still hears of each once per request left.
+   listeners[0]->deleteObject();
+   for (U32 i = 0; i < count; i += 2)
+   {
+      expected[1] += (i % 5 == 0 ? 2 : 1) - (i % 4 == 0 ? 1 : 0);
+      objects[i]->deleteObject();
+   }
+   EXPECT_EQ(expected[1], listeners[1]->mDeleteNotices);
+   listeners[1]->deleteObject();
+   for (U32 l = 0; l < 2; l++)
+      for (U32 i = 0; i < 3; i++)
+         EXPECT_EQ(i == 1 ? listeners[l] : nullptr, held[l][i]) << l << " " << i;
+}
+
+TEST_F(SimTest, ManyPointersMovedBetweenObjects)
+{
+   // Pointers to one object (enough to index its list) move to another one
+   // by one in a mixed order, some back again; each ends on the object it
+   // last took, and only the pointers at a deleted object become null.
+   SimObject* first = makeRegistered<SimObject>();
+   SimObject* second = makeRegistered<SimObject>();
+   std::vector<SimObjectPtr<SimObject>> pointers(48);
+   for (SimObjectPtr<SimObject>& p : pointers)
+      p = first;
+   std::vector<SimObject*> model(pointers.size(), first);
+   for (U32 i = 0; i < pointers.size(); i++)
+   {
+      const U32 k = (i * 29) % pointers.size();
+      pointers[k] = second;
+      model[k] = second;
+      if (i % 7 == 3)
+      {
+         const U32 back = (k + 11) % pointers.size();
+         pointers[back] = first;
+         model[back] = first;
+      }
+   }
+   pointers[5] = nullptr;
+   model[5] = nullptr;
+   for (U32 i = 0; i < pointers.size(); i++)
+      EXPECT_EQ(model[i], pointers[i].getObject()) << i;
+   second->deleteObject();
+   for (U32 i = 0; i < pointers.size(); i++)
+      EXPECT_EQ(model[i] == first ? first : nullptr, pointers[i].getObject()) << i;
+   pointers.resize(10);
+   first->deleteObject();
+   for (const SimObjectPtr<SimObject>& p : pointers)
+      EXPECT_TRUE(p.isNull());
+}
