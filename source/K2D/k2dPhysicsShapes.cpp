@@ -11,7 +11,7 @@
 #include <mutex>
 #include <vector>
 
-#include "K2D/k2dReusedBlocks.h"
+#include "core/reusedBlocks.h"
 
 //------------------------------------------------------------------ polygon storage
 
@@ -53,9 +53,9 @@ inline void poisonList(const Vector<k2dVector>& list, bool poison)
 {
    const std::size_t bytes = list.capacity() * sizeof(k2dVector);
    if (poison)
-      k2dMarkBlockIdle(list.address(), bytes);
+      markBlockIdle(list.address(), bytes);
    else
-      k2dMarkBlockInUse(list.address(), bytes);
+      markBlockInUse(list.address(), bytes);
 }
 } // namespace
 

@@ -13,7 +13,7 @@
 #include <new>
 #include <vector>
 
-#include "K2D/k2dReusedBlocks.h"
+#include "core/reusedBlocks.h"
 
 static_assert(alignof(k2dSceneObject) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__,
               "scene objects come from the plain operator new");
@@ -72,7 +72,7 @@ void* k2dSceneObject::operator new(std::size_t size)
          list->blocks.pop_back();
          r.idleBytes -= size;
          r.idleHint.store(r.idleBytes, std::memory_order_relaxed);
-         k2dMarkBlockInUse(block, size);
+         markBlockInUse(block, size);
          return block;
       }
    }
@@ -106,7 +106,7 @@ void k2dSceneObject::operator delete(void* block, std::size_t size)
          }
          r.idleBytes += size;
          r.idleHint.store(r.idleBytes, std::memory_order_relaxed);
-         k2dMarkBlockIdle(block, size);
+         markBlockIdle(block, size);
          return;
       }
    }

@@ -13,14 +13,11 @@
 #include "console/simFieldDictionary.h"
 #include "console/simRecordPool.h"
 #include "core/frameAllocator.h"
+#include "core/reusedBlocks.h"
 #include "core/tProbeTable.h"
 
 #include <cstddef>
 #include <new>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#endif
 
 //---------------------------------------------------------------- notification index
 
@@ -97,26 +94,6 @@ struct KeptBlocks
    void* blocks[Sizes][PerSize];
 };
 thread_local KeptBlocks tKeptBlocks;
-
-inline void markBlockIdle(void* block, std::size_t size)
-{
-#if defined(__SANITIZE_ADDRESS__)
-   ASAN_POISON_MEMORY_REGION(block, size);
-#else
-   (void)block;
-   (void)size;
-#endif
-}
-
-inline void markBlockInUse(void* block, std::size_t size)
-{
-#if defined(__SANITIZE_ADDRESS__)
-   ASAN_UNPOISON_MEMORY_REGION(block, size);
-#else
-   (void)block;
-   (void)size;
-#endif
-}
 }
 
 void* SimObject::operator new(std::size_t size)

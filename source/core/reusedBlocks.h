@@ -1,5 +1,5 @@
-#ifndef _KORVANE_K2DREUSEDBLOCKS_H_
-#define _KORVANE_K2DREUSEDBLOCKS_H_
+#ifndef _KORVANE_REUSEDBLOCKS_H_
+#define _KORVANE_REUSEDBLOCKS_H_
 
 // Marking memory kept for reuse (freed objects' blocks, destroyed bodies'
 // vertex lists) as off limits until it is handed out again, so that the
@@ -12,7 +12,7 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
-inline void k2dMarkBlockIdle(const void* block, std::size_t size)
+inline void markBlockIdle(const void* block, std::size_t size)
 {
 #if defined(__SANITIZE_ADDRESS__)
    ASAN_POISON_MEMORY_REGION(block, size);
@@ -22,7 +22,7 @@ inline void k2dMarkBlockIdle(const void* block, std::size_t size)
 #endif
 }
 
-inline void k2dMarkBlockInUse(const void* block, std::size_t size)
+inline void markBlockInUse(const void* block, std::size_t size)
 {
 #if defined(__SANITIZE_ADDRESS__)
    ASAN_UNPOISON_MEMORY_REGION(block, size);
