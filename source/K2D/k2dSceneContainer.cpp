@@ -89,9 +89,9 @@ k2dBinReference* k2dSceneContainer::takeReference()
    return reference;
 }
 
-k2dBinReference* k2dSceneContainer::linkReference(k2dSceneObject* object, k2dBinReference* head, U32 bin)
+k2dBinReference* k2dSceneContainer::linkReference(k2dSceneObject* object, k2dBinReference* head, U32 bin,
+                                                  k2dBinReference* reference)
 {
-   k2dBinReference* reference = takeReference();
    reference->mSceneObject = object;
    reference->mPreviousBinReference = head;
    reference->mNextBinReference = head->mNextBinReference;
@@ -105,21 +105,26 @@ k2dBinReference* k2dSceneContainer::linkReference(k2dSceneObject* object, k2dBin
    reference->mBin = bin;
    reference->mEntry = entries.size();
    entries.makeRoom();
-   entries.mCollisionAreas.push_back(object->mCollisionArea);
-   entries.mWorldClipRectangles.push_back(object->mWorldClipRectangle);
-   entries.mObjects.push_back(object);
-   entries.mReferences.push_back(reference);
+   entries.mCollisionAreas.push_back_noresize(object->mCollisionArea);
+   entries.mWorldClipRectangles.push_back_noresize(object->mWorldClipRectangle);
+   entries.mObjects.push_back_noresize(object);
+   entries.mReferences.push_back_noresize(reference);
    return reference;
 }
 
 void k2dSceneContainer::unlinkReference(k2dBinReference* reference)
+{
+   detachReference(reference);
+   freeReference(reference);
+}
+
+void k2dSceneContainer::detachReference(k2dBinReference* reference)
 {
    reference->mPreviousBinReference->mNextBinReference = reference->mNextBinReference;
    if (reference->mNextBinReference)
       reference->mNextBinReference->mPreviousBinReference = reference->mPreviousBinReference;
 
    mBinEntries[reference->mBin].remove(reference->mEntry);
-   freeReference(reference);
 }
 
 void k2dBinEntries::remove(U32 index)
@@ -276,18 +281,37 @@ void k2dSceneContainer::addSceneObjectDirect(k2dSceneObject* object, U32 minX, U
    object->mBinRectangle[2] = maxX;
    object->mBinRectangle[3] = maxY;
 
+   linkSceneObject(object, minX, minY, maxX, maxY, nullptr);
+}
+
+void k2dSceneContainer::linkSceneObject(k2dSceneObject* object, U32 minX, U32 minY, U32 maxX, U32 maxY,
+                                        k2dBinReference* spare)
+{
+   // Spare references (an old chain) are used before the free list's.
+   auto take = [&]() {
+      if (!spare)
+         return takeReference();
+      k2dBinReference* reference = spare;
+      spare = spare->mNextSceneObjectReference;
+      return reference;
+   };
    if (maxX - minX + 1 < mBinCount || maxY - minY + 1 < mBinCount)
    {
       k2dBinReference** chain = &object->mBinReferenceChain;
       forEachBin(minX, minY, maxX, maxY, [&](U32 bin) {
-         k2dBinReference* reference = linkReference(object, &mBins[bin], bin);
+         k2dBinReference* reference = linkReference(object, &mBins[bin], bin, take());
          *chain = reference;
          chain = &reference->mNextSceneObjectReference;
       });
-      return;
    }
-
-   object->mBinReferenceChain = linkReference(object, &mSceneWideBin, mBinCount * mBinCount);
+   else
+      object->mBinReferenceChain = linkReference(object, &mSceneWideBin, mBinCount * mBinCount, take());
+   while (spare)
+   {
+      k2dBinReference* next = spare->mNextSceneObjectReference;
+      freeReference(spare);
+      spare = next;
+   }
 }
 
 void k2dSceneContainer::removeSceneObject(k2dSceneObject* object)
@@ -329,11 +353,14 @@ void k2dSceneContainer::refreshSceneObjectAreas(k2dSceneObject* object)
 
 void k2dSceneContainer::checkSceneObjectBins(k2dSceneObject* object)
 {
-   // The copies follow the object also where its links stay as they are.
-   if (object->mBinReferenceChain)
-      refreshSceneObjectAreas(object);
+   // The copies follow the object also where its links stay as they are
+   // (new links take fresh copies).
    if (!object->isEnabled())
+   {
+      if (object->mBinReferenceChain)
+         refreshSceneObjectAreas(object);
       return;
+   }
    if (!object->mBinReferenceChain)
    {
       addSceneObject(object);
@@ -351,9 +378,22 @@ void k2dSceneContainer::checkSceneObjectBins(k2dSceneObject* object)
    }
    const U32* r = object->mBinRectangle;
    if (r[0] == minX && r[1] == minY && r[2] == maxX && r[3] == maxY)
+   {
+      refreshSceneObjectAreas(object);
       return;
-   removeSceneObject(object);
-   addSceneObjectDirect(object, minX, minY, maxX, maxY);
+   }
+   // As removing the object and adding it again, with its references kept
+   // for the new links: each leaves its list, and the object then goes to
+   // the head of every list of its new rectangle, in the chain's order.
+   object->mBinRectangle[0] = minX;
+   object->mBinRectangle[1] = minY;
+   object->mBinRectangle[2] = maxX;
+   object->mBinRectangle[3] = maxY;
+   k2dBinReference* old = object->mBinReferenceChain;
+   for (k2dBinReference* reference = old; reference; reference = reference->mNextSceneObjectReference)
+      detachReference(reference);
+   object->mBinReferenceChain = nullptr;
+   linkSceneObject(object, minX, minY, maxX, maxY, old);
    if (mSceneGraph)
       mSceneGraph->countBinRelocation();
 }

@@ -202,10 +202,17 @@ private:
    }
    k2dBinReference* takeReference();
    void freeReference(k2dBinReference* reference);
-   /// Links a new reference of the object at the head of a list (bin index
-   /// as in k2dBinReference::mBin) and appends its entry.
-   k2dBinReference* linkReference(k2dSceneObject* object, k2dBinReference* head, U32 bin);
+   /// Links a reference of the object at the head of a list (bin index as
+   /// in k2dBinReference::mBin) and appends its entry.
+   k2dBinReference* linkReference(k2dSceneObject* object, k2dBinReference* head, U32 bin,
+                                  k2dBinReference* reference);
    void unlinkReference(k2dBinReference* reference);
+   /// Takes the reference out of its list and its entry, keeping it.
+   void detachReference(k2dBinReference* reference);
+   /// Links the object into the bins of the rectangle (or the scene-wide
+   /// list), taking the references from spare's chain first; spare ones left
+   /// over go to the free list.
+   void linkSceneObject(k2dSceneObject* object, U32 minX, U32 minY, U32 maxX, U32 maxY, k2dBinReference* spare);
    /// Object tests of area searches and picks (everything but the area).
    bool passesSearch(k2dSceneObject* object, U32 layerMask, U32 groupMask, bool showInvisible, bool pickingOnly,
                      const k2dSceneObject* excluded) const;

@@ -302,6 +302,117 @@ List referenceOrder(const k2dSceneContainer& c, const RectF& rect, bool useWorld
    return out;
 }
 
+/// The bins an object's chain links it into, in chain order, and whether
+/// each reference sits at the head of its list.
+struct ChainBins
+{
+   std::vector<const k2dBinReference*> heads;
+   std::vector<bool> first;
+};
+
+ChainBins chainBins(const k2dSceneObject* o)
+{
+   ChainBins out;
+   for (const k2dBinReference* r = o->mBinReferenceChain; r; r = r->mNextSceneObjectReference)
+   {
+      EXPECT_EQ(r->mSceneObject, o);
+      const k2dBinReference* head = r->mPreviousBinReference;
+      while (head->mPreviousBinReference)
+         head = head->mPreviousBinReference;
+      out.heads.push_back(head);
+      out.first.push_back(head->mNextBinReference == r);
+   }
+   return out;
+}
+
+TEST_F(K2DSceneContainerTest, ARelinkedObjectLeadsEveryListOfItsNewBins)
+{
+   // Moves that grow, shrink, keep and change the bins an object covers,
+   // including to and from the scene-wide list: each relink leaves the
+   // object at the head of every list of its new bin rectangle, rows outer,
+   // exactly once, reported once, and leaves its neighbours in their order.
+   struct Move
+   {
+      F32 x, y, w, h;
+   };
+   const Move moves[] = {
+      {1, 1, 40, 4},      // three columns of row 0
+      {17, 1, 4, 4},      // one of them
+      {1, 1, 40, 40},     // three by three, around the one it had
+      {-6, -6, 12, 12},   // across the seam
+      {-10, -10, 600, 600}, // scene-wide
+      {3, 3, 2, 2},       // back into one bin
+      {3, 3, 600, 8},     // a whole row, some bins twice
+      {30, 30, 2, 2},
+   };
+   k2dSceneObject* a = place(0, 0, 48, 48);
+   k2dSceneObject* moving = place(1, 1, 4, 4);
+   k2dSceneObject* b = place(0, 0, 48, 48);
+   const U32 blocks = mContainer->getBlockCount();
+   for (const Move& m : moves)
+   {
+      SCOPED_TRACE(m.x);
+      const U32 before = mScene->mBinRelocations;
+      moving->setSize(k2dVector(m.w, m.h));
+      moving->setPosition(k2dVector(m.x + m.w * 0.5f, m.y + m.h * 0.5f));
+      moving->updateSpatialConfig(true);
+      EXPECT_EQ(mScene->mBinRelocations, before + 1);
+
+      U32 minX, minY, maxX, maxY;
+      mContainer->getBinRectangle(moving->mCollisionArea, minX, minY, maxX, maxY);
+      std::vector<const k2dBinReference*> expected;
+      if (maxX - minX + 1 < 32 || maxY - minY + 1 < 32)
+      {
+         for (U32 y = minY; y <= maxY; ++y)
+            for (U32 x = minX; x <= maxX; ++x)
+               expected.push_back(mContainer->getBinHead(x, y));
+      }
+      else
+         expected.push_back(mContainer->getSceneWideHead());
+      const ChainBins got = chainBins(moving);
+      EXPECT_EQ(got.heads, expected);
+      // A bin visited twice has the later link first.
+      for (size_t i = 0; i < got.heads.size(); ++i)
+      {
+         const bool last = std::find(got.heads.begin() + i + 1, got.heads.end(), got.heads[i]) == got.heads.end();
+         EXPECT_TRUE(!last || got.first[i]) << i;
+      }
+
+      // The others keep their order (b joined last, so leads a).
+      const List found = find(RectF(0, 0, 48, 48));
+      const List order = referenceOrder(*mContainer, RectF(0, 0, 48, 48), false);
+      EXPECT_EQ(found, order);
+      EXPECT_EQ(std::count(found.begin(), found.end(), moving),
+                moving->mCollisionArea.overlaps(RectF(0, 0, 48, 48)) ? 1 : 0);
+      const auto ia = std::find(found.begin(), found.end(), a), ib = std::find(found.begin(), found.end(), b);
+      ASSERT_TRUE(ia != found.end() && ib != found.end());
+      EXPECT_LT(ib, ia);
+   }
+   // The references are used again: no block beyond the first.
+   EXPECT_EQ(mContainer->getBlockCount(), blocks);
+   // Removing everything leaves every list empty.
+   for (k2dSceneObject* o : {a, moving, b})
+      mScene->removeFromScene(o);
+   for (U32 y = 0; y < 32; ++y)
+      for (U32 x = 0; x < 32; ++x)
+         EXPECT_EQ(mContainer->getBinHead(x, y)->mNextBinReference, nullptr);
+   EXPECT_EQ(mContainer->getSceneWideHead()->mNextBinReference, nullptr);
+   // And every reference back on the free list: the first block's 1024
+   // serve new objects before another block is allocated.
+   ASSERT_EQ(mContainer->getBlockCount(), 1u);
+   U32 inUse = 0;
+   while (inUse < 1024)
+   {
+      k2dSceneObject* o = place(1, 1, 1, 1);
+      for (const k2dBinReference* r = o->mBinReferenceChain; r; r = r->mNextSceneObjectReference)
+         ++inUse;
+   }
+   ASSERT_EQ(inUse, 1024u);
+   EXPECT_EQ(mContainer->getBlockCount(), 1u);
+   place(1, 1, 1, 1);
+   EXPECT_EQ(mContainer->getBlockCount(), 2u);
+}
+
 TEST_F(K2DSceneContainerTest, ObjectsMovingAcrossTheSeamStayFoundInListOrder)
 {
    std::mt19937 rng(77);
