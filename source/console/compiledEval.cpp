@@ -160,6 +160,18 @@ const char* const gStackOverflow = "script stack overflow (runaway recursion?)";
       KV_DISPATCH();                        \
    } while (0)
 
+// Stores a number into the selected field: straight into a field the cache
+// holds, else through the text on the string stack; the store may have made
+// the field (or found it) and cached it, so the number is noted for it.
+#define KV_STORE_FIELD_NUMBER(i, f)               \
+   if (storeSelectedNumber(objects, i, f))        \
+      KV_NEXT();                                  \
+   KV_SAVE_TOPS();                                \
+   storeField(objects, curVar, this, ip - 1);     \
+   KV_LOAD_TOPS();                                \
+   noteSelectedNumber(objects, i, f);             \
+   KV_NEXT()
+
 // A comparison, plain (the result pushed) and fused with the jump after it.
 #define KV_FLOAT_COMPARE_OPS(Name, cmp)                                    \
    Op##Name##_:                                                            \
@@ -921,13 +933,7 @@ OpStoreFieldInt_:
    // value rounded to 32 bits.
    const S32 value = (S32)KV_I(itop);
    STR.setIntValue(value);
-   if (storeSelectedNumber(objects, value, (F32)value))
-      KV_NEXT();
-   KV_SAVE_TOPS();
-   storeField(objects, curVar, this, ip - 1);
-   KV_LOAD_TOPS();
-   noteSelectedNumber(objects, value, (F32)value);
-   KV_NEXT();
+   KV_STORE_FIELD_NUMBER(value, (F32)value);
 }
 OpStoreFieldFloat_:
 {
@@ -937,13 +943,7 @@ OpStoreFieldFloat_:
    STR.setFloatValue(value);
    if (!ScriptNumbers::printsAsInteger(value))
       goto storeFieldText;
-   if (storeSelectedNumber(objects, (S32)value, (F32)value))
-      KV_NEXT();
-   KV_SAVE_TOPS();
-   storeField(objects, curVar, this, ip - 1);
-   KV_LOAD_TOPS();
-   noteSelectedNumber(objects, (S32)value, (F32)value);
-   KV_NEXT();
+   KV_STORE_FIELD_NUMBER((S32)value, (F32)value);
 }
 OpStoreFieldText_:
 storeFieldText:
@@ -1249,14 +1249,7 @@ OpxRewindStoreField_:
    ip++;
    if (number == StringStack::NoNumber || STR.getStringLength() != ScriptNumbers::intTextLength(number))
       goto storeFieldText;
-   if (storeSelectedNumber(objects, number, (F32)number))
-      KV_NEXT();
-   KV_SAVE_TOPS();
-   storeField(objects, curVar, this, ip - 1);
-   KV_LOAD_TOPS();
-   // The store may have made the field (or found it) and cached it.
-   noteSelectedNumber(objects, number, (F32)number);
-   KV_NEXT();
+   KV_STORE_FIELD_NUMBER(number, (F32)number);
 }
 OpTextCompare_:
 {
