@@ -6,6 +6,8 @@
 #include <utime.h>
 
 #include "console/codeBlock.h"
+#include "console/compiler.h"
+#include "console/scriptNumbers.h"
 #include "core/resManager.h"
 #include "core/stream.h"
 #include "core/zip/zipArchive.h"
@@ -371,4 +373,59 @@ TEST_F(ExecRunTest, ArchiveScriptsUseTheirCompiledFileWithoutComparingTimes)
    EXPECT_TRUE(hasLine(capture, "Loading compiled script " + script + "."));
    EXPECT_STREQ("2", Con::getVariable("$execZip::runs"));
    ResManager::destroy();
+}
+
+// Number words the float reader takes ("nan", "inf" and their signs) used as
+// numbers: each is the value of its text, printed as any float is, whether
+// the text is evaluated or exec'd from a compiled file. Every use of NaN has
+// an entry of its own in the float table (no NaN equals another), at top
+// level and in a function body alike.
+TEST_F(ExecRunTest, NumberWordsGiveTheirValueFromEvalAndFromCompiledFiles)
+{
+   const char* const words[] = {"nan", "NaN", "-nan", "inf", "-inf", "-0"};
+   std::vector<std::string> expected;
+   std::string lines;
+   for (const char* word : words)
+   {
+      char printed[64];
+      ScriptNumbers::formatFloat(printed, Compiler::consoleStringToNumber(word));
+      expected.push_back(std::string(word) + " -> " + printed);
+      lines += std::string("echo(\"") + word + " -> \", \"" + word + "\" * 1);\n";
+   }
+   // Echoed lines of a capture, in order.
+   auto echoed = [](const ConsoleCapture& capture) {
+      std::vector<std::string> out;
+      for (const ConsoleCapture::Line& l : capture.lines)
+         if (l.text.find(" -> ") != std::string::npos)
+            out.push_back(l.text);
+      return out;
+   };
+
+   std::string script = write("game/words.cs", lines + "function execWords()\n{\n" + lines + "}\nexecWords();\n");
+   std::vector<std::string> twice = expected;
+   twice.insert(twice.end(), expected.begin(), expected.end());
+   for (int run = 0; run < 2; run++)   // compiled, then from the compiled file alone
+   {
+      ConsoleCapture capture;
+      EXPECT_EQ("1", call("exec", {script.c_str()})) << "run " << run;
+      EXPECT_TRUE(hasLine(capture, "Loading compiled script " + script + "."));
+      EXPECT_EQ(twice, echoed(capture)) << "run " << run;
+      for (const std::string& line : capture.texts())
+         EXPECT_EQ(std::string::npos, line.find("not loaded")) << line;
+      // "-0" is the number 0, which reads as no number at all.
+      if (run == 0)
+      {
+         EXPECT_TRUE(hasLine(capture, script + " (6): string always evaluates to 0."));
+         EXPECT_TRUE(hasLine(capture, script + " (14): string always evaluates to 0."));
+      }
+   }
+
+   for (size_t i = 0; i < expected.size(); i++)
+   {
+      const std::string word = words[i];
+      ConsoleCapture capture;
+      std::string text = "echo(\"" + word + " -> \", \"" + word + "\" * 1);";
+      call("eval", {text.c_str()});
+      EXPECT_EQ(std::vector<std::string>{expected[i]}, echoed(capture)) << word;
+   }
 }
