@@ -50,6 +50,9 @@ struct CodeEmitter
    }
    /// The conversion from one type to another, when they differ.
    void conv(TypeReq from, TypeReq to);
+   /// The current float table's index for a number: counting enters it,
+   /// writing reuses the index counting found for the same constant.
+   U32 floatIndex(F64 value);
 };
 
 /// Jump sites waiting for a loop's break or continue target.

@@ -45,7 +45,7 @@ void emitNumberAsInt(CodeEmitter& e, F64 value)
    if (value <= -1.0)
    {
       e.word(OpPushFloat);
-      e.word(getCurrentFloatTable()->add(value));
+      e.word(e.floatIndex(value));
       e.word(OpFloatToInt);
       return;
    }
@@ -60,7 +60,7 @@ void emitNumber(CodeEmitter& e, F64 value, TypeReq type)
    else if (type == TypeReqFloat)
    {
       e.word(OpPushFloat);
-      e.word(getCurrentFloatTable()->add(value));
+      e.word(e.floatIndex(value));
    }
 }
 
@@ -154,6 +154,11 @@ void CodeEmitter::conv(TypeReq from, TypeReq to)
       word(conversionOp(from, to));
 }
 
+U32 CodeEmitter::floatIndex(F64 value)
+{
+   return mCode ? replayFloatIndex(value) : recordFloatIndex(value);
+}
+
 void StmtNode::addBreakLine(U32 ip)
 {
    CodeBlock* block = getBreakCodeBlock();
@@ -198,6 +203,7 @@ U32 precompileBlock(StmtNode* block, U32 loopCount)
 U32 compileBlock(StmtNode* block, CodeWord* codeStream, U32 ip, U32 capacity)
 {
    CodeEmitter e(codeStream, ip, capacity);
+   rewindFloatIndices();
    LoopContext loop = {0, nullptr, nullptr};
    emitTopLevel(block, e, loop);
    return e.mIp;
@@ -629,7 +635,7 @@ void IntNode::emit(CodeEmitter& e, TypeReq type)
    case TypeReqFloat:
       // Literals carry 32-bit float precision.
       e.word(OpPushFloat);
-      e.word(getCurrentFloatTable()->add((F64)(F32)mValue));
+      e.word(e.floatIndex((F64)(F32)mValue));
       break;
    case TypeReqString:
       e.word(OpPushText);
@@ -650,7 +656,7 @@ void FloatNode::emit(CodeEmitter& e, TypeReq type)
       break;
    case TypeReqFloat:
       e.word(OpPushFloat);
-      e.word(getCurrentFloatTable()->add(mValue));
+      e.word(e.floatIndex(mValue));
       break;
    case TypeReqString:
       e.word(OpPushText);
@@ -780,7 +786,7 @@ void TTagDerefNode::emitTail(CodeEmitter& e, TypeReq type)
       break;
    case TypeReqFloat:
       e.word(OpPushFloat);
-      e.word(getCurrentFloatTable()->add(0.0));
+      e.word(e.floatIndex(0.0));
       break;
    default:
       break;

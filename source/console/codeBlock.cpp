@@ -42,8 +42,9 @@ StringTableEntry seamModNameFromPath(const char*)
 
 // ResManager::openFileForWrite and FileStream: the whole image is written at
 // once; a failed write leaves no file behind. Only names the resource
-// manager allows writing are written.
-bool seamWriteFile(const char* path, const U8* data, U32 size)
+// manager allows writing are written. A written file is given the
+// modification time asked for, if any.
+bool seamWriteFile(const char* path, const U8* data, U32 size, const U64* modifyTime)
 {
    if (!path || (ResourceManager && !ResourceManager->isValidWriteFileName(path)))
       return false;
@@ -54,6 +55,8 @@ bool seamWriteFile(const char* path, const U8* data, U32 size)
    ok = (std::fclose(f) == 0) && ok;
    if (!ok)
       std::remove(path);
+   else if (modifyTime)
+      Platform::setFileModifyTimeExact(path, *modifyTime);
    return ok;
 }
 
@@ -280,14 +283,14 @@ U32 CodeBlock::sizeStatements(U32& pairCount)
    return codeSize;
 }
 
-bool CodeBlock::compile(const char* dsoName, const char* fileName, const char* script)
+bool CodeBlock::compile(const char* dsoName, const char* fileName, const char* script, const U64* modifyTime)
 {
    CompiledFileBuffer image;
    image.write((U32)DSO_VERSION);
    // After a syntax error the image holds only the version word, which no
    // reader accepts as code.
    bool ok = compileToStream(image, fileName, script);
-   if (!seamWriteFile(dsoName, image.getBuffer(), image.getSize()))
+   if (!seamWriteFile(dsoName, image.getBuffer(), image.getSize(), modifyTime))
       return false;
    return ok;
 }

@@ -89,8 +89,9 @@ public:
 
    /// Compiles a script into a compiled script file (version word 42, then
    /// the block; after a syntax error only the version word). The block's
-   /// own code is not kept.
-   bool compile(const char* dsoName, const char* fileName, const char* script);
+   /// own code is not kept. With a modification time (nanoseconds since
+   /// 1970, the script's) the written file is given that time.
+   bool compile(const char* dsoName, const char* fileName, const char* script, const U64* modifyTime = nullptr);
    /// Compiles a script into the byte image of a compiled file (without the
    /// version word). False on a syntax error, with nothing written.
    bool compileToStream(Compiler::CompiledFileBuffer& stream, const char* fileName, const char* script);

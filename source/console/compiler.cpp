@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "console/console.h"
 #include "console/ast.h"
@@ -205,6 +206,8 @@ CompilerFloatTable gFunctionFloatTable;
 CompilerIdentTable gIdentTable;
 CompilerStringTable* gCurrentStringTable = &gGlobalStringTable;
 CompilerFloatTable* gCurrentFloatTable = &gGlobalFloatTable;
+std::vector<U32> gFloatIndices;   ///< noted by the counting pass, in order
+size_t gFloatReplay = 0;          ///< the next one the writing pass takes
 CodeBlock* gBreakCodeBlock = nullptr;
 
 // Case-blind hash, so that lookups with and without case share a bucket.
@@ -501,6 +504,28 @@ void resetTables()
    gGlobalFloatTable.reset();
    gFunctionFloatTable.reset();
    gIdentTable.reset();
+   gFloatIndices.clear();
+   gFloatReplay = 0;
+}
+
+U32 recordFloatIndex(F64 value)
+{
+   U32 index = gCurrentFloatTable->add(value);
+   gFloatIndices.push_back(index);
+   return index;
+}
+
+U32 replayFloatIndex(F64 value)
+{
+   // The passes disagree only after a size mismatch, which is reported.
+   if (gFloatReplay >= gFloatIndices.size())
+      return gCurrentFloatTable->add(value);
+   return gFloatIndices[gFloatReplay++];
+}
+
+void rewindFloatIndices()
+{
+   gFloatReplay = 0;
 }
 
 CompilerStringTable* getCurrentStringTable() { return gCurrentStringTable; }

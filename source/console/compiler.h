@@ -331,6 +331,17 @@ CompilerFloatTable& getFunctionFloatTable();
 void setCurrentFloatTable(CompilerFloatTable* table);
 CompilerIdentTable& getIdentTable();
 
+/// Float constants of the two passes. The counting pass enters each number
+/// into the current float table and notes the index it got; the writing
+/// pass emits the same numbers in the same order and takes the noted
+/// indices in turn. Looking a number up again would not do: NaN equals
+/// nothing, so a second look-up would add an entry past the table already
+/// built or written. resetTables forgets the notes.
+U32 recordFloatIndex(F64 value);
+U32 replayFloatIndex(F64 value);
+/// Starts the writing pass at the first noted index.
+void rewindFloatIndices();
+
 /// Enters a name into the global string table (case-sensitive, untagged).
 void precompileIdent(StringTableEntry name);
 

@@ -2,8 +2,11 @@
 // getDSOPath.
 //
 // A script "x.cs" compiles to "x.cs.dso" beside it (tool scripts "x.ed.cs"
-// and "x.ed.gui" to ".edso"). exec runs the compiled file when there is a
-// current one and otherwise compiles the script first; scripts outside the
+// and "x.ed.gui" to ".edso"). A compiled file is given its script's
+// modification time when it is written, and exec runs it only while the
+// script still has that time; otherwise it compiles the script first (a
+// script edited, or put back from an older copy that kept its old time, runs
+// its own text). A compiled file without its script runs. Scripts outside the
 // application directory or under the preferences path, ".mis" files,
 // journalled runs and runs with $Scripts::ignoreDSOs set are compiled in
 // memory and never written out.
@@ -83,7 +86,7 @@ char* readWholeFile(const char* path, U32& size)
 
 /// The modification time of a file on disk in nanoseconds, as finely as the
 /// file system keeps it (a script rewritten within the second its compiled
-/// file was written is still newer); false for archive members and files
+/// file was written has another time); false for archive members and files
 /// that cannot be queried.
 bool modifyTime(const char* path, U64& time)
 {
@@ -297,18 +300,22 @@ bool execScript(const char* name, bool noCalls, bool journalScript)
    }
    const bool recording = journal && isJournalRecording();
 
-   // The compiled file, when it is of this version and newer than the
-   // script. Equal times cannot tell which was written last (a file system
-   // that keeps coarse times), so they compile again. A script without a
-   // file time, an archive member, cannot be compared and its compiled file
-   // is used.
+   // The compiled file, when it is of this version and has the script's
+   // time (which it was given when it was written). Any other time, later
+   // or earlier, means the script is not the one it was compiled from. A
+   // script without a file time (an archive member), or no script at all,
+   // cannot be compared and the compiled file is used. The script's time is
+   // taken before its text is read, so a script changed in between is
+   // compiled again next time.
+   U64 scriptTime = 0;
+   const bool scriptTimed = compiledMode && modifyTime(scriptSte, scriptTime);
    U32 dsoSize = 0;
    char* dso = nullptr;
    if (compiledMode && fileKnown(dsoName))
    {
       dso = openCompiledFile(dsoName, dsoSize);
-      U64 scriptTime, dsoTime;
-      if (dso && modifyTime(scriptSte, scriptTime) && modifyTime(dsoName, dsoTime) && scriptTime >= dsoTime)
+      U64 dsoTime;
+      if (dso && scriptTimed && modifyTime(dsoName, dsoTime) && scriptTime != dsoTime)
       {
          Con::printf("exec: %s is not newer than its script, compiling again.", dsoName);
          dFree(dso);
@@ -352,7 +359,7 @@ bool execScript(const char* name, bool noCalls, bool journalScript)
          }
 
          CodeBlock compiler;
-         bool compiled = compiler.compile(dsoName, scriptSte, text);
+         bool compiled = compiler.compile(dsoName, scriptSte, text, scriptTimed ? &scriptTime : nullptr);
          if (!compiled && Compiler::gSyntaxError)
          {
             dFree(text);
@@ -410,6 +417,9 @@ bool compileScript(const char* name)
       return false;
    }
 
+   // The time before the text, as exec takes it.
+   U64 scriptTime = 0;
+   const bool scriptTimed = modifyTime(fullName, scriptTime);
    U32 size = 0;
    char* text = readWholeFile(fullName, size);
    if (!text || !size)
@@ -419,7 +429,7 @@ bool compileScript(const char* name)
       return false;
    }
    CodeBlock compiler;
-   bool ok = compiler.compile(dsoName, StringTable->insert(fullName, true), text);
+   bool ok = compiler.compile(dsoName, StringTable->insert(fullName, true), text, scriptTimed ? &scriptTime : nullptr);
    dFree(text);
    if (!ok && !Compiler::gSyntaxError)
       Con::warnf(ConsoleLogEntry::Script, "compile: could not write %s.", dsoName);

@@ -159,6 +159,9 @@ bool getFileTimes(const char* path, U64* createTime, U64* modifyTime);
 /// The modification time in nanoseconds since 1970, as finely as the file
 /// system keeps it (for telling apart writes within one second).
 bool getFileModifyTimeExact(const char* path, U64* modifyTime);
+/// Sets the modification time (nanoseconds since 1970, kept as finely as the
+/// file system can) and leaves the access time; false when it cannot.
+bool setFileModifyTimeExact(const char* path, U64 modifyTime);
 /// Makes the missing directories of a path; a last component without a
 /// trailing '/' is a file name and is not made.
 bool createPath(const char* path);

@@ -450,6 +450,28 @@ bool getFileModifyTimeExact(const char* path, U64* modifyTime)
    return true;
 }
 
+bool setFileModifyTimeExact(const char* path, U64 modifyTime)
+{
+   if (!path || !*path)
+      return false;
+   // The time as getFileModifyTimeExact gives it: signed, so times before
+   // 1970 come back as they were read.
+   const S64 when = (S64)modifyTime;
+   S64 seconds = when / 1000000000;
+   S64 nanoseconds = when % 1000000000;
+   if (nanoseconds < 0)
+   {
+      nanoseconds += 1000000000;
+      seconds--;
+   }
+   struct timespec times[2];
+   times[0].tv_sec = 0;
+   times[0].tv_nsec = UTIME_OMIT;
+   times[1].tv_sec = (time_t)seconds;
+   times[1].tv_nsec = (long)nanoseconds;
+   return ::utimensat(AT_FDCWD, path, times, 0) == 0;
+}
+
 bool createPath(const char* path)
 {
    if (!path || !*path)

@@ -177,6 +177,7 @@ TEST(ScriptCompiledFile, RoundTripMatchesDirectCompilation)
       "datablock Data(D) { v = 2; };\npackage P { function a::b() { Parent::b(); } };",
       "%o.f[%i] += %o-->kid.val * -2;\n%x = %a ? %b : %c;\n/// docs\n%y = !%a && ~%b || %c $= %d;",
       "do { %n--; } while (%n > 0)\nwhile (1) { break; }",
+      "%n = \"nan\" * \"NaN\";\nfunction w() { return \"-nan\" + \"inf\" * \"nan\" - 1.5; }",
    };
    for (const char* text : corpus)
    {

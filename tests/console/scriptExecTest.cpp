@@ -6,6 +6,8 @@
 #include <utime.h>
 
 #include "console/codeBlock.h"
+#include "console/compiler.h"
+#include "console/scriptNumbers.h"
 #include "core/resManager.h"
 #include "core/stream.h"
 #include "core/zip/zipArchive.h"
@@ -52,6 +54,17 @@ protected:
       struct utimbuf times = {when, when};
       ::utime(full.c_str(), &times);
    }
+   /// Sets the modification time to the nanosecond.
+   static void setExactTime(const std::string& full, U64 nanoseconds)
+   {
+      ASSERT_TRUE(Platform::setFileModifyTimeExact(full.c_str(), nanoseconds)) << full;
+   }
+   static U64 exactTime(const std::string& full)
+   {
+      U64 when = 0;
+      EXPECT_TRUE(Platform::getFileModifyTimeExact(full.c_str(), &when)) << full;
+      return when;
+   }
    static std::string versionWord(U32 version)
    {
       return std::string(reinterpret_cast<const char*>(&version), 4);
@@ -94,14 +107,14 @@ TEST_F(ExecTest, ScriptIsCompiledBesideItselfAndTheCompiledFileIsUsedNextTime)
    ASSERT_TRUE(exists(dso));
    std::string compiled = read(dso);
    EXPECT_EQ(versionWord(42), compiled.substr(0, 4));
+   // The compiled file carries its script's time, which marks it current.
+   EXPECT_EQ(exactTime(script), exactTime(dso));
 
-   // A compiled file newer than its script is used as it is.
-   setTime(script, 1000000000);
-   setTime(dso, 1000000100);
    ConsoleCapture capture;
    EXPECT_EQ("1", call("exec", {script.c_str()}));
    EXPECT_FALSE(hasLine(capture, "No DSO found! \n " + dso));
    EXPECT_TRUE(hasLine(capture, "Loading compiled script " + script + "."));
+   EXPECT_EQ(compiled, read(dso));
 }
 
 TEST_F(ExecTest, OldOrStaleCompiledFilesAreCompiledAgain)
@@ -120,17 +133,33 @@ TEST_F(ExecTest, OldOrStaleCompiledFilesAreCompiledAgain)
    std::string fresh = read(dso);
    EXPECT_EQ(versionWord(42), fresh.substr(0, 4));
 
-   // The script changed after its compiled file was made: the compiled
-   // file is not run, the script is compiled again.
-   write("game/b.cs", "$execTestB = 3;\n$execTestB2 = 4;\n");
-   setTime(dso, 1000000000);
-   setTime(script, 1000000100);
+   // A script whose time is not its compiled file's is not the one that
+   // was compiled: changed later, or an older copy put back with its old
+   // time (earlier than the compiled file's). Either is compiled again.
+   struct TimeCase
    {
+      const char* text;
+      U64 script;
+      U64 dso;
+   };
+   const TimeCase cases[] = {
+      {"$execTestB = 3;\n", 1000000000000000100ull, 1000000000000000000ull},   // changed 100 ns later
+      {"$execTestB = 4;\n", 1000000000000000000ull, 1000000000000000100ull},   // restored, older
+      {"$execTestB = 5;\n", 1000000000000000000ull, 1000000100000000000ull},   // as earlier engines left it
+   };
+   for (const TimeCase& c : cases)
+   {
+      write("game/b.cs", c.text);
+      setExactTime(script, c.script);
+      setExactTime(dso, c.dso);
+      std::string before = read(dso);
       ConsoleCapture capture;
-      EXPECT_EQ("1", call("exec", {script.c_str()}));
-      EXPECT_TRUE(hasLine(capture, "No DSO found! \n " + dso));
+      EXPECT_EQ("1", call("exec", {script.c_str()})) << c.text;
+      EXPECT_TRUE(hasLine(capture, "exec: " + dso + " is not newer than its script, compiling again.")) << c.text;
+      EXPECT_TRUE(hasLine(capture, "No DSO found! \n " + dso)) << c.text;
+      EXPECT_NE(before, read(dso)) << c.text;
+      EXPECT_EQ(c.script, exactTime(dso)) << c.text;
    }
-   EXPECT_NE(fresh, read(dso));
 }
 
 TEST_F(ExecTest, DamagedCompiledFileIsReplacedFromTheScript)
@@ -138,9 +167,14 @@ TEST_F(ExecTest, DamagedCompiledFileIsReplacedFromTheScript)
    std::string script = write("game/c.cs", "$execTestC = 1;\n");
    std::string dso = write("game/c.cs.dso", versionWord(42) + std::string("\x05\x00\x00\x00garbage", 11));
    setTime(script, 1000000000);
-   setTime(dso, 1000000100);
+   setTime(dso, 1000000000);
    ConsoleCapture capture;
    EXPECT_EQ("1", call("exec", {script.c_str()}));
+   bool refused = false;
+   for (const std::string& line : capture.texts())
+      refused |= line.rfind("CodeBlock::read - compiled script file " + script + " ", 0) == 0 &&
+                 line.find("; not loaded.") != std::string::npos;
+   EXPECT_TRUE(refused);
    EXPECT_TRUE(hasLine(capture, "No DSO found! \n " + dso));
    EXPECT_GT(read(dso).size(), 16u);
 }
@@ -292,8 +326,6 @@ TEST_F(ExecRunTest, ScriptsRunFromTextAndFromTheirCompiledFile)
    EXPECT_STREQ("1", Con::getVariable("$execRun::count"));
    EXPECT_EQ("fn1", call("execRunFn"));
 
-   setTime(script, 1000000000);
-   setTime(script + ".dso", 1000000100);
    EXPECT_EQ("1", call("exec", {script.c_str()}));   // from the compiled file
    EXPECT_STREQ("2", Con::getVariable("$execRun::count"));
 
@@ -309,6 +341,45 @@ TEST_F(ExecRunTest, ScriptsRunFromTextAndFromTheirCompiledFile)
    setTime(script, 1000000200);
    EXPECT_EQ("1", call("exec", {script.c_str()}));
    EXPECT_STREQ("100", Con::getVariable("$execRun::count"));
+}
+
+// compile and compilePath give what they write the script's time, so exec
+// takes it as current; a script edited after that is compiled again.
+TEST_F(ExecRunTest, CompileAndCompilePathGiveCompiledFilesTheirScriptsTime)
+{
+   ::mkdir(path("game/many").c_str(), 0700);
+   const U64 when = 1234567890123456789ull;
+   std::string one = write("game/one.cs", "$execTestOne = 1;\n");
+   setExactTime(one, when);
+   EXPECT_EQ("1", call("compile", {one.c_str()}));
+   EXPECT_EQ(when, exactTime(one + ".dso"));
+
+   std::vector<std::string> many;
+   for (int i = 0; i < 3; i++)
+   {
+      many.push_back(write("game/many/m" + std::to_string(i) + ".cs", "$execTestMany = " + std::to_string(i) + ";\n"));
+      setExactTime(many.back(), when + i);
+   }
+   ResManager::create();
+   ResourceManager->addPath(mRoot.c_str());
+   EXPECT_EQ("0 3", call("compilePath", {"game/many/*.cs"}));
+   for (int i = 0; i < 3; i++)
+      EXPECT_EQ(when + i, exactTime(many[i] + ".dso")) << many[i];
+
+   {
+      ConsoleCapture capture;
+      EXPECT_EQ("1", call("exec", {one.c_str()}));
+      EXPECT_FALSE(hasLine(capture, "No DSO found! \n " + one + ".dso"));
+      EXPECT_TRUE(hasLine(capture, "Loading compiled script " + one + "."));
+   }
+   write("game/one.cs", "$execTestOne = 2;\n");
+   {
+      ConsoleCapture capture;
+      EXPECT_EQ("1", call("exec", {one.c_str()}));
+      EXPECT_TRUE(hasLine(capture, "No DSO found! \n " + one + ".dso"));
+      EXPECT_STREQ("2", Con::getVariable("$execTestOne"));
+   }
+   ResManager::destroy();
 }
 
 TEST_F(ExecRunTest, NestedExecsUseNamesRelativeToTheRunningScript)
@@ -371,4 +442,59 @@ TEST_F(ExecRunTest, ArchiveScriptsUseTheirCompiledFileWithoutComparingTimes)
    EXPECT_TRUE(hasLine(capture, "Loading compiled script " + script + "."));
    EXPECT_STREQ("2", Con::getVariable("$execZip::runs"));
    ResManager::destroy();
+}
+
+// Number words the float reader takes ("nan", "inf" and their signs) used as
+// numbers: each is the value of its text, printed as any float is, whether
+// the text is evaluated or exec'd from a compiled file. Every use of NaN has
+// an entry of its own in the float table (no NaN equals another), at top
+// level and in a function body alike.
+TEST_F(ExecRunTest, NumberWordsGiveTheirValueFromEvalAndFromCompiledFiles)
+{
+   const char* const words[] = {"nan", "NaN", "-nan", "inf", "-inf", "-0"};
+   std::vector<std::string> expected;
+   std::string lines;
+   for (const char* word : words)
+   {
+      char printed[64];
+      ScriptNumbers::formatFloat(printed, Compiler::consoleStringToNumber(word));
+      expected.push_back(std::string(word) + " -> " + printed);
+      lines += std::string("echo(\"") + word + " -> \", \"" + word + "\" * 1);\n";
+   }
+   // Echoed lines of a capture, in order.
+   auto echoed = [](const ConsoleCapture& capture) {
+      std::vector<std::string> out;
+      for (const ConsoleCapture::Line& l : capture.lines)
+         if (l.text.find(" -> ") != std::string::npos)
+            out.push_back(l.text);
+      return out;
+   };
+
+   std::string script = write("game/words.cs", lines + "function execWords()\n{\n" + lines + "}\nexecWords();\n");
+   std::vector<std::string> twice = expected;
+   twice.insert(twice.end(), expected.begin(), expected.end());
+   for (int run = 0; run < 2; run++)   // compiled, then from the compiled file alone
+   {
+      ConsoleCapture capture;
+      EXPECT_EQ("1", call("exec", {script.c_str()})) << "run " << run;
+      EXPECT_TRUE(hasLine(capture, "Loading compiled script " + script + "."));
+      EXPECT_EQ(twice, echoed(capture)) << "run " << run;
+      for (const std::string& line : capture.texts())
+         EXPECT_EQ(std::string::npos, line.find("not loaded")) << line;
+      // "-0" is the number 0, which reads as no number at all.
+      if (run == 0)
+      {
+         EXPECT_TRUE(hasLine(capture, script + " (6): string always evaluates to 0."));
+         EXPECT_TRUE(hasLine(capture, script + " (14): string always evaluates to 0."));
+      }
+   }
+
+   for (size_t i = 0; i < expected.size(); i++)
+   {
+      const std::string word = words[i];
+      ConsoleCapture capture;
+      std::string text = "echo(\"" + word + " -> \", \"" + word + "\" * 1);";
+      call("eval", {text.c_str()});
+      EXPECT_EQ(std::vector<std::string>{expected[i]}, echoed(capture)) << word;
+   }
 }

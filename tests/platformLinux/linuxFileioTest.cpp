@@ -174,6 +174,28 @@ TEST(WholeFiles, FileTimesAre64Bit)
    EXPECT_FALSE(Platform::getFileTimes("", &created, &modified));
 }
 
+TEST(WholeFiles, ExactModifyTimesRoundTripAndLeaveTheAccessTime)
+{
+   TestTempDir dir;
+   const std::string file = dir.writeFile("f", "x");
+   struct timespec times[2] = {{1000, 0}, {2000, 0}};
+   ASSERT_EQ(0, ::utimensat(AT_FDCWD, file.c_str(), times, 0));
+   // Nanoseconds, a time after 2038, and one before 1970 (as read back).
+   const U64 cases[] = {1700000000123456789ull, 3000000000000000001ull, (U64)(S64)-1500000000ll};
+   for (U64 when : cases)
+   {
+      ASSERT_TRUE(Platform::setFileModifyTimeExact(file.c_str(), when));
+      U64 read = 0;
+      ASSERT_TRUE(Platform::getFileModifyTimeExact(file.c_str(), &read));
+      EXPECT_EQ(when, read);
+      struct stat st;
+      ASSERT_EQ(0, ::stat(file.c_str(), &st));
+      EXPECT_EQ(1000, st.st_atim.tv_sec);
+   }
+   EXPECT_FALSE(Platform::setFileModifyTimeExact((dir / "missing").c_str(), 1));
+   EXPECT_FALSE(Platform::setFileModifyTimeExact("", 1));
+}
+
 TEST(WholeFiles, CreatePathMakesDirectoriesButNotTheFile)
 {
    TestTempDir dir;
