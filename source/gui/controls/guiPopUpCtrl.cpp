@@ -241,6 +241,17 @@ bool GuiPopUpMenuCore::onAdd()
    return true;
 }
 
+void GuiPopUpMenuCore::onRemove()
+{
+   // Still whole here: in its parent and answering to its script namespace,
+   // so "onCancel" and the command reach the scripts. They may delete the
+   // drop-down or its parent; this removal finishes first either way.
+   closePopUp();
+   // A popup pushed by an opening that this removal interrupted.
+   deletePopup();
+   Parent::onRemove();
+}
+
 bool GuiPopUpMenuCore::onWake()
 {
    if (!Parent::onWake())
@@ -807,6 +818,7 @@ void GuiPopUpMenuCore::closePopUp()
 
    SimObjectPtr<GuiPopUpMenuCore> self(this);
    deletePopup();
-   if (!self.isNull() && isAwake())
+   // A drop-down on its way out takes no key focus.
+   if (!self.isNull() && isAwake() && !isRemoved())
       setFirstResponder();
 }
