@@ -737,7 +737,11 @@ void GuiPopUpMenuCore::onAction()
    {
       if (scrollToSelection && mSelIndex >= 0)
          mTl->scrollCellVisible(Point2I(0, reversed ? (S32)mEntries.size() - mSelIndex - 1 : mSelIndex));
+      // The control losing the key focus runs its scripts, which may
+      // delete the drop-down: its removal took the popup with it.
       mTl->setFirstResponder();
+      if (self.isNull())
+         return;
    }
    // Open even when a script took controls of the popup: closing drops the rest.
    mInAction = true;
