@@ -80,6 +80,16 @@ const char* const ScreenScript =
    "FuzzScreen.add(new GuiCheckBoxCtrl(FuzzCheck) { profile = FuzzProfile; position = \"80 0\"; extent = \"80 30\";"
    "   useInactiveState = true; command = \"fuzzNotice(FuzzCheck);\"; });"
    "FuzzScreen.add(new GuiRadioCtrl(FuzzRadio) { profile = FuzzProfile; position = \"160 0\"; extent = \"80 30\"; groupNum = 1; });"
+   // In the top right corner, a text edit whose validate deletes what holds
+   // it, above two drop-downs in that holder: opening either takes the key
+   // focus from the edit, which then deletes the drop-down while it opens.
+   "FuzzScreen.add(new GuiControl(FuzzHolder) { profile = FuzzProfile; position = \"240 0\"; extent = \"80 60\"; });"
+   "FuzzHolder.add(new GuiTextEditCtrl(FuzzHeldEdit) { profile = FuzzProfile; extent = \"80 20\";"
+   "   validate = \"if (isObject(FuzzHolder)) FuzzHolder.delete();\"; });"
+   "FuzzHolder.add(new GuiPopUpMenuCtrl(FuzzHeldDrop) { profile = FuzzProfile; position = \"0 20\"; extent = \"80 20\"; });"
+   "FuzzHolder.add(new GuiPopUpMenuCtrlEx(FuzzHeldDropEx) { profile = FuzzProfile; position = \"0 40\"; extent = \"80 20\"; });"
+   "for ($Fuzz::i = 0; $Fuzz::i < 5; $Fuzz::i++) { FuzzHeldDrop.add(\"held\" SPC $Fuzz::i, $Fuzz::i);"
+   "   FuzzHeldDropEx.add(\"held\" SPC $Fuzz::i, $Fuzz::i); }"
    "FuzzScreen.add(new GuiTextEditCtrl(FuzzEdit) { profile = FuzzProfile; position = \"0 30\"; extent = \"160 24\";"
    "   command = \"fuzzNotice(FuzzEdit);\"; altCommand = \"fuzzNotice(FuzzEdit);\"; escapeCommand = \"fuzzNotice(FuzzEdit);\";"
    "   validate = \"fuzzNotice(FuzzEdit);\"; tabComplete = true; historySize = 4; });"
@@ -264,7 +274,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
          // A fresh screen, or script calls that raise callbacks directly.
          Con::setIntVariable("$Fuzz::row", y % 12);
          if (x & 1)
-            Con::evaluate("if (isObject(FuzzDrop)) FuzzDrop.forceOnAction();"
+            Con::evaluate("if (isObject(FuzzHeldDropEx)) FuzzHeldDropEx.forceOnAction();"
+                          "if (isObject(FuzzDrop)) FuzzDrop.forceOnAction();"
                           "if (isObject(FuzzList)) FuzzList.setSelectedRow($Fuzz::row);"
                           "if (isObject(FuzzListBox)) FuzzListBox.setCurSelRange(0, 4);",
                           false);

@@ -1,7 +1,8 @@
 // Drop-down lists left open when the program ends: quit() with both kinds
 // open (forceOnAction), and their popups' controls freed by the canvas
-// before the drop-downs. Nothing is used after it is freed and no callback
-// runs while the drop-downs are destroyed.
+// before the drop-downs. Each drop-down, closed as it is removed, hears
+// "onCancel" (no list is left to choose from); nothing is used after it is
+// freed.
 $pref::Video::allowOpenGL = true;
 echo("created" SPC createCanvas("open drop-downs"));
 new GuiControlProfile(DropProfile) { modal = true; fontType = "DejaVu Sans"; fontSize = 14; };

@@ -1,6 +1,6 @@
 // A drop-down opened by a tap when the system ends the program: the popup's
-// controls go with the canvas before the drop-down does, and nothing of
-// them is used after it.
+// controls go with the canvas before the drop-down does, which closes with
+// "onCancel" as it is removed, and nothing of them is used after it.
 $pref::Video::allowOpenGL = true;
 echo("created" SPC createCanvas("drop-down at terminate"));
 new GuiControlProfile(DropProfile) { modal = true; fontType = "DejaVu Sans"; fontSize = 14; };

@@ -2,9 +2,10 @@
 // popup's three controls (background, scroll control, list) through
 // references that clear when a control is deleted elsewhere: a later close
 // has no list to take a row from (an "onCancel" close), deletes only what is
-// left, once each, and runs the command once. Deleting an open drop-down
-// closes it while it is being removed (its namespace already gone, hence the
-// warning) and runs none of its callbacks afterwards.
+// left, once each, and runs the command once. Deleting an open drop-down, or
+// the control holding it, closes it at the start of its removal, while its
+// script namespace still answers: "onCancel" and the command run once, and
+// may delete the drop-down and its parent again.
 $pref::Video::allowOpenGL = true;
 echo("created" SPC createCanvas("drop-down parts"));
 new GuiControlProfile(DropProfile) { modal = true; fontType = "DejaVu Sans"; fontSize = 14; };
@@ -73,6 +74,26 @@ for (%c = 0; %c < 2; %c++)
    %d.delete();
    echo("  deleted: layers" SPC Canvas.getCount() SPC "exists" SPC isObject(Doomed));
 }
+
+// Deleted while open, by itself or with the control holding it, with an
+// onCancel and a command that delete the drop-down and that control again.
+function Razed::onCancel(%this) { echo("  Razed onCancel deletes it and its parent"); %this.delete(); Holder.delete(); }
+for (%c = 0; %c < 2; %c++)
+   for (%w = 0; %w < 2; %w++)
+   {
+      %class = getWord($classes, %c);
+      %what = getWord("Razed Holder", %w);
+      echo(%class SPC "open while" SPC %what SPC "is deleted");
+      Screen.add(new GuiControl(Holder) { profile = DropProfile; extent = "480 320"; });
+      %d = new (%class)(Razed) { profile = DropProfile; position = "100 100"; extent = "120 20";
+                                 command = "echo(\"  command of Razed\"); Razed.delete(); if (isObject(Holder)) Holder.delete();"; };
+      Holder.add(%d);
+      %d.add("zero", 10);
+      %d.forceOnAction();
+      echo("  open: layers" SPC Canvas.getCount());
+      %what.delete();
+      echo("  deleted: layers" SPC Canvas.getCount() SPC "drop-down" SPC isObject(Razed) SPC "parent" SPC isObject(Holder) SPC "screen children" SPC Screen.getCount());
+   }
 
 echo("a drop-down whose background is deleted by its own onSelect");
 function Self::onSelect(%this, %id, %text) { echo("  Self onSelect" SPC %id); popupPart("background").delete(); }

@@ -154,11 +154,13 @@ GuiControl* GuiWindowCtrl::findHitControl(const Point2I& pt, S32 initialLayer)
 
 //---------------------------------------------------------------- focus
 
-void GuiWindowCtrl::selectWindow()
+bool GuiWindowCtrl::selectWindow()
 {
    if (GuiControl* parent = getParent())
       parent->reOrder(this);
+   SimObjectPtr<GuiWindowCtrl> alive(this);
    setFirstResponder(getFirstResponder());
+   return !alive.isNull();
 }
 
 GuiControl* GuiWindowCtrl::findNextTabable(GuiControl* curResponder, bool firstCall)

@@ -75,8 +75,10 @@ public:
    DECLARE_CONOBJECT(GuiWindowCtrl);
    static void initPersistFields();
 
-   /// To the front of the parent, and the focus back to its recorded control.
-   void selectWindow();
+   /// To the front of the parent, and the focus back to its recorded
+   /// control. False when the control losing the focus deleted the window
+   /// (see executeCallback).
+   bool selectWindow();
    /// True while minimized and visible; the slot it holds.
    bool isMinimized(S32& index);
 

@@ -12,7 +12,8 @@ void GuiWindowCtrl::onMouseDown(const GuiEvent& event)
    mOrigBounds = mBounds;
    mMouseDownPosition = event.mousePoint;
    const Point2I local = globalToLocalCoord(event.mousePoint);
-   selectWindow();
+   if (!selectWindow())
+      return;
 
    if (local.y < mTitleHeight)
    {

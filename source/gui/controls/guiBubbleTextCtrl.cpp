@@ -71,48 +71,46 @@ void GuiBubbleTextCtrl::onMouseDown(const GuiEvent& event)
       mInAction = true;
 }
 
-void GuiBubbleTextCtrl::popBubble()
+bool GuiBubbleTextCtrl::popBubble()
 {
    const bool shown = mInAction;
    mInAction = false;
-   if (GuiCanvas* canvas = mCanvas)
-   {
-      if (shown && canvas->getMouseLockedControl() == this)
-      {
-         // The script of the control entered may delete this one, which
-         // closes the bubble on its way out, or the canvas.
-         SimObjectPtr<GuiBubbleTextCtrl> alive(this);
-         canvas->mouseUnlock(this);
-         if (alive.isNull())
-            return;
-      }
-      if (GuiCanvas* still = mCanvas)
-         if (GuiControl* dialog = mDlg)
-            still->popDialogControl(dialog);
-   }
-   if (GuiControl* popup = mPopup)
-   {
-      if (GuiMLTextCtrl* text = mMLText)
-         popup->removeObject(text);
-      if (GuiControl* dialog = mDlg)
-         dialog->removeObject(popup);
-   }
-   if (GuiMLTextCtrl* text = mMLText)
-      text->deleteObject();
-   if (GuiControl* popup = mPopup)
-      popup->deleteObject();
-   if (GuiControl* dialog = mDlg)
-      dialog->deleteObject();
+   // The bubble's controls are taken off this control first: the scripts
+   // run below may delete any of them, or this control, whose removal then
+   // finds no bubble left to close while this goes on with what is left.
+   SimObjectPtr<GuiCanvas> canvas = mCanvas;
+   SimObjectPtr<GuiControl> dialog = mDlg;
+   SimObjectPtr<GuiControl> popup = mPopup;
+   SimObjectPtr<GuiMLTextCtrl> text = mMLText;
    mMLText = nullptr;
    mPopup = nullptr;
    mDlg = nullptr;
    mCanvas = nullptr;
+   SimObjectPtr<GuiBubbleTextCtrl> alive(this);
+   if (canvas && shown && canvas->getMouseLockedControl() == this)
+      canvas->mouseUnlock(this);
+   if (canvas && dialog)
+      canvas->popDialogControl(dialog);
+   if (popup)
+   {
+      if (text)
+         popup->removeObject(text);
+      if (dialog && popup)
+         dialog->removeObject(popup);
+   }
+   if (text)
+      text->deleteObject();
+   if (popup)
+      popup->deleteObject();
+   if (dialog)
+      dialog->deleteObject();
+   return !alive.isNull();
 }
 
 void GuiBubbleTextCtrl::onSleep()
 {
-   popBubble();
-   Parent::onSleep();
+   if (popBubble())
+      Parent::onSleep();
 }
 
 void GuiBubbleTextCtrl::onRemove()

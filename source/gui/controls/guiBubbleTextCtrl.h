@@ -45,8 +45,10 @@ public:
    void onRemove() override;
 
    /// Closes the bubble: unlocks the mouse, pops the dialog and deletes
-   /// the three controls. Nothing when it is not open.
-   void popBubble();
+   /// the three controls. Nothing when it is not open. False when the
+   /// scripts this runs (the controls the pointer enters, the dialog's, the
+   /// one taking the key focus) deleted this control (see executeCallback).
+   bool popBubble();
    bool isBubbleShown() const { return mInAction; }
    GuiControl* getBubbleDialog() { return mDlg; }
    GuiControl* getBubblePopup() { return mPopup; }

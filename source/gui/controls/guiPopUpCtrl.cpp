@@ -241,6 +241,17 @@ bool GuiPopUpMenuCore::onAdd()
    return true;
 }
 
+void GuiPopUpMenuCore::onRemove()
+{
+   // Still whole here: in its parent and answering to its script namespace,
+   // so "onCancel" and the command reach the scripts. They may delete the
+   // drop-down or its parent; this removal finishes first either way.
+   closePopUp();
+   // A popup pushed by an opening that this removal interrupted.
+   deletePopup();
+   Parent::onRemove();
+}
+
 bool GuiPopUpMenuCore::onWake()
 {
    if (!Parent::onWake())
@@ -726,7 +737,11 @@ void GuiPopUpMenuCore::onAction()
    {
       if (scrollToSelection && mSelIndex >= 0)
          mTl->scrollCellVisible(Point2I(0, reversed ? (S32)mEntries.size() - mSelIndex - 1 : mSelIndex));
+      // The control losing the key focus runs its scripts, which may
+      // delete the drop-down: its removal took the popup with it.
       mTl->setFirstResponder();
+      if (self.isNull())
+         return;
    }
    // Open even when a script took controls of the popup: closing drops the rest.
    mInAction = true;
@@ -807,6 +822,7 @@ void GuiPopUpMenuCore::closePopUp()
 
    SimObjectPtr<GuiPopUpMenuCore> self(this);
    deletePopup();
-   if (!self.isNull() && isAwake())
+   // A drop-down on its way out takes no key focus.
+   if (!self.isNull() && isAwake() && !isRemoved())
       setFirstResponder();
 }

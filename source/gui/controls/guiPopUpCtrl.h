@@ -122,6 +122,9 @@ public:
    static void initPersistFields();
 
    bool onAdd() override;
+   /// Closes an open popup, with its callbacks, before anything of the
+   /// drop-down is taken down; a popup still opening goes without them.
+   void onRemove() override;
    void onRender(Point2I offset, const RectI& updateRect) override;
    bool onWake() override;
    void onSleep() override;

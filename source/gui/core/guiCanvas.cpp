@@ -68,6 +68,12 @@ void GuiCanvas::setContentControl(GuiControl* gui)
    if (!gui || (size() > 0 && at(0) == gui))
       return;
 
+   // The controls put to sleep, the one losing the key focus and the new
+   // content waking run scripts, which may delete any control or the
+   // canvas: neither is touched after its deletion.
+   SimObjectPtr<GuiCanvas> self(this);
+   SimObjectPtr<GuiControl> ref(gui);
+
    // Everything but gui and the dialogs above layer 0 goes back to the GUI
    // group (asleep).
    for (S32 i = (S32)size() - 1; i >= 0; i--)
@@ -77,20 +83,28 @@ void GuiCanvas::setContentControl(GuiControl* gui)
       GuiControl* ctrl = static_cast<GuiControl*>(at((U32)i));
       if (ctrl == gui || ctrl->getLayer() != 0)
          continue;
+      SimObjectPtr<GuiControl> old(ctrl);
       removeObject(ctrl);
-      if (Sim::gGuiGroup)
+      if (self.isNull())
+         return;
+      if (!old.isNull() && Sim::gGuiGroup)
          Sim::gGuiGroup->addObject(ctrl);
    }
+   if (ref.isNull())
+      return;
 
    if (GuiControl* responder = gui->findFirstTabable())
+   {
       responder->setFirstResponder();
+      if (self.isNull() || ref.isNull())
+         return;
+   }
 
-   SimObjectPtr<GuiControl> ref(gui);
    if (gui->getGroup() != this)
    {
       addObject(gui);
       // A content whose wake failed is gone.
-      if (ref.isNull() || gui->getGroup() != this)
+      if (self.isNull() || ref.isNull() || gui->getGroup() != this)
          return;
       if (size() > 1)
          reOrder(gui, static_cast<GuiControl*>(at(0)));
@@ -101,6 +115,8 @@ void GuiCanvas::setContentControl(GuiControl* gui)
    resetUpdateRegions();
    rebuildAcceleratorMap(false);
    refreshMouseControl();
+   if (self.isNull())
+      return;
    maintainSizing();
 }
 
@@ -110,10 +126,15 @@ void GuiCanvas::pushDialogControl(GuiControl* gui, S32 layer)
       return;
    gui->setLayer(layer);
 
+   // The dialog's scripts, the control losing the key focus and the ones the
+   // pointer leaves and enters may delete the dialog or the canvas: neither
+   // is touched after its deletion.
+   SimObjectPtr<GuiCanvas> self(this);
    SimObjectPtr<GuiControl> ref(gui);
+   auto gone = [&] { return self.isNull() || ref.isNull(); };
    addObject(gui);
    // A dialog whose wake failed is gone.
-   if (ref.isNull() || gui->getGroup() != this)
+   if (gone() || gui->getGroup() != this)
       return;
 
    for (U32 i = 0; i < size(); i++)
@@ -127,15 +148,21 @@ void GuiCanvas::pushDialogControl(GuiControl* gui, S32 layer)
    }
 
    gui->onDialogPush();
-   if (ref.isNull())
+   if (gone())
       return;
 
    if (GuiControl* responder = gui->findFirstTabable())
+   {
       responder->setFirstResponder();
+      if (gone())
+         return;
+   }
 
    resetUpdateRegions();
    rebuildAcceleratorMap(true);
    refreshMouseControl();
+   if (gone())
+      return;
 
    GuiControlProfile* profile = gui->mProfile;
    if (profile && profile->mModal)
@@ -159,12 +186,20 @@ void GuiCanvas::popDialogControl(GuiControl* gui)
    else
       gui = static_cast<GuiControl*>(last());
 
+   // The dialog's scripts, the control put to sleep and the one losing the
+   // key focus may delete the dialog or the canvas: neither is touched after
+   // its deletion.
+   SimObjectPtr<GuiCanvas> self(this);
    SimObjectPtr<GuiControl> ref(gui);
    gui->onDialogPop();
+   if (self.isNull())
+      return;
    if (!ref.isNull() && gui->getGroup() == this)
    {
       removeObject(gui);
-      if (Sim::gGuiGroup)
+      if (self.isNull())
+         return;
+      if (!ref.isNull() && Sim::gGuiGroup)
          Sim::gGuiGroup->addObject(gui);
    }
 
@@ -176,6 +211,8 @@ void GuiCanvas::popDialogControl(GuiControl* gui)
    }
    else
       setFirstResponder(nullptr);
+   if (self.isNull())
+      return;
 
    resetUpdateRegions();
    rebuildAcceleratorMap(true);

@@ -375,7 +375,8 @@ void GuiEditCtrl::onMouseUp(const GuiEvent& event)
       if (self.isNull())
          return;
    }
-   setFirstResponder();
+   if (!takeFocus())
+      return;
    mDragMode = DragNone;
 }
 

@@ -14,8 +14,7 @@
 IMPLEMENT_CONOBJECT(GuiMenuBar);
 
 GuiMenuBar::GuiMenuBar()
-   : mBackground(nullptr), mTextList(nullptr), mSubmenuBackground(nullptr), mSubmenuTextList(nullptr),
-     menuList(nullptr), mouseDownMenu(nullptr), mouseOverMenu(nullptr), mouseOverSubmenu(nullptr), menuBarDirty(true),
+   : menuList(nullptr), mouseDownMenu(nullptr), mouseOverMenu(nullptr), mouseOverSubmenu(nullptr), menuBarDirty(true),
      mCurAcceleratorIndex(0), maxBitmapSize(0, 0), mCheckmarkBitmapIndex(0), mPadding(0), mHorizontalMargin(6),
      mVerticalMargin(1), mBitmapMargin(2), mMouseHoverAmount(0), mMouseOverMenu(false), mMouseHoverAmountMax(30),
      mDeletions(0)

@@ -56,7 +56,7 @@ class GuiMenuBackgroundCtrl : public GuiControl
 
 public:
    SimObjectPtr<GuiMenuBar> mMenuBarCtrl;
-   GuiMenuTextListCtrl* mTextList;
+   SimObjectPtr<GuiMenuTextListCtrl> mTextList;
 
    GuiMenuBackgroundCtrl();
    GuiMenuBackgroundCtrl(GuiMenuBar* bar, GuiMenuTextListCtrl* list);
@@ -123,10 +123,11 @@ public:
    };
 
 protected:
-   GuiMenuBackgroundCtrl* mBackground;
-   GuiMenuTextListCtrl* mTextList;
-   GuiSubmenuBackgroundCtrl* mSubmenuBackground;
-   GuiMenuTextListCtrl* mSubmenuTextList;
+   /// The open popups' controls; each clears when a script deletes it.
+   SimObjectPtr<GuiMenuBackgroundCtrl> mBackground;
+   SimObjectPtr<GuiMenuTextListCtrl> mTextList;
+   SimObjectPtr<GuiSubmenuBackgroundCtrl> mSubmenuBackground;
+   SimObjectPtr<GuiMenuTextListCtrl> mSubmenuTextList;
 
    Menu* menuList;
    Menu* mouseDownMenu;
@@ -158,8 +159,10 @@ protected:
    std::string rowText(const MenuItem* item, bool submenuList) const;
    /// Fills a popup list with the visible items from `first`.
    void fillList(GuiMenuTextListCtrl* list, MenuItem* first, bool submenuList, S32 extraHeight);
-   /// Pops and deletes a popup's background with its frame and list.
-   void deletePopup(GuiMenuBackgroundCtrl* background, GuiMenuTextListCtrl* list);
+   /// Pops and deletes a popup's background with its frame and list, taken
+   /// off the bar before: the scripts the pop runs may delete the bar, and
+   /// nothing of it is touched here.
+   static void deletePopup(GuiMenuBackgroundCtrl* background, GuiMenuTextListCtrl* list);
    /// Makes the frame and nests a popup: background > frame > list at (3, 3).
    void nestPopup(GuiMenuBackgroundCtrl* background, GuiMenuTextListCtrl* list, const Point2I& framePos);
    /// Calls a callback with copies of the texts; false when the bar is gone.

@@ -93,10 +93,13 @@ void GuiMenuBar::deletePopup(GuiMenuBackgroundCtrl* background, GuiMenuTextListC
    if (!background)
       return;
    background->mMenuBarCtrl = nullptr;
+   // The pop's scripts may delete the background too.
+   SimObjectPtr<GuiMenuBackgroundCtrl> ref(background);
    if (GuiCanvas* root = background->getRoot())
       root->popDialogControl(background);
    // The frame and the list are members of the background and go with it.
-   background->deleteObject();
+   if (!ref.isNull())
+      background->deleteObject();
 }
 
 //---------------------------------------------------------------- opening
@@ -143,8 +146,9 @@ void GuiMenuBar::onAction()
    SimObjectPtr<GuiMenuBar> self(this);
    GuiMenuTextListCtrl* list = mTextList;
    root->pushDialogControl(mBackground, getLayer() + 1);
-   // Waking the popup may run scripts that close it or delete the bar.
-   if (!self.isNull() && mTextList == list)
+   // Waking the popup may run scripts that close it, delete its controls or
+   // delete the bar.
+   if (!self.isNull() && list && mTextList == list)
       list->setFirstResponder();
 }
 
@@ -208,7 +212,7 @@ void GuiMenuBar::onSubmenuAction(S32 selectionIndex, const RectI& bounds, Point2
    SimObjectPtr<GuiMenuBar> self(this);
    GuiMenuTextListCtrl* list = mSubmenuTextList;
    root->pushDialogControl(mSubmenuBackground, getLayer() + 1);
-   if (!self.isNull() && mSubmenuTextList == list)
+   if (!self.isNull() && list && mSubmenuTextList == list)
       list->setFirstResponder();
 }
 
@@ -229,11 +233,20 @@ void GuiMenuBar::closeSubmenu()
    if (!mSubmenuBackground || !mSubmenuTextList)
       return;
    const S32 row = mSubmenuTextList->getSelectedRow();
-   deletePopup(mSubmenuBackground, mSubmenuTextList);
+   // Off the bar before the pop, whose scripts (the dialog's, the control
+   // taking the key focus) may delete the bar or its items: its removal
+   // then finds no submenu left to close.
+   GuiMenuBackgroundCtrl* background = mSubmenuBackground;
+   GuiMenuTextListCtrl* list = mSubmenuTextList;
    mSubmenuBackground = nullptr;
    mSubmenuTextList = nullptr;
    MenuItem* holder = mouseOverSubmenu;
    mouseOverSubmenu = nullptr;
+   const U32 deletions = mDeletions;
+   SimObjectPtr<GuiMenuBar> self(this);
+   deletePopup(background, list);
+   if (self.isNull() || deletions != mDeletions)
+      return;
    MenuItem* item = (row != -1 && holder) ? visibleItem(holder->firstSubmenuItem, row) : nullptr;
    if (item)
       menuItemSelected(item->submenuParentMenu, item);
@@ -246,12 +259,18 @@ void GuiMenuBar::closeMenu()
    if (self.isNull())
       return;
    const S32 row = mTextList ? mTextList->getSelectedRow() : -1;
-   deletePopup(mBackground, mTextList);
+   // Off the bar before the pop, as for the submenu.
+   GuiMenuBackgroundCtrl* background = mBackground;
+   GuiMenuTextListCtrl* list = mTextList;
    mBackground = nullptr;
    mTextList = nullptr;
    Menu* menu = mouseDownMenu;
    mouseDownMenu = nullptr;
    setUpdate();
+   const U32 deletions = mDeletions;
+   deletePopup(background, list);
+   if (self.isNull() || deletions != mDeletions)
+      return;
    MenuItem* item = (row != -1 && menu) ? visibleItem(menu->firstMenuItem, row) : nullptr;
    if (item)
       menuItemSelected(menu, item);
@@ -391,7 +410,7 @@ void GuiMenuTextListCtrl::onRenderCell(Point2I offset, Point2I cell, bool select
 
 //---------------------------------------------------------------- the backgrounds
 
-GuiMenuBackgroundCtrl::GuiMenuBackgroundCtrl() : mTextList(nullptr)
+GuiMenuBackgroundCtrl::GuiMenuBackgroundCtrl()
 {
    mActive = true;
 }

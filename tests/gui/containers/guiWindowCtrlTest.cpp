@@ -3,6 +3,7 @@
 
 #include "gui/containers/guiWindowTestKit.h"
 
+#include "gui/controls/guiTextEditCtrl.h"
 #include "platform/platformInput.h"
 #include "platformLinux/consoleCapture.h"
 
@@ -177,6 +178,43 @@ TEST_F(WindowTest, TitleButtonsWorkByTouch)
    CanvasKit::postTouch(1, min.x, min.y);
    CanvasKit::postTouch(2, min.x, min.y);
    EXPECT_TRUE(w->isMinimized());
+}
+
+TEST_F(WindowTest, APressWhoseFocusChangeDeletesTheWindowTouchesNothingOfIt)
+{
+   // A press gives the key focus back to the control the window recorded;
+   // the text edit losing it deletes the window. On the title and on the
+   // close button alike, nothing of the window is touched afterwards.
+   GuiControlProfile* field = make<GuiControlProfile>("Field");
+   field->mCanKeyFocus = true;
+   field->mModal = true;
+   GuiTextEditCtrl* edit = new GuiTextEditCtrl;
+   edit->mProfile = field;
+   ASSERT_TRUE(edit->registerObject());
+   edit->resize(Point2I(300, 250), Point2I(100, 20));
+   desk->addObject(edit);
+   edit->setDataField(StringTable->insert("validate"), nullptr, "Doomed.delete();");
+
+   for (bool onClose : {false, true})
+   {
+      SCOPED_TRACE(onClose ? "close button" : "title");
+      GuiWindowCtrl* w = window(RectI(10, 10, 200, 150), nullptr, "Doomed");
+      GuiControl* inside = new GuiControl;
+      inside->mProfile = field;
+      ASSERT_TRUE(inside->registerObject());
+      inside->resize(Point2I(10, 30), Point2I(50, 20));
+      w->addObject(inside);
+      inside->setFirstResponder();
+      edit->setFirstResponder();
+      ASSERT_EQ(edit, Canvas->getFirstResponder());
+
+      const SimObjectId id = w->getId();
+      const Point2I at = onClose ? centre(w, w->getCloseButton()) : w->localToGlobalCoord(Point2I(20, 8));
+      CanvasKit::postTouch(1, at.x, at.y);
+      CanvasKit::postTouch(2, at.x, at.y);
+      EXPECT_EQ(nullptr, Sim::findObject(id));
+      EXPECT_EQ(nullptr, Canvas->getMouseLockedControl());
+   }
 }
 
 TEST_F(WindowTest, ButtonsSitAtTheEndTheCaptionLeavesFree)
