@@ -346,6 +346,44 @@ TEST_F(LauncherProgram, AGamesPreferencesStartAsACopyOfTheSharedFolder)
    EXPECT_NE(0, ::stat((dir / "userdata/Acme/Tapper/prefs.cs").c_str(), &st));
 }
 
+TEST_F(LauncherProgram, AFirstArgumentThatNamesNothingIsSaidAndMainCsRuns)
+{
+   dir.writeFile("g/other.cs", "function onExit() {}\necho(\"other.cs ran\");\nquit();\n");
+   const std::string said = "korvane: \"%s\" not found; running main.cs of the current folder\n";
+   const struct
+   {
+      std::string cwd;
+      std::vector<std::string> args;
+      const char* missing;   // null: nothing is said
+      const char* ran;
+   } rows[] = {
+      {dir / "g", {"nosuch"}, "nosuch", "g main.cs ran"},
+      {dir / "g", {"nosuch/main.cs"}, "nosuch/main.cs", "g main.cs ran"},
+      {dir.path(), {"-project", "g", "nosuch.cs"}, "nosuch.cs", "g main.cs ran"},
+      {dir / "g", {"-autoplay"}, nullptr, "g main.cs ran"},
+      {dir.path(), {"g"}, nullptr, "g main.cs ran"},
+      {dir.path(), {"g/other.cs"}, nullptr, "other.cs ran"},
+      {dir.path(), {"-project", "g", "other.cs"}, nullptr, "other.cs ran"},
+   };
+   for (const auto& row : rows)
+   {
+      std::vector<std::string> args = row.args;
+      args.push_back("--headless");
+      ProgramResult result = run(row.cwd, args);
+      const std::string context = row.args.back() + "\n--- out\n" + result.out + "--- err\n" + result.err;
+      EXPECT_EQ(0, result.exitCode) << context;
+      EXPECT_TRUE(contains(result.out, std::string(row.ran) + "\n")) << context;
+      if (row.missing)
+      {
+         char line[256];
+         std::snprintf(line, sizeof(line), said.c_str(), row.missing);
+         EXPECT_EQ(line, result.err) << context;
+      }
+      else
+         EXPECT_FALSE(contains(result.err, "not found")) << context;
+   }
+}
+
 TEST_F(LauncherProgram, WindowedErrorsAndWarningsAlsoGoToStandardError)
 {
    dir.writeFile("g/main.cs", "function onExit() {}\n"
