@@ -12,6 +12,9 @@
 # prints its result line, saves a picture of the results screen as
 # example-results.png in the user data directory (the one --userdata names,
 # else the default) and quits. Extra arguments are passed to the engine.
+#
+# KORVANE_BUILD names the build folder (build/release) and KORVANE_JOBS the
+# number of parallel build jobs (all processors).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 example="$root/example"
@@ -31,8 +34,9 @@ if [[ $stale == 1 ]]; then
 fi
 
 build="${KORVANE_BUILD:-$root/build/release}"
+jobs="${KORVANE_JOBS:-$(nproc)}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$(nproc)" --target korvane
+cmake --build "$build" -j "$jobs" --target korvane
 
 headless=0
 userdata="${KORVANE_USERDATA:-}"

@@ -291,9 +291,13 @@ public:
    bool scanZip(ResourceObject* zipEntry);
    /// Finds "<modName>.zip" under the base directory and mounts it.
    bool setModZip(const char* modName);
+   /// Adds a preferences folder as addPath does and remembers it: the files
+   /// a game wrote there stay known whatever mod paths it sets later.
+   void addPreferencesPath(const char* path);
    /// Makes the given directories (or zip archives named after them) the
-   /// game's data; entries found in none of them are dropped unless loaded.
-   /// When no path is accepted nothing changes.
+   /// game's data; entries found in none of them, nor in a preferences
+   /// folder, are dropped unless loaded. When no path is accepted nothing
+   /// changes.
    void setModPaths(U32 numPaths, const char** paths);
    /// Frees the unloaded entries whose full name matches the pattern.
    void removePath(const char* pattern);
@@ -345,6 +349,8 @@ private:
 
    char mWriteablePath[MaxPathLength + 1];
    char* mModPaths;
+   /// The folders addPreferencesPath added, filed again by setModPaths.
+   Vector<StringTableEntry> mPreferencesPaths;
    ResourceObject mPurgeHead;     // sentinel: next heads the purge list
    ResourceObject mResourceHead;  // sentinel: nextResource heads the entry list
    ResDictionary mDictionary;

@@ -270,6 +270,19 @@ void ResManager::addPath(const char* path, bool ignoreZips)
    searchPath(path, true, ignoreZips);
 }
 
+void ResManager::addPreferencesPath(const char* path)
+{
+   if (!path || !*path)
+      return;
+   StringTableEntry interned = StringTable->insert(path, true);
+   bool known = false;
+   for (StringTableEntry kept : mPreferencesPaths)
+      known = known || kept == interned;
+   if (!known)
+      mPreferencesPaths.push_back(interned);
+   addPath(interned);
+}
+
 void ResManager::searchPath(const char* path, bool noDuplicates, bool ignoreZips)
 {
    if (!path)
@@ -456,6 +469,11 @@ void ResManager::setModPaths(U32 numPaths, const char** paths)
          entry->mFlags &= ~ResourceObject::Transient;
       return;
    }
+   // What the game wrote to its preferences is its own, not a mod's: those
+   // folders are filed again after the mods, as they were added after the
+   // game's folder.
+   for (StringTableEntry path : mPreferencesPaths)
+      searchPath(path, false, false);
 
    dFree(mModPaths);
    mModPaths = static_cast<char*>(dMalloc(totalLength));

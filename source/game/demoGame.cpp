@@ -306,8 +306,13 @@ bool runEntryScript(S32 argc, const char** argv)
    }
    Platform::setMainDotCsDir(path);
    Platform::setCurrentDirectory(path);
-   // Saved game data belongs to the game of this folder from now on.
+   // Saved game data and preferences belong to the game of this folder
+   // from now on. Its preferences folder is a resource path from the start,
+   // as a product's folder is once setCompanyAndProduct names it, so what
+   // the game wrote there in an earlier run is found.
    Platform::setSavedGameDataFolder(path);
+   if (ResourceManager)
+      ResourceManager->addPreferencesPath(Platform::getPrefsPath());
 
    // A script that fails to compile is reported by the compiler; start-up
    // carries on regardless.
@@ -594,11 +599,7 @@ ConsoleFunction(setCompanyAndProduct, void, 3, 3, "(company, product) Sets the c
    Con::setVariable("$Game::CompanyName", company);
    Con::setVariable("$Game::ProductName", product);
    if (ResourceManager)
-   {
-      char path[1024];
-      dSprintf(path, sizeof(path), "%s/%s/%s", Platform::getUserDataDirectory(), company, product);
-      ResourceManager->addPath(path);
-   }
+      ResourceManager->addPreferencesPath(Platform::getPrefsPath());
 }
 
 ConsoleFunctionGroupBegin(GameFunctions, "General game functionality.");

@@ -200,8 +200,14 @@ void resolveDots(char* path);
 StringTableEntry makeRelativePathName(const char* path, const char* toDir);
 /// path less a leading main-script, current or preferences directory.
 StringTableEntry stripBasePath(const char* path);
-/// user data/company/product[/file]; null (with an error) for a file name
-/// holding "..", "./" or "~/".
+/// The game's preferences folder, "<user data>/<game>/<company>/<product>",
+/// and a file in it when given; without a named game (getGameName empty)
+/// the shared "<user data>/<company>/<product>". Company and product are
+/// $Game::CompanyName and $Game::ProductName, else "Pellworth" and
+/// "Korvane Game Builder(iPhone)". Null (with an error) for a file name
+/// holding "..", "./" or "~/". The first time a game's folder is asked for
+/// and does not exist, the files of the shared folder of the same company
+/// and product are copied into it (the shared folder stays).
 StringTableEntry getPrefsPath(const char* file = nullptr);
 /// The directory saved data and preferences live under.
 StringTableEntry getUserDataDirectory();
@@ -246,6 +252,9 @@ const char* loadGameData(const char* key);
 /// own starts with a copy of the shared store, which stays. Start-up calls it
 /// once the entry script's folder is known.
 void setSavedGameDataFolder(const char* gameDirectory);
+/// The name setSavedGameDataFolder gave the game (empty while none is
+/// named): its level under the user data directory.
+const char* getGameName();
 /// For tests: called as a save passes its stages (0 temporary file made,
 /// 1 half written, 2 written, 3 synced and closed, 4 renamed into place).
 void setSavedGameDataStageHook(void (*hook)(U32 stage));

@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "platform/platform.h"
 #include "platform/platformFileIO.h"
+#include "platformLinux/linuxFileCopy.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -297,54 +298,11 @@ namespace
 /// renamed into place, so the target is never left half written.
 bool moveByCopy(const char* from, const char* to)
 {
-   const int in = ::open(from, O_RDONLY | O_CLOEXEC);
-   if (in < 0)
-      return false;
-   struct stat st;
-   if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode))
-   {
-      ::close(in);
-      return false;
-   }
    char temp[2048 + 32];
    dSprintf(temp, sizeof(temp), "%s.kvbmove%d", to, (int)::getpid());
-   const int out = ::open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777);
-   if (out < 0)
-   {
-      ::close(in);
+   if (!plat::copyRegularFile(from, temp, false))
       return false;
-   }
-   bool ok = true;
-   char buffer[65536];
-   for (;;)
-   {
-      const ssize_t n = ::read(in, buffer, sizeof(buffer));
-      if (n < 0 && errno == EINTR)
-         continue;
-      if (n <= 0)
-      {
-         ok = n == 0;
-         break;
-      }
-      for (ssize_t done = 0; done < n;)
-      {
-         const ssize_t w = ::write(out, buffer + done, (size_t)(n - done));
-         if (w < 0 && errno == EINTR)
-            continue;
-         if (w <= 0)
-         {
-            ok = false;
-            break;
-         }
-         done += w;
-      }
-      if (!ok)
-         break;
-   }
-   ok = ok && ::fsync(out) == 0;
-   ok = (::close(out) == 0) && ok;
-   ::close(in);
-   if (ok && ::rename(temp, to) == 0)
+   if (::rename(temp, to) == 0)
       return ::unlink(from) == 0;
    ::unlink(temp);
    return false;

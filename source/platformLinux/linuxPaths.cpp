@@ -1,6 +1,7 @@
 // Path rules and the remembered directories: absolute and relative forms,
 // the current, temporary, user data and main-script directories, the bundle
-// and the folder that holds "main.cs", preferences paths and temporary files.
+// and the folder that holds "main.cs", and temporary files. Preferences
+// paths are in linuxPrefsFolder.cpp.
 //
 // Every path handed out is interned with its exact spelling (see
 // platform/platformFileIO.h): an earlier, differently cased spelling of the
@@ -347,29 +348,6 @@ StringTableEntry getUserDataDirectory()
 void setUserDataDirectory(const char* path)
 {
    copyDirectory(gUserDataOverride, sizeof(gUserDataOverride), path ? path : "");
-}
-
-StringTableEntry getPrefsPath(const char* file)
-{
-   const char* company = Con::getVariable("$Game::CompanyName");
-   const char* product = Con::getVariable("$Game::ProductName");
-   if (!company || !*company)
-      company = "Pellworth";
-   if (!product || !*product)
-      product = "Korvane Game Builder(iPhone)";
-
-   if (file && (dStrstr(file, "..") || dStrstr(file, "./") || dStrstr(file, "~/")))
-   {
-      Con::errorf("getPrefsPath - Filename (%s) cannot be relative.", file);
-      return nullptr;
-   }
-
-   char path[PathBufferSize];
-   if (file)
-      dSprintf(path, sizeof(path), "%s/%s/%s/%s", getUserDataDirectory(), company, product, file);
-   else
-      dSprintf(path, sizeof(path), "%s/%s/%s", getUserDataDirectory(), company, product);
-   return StringTable->insert(path, true);
 }
 
 StringTableEntry getTemporaryDirectory()

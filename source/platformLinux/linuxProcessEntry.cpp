@@ -101,6 +101,27 @@ StringTableEntry chooseMainScriptDirectory(S32 argc, const char* const* argv, co
    return Platform::getExecutablePath();
 }
 
+const char* missingScriptArgument(S32 argc, const char* const* argv, const char* launchDirectory,
+                                  const char* gameDirectory)
+{
+   if (argc > 2 && !dStricmp(argv[1], "-project"))
+   {
+      argc -= 2;
+      argv += 2;
+   }
+   if (argc < 2 || argv[1][0] == '-')
+      return nullptr;
+   char path[1024];
+   const char* bases[] = {launchDirectory, gameDirectory};
+   for (const char* base : bases)
+   {
+      Platform::makeFullPathName(argv[1], path, sizeof(path), base);
+      if (Platform::isFile(path) || Platform::isDirectory(path))
+         return nullptr;
+   }
+   return argv[1];
+}
+
 int runProcess(int argc, char** argv)
 {
    dForceCNumericLocale();
@@ -205,6 +226,11 @@ int runProcess(int argc, char** argv)
       dSprintf(commandLineFile, sizeof(commandLineFile), "%s/iPhoneCmdLine.txt", Platform::getExecutablePath());
    platState.argc = mergeCommandLine(count, args, commandLineFile, sgCommandLineBuffer, sgMergedArgv);
    platState.argv = sgMergedArgv;
+   // The engine goes on with the game folder's "main.cs"; the user hears
+   // why the script or folder named is not what runs.
+   if (const char* missing = missingScriptArgument(platState.argc, platState.argv, launchDirectory,
+                                                   Platform::getMainDotCsDir()))
+      Platform::stderrLine("korvane: \"%s\" not found; running main.cs of the current folder", missing);
    std::printf("\nMerged Command Line\n");
    printArguments(platState.argc, platState.argv);
    std::printf("\n");

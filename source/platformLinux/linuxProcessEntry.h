@@ -33,6 +33,13 @@ S32 mergeCommandLine(S32 argc, const char** argv, const char* fileName, char* bu
 /// launch directory. The result is interned.
 StringTableEntry chooseMainScriptDirectory(S32 argc, const char* const* argv, const char* launchDirectory);
 
+/// The script argument of a command line (argv[1], or argv[3] after
+/// "-project DIR") when it does not begin with '-' and names nothing, as a
+/// file or a folder, from the launch directory or from the game's folder;
+/// else null. The engine then runs the game folder's "main.cs".
+const char* missingScriptArgument(S32 argc, const char* const* argv, const char* launchDirectory,
+                                  const char* gameDirectory);
+
 /// The whole program; returns the process exit status.
 int runProcess(int argc, char** argv);
 }

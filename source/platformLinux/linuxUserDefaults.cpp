@@ -27,6 +27,7 @@
 #include "core/memStream.h"
 #include "platform/platform.h"
 #include "platform/platformFileIO.h"
+#include "platformLinux/linuxFileCopy.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -60,21 +61,6 @@ void reachedStage(U32 stage)
 {
    if (gSaveStageHook)
       gSaveStageHook(stage);
-}
-
-bool writeAll(int fd, const U8* data, U32 size)
-{
-   while (size)
-   {
-      const ssize_t n = ::write(fd, data, size);
-      if (n < 0 && errno == EINTR)
-         continue;
-      if (n <= 0)
-         return false;
-      data += n;
-      size -= (U32)n;
-   }
-   return true;
 }
 
 /// Reads a whole file into a new dMalloc block; null when it cannot.
@@ -133,9 +119,9 @@ bool replaceFile(const char* path, const U8* data, U32 size, struct stat* writte
          reachedStage(n);
    };
    stage(0);
-   bool ok = writeAll(fd, data, size / 2);
+   bool ok = plat::writeAll(fd, data, size / 2);
    stage(1);
-   ok = ok && writeAll(fd, data + size / 2, size - size / 2);
+   ok = ok && plat::writeAll(fd, data + size / 2, size - size / 2);
    stage(2);
    ok = ok && ::fsync(fd) == 0;
    struct stat st;
@@ -465,6 +451,11 @@ bool saveGameData(const char* key, const char* value)
 const char* loadGameData(const char* key)
 {
    return store().lookup(key ? key : "");
+}
+
+const char* getGameName()
+{
+   return gGameName;
 }
 
 void setSavedGameDataStageHook(void (*hook)(U32 stage))

@@ -232,6 +232,7 @@ protected:
    {
       Platform::setCurrentDirectory(savedCwd.c_str());
       Platform::setMainDotCsDir(savedMain.c_str());
+      Platform::setSavedGameDataFolder(nullptr);
    }
    bool run(std::vector<const char*> args) { return runEntryScript((S32)args.size(), args.data()); }
 };

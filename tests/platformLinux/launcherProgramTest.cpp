@@ -237,6 +237,153 @@ TEST_F(LauncherProgram, AGameWithoutAStoreOfItsOwnStartsFromTheSharedOne)
    EXPECT_EQ(shared, FileTests::TestTempDir::readFile(dir / "userdata/savedGameData.kvd"));
 }
 
+namespace
+{
+/// A game that reads back, at its start, what it wrote at its last one
+/// through each way a game writes under its preferences folder: an exported
+/// variable, a FileObject file and a saved object. Its arguments after the
+/// game's folder: the value to write, then optionally a company and product
+/// to set and a mod folder to switch to before anything is read.
+const char* const ReadsBackWhatItWrote = R"cs(function onExit() {}
+if ($Game::argc > 4) setCompanyAndProduct($Game::argv[3], $Game::argv[4]);
+if ($Game::argc > 5) setModPaths($Game::argv[5]);
+exec("prefs.cs");
+%f = new FileObject();
+%notes = %f.openForRead("notes.txt") ? %f.readLine() : "(none)";
+%f.close();
+exec("keep.cs");
+echo("read|" @ $pref::Game::volume @ "|" @ %notes @ "|" @ (isObject(Kept) ? Kept.tag : "(none)"));
+$pref::Game::volume = $Game::argv[2];
+export("$pref::Game::*", "prefs.cs");
+%f.openForWrite("notes.txt");
+%f.writeLine("notes of " @ $Game::argv[2]);
+%f.close();
+%f.delete();
+if (!isObject(Kept))
+   new ScriptObject(Kept);
+Kept.tag = "kept by " @ $Game::argv[2];
+Kept.save("keep.cs");
+quit();
+)cs";
+}
+
+TEST_F(LauncherProgram, EachGameReadsBackOnlyTheFilesItWroteToItsPreferences)
+{
+   // Two games start from an empty user data directory, one after the
+   // other, each writing its own values; every game reads back its own.
+   for (const char* game : {"alpha", "alpha/data", "beta", "beta/data"})
+      ::mkdir((dir / game).c_str(), 0700);
+   dir.writeFile("alpha/main.cs", ReadsBackWhatItWrote);
+   dir.writeFile("beta/main.cs", ReadsBackWhatItWrote);
+
+   auto readBack = [&](std::vector<std::string> args) {
+      args.push_back("--headless");
+      ProgramResult result = run(dir.path(), args);
+      EXPECT_EQ(0, result.exitCode) << result.out;
+      const size_t at = result.out.find("read|");
+      return at == std::string::npos ? std::string("(no line)")
+                                     : result.out.substr(at + 5, result.out.find('\n', at) - at - 5);
+   };
+   EXPECT_EQ("|(none)|(none)", readBack({"alpha", "1"}));
+   EXPECT_EQ("|(none)|(none)", readBack({"beta", "2"}));
+   EXPECT_EQ("1|notes of 1|kept by 1", readBack({"alpha", "3"}));
+   EXPECT_EQ("2|notes of 2|kept by 2", readBack({"beta", "4"}));
+   // The game's preferences stay known when it switches its data to a mod
+   // folder, and so does a product's folder named by setCompanyAndProduct,
+   // which is the game's own too.
+   EXPECT_EQ("3|notes of 3|kept by 3", readBack({"alpha", "5", "", "", "data"}));
+   EXPECT_EQ("|(none)|(none)", readBack({"beta", "6", "Acme", "Tapper"}));
+   EXPECT_EQ("|(none)|(none)", readBack({"alpha", "7", "Acme", "Tapper"}));
+   EXPECT_EQ("6|notes of 6|kept by 6", readBack({"beta", "8", "Acme", "Tapper", "data"}));
+   EXPECT_EQ("7|notes of 7|kept by 7", readBack({"alpha", "9", "Acme", "Tapper", "data"}));
+   EXPECT_EQ("5|notes of 5|kept by 5", readBack({"alpha", "10"}));
+
+   struct stat st;
+   for (const char* folder : {"alpha/Pellworth/Korvane Game Builder(iPhone)", "alpha/Acme/Tapper",
+                              "beta/Pellworth/Korvane Game Builder(iPhone)", "beta/Acme/Tapper"})
+      for (const char* file : {"prefs.cs", "notes.txt", "keep.cs"})
+         EXPECT_EQ(0, ::stat((dir / ("userdata/" + std::string(folder) + "/" + file)).c_str(), &st)) << folder << "/" << file;
+   EXPECT_NE(0, ::stat((dir / "userdata/Pellworth").c_str(), &st)) << "nothing goes to the shared folder";
+   EXPECT_NE(0, ::stat((dir / "userdata/Acme").c_str(), &st)) << "nothing goes to the shared folder";
+}
+
+TEST_F(LauncherProgram, AGamesPreferencesStartAsACopyOfTheSharedFolder)
+{
+   // What every game once wrote to "<user data>/<company>/<product>".
+   const std::string shared = "userdata/Pellworth/Korvane Game Builder(iPhone)";
+   for (const std::string& folder : {std::string("userdata/Pellworth"), shared, shared + "/sub",
+                                     std::string("userdata/Acme"), std::string("userdata/Acme/Tapper")})
+      ::mkdir((dir / folder).c_str(), 0700);
+   const std::string prefs = "$pref::Game::volume = \"42\";\r\n";
+   dir.writeFile(shared + "/prefs.cs", prefs);
+   dir.writeFile(shared + "/notes.txt", "old notes\n");
+   dir.writeFile(shared + "/sub/deeper.txt", "deeper\n");
+   dir.writeFile("userdata/Acme/Tapper/keep.cs", "new ScriptObject(Kept) { tag = \"Acme's\"; };\n");
+   dir.writeFile("g/main.cs", ReadsBackWhatItWrote);
+
+   auto readBack = [&](std::vector<std::string> args) {
+      args.insert(args.begin(), "g");
+      args.push_back("--headless");
+      ProgramResult result = run(dir.path(), args);
+      EXPECT_EQ(0, result.exitCode) << result.out;
+      EXPECT_FALSE(contains(result.out, "Preferences: cannot copy")) << result.out;
+      const size_t at = result.out.find("read|");
+      return at == std::string::npos ? std::string("(no line)")
+                                     : result.out.substr(at + 5, result.out.find('\n', at) - at - 5);
+   };
+   EXPECT_EQ("42|old notes|(none)", readBack({"1"}));
+   EXPECT_EQ("1|notes of 1|kept by 1", readBack({"2"})) << "the copy is made once";
+   EXPECT_EQ("|(none)|Acme's", readBack({"3", "Acme", "Tapper"}));
+   EXPECT_EQ("3|notes of 3|kept by 3", readBack({"4", "Acme", "Tapper"}));
+
+   EXPECT_EQ("deeper\n", FileTests::TestTempDir::readFile(
+                            dir / "userdata/g/Pellworth/Korvane Game Builder(iPhone)/sub/deeper.txt"));
+   // The shared folders stay as they were, for the other games.
+   EXPECT_EQ(prefs, FileTests::TestTempDir::readFile(dir / (shared + "/prefs.cs")));
+   EXPECT_EQ("old notes\n", FileTests::TestTempDir::readFile(dir / (shared + "/notes.txt")));
+   struct stat st;
+   EXPECT_NE(0, ::stat((dir / (shared + "/keep.cs")).c_str(), &st));
+   EXPECT_NE(0, ::stat((dir / "userdata/Acme/Tapper/prefs.cs").c_str(), &st));
+}
+
+TEST_F(LauncherProgram, AFirstArgumentThatNamesNothingIsSaidAndMainCsRuns)
+{
+   dir.writeFile("g/other.cs", "function onExit() {}\necho(\"other.cs ran\");\nquit();\n");
+   const std::string said = "korvane: \"%s\" not found; running main.cs of the current folder\n";
+   const struct
+   {
+      std::string cwd;
+      std::vector<std::string> args;
+      const char* missing;   // null: nothing is said
+      const char* ran;
+   } rows[] = {
+      {dir / "g", {"nosuch"}, "nosuch", "g main.cs ran"},
+      {dir / "g", {"nosuch/main.cs"}, "nosuch/main.cs", "g main.cs ran"},
+      {dir.path(), {"-project", "g", "nosuch.cs"}, "nosuch.cs", "g main.cs ran"},
+      {dir / "g", {"-autoplay"}, nullptr, "g main.cs ran"},
+      {dir.path(), {"g"}, nullptr, "g main.cs ran"},
+      {dir.path(), {"g/other.cs"}, nullptr, "other.cs ran"},
+      {dir.path(), {"-project", "g", "other.cs"}, nullptr, "other.cs ran"},
+   };
+   for (const auto& row : rows)
+   {
+      std::vector<std::string> args = row.args;
+      args.push_back("--headless");
+      ProgramResult result = run(row.cwd, args);
+      const std::string context = row.args.back() + "\n--- out\n" + result.out + "--- err\n" + result.err;
+      EXPECT_EQ(0, result.exitCode) << context;
+      EXPECT_TRUE(contains(result.out, std::string(row.ran) + "\n")) << context;
+      if (row.missing)
+      {
+         char line[256];
+         std::snprintf(line, sizeof(line), said.c_str(), row.missing);
+         EXPECT_EQ(line, result.err) << context;
+      }
+      else
+         EXPECT_FALSE(contains(result.err, "not found")) << context;
+   }
+}
+
 TEST_F(LauncherProgram, WindowedErrorsAndWarningsAlsoGoToStandardError)
 {
    dir.writeFile("g/main.cs", "function onExit() {}\n"
