@@ -39,23 +39,31 @@ int msLeft(Clock::time_point end)
    return (int)std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
 }
 
-/// Runs a program with no input and no output; its exit status, or -1.
-int runQuietly(const std::vector<const char*>& words)
+/// Starts a program with no input and no output (besides `keptFd`, passed
+/// on as descriptor `asFd` when given); its process id, or -1.
+pid_t spawnQuietly(std::vector<const char*> words, int keptFd = -1, int asFd = -1)
 {
-   std::vector<char*> argv;
-   for (const char* word : words)
-      argv.push_back(const_cast<char*>(word));
-   argv.push_back(nullptr);
+   words.push_back(nullptr);
    posix_spawn_file_actions_t actions;
    posix_spawn_file_actions_init(&actions);
    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+   if (keptFd >= 0)
+      posix_spawn_file_actions_adddup2(&actions, keptFd, asFd);
    pid_t pid;
-   const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+   if (posix_spawnp(&pid, words[0], &actions, nullptr, const_cast<char**>(words.data()), environ) != 0)
+      pid = -1;
    posix_spawn_file_actions_destroy(&actions);
+   return pid;
+}
+
+/// Runs a program with no input and no output; its exit status, or -1.
+int runQuietly(const std::vector<const char*>& words)
+{
+   const pid_t pid = spawnQuietly(words);
    int status = 0;
-   if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+   if (pid <= 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
       return -1;
    return WEXITSTATUS(status);
 }
@@ -127,19 +135,11 @@ private:
          return;
       // The server writes the display number to this descriptor when ready.
       const int readyFd = 9;
-      posix_spawn_file_actions_t actions;
-      posix_spawn_file_actions_init(&actions);
-      posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-      posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-      posix_spawn_file_actions_adddup2(&actions, fds[1], readyFd);
       const std::string display = ":" + std::to_string(number);
       const std::string ready = std::to_string(readyFd);
-      const char* words[] = {"Xvfb", display.c_str(), "-displayfd", ready.c_str(), "-nolisten", "tcp",
-                             "-screen", "0", "640x480x24", nullptr};
-      if (posix_spawnp(&mPid, words[0], &actions, nullptr, const_cast<char**>(words), environ) != 0)
-         mPid = -1;
-      posix_spawn_file_actions_destroy(&actions);
+      mPid = spawnQuietly({"Xvfb", display.c_str(), "-displayfd", ready.c_str(), "-nolisten", "tcp", "-screen", "0",
+                           "640x480x24"},
+                          fds[1], readyFd);
       ::close(fds[1]);
 
       std::string said;
