@@ -4,6 +4,7 @@
 #include <cstdio>
 #include "console/console.h"
 #include "core/tVector.h"
+#include "platformLinux/linuxBoxProcess.h"
 #include "platformLinux/linuxDisplay.h"
 
 namespace plat
@@ -33,7 +34,23 @@ void logBox(const char* title, const char* message, S32 answer)
    }
 }
 
-/// A system message box; -1 when none can be shown.
+void warnNoAnswer(const char* title)
+{
+   char line[2300];
+   dSprintf(line, sizeof(line), "ALERT \"%s\": the message box ended without an answer; answering as its close button",
+            title);
+   if (Con::isActive())
+      Con::warnf("%s", line);
+   else
+   {
+      std::fprintf(stderr, "%s\n", line);
+      std::fflush(stderr);
+   }
+}
+
+/// A system message box: the index of the button pressed. A box that ends
+/// without one (closed, its display lost, or never shown) answers as its
+/// close button: the cancel position, 0.
 S32 showSystemBox(const char* title, const char* message, S32 count, const char* const* buttons)
 {
    enum
@@ -61,9 +78,14 @@ S32 showSystemBox(const char* title, const char* message, S32 count, const char*
    box.numbuttons = shown;
    box.buttons = data;
    int pressed = -1;
-   if (SDL_ShowMessageBox(&box, &pressed) != 0)
-      return -1;
-   // Closing the box without a button counts as the cancel position.
+   BoxProcess::begin();
+   const int failed = SDL_ShowMessageBox(&box, &pressed);
+   BoxProcess::end();
+   if (failed)
+   {
+      warnNoAnswer(title);
+      return 0;
+   }
    return pressed >= 0 ? pressed : 0;
 }
 }
@@ -91,10 +113,10 @@ S32 buttonBox(const char* title, const char* message, S32 count, const char* con
    title = title ? title : "";
    message = message ? message : "";
 
-   S32 answer = -1;
+   S32 answer;
    if (Display::isAvailable())
       answer = showSystemBox(title, message, count, buttons);
-   if (answer < 0)
+   else
    {
       answer = nextAnswer();
       if (answer >= count)

@@ -3,8 +3,10 @@
 
 // Blocking button boxes. With a display they are system message boxes
 // (SDL): the call blocks until a button is pressed and, unlike the device's
-// alerts, runs no main-loop passes meanwhile. Headless they never block:
-// each box is logged as
+// alerts, runs no main-loop passes meanwhile. A box that ends without a
+// press (closed, its display lost, or one that cannot be shown) answers as
+// its close button: button 0, the cancel position. Headless they never
+// block: each box is logged as
 //     ALERT "title" "message" -> n
 // and answered from a queue of answers (the launcher's --alert-answers),
 // else with button 0.

@@ -1,6 +1,7 @@
 #include "platformLinux/linuxHost.h"
 
 #include <SDL.h>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include "platform/platformTime.h"
 #include "platformLinux/linuxAppDelegate.h"
 #include "platformLinux/linuxAudioPump.h"
+#include "platformLinux/linuxBoxProcess.h"
 #include "platformLinux/linuxConsole.h"
 #include "platformLinux/linuxFilePlayer.h"
 #include "platformLinux/linuxInputScript.h"
@@ -31,14 +33,36 @@ int sgSignalWriteFd = -1;
 /// SDL cannot wait on it.
 const S32 SignalCheckMs = 50;
 
-void onTerminateSignal(int)
+/// SIGINT and SIGTERM each seen so far, while the handler is installed.
+std::atomic<int> sgInterrupts(0);
+std::atomic<int> sgTerminations(0);
+
+void onTerminateSignal(int sig)
 {
-   if (sgSignalWriteFd >= 0)
+   std::atomic<int>& seen = sig == SIGINT ? sgInterrupts : sgTerminations;
+   if (seen.fetch_add(1) == 0)
    {
-      const char byte = 1;
-      ssize_t written = ::write(sgSignalWriteFd, &byte, 1);
-      (void)written;
+      // The first only notes the signal: the run loop runs the terminate path.
+      if (sgSignalWriteFd >= 0)
+      {
+         const int savedErrno = errno;
+         const char byte = 1;
+         ssize_t written = ::write(sgSignalWriteFd, &byte, 1);
+         (void)written;
+         errno = savedErrno;
+      }
+      return;
    }
+   // The second ends the process the usual way (status 128 + signal),
+   // whatever the main thread is stuck in: a script that never returns, a
+   // shutdown that hangs, a message box, whose process goes first. The
+   // signal is blocked until the handler returns, and then kills.
+   BoxProcess::endAtOnce();
+   struct sigaction defaults = {};
+   defaults.sa_handler = SIG_DFL;
+   sigemptyset(&defaults.sa_mask);
+   ::sigaction(sig, &defaults, nullptr);
+   ::raise(sig);
 }
 
 /// Milliseconds from now until deadline (negative when past), modulo 2^32.
@@ -94,14 +118,12 @@ S32 Host::run()
    if (mConfig.handleSignals && ::pipe2(mSignalPipe, O_CLOEXEC | O_NONBLOCK) == 0)
    {
       sgSignalWriteFd = mSignalPipe[1];
+      sgInterrupts = 0;
+      sgTerminations = 0;
       struct sigaction action = {};
       action.sa_handler = &onTerminateSignal;
       sigemptyset(&action.sa_mask);
-      // The handler only notes the signal: the run loop runs the terminate
-      // path. A second signal ends the process the usual way (status 128 +
-      // signal), whatever the main thread is stuck in: a script that never
-      // returns, a shutdown that hangs, a message box.
-      action.sa_flags = SA_RESETHAND | SA_RESTART;
+      action.sa_flags = SA_RESTART;
       ::sigaction(SIGINT, &action, &previousInt);
       ::sigaction(SIGTERM, &action, &previousTerm);
    }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include "console/console.h"
 #include "platform/gameInterface.h"
+#include "platformLinux/linuxBoxProcess.h"
 #include "platformLinux/platformState.h"
 
 extern char** environ;
@@ -35,7 +36,9 @@ void postQuitMessage(U32)
 
 void forceShutdown(S32 code)
 {
-   // Nothing unwinds past _exit: what the log file still buffers goes first.
+   // Nothing unwinds past _exit: what the log file still buffers goes first,
+   // and a message box shown meanwhile (from another thread) goes too.
+   plat::BoxProcess::endAtOnce();
    Con::flushLog();
    std::fflush(stdout);
    std::fflush(stderr);

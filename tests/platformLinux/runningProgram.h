@@ -75,6 +75,7 @@ public:
    RunningProgram& operator=(const RunningProgram&) = delete;
 
    bool started() const { return mPid > 0; }
+   pid_t pid() const { return mPid; }
 
    /// Reads output until `text` is in standard output (or standard error
    /// when fromErr), the outputs end, or the time is up. True when seen.
@@ -132,9 +133,28 @@ public:
          if (!readSome(left < 20 ? left : 20))
             ::usleep(2000);
       }
-      while (readSome(0))
+      // What is left in the pipes; a process that outlived the program
+      // may still hold them open, so their end is not waited for here.
+      while (readReady())
          ;
       return mStatus;
+   }
+
+   /// Reads output until both outputs have ended (every process holding
+   /// them has closed them) or the time is up. True when they ended.
+   bool waitOutputsClosed(int timeoutMs)
+   {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+      for (;;)
+      {
+         const int left = (int)std::chrono::duration_cast<std::chrono::milliseconds>(
+                             end - std::chrono::steady_clock::now())
+                             .count();
+         if (!readSome(left > 0 ? left : 0))
+            return true;
+         if (left <= 0)
+            return false;
+      }
    }
 
 private:
@@ -151,6 +171,13 @@ private:
             ::close(fd);
             fd = -1;
          }
+   }
+
+   /// One read of an output that has data or has ended; false when none has.
+   bool readReady()
+   {
+      pollfd fds[2] = {{mFds[0], POLLIN, 0}, {mFds[1], POLLIN, 0}};
+      return (mFds[0] >= 0 || mFds[1] >= 0) && ::poll(fds, 2, 0) > 0 && readSome(0);
    }
 
    /// One round of reading; false when both outputs have ended.
