@@ -12,6 +12,7 @@
 #include "core/atomicFileWriter.h"
 #include "core/memoCast.h"
 #include "core/resManager.h"
+#include "core/stringTable.h"
 
 namespace
 {
@@ -146,6 +147,12 @@ bool k2dSceneObject::clone(k2dSceneObject*& out, bool copyFields)
    }
    object->setModStaticFields(true);
    object->setModDynamicFields(true);
+   // The fields come first, so that registration links the copy into its
+   // script class and superclass as it does for an object made by script.
+   // Unregistered, the copy runs no script while its setters run; its scene
+   // is the join's to give, after registration.
+   if (copyFields)
+      object->assignFieldsFrom(this, StringTable->insert("scenegraph"));
    // Registered before it joins the scene, so the scene takes a whole
    // object and its scripts can reach it.
    if (!object->registerObject())
@@ -155,7 +162,9 @@ bool k2dSceneObject::clone(k2dSceneObject*& out, bool copyFields)
       return false;
    }
    SimObjectPtr<k2dSceneObject> made(object);
-   if (!object->getSceneGraph())
+   // A copy of the fields brings this object's scene with it: the copy
+   // leaves any other one that a setter or the default scene put it in.
+   if (!object->getSceneGraph() || (copyFields && object->getSceneGraph() != scene))
       scene->addToScene(object, true);
    const S32 failure = made ? streamCopy(this, object, scene) : 2;
    if (failure)
@@ -166,8 +175,6 @@ bool k2dSceneObject::clone(k2dSceneObject*& out, bool copyFields)
                               : "k2dSceneObject::clone() - Error loading Clone-stream!");
       return false;
    }
-   if (copyFields)
-      object->assignFieldsFrom(this);
    out = object;
    return true;
 }

@@ -7,10 +7,10 @@
 #include "K2D/k2dSceneObject.h"
 #include "K2D/k2dConsoleTypes.h"
 #include "K2D/k2dSceneObjectDatablock.h"
+#include "K2D/k2dStringElements.h"
 #include "console/console.h"
 #include "console/scriptNumbers.h"
 #include "console/simBase.h"
-#include "console/stringUnit.h"
 #include "core/memoCast.h"
 #include "math/mathTypes.h"
 
@@ -87,44 +87,13 @@ const char* k2dSceneObject::getDstBlendFactorDescription(S32 factor)
 
 void k2dSceneObject::setBlendColourString(const char* text)
 {
-   // The words of the text as getUnitCount and getUnit split them at every
-   // blank, tab and newline (empty words included, a last one only when
-   // something follows the last separator), in one pass.
-   const auto separates = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
-   const char* starts[4] = {text, nullptr, nullptr, nullptr};
-   U32 lengths[4] = {0, 0, 0, 0};
-   U32 separators = 0;
-   const char* p = text;
-   for (; *p; ++p)
-      if (separates(*p))
-      {
-         if (separators < 4)
-            lengths[separators] = (U32)(p - starts[separators]);
-         if (++separators < 4)
-            starts[separators] = p + 1;
-      }
-   if (separators < 4)
-      lengths[separators] = (U32)(p - starts[separators]);
-   const U32 count = p == text ? 0 : separates(p[-1]) ? separators : separators + 1;
+   // Three or four words, however many blanks stand around them.
+   const U32 count = k2dStringElements::getStringElementCount(text);
    if (count != 3 && count != 4)
       return;
-
-   // Each word read on its own, as dAtof reads a copy of it.
-   const auto word = [&](U32 index) {
-      char copy[64];
-      if (lengths[index] >= sizeof(copy))
-         return ScriptNumbers::textToFloat(StringUnit::getUnit(text, index, " \t\n"));
-      dMemcpy(copy, starts[index], lengths[index]);
-      copy[lengths[index]] = 0;
-      return ScriptNumbers::textToFloat(copy);
-   };
-   ColorF colour(1.0f, 1.0f, 1.0f, 1.0f);
-   colour.red = word(0);
-   colour.green = word(1);
-   colour.blue = word(2);
-   if (count == 4)
-      colour.alpha = word(3);
-   setBlendColour(colour);
+   F32 channels[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+   k2dStringElements::getStringElementNumbers(text, 0, count, channels);
+   setBlendColour(ColorF(channels[0], channels[1], channels[2], channels[3]));
 }
 
 //------------------------------------------------------------------ field setters

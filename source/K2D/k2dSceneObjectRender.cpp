@@ -3,8 +3,8 @@
 // overlays the base renderObject draws in world coordinates.
 
 #include "K2D/k2dSceneObject.h"
+#include "K2D/k2dStringElements.h"
 #include "console/console.h"
-#include "console/stringUnit.h"
 #include "platform/platformGL.h"
 
 //------------------------------------------------------------------ blending
@@ -14,7 +14,7 @@ void k2dSceneObject::setBlendColourString(S32 argc, const char** argv)
    if (argc <= 3)
    {
       const char* text = argc == 3 ? argv[2] : "";
-      const U32 count = StringUnit::getUnitCount(text, " \t\n");
+      const U32 count = k2dStringElements::getStringElementCount(text);
       if (count == 3 || count == 4)
       {
          setBlendColourString(text);

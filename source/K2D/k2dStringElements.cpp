@@ -43,35 +43,6 @@ inline F32 elementNumber(const char* start)
 {
    return dAtof(start);
 }
-
-/// Reads `count` consecutive numbers from word `index` on; false (nothing
-/// written) when the text has fewer words.
-bool readNumbers(const char* text, U32 index, U32 count, F32* out)
-{
-   U32 length;
-   const char* p = findElement(text, index, length);
-   if (!p)
-      return false;
-   const char* starts[3];
-   for (U32 i = 0; i < count; i++)
-   {
-      if (i)
-      {
-         p += length;
-         while (isSeparator(*p))
-            p++;
-         if (!*p)
-            return false;
-         length = 0;
-         while (p[length] && !isSeparator(p[length]))
-            length++;
-      }
-      starts[i] = p;
-   }
-   for (U32 i = 0; i < count; i++)
-      out[i] = elementNumber(starts[i]);
-   return true;
-}
 }
 
 namespace k2dStringElements
@@ -107,10 +78,37 @@ const char* getStringElement(const char* text, U32 index)
    return gElementBuffer;
 }
 
+bool getStringElementNumbers(const char* text, U32 index, U32 count, F32* out)
+{
+   U32 length;
+   const char* p = findElement(text, index, length);
+   if (!p || count > MaxNumbers)
+      return false;
+   const char* starts[MaxNumbers];
+   for (U32 i = 0; i < count; i++)
+   {
+      if (i)
+      {
+         p += length;
+         while (isSeparator(*p))
+            p++;
+         if (!*p)
+            return false;
+         length = 0;
+         while (p[length] && !isSeparator(p[length]))
+            length++;
+      }
+      starts[i] = p;
+   }
+   for (U32 i = 0; i < count; i++)
+      out[i] = elementNumber(starts[i]);
+   return true;
+}
+
 k2dVector getStringElementVector(const char* text, U32 index)
 {
    F32 v[2];
-   if (!readNumbers(text, index, 2, v))
+   if (!getStringElementNumbers(text, index, 2, v))
       return k2dVector::getZero();
    return k2dVector(v[0], v[1]);
 }
@@ -118,7 +116,7 @@ k2dVector getStringElementVector(const char* text, U32 index)
 Point3F getStringElementVector3D(const char* text, U32 index)
 {
    F32 v[3];
-   if (!readNumbers(text, index, 3, v))
+   if (!getStringElementNumbers(text, index, 3, v))
       return Point3F(0.0f, 0.0f, 0.0f);
    return Point3F(v[0], v[1], v[2]);
 }

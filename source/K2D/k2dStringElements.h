@@ -17,7 +17,9 @@ enum
 {
    /// Bytes of the shared word buffer, terminator included; a longer word
    /// comes back cut to its first BufferSize - 1 characters.
-   BufferSize = 4096
+   BufferSize = 4096,
+   /// Most numbers getStringElementNumbers reads at once.
+   MaxNumbers = 4
 };
 
 /// Number of words; 0 for an empty text or one of separators only.
@@ -25,6 +27,10 @@ U32 getStringElementCount(const char* text);
 /// Word `index` (0 is the first) in the shared buffer, or the constant " "
 /// when the text has no such word.
 const char* getStringElement(const char* text, U32 index);
+/// Words index .. index + count - 1 (count at most MaxNumbers) read as
+/// numbers into out; false, with nothing written, when the text has fewer
+/// words.
+bool getStringElementNumbers(const char* text, U32 index, U32 count, F32* out);
 /// Words index and index + 1 read as numbers, or the zero vector when the
 /// text has fewer than index + 2 words.
 k2dVector getStringElementVector(const char* text, U32 index = 0);

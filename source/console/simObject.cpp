@@ -851,13 +851,13 @@ S32 SimObject::getDataFieldType(StringTableEntry slotName, const char*)
    return fld && fld->type >= 0 ? fld->type : -1;
 }
 
-void SimObject::assignFieldsFrom(SimObject* parent)
+void SimObject::assignFieldsFrom(SimObject* parent, StringTableEntry except)
 {
    if (getClassRep() == parent->getClassRep())
    {
       for (const Field& fld : getFieldList())
       {
-         if (fld.type < 0)
+         if (fld.type < 0 || fld.pFieldname == except)
             continue;
          ConsoleBaseType* cbt = ConsoleBaseType::getType(fld.type);
          const bool plainGet = fld.getDataFn == &defaultProtectedGetFn;

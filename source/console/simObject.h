@@ -276,7 +276,10 @@ public:
    const char* getDataField(StringTableEntry slotName, const char* array);
    /// The console type of the persistent field, or -1 when there is none.
    S32 getDataFieldType(StringTableEntry slotName, const char* array);
-   void assignFieldsFrom(SimObject* parent);
+   /// Copies every persistent field (objects of one class only) and then
+   /// the dynamic fields of parent; a persistent field named by `except` is
+   /// left as it is.
+   void assignFieldsFrom(SimObject* parent, StringTableEntry except = nullptr);
    void assignDynamicFieldsFrom(SimObject* parent);
    SimFieldDictionary* getFieldDictionary() { return mFieldDictionary; }
    /// The dynamic field table, made when the object has none yet.

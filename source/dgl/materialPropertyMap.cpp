@@ -80,6 +80,7 @@ bool MaterialPropertyMap::addMapping(S32 argc, const char** argv)
       }
       else if ((rest = afterPrefix(argument, "color:")))
       {
+         // The numbers stand between runs of spaces, however long.
          F32 numbers[5] = {0, 0, 0, 0, 0};
          const char* at = rest;
          for (int n = 0; n < 5 && *at; n++)
@@ -88,7 +89,8 @@ bool MaterialPropertyMap::addMapping(S32 argc, const char** argv)
             const char* space = dStrchr(at, ' ');
             if (!space)
                break;
-            at = space + 1;
+            for (at = space; *at == ' '; at++)
+               ;
          }
          for (int c = 0; c < 3; c++)
             entry->puffColor[0][c] = entry->puffColor[1][c] = numbers[c];

@@ -181,20 +181,28 @@ TEST_F(K2DParticleFilesTest, ACloneMadeWhileAnotherSceneIsBuiltLandsInTheSources
 
    // "effectFile" first puts the unregistered clone into the scene being
    // built; the copied "SceneGraph" then moves it to the source's scene.
-   // Leaving the other scene before it is registered runs no script.
-   SimObjectPtr<k2dSceneGraph> other = makeRegistered<k2dSceneGraph>();
-   gLoadingSceneGraph = other.getObject();
-   ConsoleCapture capture;
-   const SimObjectId id = (SimObjectId)dAtoi(Con::evaluate("return fx.cloneWithBehaviors();"));
-   gLoadingSceneGraph = nullptr;
-   k2dParticleEffect* copy = dynamic_cast<k2dParticleEffect*>(Sim::findObject(id));
-   ASSERT_NE(nullptr, copy);
-   EXPECT_EQ(mScene.getObject(), copy->getSceneGraph());
-   EXPECT_FALSE(other->isMember(copy));
-   for (const ConsoleCapture::Line& line : capture.lines)
-      EXPECT_EQ(std::string::npos, line.text.find("has no namespace")) << line.text;
-   EXPECT_EQ(1u, copy->getEmitterCount());
-   other->deleteObject();
+   // Leaving the other scene before it is registered runs no script. A
+   // stream clone with the fields copies them before it registers too, and
+   // joins the source's scene after.
+   for (const char* making : {"return fx.cloneWithBehaviors();", "return fx.clone(true);"})
+   {
+      SimObjectPtr<k2dSceneGraph> other = makeRegistered<k2dSceneGraph>();
+      gLoadingSceneGraph = other.getObject();
+      ConsoleCapture capture;
+      const SimObjectId id = (SimObjectId)dAtoi(Con::evaluate(making));
+      gLoadingSceneGraph = nullptr;
+      k2dParticleEffect* copy = dynamic_cast<k2dParticleEffect*>(Sim::findObject(id));
+      ASSERT_NE(nullptr, copy) << making;
+      EXPECT_EQ(mScene.getObject(), copy->getSceneGraph()) << making;
+      EXPECT_FALSE(other->isMember(copy)) << making;
+      for (const ConsoleCapture::Line& line : capture.lines)
+         EXPECT_EQ(std::string::npos, line.text.find("has no namespace")) << making << ": " << line.text;
+      ASSERT_EQ(1u, copy->getEmitterCount()) << making;
+      EXPECT_NE(mEffect->getLiveEmitter(0), copy->getLiveEmitter(0)) << making;
+      EXPECT_EQ(k2dParticleEmitter::LINEX, copy->getLiveEmitter(0)->getEmitterTypeValue()) << making;
+      copy->deleteObject();
+      other->deleteObject();
+   }
 }
 
 TEST_F(K2DParticleFilesTest, PersistentFieldsStoreTheirCheckedValues)

@@ -240,3 +240,33 @@ TEST(MaterialPropertyMap, FillsEntriesFromItsArguments)
    EXPECT_FLOAT_EQ(0.0f, map.getMapEntry("ice")->environmentFactor);
    EXPECT_FLOAT_EQ(1.0f, map.getMapEntry("ice")->puffColor[1][3]) << "a new entry's colours";
 }
+
+// The five colour numbers stand between runs of spaces, however long; a
+// missing number reads as 0.
+TEST(MaterialPropertyMap, ColourNumbersStandBetweenRunsOfSpaces)
+{
+   struct Row
+   {
+      const char* argument;
+      F32 numbers[5];
+   };
+   const Row rows[] = {
+      {"color: 0.5 0.4 0.3 1 0", {0.5f, 0.4f, 0.3f, 1.0f, 0.0f}},
+      {"color: 0.5  0.4 0.3 1 0", {0.5f, 0.4f, 0.3f, 1.0f, 0.0f}},
+      {"color:  \t 0.5   0.4  0.3 1    0.25", {0.5f, 0.4f, 0.3f, 1.0f, 0.25f}},
+      {"color: 0.5 0.4  ", {0.5f, 0.4f, 0.0f, 0.0f, 0.0f}},
+      {"color: 1  2", {1.0f, 2.0f, 0.0f, 0.0f, 0.0f}},
+   };
+   for (const Row& row : rows)
+   {
+      MaterialPropertyMap map;
+      const char* arguments[] = {"sand", row.argument};
+      ASSERT_TRUE(map.addMapping(2, arguments)) << row.argument;
+      const MaterialPropertyMap::MapEntry* e = map.getMapEntry("sand");
+      ASSERT_NE(nullptr, e);
+      for (int c = 0; c < 4; c++)
+         EXPECT_FLOAT_EQ(c < 3 ? row.numbers[c] : row.numbers[3], e->puffColor[0][c]) << row.argument << " " << c;
+      for (int c = 0; c < 4; c++)
+         EXPECT_FLOAT_EQ(c < 3 ? row.numbers[c] : row.numbers[4], e->puffColor[1][c]) << row.argument << " " << c;
+   }
+}

@@ -15,8 +15,8 @@ echo(%o.Size SPC "|" SPC %o.Mass SPC "|" SPC %o.Inertia);
 echo(%o.BlendColor);
 %o.BlendColor = "1 1";
 echo(%o.BlendColor);
-// Words split at every blank, tab and newline: an empty word between two
-// separators reads as 0, a separator at the end adds no word, five words
+// Words are runs of characters other than blank, tab and newline, however
+// many separators stand before, between and after them: two or five words
 // are refused, and each word is read on its own.
 function setAndShowBlendColor(%o, %text)
 {
@@ -24,9 +24,10 @@ function setAndShowBlendColor(%o, %text)
    echo(%o.BlendColor);
 }
 setAndShowBlendColor(%o, "1\t0.5\n0.25 0.75");
-setAndShowBlendColor(%o, "1  0.5 0.25");
-setAndShowBlendColor(%o, " 0.5 0.25");
+setAndShowBlendColor(%o, "0.5  0.25 0");
+setAndShowBlendColor(%o, " 1 0.5 0.25");
 setAndShowBlendColor(%o, "0.25 0.5 0.75 ");
+setAndShowBlendColor(%o, " 0.5  0.25");
 setAndShowBlendColor(%o, "1 1 1 1 1");
 setAndShowBlendColor(%o, "\r1 0.5x \r");
 %o.WorldLimitMode = "bounce";

@@ -2,29 +2,34 @@
 
 #include "gui/controls/guiListBoxCtrl.h"
 
+#include <cstring>
 #include <string>
 
 #include "console/console.h"
-#include "console/stringUnit.h"
 
 namespace
 {
-/// Three words (spaces, tabs or newlines between them) as red, green and
-/// blue with alpha 1; false with the warning for any other count.
+/// Three words as red, green and blue with alpha 1; false with the warning
+/// for any other count. A word is a run of characters other than space, tab
+/// and newline; blanks before, between and after words are skipped however
+/// many there are.
 bool parseItemColor(const char* text, ColorF& color)
 {
    static const char* const kDelimiters = " \t\n";
-   if (StringUnit::getUnitCount(text, kDelimiters) != 3)
+   F32 rgb[3] = {0.0f, 0.0f, 0.0f};
+   U32 words = 0;
+   for (const char* at = text + std::strspn(text, kDelimiters); *at; at += std::strspn(at, kDelimiters))
+   {
+      const size_t length = std::strcspn(at, kDelimiters);
+      if (words < 3)
+         rgb[words] = dAtof(std::string(at, length).c_str());
+      words++;
+      at += length;
+   }
+   if (words != 3)
    {
       Con::warnf("GuiListBoxCtrl::addItem() - Invalid number of parameters for the color!");
       return false;
-   }
-   F32 rgb[3];
-   for (U32 i = 0; i < 3; i++)
-   {
-      StringUnit::Span span;
-      StringUnit::findUnit(text, i, kDelimiters, span);
-      rgb[i] = dAtof(std::string(span.start, span.length).c_str());
    }
    color = ColorF(rgb[0], rgb[1], rgb[2], 1.0f);
    return true;

@@ -143,6 +143,53 @@ TEST_F(ListBoxTest, ColourBoxesAndSelectedRowsInPixels)
    EXPECT_EQ(0, count(20, y1 + rowH(), 100, rowH(), kFill));
 }
 
+// A colour argument is three words, however many blanks, tabs and newlines
+// stand before, between and after them; each accepted colour shows in its
+// item's colour box (centred at x + text offset 4 + 3, row y + 8).
+TEST_F(ListBoxTest, ColourWordsStandBetweenRunsOfBlanks)
+{
+   struct Row
+   {
+      const char* text;
+      bool taken;
+      ColorI colour;
+   };
+   const Row rows[] = {
+      {"1  0 0", true, ColorI(255, 0, 0, 255)},
+      {" 0 1 0", true, ColorI(0, 255, 0, 255)},
+      {"0\t 0\n\n1 ", true, ColorI(0, 0, 255, 255)},
+      {"\t1 \t0  1\n", true, ColorI(255, 0, 255, 255)},
+      {"1  0", false, ColorI()},
+      {" 1 0 0 1", false, ColorI()},
+      {" \t\n", false, ColorI()},
+   };
+   const std::string refused = "warning: GuiListBoxCtrl::addItem() - Invalid number of parameters for the color!";
+   GuiListBoxCtrl* l = list(0, nullptr, false);
+   std::vector<ColorI> shown;
+   for (const Row& row : rows)
+   {
+      FileTests::ConsoleCapture capture;
+      Con::executef(l, 3, "addItem", "item", row.text);
+      EXPECT_EQ(row.taken ? std::vector<std::string>() : std::vector<std::string>{refused}, capture.lines())
+         << "[" << row.text << "]";
+      if (row.taken)
+         shown.push_back(row.colour);
+      EXPECT_EQ((S32)shown.size(), l->getItemCount()) << "[" << row.text << "]";
+   }
+   // setItemColor reads its colour the same way.
+   {
+      FileTests::ConsoleCapture capture;
+      Con::executef(l, 3, "setItemColor", "0", "  0\t\t1  1");
+      Con::executef(l, 3, "setItemColor", "1", "0 1  ");
+      EXPECT_EQ(std::vector<std::string>{refused}, capture.lines());
+      shown[0] = ColorI(0, 255, 255, 255);
+   }
+   frame();
+   const S32 cx = 20 + 4 + 3, cy = 30 + 8;
+   for (size_t i = 0; i < shown.size(); i++)
+      EXPECT_EQ(shown[i], CanvasKit::readPixel(cx, cy + (S32)i * rowH())) << "item " << i;
+}
+
 TEST_F(ListBoxTest, PressesInMultipleMode)
 {
    GuiListBoxCtrl* l = list(10);
