@@ -50,9 +50,10 @@ void warnNoAnswer(const char* title)
 
 /// A system message box: the index of the button pressed. A box that ends
 /// without one (closed, its display lost, or never shown) answers as its
-/// close button: the cancel position, 0.
+/// close button would.
 S32 showSystemBox(const char* title, const char* message, S32 count, const char* const* buttons)
 {
+   const S32 close = closeAnswer(count, buttons);
    enum
    {
       MaxButtons = 8
@@ -61,9 +62,9 @@ S32 showSystemBox(const char* title, const char* message, S32 count, const char*
    S32 shown = count < MaxButtons ? count : MaxButtons;
    for (S32 i = 0; i < shown; i++)
    {
-      // SDL lays buttons out in array order; index 0 is the cancel button.
+      // SDL lays buttons out in array order; Escape presses the close button.
       data[i].flags = 0;
-      if (i == 0)
+      if (i == close)
          data[i].flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
       if (i == shown - 1)
          data[i].flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
@@ -81,13 +82,21 @@ S32 showSystemBox(const char* title, const char* message, S32 count, const char*
    BoxProcess::begin();
    const int failed = SDL_ShowMessageBox(&box, &pressed);
    BoxProcess::end();
-   if (failed)
+   if (failed || pressed < 0)
    {
       warnNoAnswer(title);
-      return 0;
+      return close;
    }
-   return pressed >= 0 ? pressed : 0;
+   return pressed;
 }
+}
+
+S32 closeAnswer(S32 count, const char* const* buttons)
+{
+   for (S32 i = 0; buttons && i < count; i++)
+      if (buttons[i] && !dStricmp(buttons[i], "Cancel"))
+         return i;
+   return 0;
 }
 
 void queueAnswers(const S32* answers, U32 count)

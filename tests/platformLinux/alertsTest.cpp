@@ -41,6 +41,27 @@ TEST_F(AlertsTest, AnswerTable)
    EXPECT_FALSE(Platform::AlertRetry("t", "m"));
 }
 
+// A box that ends without a press (closed, its display lost) answers as its
+// close button: the "Cancel" button wherever it stands, else button 0.
+TEST(AlertCloseAnswer, CancelWhereverItStandsElseTheFirstButton)
+{
+   const char* const okOnly[] = {"OK"};
+   const char* const okCancel[] = {"OK", "Cancel"};
+   const char* const cancelRetry[] = {"Cancel", "Retry"};
+   const char* const yesNoCancel[] = {"Yes", "No", "cancel"};
+   const char* const yesNo[] = {"Yes", "No"};
+   struct Case
+   {
+      S32 count;
+      const char* const* buttons;
+      S32 expected;
+   } cases[] = {
+      {1, okOnly, 0}, {2, okCancel, 1}, {2, cancelRetry, 0}, {3, yesNoCancel, 2}, {2, yesNo, 0}, {0, nullptr, 0},
+   };
+   for (const Case& c : cases)
+      EXPECT_EQ(c.expected, plat::Dialogs::closeAnswer(c.count, c.buttons)) << c.count;
+}
+
 TEST_F(AlertsTest, HeadlessAlertsLogTitleMessageAndAnswer)
 {
    CapturedConsole console;
