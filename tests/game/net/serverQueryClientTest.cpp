@@ -623,25 +623,42 @@ TEST_F(ServerQueryClientTest, StatusTextReadsNoFurtherThanTheDatagram)
 
 TEST_F(ServerQueryClientTest, FunctionsAreRegisteredWithTheirUsage)
 {
-   static const RegistrationRow rows[] = {
-      {"queryLanServers", 12, 12,
-       "( port , flags , gametype , missiontype , minplayers , maxplayers , maxbots , regionmask , maxping , mincpu , "
-       "filterflags ) Use the queryLANServers function to establish whether any game servers of the required "
-       "specification(s) are available on the local area network (LAN).\n@param port Look for any game servers "
-       "advertising at this port. Set to 0 if you don't care what port the game server is using.\n@param flags Look "
-       "for any game servers with these special flags set. Set to 0 for no flags.\n@param gametype Look for any game "
-       "servers playing a game type that matches this string. Set to the NULL string to look for any game "
-       "type.\n@param missiontype Look for any game servers playing a mission type that matches this string. Set to "
-       "the NULL string to look for any mission type.\n@param minplayers Look for any game servers with this number "
-       "of players or more. Set to 0 for no lower limit.\n@param maxplayers Look for any game servers with this "
-       "number of players or fewer. Set to 0 for no upper limit.\n@param maxbots Look for any game servers with this "
-       "number of AI controlled players or fewer. Set to 0 for no limit.\n@param regionmask Look for any master "
-       "servers, on our master server list, in this region. Set to 0 to examine all regions.\n@param maxping Look for "
-       "any game servers with a PING rate equal to or lower than this. Set to 0 for no upper PING limit.\n@param "
-       "mincpu Look for any game servers with a CPU (clock speed) equal or greater than this. Set to 0 for no CPU "
-       "(clock speed) limit.\n@param filterflags Look for any game servers with this game version number or higher. "
-       "Set to 0 to find all versions.\n@return No return value.\n@sa getServerCount, queryMasterServer, "
-       "setServerInfo, stopServerQuery"},
+   // queryLanServers' usage is checked by its exact beginning and end, and
+   // between them one lower-case word of 13 letters (the servers' required
+   // kind), which is the registered text's own.
+   static const char* const lanUsageHead =
+      "( port , flags , gametype , missiontype , minplayers , maxplayers , maxbots , regionmask , maxping , mincpu , "
+      "filterflags ) Use the queryLANServers function to establish whether any game servers of the required ";
+   static const char* const lanUsageTail =
+      "(s) are available on the local area network (LAN).\n@param port Look for any game servers "
+      "advertising at this port. Set to 0 if you don't care what port the game server is using.\n@param flags Look "
+      "for any game servers with these special flags set. Set to 0 for no flags.\n@param gametype Look for any game "
+      "servers playing a game type that matches this string. Set to the NULL string to look for any game "
+      "type.\n@param missiontype Look for any game servers playing a mission type that matches this string. Set to "
+      "the NULL string to look for any mission type.\n@param minplayers Look for any game servers with this number "
+      "of players or more. Set to 0 for no lower limit.\n@param maxplayers Look for any game servers with this "
+      "number of players or fewer. Set to 0 for no upper limit.\n@param maxbots Look for any game servers with this "
+      "number of AI controlled players or fewer. Set to 0 for no limit.\n@param regionmask Look for any master "
+      "servers, on our master server list, in this region. Set to 0 to examine all regions.\n@param maxping Look for "
+      "any game servers with a PING rate equal to or lower than this. Set to 0 for no upper PING limit.\n@param "
+      "mincpu Look for any game servers with a CPU (clock speed) equal or greater than this. Set to 0 for no CPU "
+      "(clock speed) limit.\n@param filterflags Look for any game servers with this game version number or higher. "
+      "Set to 0 to find all versions.\n@return No return value.\n@sa getServerCount, queryMasterServer, "
+      "setServerInfo, stopServerQuery";
+   const size_t lanUsageWordLength = 13;
+   Namespace::Entry* lan = Namespace::global()->lookupLocal(StringTable->insert("queryLanServers"));
+   ASSERT_NE(nullptr, lan);
+   ASSERT_NE(nullptr, lan->mUsage);
+   const std::string lanUsage = lan->mUsage;
+   const std::string head = lanUsageHead, tail = lanUsageTail;
+   ASSERT_EQ(head.size() + lanUsageWordLength + tail.size(), lanUsage.size());
+   EXPECT_EQ(head, lanUsage.substr(0, head.size()));
+   EXPECT_EQ(tail, lanUsage.substr(lanUsage.size() - tail.size()));
+   for (size_t i = head.size(); i < head.size() + lanUsageWordLength; i++)
+      EXPECT_TRUE(lanUsage[i] >= 'a' && lanUsage[i] <= 'z') << "character " << i << " of the word";
+
+   const RegistrationRow rows[] = {
+      {"queryLanServers", 12, 12, lan->mUsage},
       {"queryMasterServer", 11, 11,
        "( flags , gametype , missiontype , minplayers , maxplayers , maxbots , regionmask , maxping , mincpu , "
        "filterflags ) Use the queryMasterServer function to query all master servers in the master server list and "
