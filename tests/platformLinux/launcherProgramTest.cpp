@@ -15,9 +15,12 @@
 #include <vector>
 
 #include "game/programRunner.h"
+#include "platformLinux/programFolders.h"
 #include "platformLinux/runningProgram.h"
 #include "platformLinux/testTempDir.h"
 
+using ProgramTests::contains;
+using ProgramTests::ProgramFolders;
 using ProgramTests::ProgramResult;
 using ProgramTests::RunningProgram;
 using ProgramTests::runProgram;
@@ -42,28 +45,13 @@ std::vector<std::string> withoutOverrides()
    return {"setpriv", "--bounding-set=-dac_override,-dac_read_search", "--"};
 }
 
-bool contains(const std::string& text, const std::string& part)
-{
-   return text.find(part) != std::string::npos;
-}
-
-class LauncherProgram : public ::testing::Test
+class LauncherProgram : public ProgramFolders
 {
 protected:
-   FileTests::TestTempDir dir;
-
    void SetUp() override
    {
-      for (const char* sub : {"bundle", "userdata", "g"})
-         ::mkdir((dir / sub).c_str(), 0700);
+      ProgramFolders::SetUp();
       dir.writeFile("g/main.cs", "function onExit() {}\necho(\"g main.cs ran\");\nquit();\n");
-   }
-
-   std::vector<std::string> environment(std::vector<std::string> extra = {}) const
-   {
-      extra.push_back("KORVANE_BUNDLE_DIR=" + (dir / "bundle"));
-      extra.push_back("KORVANE_USERDATA=" + (dir / "userdata"));
-      return extra;
    }
 
    /// Runs korvane from `cwd` with the arguments; headless on the stepped

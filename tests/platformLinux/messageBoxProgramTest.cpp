@@ -23,11 +23,14 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platformLinux/programFolders.h"
 #include "platformLinux/runningProgram.h"
 #include "platformLinux/testTempDir.h"
 
 extern char** environ;
 
+using ProgramTests::contains;
+using ProgramTests::ProgramFolders;
 using ProgramTests::RunningProgram;
 
 namespace
@@ -310,26 +313,12 @@ std::string joined(const std::vector<pid_t>& pids)
    return text;
 }
 
-bool contains(const std::string& text, const std::string& part)
-{
-   return text.find(part) != std::string::npos;
-}
-
-class MessageBoxProgram : public ::testing::Test
+class MessageBoxProgram : public ProgramFolders
 {
 protected:
-   FileTests::TestTempDir dir;
-
-   void SetUp() override
+   std::vector<std::string> onDisplay(const VirtualDisplay& display) const
    {
-      for (const char* sub : {"bundle", "userdata", "g"})
-         ::mkdir((dir / sub).c_str(), 0700);
-   }
-
-   std::vector<std::string> environment(const VirtualDisplay& display) const
-   {
-      return {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11", "ALSOFT_DRIVERS=null",
-              "KORVANE_BUNDLE_DIR=" + (dir / "bundle"), "KORVANE_USERDATA=" + (dir / "userdata")};
+      return environment({"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11", "ALSOFT_DRIVERS=null"});
    }
 };
 
@@ -368,7 +357,7 @@ TEST_F(MessageBoxProgram, ABoxWhoseDisplayGoesAnswersAsItsCloseButtonAndTheProgr
 
       VirtualDisplay display;
       ASSERT_FALSE(display.name().empty()) << NoDisplay;
-      RunningProgram program({dir / "g", "--audio=null", "--debug-output"}, environment(display));
+      RunningProgram program({dir / "g", "--audio=null", "--debug-output"}, onDisplay(display));
       ASSERT_TRUE(program.started());
       LeftBehind others;
       ASSERT_TRUE(display.waitForWindow(c.title, 60000)) << program.out << program.err;
@@ -391,7 +380,7 @@ TEST_F(MessageBoxProgram, ASecondSignalWithABoxUpEndsTheProgramAndItsBox)
    {
       SCOPED_TRACE(sig);
       // No main.cs: the start-up alert stays up.
-      RunningProgram program({dir / "g", "--audio=null"}, environment(display));
+      RunningProgram program({dir / "g", "--audio=null"}, onDisplay(display));
       ASSERT_TRUE(program.started());
       LeftBehind others;
       ASSERT_TRUE(display.waitForWindow("Error", 60000)) << program.out << program.err;

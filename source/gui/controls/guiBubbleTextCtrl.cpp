@@ -95,7 +95,7 @@ bool GuiBubbleTextCtrl::popBubble()
    {
       if (text)
          popup->removeObject(text);
-      if (dialog && popup)
+      if (dialog)
          dialog->removeObject(popup);
    }
    if (text)
