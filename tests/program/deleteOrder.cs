@@ -59,16 +59,26 @@ InnerA.add(Leaf);
 Outer.delete();
 echo("  after" SPC isObject(Outer) SPC isObject(InnerA) SPC isObject(InnerB) SPC isObject(Leaf));
 
-// A scene deleting itself from the callback of its own tick: the one row
-// whose result the object system's rule changes (the scene was held until
-// its tick returned, still registered after delete()).
+// A scene deleting itself from the callback of its own tick: one of the two
+// rows whose result the object system's rule changes (the scene was held
+// until its tick returned, still registered after delete()).
 new k2dSceneGraph(Scene) { UseUpdateCallback = true; };
 new k2dSceneWindow(View) { profile = P; extent = "480 480"; };
 Screen.add(View);
 View.setSceneGraph(Scene);
+// The same for an object of the scene deleting itself from its update
+// callback, which the scene runs while it ticks the object.
+$s = new k2dStaticSprite(Updater) { scenegraph = Scene; };
+Updater.enableUpdateCallback();
+function Updater::onUpdate(%this)
+{
+   echo("object update");
+   %this.delete();
+   echo("  after delete in the update" SPC isObject(%this) SPC isObject(Updater));
+}
 function Scene::onUpdateSceneTick(%this)
 {
-   echo("scene tick");
+   echo("scene tick" SPC isObject(Updater));
    %this.delete();
    echo("  after delete in the tick" SPC isObject(%this) SPC isObject(Scene));
    schedule(100, 0, finish);
