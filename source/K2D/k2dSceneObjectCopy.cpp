@@ -147,32 +147,28 @@ bool k2dSceneObject::clone(k2dSceneObject*& out, bool copyFields)
    }
    object->setModStaticFields(true);
    object->setModDynamicFields(true);
-   // The fields come first, so that registration links the copy into its
-   // script class and superclass as it does for an object made by script.
-   // Unregistered, the copy runs no script while its setters run; its scene
-   // is the join's to give, after registration.
+   // The copy is put together before it registers: it joins this object's
+   // scene (so registration finds it in one and the default scene does not
+   // take it), reads this object's stream, then takes the fields, its script
+   // class and superclass among them, so registration links it into them.
+   // Unregistered, it hears nothing meanwhile: no script of the copy runs
+   // before its class's onAdd, and it hears that it joined its scene once,
+   // after that.
+   scene->addToScene(object, true);
+   const S32 failure = object->getSceneGraph() == scene ? streamCopy(this, object, scene) : 2;
+   if (failure)
+   {
+      Con::warnf(failure == 1 ? "k2dSceneObject::clone() - Error saving Clone-stream!"
+                              : "k2dSceneObject::clone() - Error loading Clone-stream!");
+      delete object;
+      return false;
+   }
    if (copyFields)
       object->assignFieldsFrom(this, StringTable->insert("scenegraph"));
-   // Registered before it joins the scene, so the scene takes a whole
-   // object and its scripts can reach it.
    if (!object->registerObject())
    {
       Con::warnf("k2dSceneGraph::clone() - Could not register object '%s'", getClassName());
       delete object;
-      return false;
-   }
-   SimObjectPtr<k2dSceneObject> made(object);
-   // A copy of the fields brings this object's scene with it: the copy
-   // leaves any other one that a setter or the default scene put it in.
-   if (!object->getSceneGraph() || (copyFields && object->getSceneGraph() != scene))
-      scene->addToScene(object, true);
-   const S32 failure = made ? streamCopy(this, object, scene) : 2;
-   if (failure)
-   {
-      if (made)
-         made->deleteObject();
-      Con::warnf(failure == 1 ? "k2dSceneObject::clone() - Error saving Clone-stream!"
-                              : "k2dSceneObject::clone() - Error loading Clone-stream!");
       return false;
    }
    out = object;
