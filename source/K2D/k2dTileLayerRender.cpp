@@ -64,7 +64,6 @@ void drawGridLines(const k2dVector& first, const k2dVector& stepX, const k2dVect
       drawLine(left, left + stepX * (F32)columns);
    }
 }
-
 }
 
 k2dTileLayer::tScrollSplit k2dTileLayer::splitScroll(F32 offset, F32 tileSize, U32 count)
