@@ -47,18 +47,6 @@ bool isPlainName(const char* name)
    return !dStrchr(name, '/') && !dStrchr(name, '\\') && !dStrstr(name, "..");
 }
 
-/// The game's level as a path component. Paths are made canonical with '\'
-/// read as a separator, so a '\' in the folder's name is written as '_':
-/// the level never splits into several, nor climbs out of the user data
-/// directory.
-void gameLevel(char* level, U32 size)
-{
-   dStrcpyl(level, size, Platform::getGameName(), (const char*)nullptr);
-   for (char* c = level; *c; c++)
-      if (*c == '\\')
-         *c = '_';
-}
-
 /// Copies what the directory from holds into the existing directory to,
 /// leaving out the directory skip (the copy itself, when it lies inside).
 bool copyTree(const std::string& from, const std::string& to, const struct stat& skip, U32 depth)
@@ -156,8 +144,8 @@ StringTableEntry getPrefsPath(const char* file)
       return nullptr;
    }
 
-   char game[256];
-   gameLevel(game, sizeof(game));
+   // The game's level: its folder's name with '\' written '_'.
+   const char* game = getGameName();
    char path[PathBufferSize];
    if (game[0])
       dSprintf(path, sizeof(path), "%s/%s/%s/%s", getUserDataDirectory(), game, company, product);

@@ -225,6 +225,39 @@ TEST_F(LauncherProgram, AGameWithoutAStoreOfItsOwnStartsFromTheSharedOne)
    EXPECT_EQ(shared, FileTests::TestTempDir::readFile(dir / "userdata/savedGameData.kvd"));
 }
 
+TEST_F(LauncherProgram, AGameFolderNamedWithABackslashKeepsItsDataAndPreferencesUnderOneLevel)
+{
+   // "a\b" is one level, "a_b", for saved data and preferences alike. A
+   // store an earlier version kept under the raw name is where the game
+   // starts from; it stays as it was.
+   auto le32 = [](uint32_t v) {
+      return std::string{(char)(v & 255), (char)(v >> 8 & 255), (char)(v >> 16 & 255), (char)(v >> 24)};
+   };
+   const std::string kept = "KVGD" + le32(1) + le32(1) + le32(4) + "best" + le32(2) + "41";
+   ::mkdir((dir / "userdata/a\\b").c_str(), 0700);
+   dir.writeFile("userdata/a\\b/savedGameData.kvd", kept);
+   ::mkdir((dir / "a\\b").c_str(), 0700);
+   dir.writeFile("a\\b/main.cs", "function onExit() {}\n"
+                                  "%best = LoadGameDataFromDevice(\"best\");\n"
+                                  "echo(\"before|\" @ %best);\n"
+                                  "saveGameDataToDevice(%best + 1, \"best\");\n"
+                                  "$pref::Game::best = %best + 1;\n"
+                                  "export(\"$pref::Game::*\", \"prefs.cs\");\n"
+                                  "quit();\n");
+   for (const char* expected : {"before|41\n", "before|42\n"})
+   {
+      ProgramResult result = run(dir / "a\\b", {"--headless"});
+      EXPECT_EQ(0, result.exitCode) << result.out;
+      EXPECT_TRUE(contains(result.out, expected)) << result.out;
+   }
+   struct stat st;
+   EXPECT_EQ(0, ::stat((dir / "userdata/a_b/savedGameData.kvd").c_str(), &st));
+   EXPECT_EQ("$pref::Game::best = 43;\r\n",
+             FileTests::TestTempDir::readFile(dir / "userdata/a_b/Pellworth/Korvane Game Builder(iPhone)/prefs.cs"));
+   EXPECT_EQ(kept, FileTests::TestTempDir::readFile(dir / "userdata/a\\b/savedGameData.kvd"));
+   EXPECT_NE(0, ::stat((dir / "userdata/a\\b/Pellworth").c_str(), &st));
+}
+
 namespace
 {
 /// A game that reads back, at its start, what it wrote at its last one
