@@ -9,6 +9,9 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <dirent.h>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -365,6 +368,133 @@ TEST_F(LauncherProgram, AGamesPreferencesStartAsACopyOfTheSharedFolder)
    struct stat st;
    EXPECT_NE(0, ::stat((dir / (shared + "/keep.cs")).c_str(), &st));
    EXPECT_NE(0, ::stat((dir / "userdata/Acme/Tapper/prefs.cs").c_str(), &st));
+}
+
+namespace
+{
+/// Starts of a game whose preferences folder begins as a copy of a large
+/// shared folder (35 files of 1 MB), killed or stopped while they copy.
+class PreferencesCopyProgram : public LauncherProgram
+{
+protected:
+   const std::string mShared = "userdata/Pellworth/Korvane Game Builder(iPhone)";
+   const std::string mParent = "userdata/g/Pellworth";
+   const std::string mOwn = mParent + "/Korvane Game Builder(iPhone)";
+
+   void SetUp() override
+   {
+      LauncherProgram::SetUp();
+      for (const std::string& folder : {std::string("userdata/Pellworth"), mShared, mShared + "/sub"})
+         ::mkdir((dir / folder).c_str(), 0700);
+      for (int i = 0; i < 35; i++)
+         dir.writeFile(mShared + "/sub/f" + std::to_string(i) + ".bin", std::string(1 << 20, (char)('a' + i % 26)));
+   }
+
+   std::set<std::string> namesIn(const std::string& folder) const
+   {
+      std::set<std::string> names;
+      DIR* d = ::opendir((dir / folder).c_str());
+      while (const dirent* e = d ? ::readdir(d) : nullptr)
+         if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, ".."))
+            names.insert(e->d_name);
+      if (d)
+         ::closedir(d);
+      return names;
+   }
+
+   /// A start of the game, not waited for.
+   std::unique_ptr<RunningProgram> start() const
+   {
+      auto program = std::make_unique<RunningProgram>(
+         std::vector<std::string>{"--headless", "--clock=stepped", "--max-passes=300"}, environment(),
+         std::vector<std::string>{}, dir / "g");
+      EXPECT_TRUE(program->started());
+      return program;
+   }
+
+   /// Waits until a copy is being made beside the game's folder (any name
+   /// but the folder's own, not in `known`); false after 20 s.
+   bool waitForCopy(const std::set<std::string>& known) const
+   {
+      for (int i = 0; i < 20000; i++)
+      {
+         for (const std::string& name : namesIn(mParent))
+            if (name != "Korvane Game Builder(iPhone)" && !known.count(name))
+               return true;
+         ::usleep(1000);
+      }
+      return false;
+   }
+
+   /// The game's folder holds exactly what the shared one does, and nothing
+   /// else lies beside it.
+   void expectWholeCopyAlone() const
+   {
+      EXPECT_EQ(std::set<std::string>{"Korvane Game Builder(iPhone)"}, namesIn(mParent));
+      EXPECT_EQ(namesIn(mShared + "/sub"), namesIn(mOwn + "/sub"));
+      for (const std::string& name : namesIn(mShared + "/sub"))
+         EXPECT_TRUE(FileTests::TestTempDir::readFile(dir / (mShared + "/sub/" + name)) ==
+                     FileTests::TestTempDir::readFile(dir / (mOwn + "/sub/" + name)))
+            << name;
+   }
+};
+}
+
+TEST_F(PreferencesCopyProgram, StartsKilledWhileCopyingLeaveNothingALaterStartKeeps)
+{
+   // One start is killed while it is seen copying, ten more 10 to 90 ms
+   // after they begin; then one runs to its end.
+   {
+      auto caught = start();
+      ASSERT_TRUE(waitForCopy({}));
+      caught->signal(SIGKILL);
+      caught->waitExit(10000);
+   }
+   for (int i = 0; i < 10; i++)
+   {
+      auto killed = start();
+      ::usleep((useconds_t)(10 + 80 * i / 9) * 1000);
+      killed->signal(SIGKILL);
+      killed->waitExit(10000);
+   }
+   ProgramResult result = run(dir / "g", {"--headless"});
+   EXPECT_EQ(0, result.exitCode) << result.out;
+   EXPECT_FALSE(contains(result.out, "Preferences: cannot copy")) << result.out;
+   expectWholeCopyAlone();
+}
+
+TEST_F(PreferencesCopyProgram, AStartLeavesTheCopyAnotherRunningStartIsMaking)
+{
+   // A killed start leaves a half copy; a second start is stopped while it
+   // copies, and a third runs to its end meanwhile: the second one's copy
+   // stays, and the second finishes without a word once it goes on.
+   {
+      auto killed = start();
+      ASSERT_TRUE(waitForCopy({}));
+      killed->signal(SIGKILL);
+      killed->waitExit(10000);
+   }
+   const std::set<std::string> left = namesIn(mParent);
+   auto stopped = start();
+   ASSERT_TRUE(waitForCopy(left));
+   stopped->signal(SIGSTOP);
+   std::set<std::string> making;
+   for (const std::string& name : namesIn(mParent))
+      if (!left.count(name))
+         making.insert(name);
+
+   ProgramResult result = run(dir / "g", {"--headless"});
+   EXPECT_EQ(0, result.exitCode) << result.out;
+   const std::set<std::string> after = namesIn(mParent);
+   for (const std::string& name : making)
+      EXPECT_TRUE(after.count(name)) << name << " was taken from the start making it";
+
+   stopped->signal(SIGCONT);
+   EXPECT_EQ(0, stopped->waitExit(60000));
+   EXPECT_FALSE(contains(stopped->out, "Preferences: cannot copy")) << stopped->out;
+   // The next start finds the killed start's half copy alone.
+   run(dir / "g", {"--headless"});
+   expectWholeCopyAlone();
 }
 
 TEST_F(LauncherProgram, AFirstArgumentThatNamesNothingIsSaidAndMainCsRuns)
