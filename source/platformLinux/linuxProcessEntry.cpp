@@ -1,6 +1,7 @@
 #include "platformLinux/linuxProcessEntry.h"
 
 #include <cstdio>
+#include <unistd.h>
 #include "core/stringTable.h"
 #include "platform/platform.h"
 #include "platform/platformFileIO.h"
@@ -147,6 +148,17 @@ int runProcess(int argc, char** argv)
    LaunchOptions options;
    char error[512];
    if (!options.parse(count, args, error, sizeof(error)))
+   {
+      std::fprintf(stderr, "korvane: %s\n", error);
+      delete[] args;
+      return 2;
+   }
+   // Paths on the command line are relative to where the program started:
+   // the launcher leaves that directory for the game's folder, so the ones
+   // used after that are made absolute now.
+   char startDirectory[1024];
+   if (::getcwd(startDirectory, sizeof(startDirectory)) &&
+       !options.makePathsAbsolute(startDirectory, error, sizeof(error)))
    {
       std::fprintf(stderr, "korvane: %s\n", error);
       delete[] args;

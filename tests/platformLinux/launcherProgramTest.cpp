@@ -370,6 +370,60 @@ TEST_F(LauncherProgram, AGamesPreferencesStartAsACopyOfTheSharedFolder)
    EXPECT_NE(0, ::stat((dir / "userdata/Acme/Tapper/prefs.cs").c_str(), &st));
 }
 
+TEST_F(LauncherProgram, RelativeUserDataAndFrameFoldersAreTakenFromWhereTheProgramStarted)
+{
+   // The game lies in sub/g; the program starts in the test's folder, and
+   // every relative path is taken from there, not from the game's folder.
+   ::mkdir((dir / "sub").c_str(), 0700);
+   ::mkdir((dir / "sub/g").c_str(), 0700);
+   dir.writeFile("sub/g/main.cs", "function onExit() {}\n"
+                                  "saveGameDataToDevice(\"1\", \"runs\");\n"
+                                  "$pref::Video::allowOpenGL = true;\n"
+                                  "createCanvas(\"frames\");\n"
+                                  "schedule(200, 0, quit);\n");
+   auto startIn = [&](const std::vector<std::string>& args, const std::vector<std::string>& env,
+                      const std::vector<std::string>& wrapper = {}) {
+      std::vector<std::string> all = {"-project", "sub/g", "--headless", "--clock=stepped", "--max-passes=300"};
+      all.insert(all.end(), args.begin(), args.end());
+      RunningProgram program(all, env, wrapper, dir.path());
+      EXPECT_TRUE(program.started());
+      ProgramResult result;
+      result.exitCode = program.waitExit(60000);
+      result.out = program.out;
+      result.err = program.err;
+      return result;
+   };
+   const std::vector<std::string> bundle = {"KORVANE_BUNDLE_DIR=" + (dir / "bundle")};
+   struct stat st;
+
+   ProgramResult byOption = startIn({"--userdata=ud"}, bundle);
+   EXPECT_EQ(0, byOption.exitCode) << byOption.out;
+   EXPECT_EQ(0, ::stat((dir / "ud/g/savedGameData.kvd").c_str(), &st)) << byOption.out;
+   EXPECT_NE(0, ::stat((dir / "sub/g/ud").c_str(), &st)) << "nothing goes inside the game";
+
+   ProgramResult byVariable = startIn({}, {bundle[0], "KORVANE_USERDATA=./ud2"});
+   EXPECT_EQ(0, byVariable.exitCode) << byVariable.out;
+   EXPECT_EQ(0, ::stat((dir / "ud2/g/savedGameData.kvd").c_str(), &st)) << byVariable.out;
+   EXPECT_NE(0, ::stat((dir / "sub/g/ud2").c_str(), &st)) << "nothing goes inside the game";
+
+   // Frames go where the launcher checked they could.
+   const std::vector<std::string> env = environment();
+   ProgramResult frames = startIn({"--dump-frames=fr:1"}, env);
+   EXPECT_EQ(0, frames.exitCode) << frames.out;
+   EXPECT_FALSE(contains(frames.out, "frame writer: cannot create")) << frames.out;
+   EXPECT_EQ(0, ::stat((dir / "fr/frame-000001.png").c_str(), &st)) << frames.out;
+   EXPECT_NE(0, ::stat((dir / "sub/g/fr").c_str(), &st));
+
+   // A frame folder that cannot be written is a launcher error, relative or
+   // not.
+   ::mkdir((dir / "sub/g/ro").c_str(), 0700);
+   ::mkdir((dir / "ro").c_str(), 0500);
+   ProgramResult refused = startIn({"--dump-frames=ro"}, env, withoutOverrides());
+   EXPECT_EQ(2, refused.exitCode) << refused.out;
+   EXPECT_TRUE(contains(refused.err, "cannot write frames to \"" + (dir / "ro") + "\"")) << refused.err;
+   EXPECT_EQ("", refused.out);
+}
+
 namespace
 {
 /// Starts of a game whose preferences folder begins as a copy of a large
