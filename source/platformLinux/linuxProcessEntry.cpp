@@ -239,10 +239,18 @@ int runProcess(int argc, char** argv)
    platState.argc = mergeCommandLine(count, args, commandLineFile, sgCommandLineBuffer, sgMergedArgv);
    platState.argv = sgMergedArgv;
    // The engine goes on with the game folder's "main.cs"; the user hears
-   // why the script or folder named is not what runs.
+   // why the script or folder named is not what runs, and whose main.cs
+   // runs instead.
    if (const char* missing = missingScriptArgument(platState.argc, platState.argv, launchDirectory,
                                                    Platform::getMainDotCsDir()))
-      Platform::stderrLine("korvane: \"%s\" not found; running main.cs of the current folder", missing);
+   {
+      const char* folder = "the program's folder";
+      if (platState.argc > 2 && !dStricmp(platState.argv[1], "-project"))
+         folder = "the project folder";
+      else if (!dStrcmp(Platform::getMainDotCsDir(), launchDirectory))
+         folder = "the current folder";
+      Platform::stderrLine("korvane: \"%s\" not found; running main.cs of %s", missing, folder);
+   }
    std::printf("\nMerged Command Line\n");
    printArguments(platState.argc, platState.argv);
    std::printf("\n");

@@ -553,22 +553,27 @@ TEST_F(PreferencesCopyProgram, AStartLeavesTheCopyAnotherRunningStartIsMaking)
 
 TEST_F(LauncherProgram, AFirstArgumentThatNamesNothingIsSaidAndMainCsRuns)
 {
+   // The line names the folder whose main.cs runs: the current one, the
+   // one -project names, or (the current one holding none) the program's.
    dir.writeFile("g/other.cs", "function onExit() {}\necho(\"other.cs ran\");\nquit();\n");
-   const std::string said = "korvane: \"%s\" not found; running main.cs of the current folder\n";
+   dir.writeFile("bundle/main.cs", "function onExit() {}\necho(\"bundle main.cs ran\");\nquit();\n");
+   const std::string said = "korvane: \"%s\" not found; running main.cs of %s\n";
    const struct
    {
       std::string cwd;
       std::vector<std::string> args;
       const char* missing;   // null: nothing is said
+      const char* folder;
       const char* ran;
    } rows[] = {
-      {dir / "g", {"nosuch"}, "nosuch", "g main.cs ran"},
-      {dir / "g", {"nosuch/main.cs"}, "nosuch/main.cs", "g main.cs ran"},
-      {dir.path(), {"-project", "g", "nosuch.cs"}, "nosuch.cs", "g main.cs ran"},
-      {dir / "g", {"-autoplay"}, nullptr, "g main.cs ran"},
-      {dir.path(), {"g"}, nullptr, "g main.cs ran"},
-      {dir.path(), {"g/other.cs"}, nullptr, "other.cs ran"},
-      {dir.path(), {"-project", "g", "other.cs"}, nullptr, "other.cs ran"},
+      {dir / "g", {"nosuch"}, "nosuch", "the current folder", "g main.cs ran"},
+      {dir / "g", {"nosuch/main.cs"}, "nosuch/main.cs", "the current folder", "g main.cs ran"},
+      {dir.path(), {"-project", "g", "nosuch.cs"}, "nosuch.cs", "the project folder", "g main.cs ran"},
+      {dir.path(), {"nosuchgame"}, "nosuchgame", "the program's folder", "bundle main.cs ran"},
+      {dir / "g", {"-autoplay"}, nullptr, nullptr, "g main.cs ran"},
+      {dir.path(), {"g"}, nullptr, nullptr, "g main.cs ran"},
+      {dir.path(), {"g/other.cs"}, nullptr, nullptr, "other.cs ran"},
+      {dir.path(), {"-project", "g", "other.cs"}, nullptr, nullptr, "other.cs ran"},
    };
    for (const auto& row : rows)
    {
@@ -581,7 +586,7 @@ TEST_F(LauncherProgram, AFirstArgumentThatNamesNothingIsSaidAndMainCsRuns)
       if (row.missing)
       {
          char line[256];
-         std::snprintf(line, sizeof(line), said.c_str(), row.missing);
+         std::snprintf(line, sizeof(line), said.c_str(), row.missing, row.folder);
          EXPECT_EQ(line, result.err) << context;
       }
       else
