@@ -165,10 +165,16 @@ void adoptSharedFolder(const char* shared, const char* own)
       return;
    std::string temp = std::string(own) + ".copy-XXXXXX";
    struct stat made;
+   if (!Platform::createPath(parent.c_str()))
+   {
+      Con::errorf("Preferences: cannot copy %s to %s", shared, own);
+      return;
+   }
    // Held until the copy has landed or gone: no other run takes it for a
-   // dead run's half copy meanwhile.
-   const int lock = Platform::createPath(parent.c_str()) ? lockDirectory(parent.c_str(), LOCK_SH) : -1;
-   if (lock < 0 || !::mkdtemp(&temp[0]) || ::stat(temp.c_str(), &made) != 0)
+   // dead run's half copy meanwhile. Where the file system has no such
+   // locks the copy goes on without; no run removes half copies there.
+   const int lock = lockDirectory(parent.c_str(), LOCK_SH);
+   if (!::mkdtemp(&temp[0]) || ::stat(temp.c_str(), &made) != 0)
    {
       if (lock >= 0)
          ::close(lock);
@@ -182,7 +188,8 @@ void adoptSharedFolder(const char* shared, const char* own)
    const bool beaten = copied && !landed && (errno == EEXIST || errno == ENOTEMPTY);
    if (!landed)
       removeTree(temp.c_str());
-   ::close(lock);
+   if (lock >= 0)
+      ::close(lock);
    if (!landed && !beaten)
       Con::errorf("Preferences: cannot copy %s to %s", shared, own);
 }
