@@ -57,7 +57,7 @@ function OwnerKiller::onBehaviorAdd(%this)
    }
 }
 %classes = "k2dSceneObject k2dStaticSprite k2dAnimatedSprite k2dScroller k2dTextObject k2dShapeVector k2dTrigger " @
-           "k2dParticleEffect";
+           "k2dParticleEffect k2dTileLayer";
 for (%i = 0; %i < getWordCount(%classes); %i++)
 {
    %class = getWord(%classes, %i);
