@@ -3,8 +3,9 @@
 // memory goes at once, as for any deletion. Each row deletes one object in a
 // callback of its own and looks at once: the written file reads back whole,
 // the message queue is gone, the music track's player (and its sound) is
-// gone, the menu's own set of sub-menus is gone, the listening port is free
-// again, and a new canvas can be made.
+// gone, the menu's own set of sub-menus is gone, the inspector's groups set
+// aside are gone, the listening port is free again, and a new canvas can be
+// made.
 $pref::Video::allowOpenGL = true;
 $pref::iPhone::UsesNetwork = true;
 createCanvas("t");
@@ -86,6 +87,33 @@ function PopupMenu::finish(%this)
 }
 %p = new PopupMenu();
 %p.call("finish");
+
+// An inspector deleted by a value its row writes, after the write rebuilt
+// its groups: the groups it set aside for the write's end go with it.
+new GuiControlProfile(GuiDefaultProfile) { modal = true; fontType = "DejaVu Sans"; fontSize = 12; };
+new GuiControl(Screen) { extent = "480 480"; };
+Canvas.setContent(Screen);
+new GuiInspector(Insp) { extent = "300 40"; };
+Screen.add(Insp);
+new GuiControl(Inspected) { class = Rewriter; extent = "10 10"; };
+Screen.add(Inspected);
+Insp.inspect(Inspected);
+function Rewriter::onWake(%this)
+{
+   if (!$rewrite)
+      return;
+   $rewrite = false;
+   $setAside = Insp.getObject(0);
+   Insp.inspect(Screen);
+   Insp.delete();
+}
+function GuiInspectorField::finish(%this)
+{
+   $rewrite = true;
+   %this.apply("3 4");
+   row("GuiInspector", "group set aside" SPC isObject($setAside));
+}
+nameToID("IE_GuiTextEditCtrl_" @ Inspected.getId() @ "_Position_Field").getGroup().call("finish");
 
 // A listening TCPObject: a new object listens on the port at once, and hears
 // a connection. The client closes first, so the listening port is left with
