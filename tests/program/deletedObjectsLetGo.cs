@@ -7,6 +7,7 @@
 // aside are gone, the listening port is free again, and a new canvas can be
 // made.
 $pref::Video::allowOpenGL = true;
+// Without it the network closes its sockets once the main script has run.
 $pref::iPhone::UsesNetwork = true;
 createCanvas("t");
 
