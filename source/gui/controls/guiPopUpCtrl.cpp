@@ -198,7 +198,7 @@ void GuiPopUpBackgroundCtrl::onMouseDown(const GuiEvent&)
 
 GuiPopUpMenuCore::GuiPopUpMenuCore()
    : mBackgroundCancel(false), mTl(nullptr), mSc(nullptr), mBackground(nullptr), mSelIndex(-1),
-     mMaxPopupHeight(200), mRevNum(0), mInAction(false), mReplaceText(true), mMouseOver(false),
+     mMaxPopupHeight(200), mRevNum(0), mInAction(false), mOpening(false), mClosing(false), mReplaceText(true), mMouseOver(false),
      mRenderScrollInNA(false), mReverseTextList(false), mBitmapName(StringTable->insert("")),
      mBitmapBounds(16, 16), mExtended(false), mHotTrackItems(false)
 {
@@ -633,8 +633,10 @@ void GuiPopUpMenuCore::reverseTextList()
 
 void GuiPopUpMenuCore::onAction()
 {
-   // One popup at a time: a second opening would strand the first.
-   if (mInAction)
+   // One popup at a time, and none while one is being opened or closed or
+   // while the drop-down is being removed: a second opening would strand
+   // the first popup's layer on the canvas.
+   if (mInAction || mOpening || mClosing || isRemoved())
       return;
    if (!mExtended && !usable(this))
       return;
@@ -642,6 +644,19 @@ void GuiPopUpMenuCore::onAction()
    if (!root)
       return;
 
+   SimObjectPtr<GuiPopUpMenuCore> self(this);
+   mOpening = true;
+   const bool opened = openPopup(root);
+   // A drop-down deleted by the opening's scripts took its popup with it.
+   if (self.isNull())
+      return;
+   mOpening = false;
+   // Open even when a script took controls of the popup: closing drops the rest.
+   mInAction = opened;
+}
+
+bool GuiPopUpMenuCore::openPopup(GuiCanvas* root)
+{
    addChildren();
    GuiControlProfile* scrollProfile = mSc->mProfile;
    GuiControlProfile* profile = mProfile;
@@ -722,7 +737,7 @@ void GuiPopUpMenuCore::onAction()
    mTl->registerObject();
    mBackground->registerObject();
    if (self.isNull())
-      return;
+      return false;
    if (mSc && mTl)
       mSc->addObject(mTl);
    if (mBackground && mSc)
@@ -731,7 +746,7 @@ void GuiPopUpMenuCore::onAction()
    if (mBackground)
       root->pushDialogControl(mBackground, 99);
    if (self.isNull())
-      return;
+      return false;
 
    if (mTl)
    {
@@ -741,10 +756,9 @@ void GuiPopUpMenuCore::onAction()
       // delete the drop-down: its removal took the popup with it.
       mTl->setFirstResponder();
       if (self.isNull())
-         return;
+         return false;
    }
-   // Open even when a script took controls of the popup: closing drops the rest.
-   mInAction = true;
+   return true;
 }
 
 void GuiPopUpMenuCore::deletePopup()
@@ -804,6 +818,8 @@ void GuiPopUpMenuCore::closePopUp()
    }
 
    mInAction = false;
+   // Until the popup is down, its callbacks cannot open another one.
+   mClosing = true;
    if (!mExtended && mTl && mTl->isMouseLocked())
    {
       // The script of the control entered may delete the drop-down.
@@ -822,7 +838,10 @@ void GuiPopUpMenuCore::closePopUp()
 
    SimObjectPtr<GuiPopUpMenuCore> self(this);
    deletePopup();
+   if (self.isNull())
+      return;
+   mClosing = false;
    // A drop-down on its way out takes no key focus.
-   if (!self.isNull() && isAwake() && !isRemoved())
+   if (isAwake() && !isRemoved())
       setFirstResponder();
 }
