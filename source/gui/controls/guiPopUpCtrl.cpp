@@ -731,13 +731,18 @@ bool GuiPopUpMenuCore::openPopup(GuiCanvas* root)
    mSc->resize(start, Point2I(w, height));
 
    // From here the controls' scripts (onAdd, onWake, onDialogPush) run and
-   // may delete any of them, or the drop-down.
+   // may delete any of them, or the drop-down. A control that fails to
+   // register (its "onAdd" deleted it) is destroyed here, by its maker.
    SimObjectPtr<GuiPopUpMenuCore> self(this);
-   mSc->registerObject();
-   mTl->registerObject();
-   mBackground->registerObject();
-   if (self.isNull())
-      return false;
+   GuiControl* const parts[] = {mSc, mTl, mBackground};
+   for (GuiControl* part : parts)
+   {
+      if (!part->registerObject() && !part->isRegistered())
+         delete part;
+      // A drop-down deleted meanwhile took the parts not yet registered.
+      if (self.isNull())
+         return false;
+   }
    if (mSc && mTl)
       mSc->addObject(mTl);
    if (mBackground && mSc)
@@ -781,12 +786,15 @@ void GuiPopUpMenuCore::deletePopup()
    }
    if (scroll && background && scroll->getParent() == background)
       background->removeObject(scroll);
-   if (list)
-      list->deleteObject();
-   if (scroll)
-      scroll->deleteObject();
-   if (background)
-      background->deleteObject();
+   // An opening interrupted by the drop-down's removal leaves parts that
+   // were never registered: those have no removal to run.
+   for (GuiControl* part : {(GuiControl*)list, (GuiControl*)scroll, (GuiControl*)background})
+   {
+      if (part && part->isRegistered())
+         part->deleteObject();
+      else if (part)
+         delete part;
+   }
 }
 
 void GuiPopUpMenuCore::closePopUp()
