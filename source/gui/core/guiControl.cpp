@@ -260,7 +260,9 @@ bool GuiControl::ControlIsChild(GuiControl* child)
 
 void GuiControl::awaken()
 {
-   if (mAwake)
+   // A control whose unregistration is over (its memory waiting for the
+   // engine code still using it) never wakes again.
+   if (mAwake || isDead())
       return;
 
    // A child's "onWake" script may delete this control too.
@@ -568,7 +570,8 @@ GuiControl* GuiControl::findHitControl(const Point2I& pt, S32 initialLayer)
       GuiControl* ctrl = static_cast<GuiControl*>(at((U32)i));
       if (initialLayer >= 0 && ctrl->mLayer > initialLayer)
          continue;
-      if (!ctrl->mVisible || !ctrl->pointInControl(pt))
+      // Members already unregistered by their group's removal take no input.
+      if (ctrl->isDead() || !ctrl->mVisible || !ctrl->pointInControl(pt))
          continue;
       GuiControl* hit = ctrl->findHitControl(pt - ctrl->mBounds.point, -1);
       GuiControlProfile* profile = hit->mProfile;
@@ -582,7 +585,7 @@ GuiControl* GuiControl::findHitControl(const Point2I& pt, S32 initialLayer)
 
 void GuiControl::preRender()
 {
-   if (!mAwake)
+   if (!mAwake || isDead())
       return;
    // Members are controls only (addObject and pushObject refuse others),
    // so the hot walks cast without checking. A child's pre-render may run
@@ -634,7 +637,7 @@ bool GuiControl::renderChildControls(Point2I offset, const RectI& updateRect)
          Con::errorf("GuiControl::renderChildControls() object %i is NULL", (S32)i);
          continue;
       }
-      if (!ctrl->mVisible)
+      if (!ctrl->mVisible || ctrl->isDead())
          continue;
 
       const Point2I childPosition = offset + ctrl->mBounds.point;
