@@ -151,17 +151,44 @@ void GuiControl::addObject(SimObject* obj)
    if (!ctrl || ctrl->getGroup() == this)
       return;
 
+   // Leaving its old parent puts an awake control to sleep, and its scripts
+   // may hand it to yet another group, or delete it: that stands, and this
+   // move gives up (the control is never in two groups). Adds the group
+   // refuses (itself, one of its owners, a control being removed) are left
+   // to it, with the control where it was.
+   SimObjectPtr<GuiControl> child(ctrl);
+   SimGroup* const oldGroup = ctrl->getGroup();
+   if (oldGroup && ctrl != this && !ctrl->isRemoved() && !isOwnedBy(ctrl))
+   {
+      oldGroup->removeObject(ctrl);
+      if (child.isNull() || ctrl->getGroup())
+         return;
+   }
+
    Parent::addObject(ctrl);
    if (ctrl->getGroup() != this)
+   {
+      // Refused after it left its parent (this group's removal has taken
+      // its members): it goes back among the free controls.
+      if (oldGroup && !child.isNull() && !ctrl->getGroup() && Sim::gGuiGroup)
+         Sim::gGuiGroup->addObject(ctrl);
       return;
+   }
 
    // A child whose wake fails deletes itself; a safe reference tells.
-   SimObjectPtr<GuiControl> child(ctrl);
    if (mAwake)
       ctrl->awaken();
    if (child.isNull())
       return;
    onChildAdded(ctrl);
+}
+
+bool GuiControl::isOwnedBy(const SimObject* obj) const
+{
+   for (const SimGroup* walk = getGroup(); walk; walk = walk->getGroup())
+      if (walk == obj)
+         return true;
+   return false;
 }
 
 void GuiControl::pushObject(SimObject* obj)
