@@ -209,7 +209,7 @@ SimObject::SimObject(U8 namespaceLinkMask)
    : mObjectName(nullptr), mNextGroupNameObject(notInNameTable()), mNextManagerNameObject(notInNameTable()),
      mNextIdObject(nullptr), mGroup(nullptr), mFlags(ModStaticFields | ModDynamicFields), mNotifyList(nullptr),
      mNotifyIndex(nullptr),
-     mLifeState(0), mPins(0), mEventsPosted(false), mId(0), mNameSpace(nullptr), mTypeMask(0), mFieldDictionary(nullptr),
+     mLifeState(0), mEventsPosted(false), mPins(0), mId(0), mNameSpace(nullptr), mTypeMask(0), mFieldDictionary(nullptr),
      mCanSaveFieldDictionary(true), mInternalName(nullptr), mClassName(nullptr), mSuperClassName(nullptr),
      mNSLinkMask(namespaceLinkMask)
 {

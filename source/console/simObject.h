@@ -98,13 +98,13 @@ private:
       MembersClosed = 0x40     ///< a group whose removal has taken its members: it takes no more
    };
    U8 mLifeState;
-   /// Engine code using the object's memory across script calls; a pinned
-   /// object that is deleted unregisters at once and is destroyed later.
-   U32 mPins;
    /// Set once a timed event is posted for the object (posting may happen
    /// on another thread), so its removal searches the event queue only
    /// when there may be events of its own to cancel.
    std::atomic<bool> mEventsPosted;
+   /// Engine code using the object's memory across script calls; a pinned
+   /// object that is deleted unregisters at once and is destroyed later.
+   U32 mPins;
 
 protected:
    Vector<StringTableEntry> mFieldFilter;
