@@ -410,7 +410,13 @@ void SimGroup::addObject(SimObject* obj)
    if (obj->mGroup == this)
       return;
    if (obj->mGroup)
+   {
       obj->mGroup->removeObject(obj);
+      // Leaving may run scripts (a control's onSleep) that put the object
+      // into another group or delete it: then it is not this group's to take.
+      if (obj->mGroup || obj->isRemoved())
+         return;
+   }
 
    mNameDictionary.insert(obj);
    obj->mGroup = this;
