@@ -195,19 +195,17 @@ void k2dSceneGraph::processTick()
 void k2dSceneGraph::holdScene()
 {
    if (mSceneHolds++ == 0)
-      holdDeletion();
+      pin();
 }
 
 bool k2dSceneGraph::releaseScene()
 {
    if (--mSceneHolds > 0)
       return !isDeleted();
-   if (releaseDeletion())
-   {
-      deleteObject();
-      return false;
-   }
-   return !isDeleted();
+   const bool exists = !isDeleted();
+   // Outside every call scope the last pin of a deleted scene destroys it.
+   unpin();
+   return exists;
 }
 
 void k2dSceneGraph::calculateDebugStats()

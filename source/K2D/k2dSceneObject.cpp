@@ -154,19 +154,17 @@ void k2dSceneObject::setSceneGraph(k2dSceneGraphBase* scene)
 void k2dSceneObject::holdSceneDeletion()
 {
    if (mSceneDeletionHolds++ == 0)
-      holdDeletion();
+      pin();
 }
 
 bool k2dSceneObject::releaseSceneDeletion()
 {
    if (mSceneDeletionHolds == 0 || --mSceneDeletionHolds > 0)
       return !isDeleted();
-   if (releaseDeletion())
-   {
-      deleteObject();
-      return false;
-   }
-   return !isDeleted();
+   const bool exists = !isDeleted();
+   // Outside every call scope the last pin of a deleted object destroys it.
+   unpin();
+   return exists;
 }
 
 void k2dSceneObject::safeDelete()

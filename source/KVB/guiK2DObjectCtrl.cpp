@@ -89,16 +89,10 @@ void guiK2DObjectCtrl::onSleep()
 
 bool guiK2DObjectCtrl::callSurviving(const char* method)
 {
-   // A script that deletes the button ends the handling: the deletion waits
-   // for the call to return.
-   holdDeletion();
+   // A script that deletes the button ends the handling.
+   SimObjectPin pin(this);
    Con::executef(this, 1, method);
-   if (releaseDeletion())
-   {
-      deleteObject();
-      return false;
-   }
-   return true;
+   return isAlive(this);
 }
 
 void guiK2DObjectCtrl::onMouseUp(const GuiEvent& event)

@@ -81,14 +81,14 @@ GuiParticleGraphCtrl::GuiParticleGraphCtrl()
 
 GuiParticleGraphCtrl::ScriptGuard::ScriptGuard(GuiParticleGraphCtrl* ctrl) : mCtrl(ctrl)
 {
-   if (mCtrl->mScriptGuards++ == 0)
-      mCtrl->holdDeletion();
+   mCtrl->mScriptGuards++;
+   mCtrl->pin();
 }
 
 GuiParticleGraphCtrl::ScriptGuard::~ScriptGuard()
 {
-   if (--mCtrl->mScriptGuards == 0 && mCtrl->releaseDeletion())
-      mCtrl->deleteObject();
+   --mCtrl->mScriptGuards;
+   mCtrl->unpin();
 }
 
 bool GuiParticleGraphCtrl::onWake()

@@ -187,11 +187,29 @@ StringTableEntry dynamicFieldKey(StringTableEntry slotName, const char* array, b
 
 //---------------------------------------------------------------- construction
 
+namespace
+{
+/// Deleted objects whose memory waits for the engine code using them.
+Vector<SimObject*> gDeferred;
+bool gDestroyingDeferred = false;
+
+void forgetDeferred(SimObject* obj)
+{
+   for (U32 i = gDeferred.size(); i-- > 0;)
+      if (gDeferred[i] == obj)
+      {
+         gDeferred[i] = gDeferred.last();
+         gDeferred.pop_back();
+         return;
+      }
+}
+}
+
 SimObject::SimObject(U8 namespaceLinkMask)
    : mObjectName(nullptr), mNextGroupNameObject(notInNameTable()), mNextManagerNameObject(notInNameTable()),
      mNextIdObject(nullptr), mGroup(nullptr), mFlags(ModStaticFields | ModDynamicFields), mNotifyList(nullptr),
      mNotifyIndex(nullptr),
-     mLifeState(0), mEventsPosted(false), mId(0), mNameSpace(nullptr), mTypeMask(0), mFieldDictionary(nullptr),
+     mLifeState(0), mPins(0), mEventsPosted(false), mId(0), mNameSpace(nullptr), mTypeMask(0), mFieldDictionary(nullptr),
      mCanSaveFieldDictionary(true), mInternalName(nullptr), mClassName(nullptr), mSuperClassName(nullptr),
      mNSLinkMask(namespaceLinkMask)
 {
@@ -199,6 +217,9 @@ SimObject::SimObject(U8 namespaceLinkMask)
 
 SimObject::~SimObject()
 {
+   AssertFatal(!mPins, "SimObject destroyed while pinned");
+   if (mLifeState & DestroyDeferred)
+      forgetDeferred(this);
    // An object is normally out of every index and list by the time it is
    // destroyed. One destroyed without deleteObject is taken out here, so no
    // dictionary, group, listener or object pointer keeps its address.
@@ -285,7 +306,7 @@ bool SimObject::registerObject()
    }
 
    mFlags &= ~(Deleted | Removed);
-   mLifeState &= ~DestroyPending;
+   mLifeState &= ~(DestroyPending | MembersClosed);
    if (!mId)
       mId = Sim::getNextObjectId();
 
@@ -345,12 +366,12 @@ void SimObject::unregisterObject()
 
 void SimObject::deleteObject()
 {
-   if (mLifeState & Deleting)
+   if (mLifeState & (Deleting | DestroyDeferred))
       return;
    mFlags |= Deleted;
-   if (mLifeState & (Registering | Unregistering | DeleteHeld))
+   if (mLifeState & (Registering | Unregistering))
    {
-      // Whoever is (un)registering or holding the object finishes first and destroys it.
+      // Whoever is (un)registering the object finishes first and destroys it.
       mLifeState |= DestroyPending;
       return;
    }
@@ -359,7 +380,97 @@ void SimObject::deleteObject()
    // An object unregistered earlier by its group's removal is still listed there.
    if (mGroup)
       mGroup->removeObject(this);
+   destroySelf();
+}
+
+//---------------------------------------------------------------- deferred destruction
+
+U32 Sim::CallScope::sDepth = 0;
+
+void SimObject::destroySelf()
+{
+   if (!mPins)
+   {
+      delete this;
+      return;
+   }
+   if (!(mLifeState & DestroyDeferred))
+   {
+      mLifeState |= DestroyDeferred;
+      gDeferred.push_back(this);
+   }
+}
+
+void SimObject::unpin()
+{
+   AssertFatal(mPins, "SimObject::unpin - the object is not pinned");
+   if (--mPins || !(mLifeState & DestroyDeferred) || Sim::CallScope::depth())
+      return;
+   // The last pin outside every call scope: nothing uses the object now.
+   mLifeState &= ~DestroyDeferred;
+   forgetDeferred(this);
    delete this;
+}
+
+void SimObject::destroyDeferred()
+{
+   if (gDestroyingDeferred)
+      return;
+   gDestroyingDeferred = true;
+   // A group destroyed here may defer members still pinned: the list can
+   // grow while it is walked.
+   for (U32 i = 0; i < gDeferred.size();)
+   {
+      SimObject* obj = gDeferred[i];
+      if (obj->mPins)
+      {
+         i++;
+         continue;
+      }
+      gDeferred[i] = gDeferred.last();
+      gDeferred.pop_back();
+      obj->mLifeState &= ~DestroyDeferred;
+      delete obj;
+   }
+   gDestroyingDeferred = false;
+}
+
+namespace
+{
+bool pinForCall(SimObject* object, ConsoleCallPins& pins)
+{
+   if (object->isDead())
+      return false;
+   U32 levels = 0;
+   for (SimObject* walk = object; walk; walk = walk->getGroup())
+      levels++;
+   if (levels > ConsoleCallPins::InlineLevels)
+      pins.objects = new SimObject*[levels];
+   for (SimObject* walk = object; walk; walk = walk->getGroup())
+   {
+      walk->pin();
+      pins.objects[pins.count++] = walk;
+   }
+   return true;
+}
+
+void unpinAfterCall(ConsoleCallPins& pins)
+{
+   // Nearest first: a group goes after what it held.
+   for (U32 i = 0; i < pins.count; i++)
+      pins.objects[i]->unpin();
+   if (pins.objects != pins.inlineObjects)
+      delete[] pins.objects;
+}
+
+struct CallPinHookup
+{
+   CallPinHookup()
+   {
+      gConsoleObjectHooks.pinForCall = pinForCall;
+      gConsoleObjectHooks.unpinAfterCall = unpinAfterCall;
+   }
+} gCallPinHookup;
 }
 
 bool SimObject::onAdd()

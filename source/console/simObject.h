@@ -17,6 +17,11 @@ class Stream;
 
 typedef U32 SimObjectId;
 
+namespace Sim
+{
+class CallScope;
+}
+
 class SimObject : public ConsoleObject
 {
    typedef ConsoleObject Parent;
@@ -88,10 +93,14 @@ private:
       Registering = 0x02,      ///< inside registerObject's onAdd
       Unregistering = 0x04,    ///< inside unregisterObject
       Deleting = 0x08,         ///< inside deleteObject
-      DestroyPending = 0x10,   ///< deleteObject was asked for while (un)registering or held
-      DeleteHeld = 0x20        ///< deleteObject waits for releaseDeletion
+      DestroyPending = 0x10,   ///< deleteObject was asked for while (un)registering
+      DestroyDeferred = 0x20,  ///< unregistered and deleted; destroyed once nothing uses it
+      MembersClosed = 0x40     ///< a group whose removal has taken its members: it takes no more
    };
    U8 mLifeState;
+   /// Engine code using the object's memory across script calls; a pinned
+   /// object that is deleted unregisters at once and is destroyed later.
+   U32 mPins;
    /// Set once a timed event is posted for the object (posting may happen
    /// on another thread), so its removal searches the event queue only
    /// when there may be events of its own to cancel.
@@ -127,6 +136,12 @@ protected:
    /// or (should the pair be broken) this object's first record of the key.
    void dropPartner(Notify* note, SimObject* watched, Notify::Type type);
    void buildNotifyIndex();
+   /// Destroys an object that is unregistered and out of its group, or
+   /// leaves that to the end of the call scope while it is pinned.
+   void destroySelf();
+   /// Destroys the deferred objects nothing pins any more.
+   static void destroyDeferred();
+   friend class Sim::CallScope;
 
 public:
    explicit SimObject(U8 namespaceLinkMask = 0);
@@ -194,18 +209,26 @@ public:
    void unregisterObject();
    /// Unregisters and destroys the object. Asked for from inside its own
    /// registration or unregistration (a callback deleting its object), the
-   /// destruction waits for that to finish.
+   /// destruction waits for that to finish. A pinned object is unregistered
+   /// all the same; only its memory waits (see pin).
    void deleteObject();
-   /// While held, deleteObject only marks the object: code that is still
-   /// using it (reading a packet for it, say) finishes first.
-   void holdDeletion() { mLifeState |= DeleteHeld; }
-   /// Ends the hold; true when deletion was asked for meanwhile, and the
-   /// caller is then expected to call deleteObject.
-   bool releaseDeletion()
-   {
-      mLifeState &= ~DeleteHeld;
-      return (mFlags & Deleted) != 0 && (mLifeState & DestroyPending) != 0;
-   }
+
+   //------------------------------------------------------------- lifetime
+   /// Keeps the object's memory while engine code that may run script still
+   /// holds a plain pointer to it. Deleting a pinned object ends its script
+   /// life at once (callbacks, dictionaries, sets, references, schedules as
+   /// always); the block is destroyed when the outermost Sim::CallScope ends
+   /// with no pin left, or at the last unpin outside every call scope.
+   void pin() { mPins++; }
+   void unpin();
+   bool isPinned() const { return mPins != 0; }
+   /// What engine code checks before touching an object again after a
+   /// script call: it exists and is still registered. During its own
+   /// onRemove an object is still registered.
+   static bool isAlive(const SimObject* obj) { return obj && obj->isRegistered(); }
+   /// Unregistration has finished and not been undone: the object is inert
+   /// (no callback, no set or group takes it) until it is destroyed.
+   bool isDead() const { return (mFlags & Removed) != 0 && !(mLifeState & InDictionaries); }
 
    //------------------------------------------------------------- identity
    SimObjectId getId() const { return mId; }
@@ -229,6 +252,7 @@ public:
    bool isRegistered() const { return (mLifeState & InDictionaries) != 0; }
    /// deleteObject was asked for while the object was being (un)registered.
    bool isDeletePending() const { return (mLifeState & DestroyPending) != 0; }
+
    /// Whether a timed event was posted for the object since its pending
    /// events were last cancelled (Sim::postEvent, Sim::cancelPendingEvents).
    bool mayHavePendingEvents() const { return mEventsPosted.load(std::memory_order_acquire); }
@@ -303,6 +327,31 @@ public:
    bool isLocked();
    void setLocked(bool b);
    bool isHidden();
+};
+
+/// A scoped pin: the object's memory outlives the scope, whatever script the
+/// scope runs. Null-safe.
+class SimObjectPin
+{
+   SimObject* mObj;
+
+public:
+   explicit SimObjectPin(SimObject* obj) : mObj(obj)
+   {
+      if (mObj)
+         mObj->pin();
+   }
+   ~SimObjectPin()
+   {
+      if (mObj)
+         mObj->unpin();
+   }
+   SimObjectPin(const SimObjectPin&) = delete;
+   SimObjectPin& operator=(const SimObjectPin&) = delete;
+
+   SimObject* get() const { return mObj; }
+   /// The pinned object is still registered.
+   bool alive() const { return SimObject::isAlive(mObj); }
 };
 
 #endif

@@ -170,6 +170,9 @@ SimSet::~SimSet()
 
 void SimSet::addObject(SimObject* obj)
 {
+   // From the start of its unregistration an object joins nothing.
+   if (obj->isRemoved())
+      return;
    objectList.pushBack(obj);
    deleteNotify(obj);
 }
@@ -182,6 +185,8 @@ void SimSet::removeObject(SimObject* obj)
 
 void SimSet::pushObject(SimObject* obj)
 {
+   if (obj->isRemoved())
+      return;
    objectList.pushBackForce(obj);
    deleteNotify(obj);
 }
@@ -350,15 +355,13 @@ SimGroup::~SimGroup()
    {
       SimObject* obj = objectList.last();
       objectList.pop_back();
-      // Callbacks run below may add members; none stays in the name index.
       mNameDictionary.remove(obj);
       obj->mGroup = nullptr;
-      // A member whose own registration or removal is running (its callback
-      // deleted this group) is never freed under itself: it leaves the group
-      // here, and whoever is (un)registering or holding it destroys it when
-      // that returns.
-      if (obj->mLifeState &
-          (SimObject::Registering | SimObject::Unregistering | SimObject::Deleting | SimObject::DeleteHeld))
+      // A member whose own registration or removal is running (engine code
+      // destroying this group from inside it) is never freed under itself:
+      // it leaves the group here, and whoever is (un)registering or deleting
+      // it destroys it when that returns.
+      if (obj->mLifeState & (SimObject::Registering | SimObject::Unregistering | SimObject::Deleting))
       {
          if (!(obj->mLifeState & SimObject::Deleting))
          {
@@ -367,11 +370,12 @@ SimGroup::~SimGroup()
          }
          continue;
       }
-      // Members are normally unregistered by the group's onRemove; a group
-      // destroyed without being registered still owns registered members.
+      // Members are unregistered by the group's onRemove; a group destroyed
+      // without ever being registered still owns registered members.
       if (obj->isRegistered())
          obj->unregisterObject();
-      delete obj;
+      obj->mFlags |= SimObject::Deleted;
+      obj->destroySelf();
    }
 }
 
@@ -382,6 +386,10 @@ bool SimGroup::processArguments(S32, const char**)
 
 void SimGroup::addObject(SimObject* obj)
 {
+   // From the start of its unregistration an object joins nothing, and a
+   // group whose removal has taken its members takes no more.
+   if (obj->isRemoved() || (mLifeState & MembersClosed))
+      return;
    if (obj == this)
    {
       Con::errorf("SimGroup::addObject - (%d) can't add self!", (S32)getId());
@@ -433,6 +441,20 @@ void SimGroup::removeObject(SimObject* obj)
 
 void SimGroup::onRemove()
 {
+   // Members that callbacks add while the group goes (a member's onRemove
+   // making new controls in its parent, say) go with it, after the members
+   // it held before, each round highest id first. A script that answers
+   // every removal with a new member is cut off: past a few rounds the
+   // group takes no more, and what it holds then goes in the last round.
+   for (U32 round = 1; unregisterMembers(); round++)
+      if (round == MaxMemberRounds)
+         mLifeState |= MembersClosed;
+   mLifeState |= MembersClosed;
+   SimObject::onRemove();
+}
+
+bool SimGroup::unregisterMembers()
+{
    objectList.sortId();
 
    // Member callbacks may delete or move other members (or this group), so
@@ -441,13 +463,18 @@ void SimGroup::onRemove()
    // A script can make the group as large as it likes: the snapshot moves to
    // the heap when the frame buffer cannot hold it.
    FrameScratch<SimObject*> members(count ? count : 1);
+   U32 live = 0;
    for (U32 i = 0; i < count; i++)
    {
-      members[i] = objectList[i];
-      members[i]->registerReference(&members[i]);
+      SimObject* obj = objectList[i];
+      if (obj->isRemoved())
+         continue;
+      members[live] = obj;
+      obj->registerReference(&members[live]);
+      live++;
    }
 
-   for (U32 i = count; i-- > 0;)
+   for (U32 i = live; i-- > 0;)
    {
       SimObject* obj = members[i];
       if (!obj)
@@ -469,15 +496,14 @@ void SimGroup::onRemove()
       if (obj->isDeletePending())
       {
          removeObject(obj);
-         delete obj;
+         obj->destroySelf();
       }
    }
    // Entries of members handled above were cleared; release the rest.
-   for (U32 i = 0; i < count; i++)
+   for (U32 i = 0; i < live; i++)
       if (members[i])
          members[i]->unregisterReference(&members[i]);
-
-   SimObject::onRemove();
+   return live != 0;
 }
 
 SimObject* SimGroup::findObject(const char* namePath)

@@ -177,6 +177,13 @@ class SimGroup : public SimSet
 
    SimNameDictionary mNameDictionary;
 
+   /// Rounds of members added during the group's own removal that it takes along.
+   static const U32 MaxMemberRounds = 64;
+
+   /// Unregisters the members not yet unregistered, highest id first; false
+   /// when there were none.
+   bool unregisterMembers();
+
 public:
    SimGroup();
    ~SimGroup() override;

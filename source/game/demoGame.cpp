@@ -325,6 +325,9 @@ bool runEntryScript(S32 argc, const char** argv)
 
 void DemoGame::mainLoop()
 {
+   // Objects deleted while engine code of this pass still uses them are
+   // destroyed on the return to the loop.
+   Sim::CallScope scope;
    journalProcess();
    Net::process();
    Platform::process();

@@ -1,6 +1,7 @@
 #include "platform/gameInterface.h"
 
 #include "console/console.h"
+#include "console/simBase.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
 #include "platform/platformAssert.h"
@@ -182,6 +183,9 @@ void GameInterface::processEvent(Event* event)
 {
    if (!mRunning || PlatformAssert::processingAssert())
       return;
+   // Objects a handler's scripts delete while engine code still uses them
+   // are destroyed when the event has been handled.
+   Sim::CallScope scope;
 
    switch (event->type)
    {

@@ -442,15 +442,11 @@ void NetConnection::processRawPacket(BitStream* stream)
 void NetConnection::readRawPacket(BitStream* stream)
 {
    // An event run while the packet is read may delete this connection (a
-   // script callback can): the deletion waits until the read is over.
-   bool outermost = mReadDepth == 0;
-   if (outermost)
-      holdDeletion();
+   // script callback can): its memory stays until the read is over.
+   SimObjectPin pin(this);
    mReadDepth++;
    ConnectionProtocol::processRawPacket(stream);
    mReadDepth--;
-   if (outermost && releaseDeletion())
-      deleteObject();
 }
 
 Net::Error NetConnection::sendPacket(BitStream* stream)

@@ -187,21 +187,16 @@ bool GuiInspectorField::guardedWrite(void (*write)(GuiInspectorField*, const cha
    SimObjectPtr<GuiInspector> inspector(getInspector());
    if (!inspector.isNull())
       inspector->beginWrite();
-   if (mWriting++ == 0)
-      holdDeletion();
+   SimObjectPin pin(this);
+   mWriting++;
 
    write(this, text.c_str());
 
-   const bool last = --mWriting == 0;
+   --mWriting;
    // Groups cleared during the write go now; this row may be among them.
    if (!inspector.isNull())
       inspector->endWrite();
-   if (last && releaseDeletion())
-   {
-      deleteObject();
-      return false;
-   }
-   return !isDeleted();
+   return isAlive(this);
 }
 
 void GuiInspectorField::setData(const char* value)

@@ -46,8 +46,8 @@ void Message::freeReference()
       return;
    if (isRegistered())
       deleteObject();
-   else
-      delete this;
+   else if (!isRemoved())
+      delete this;   // never registered; a removed message is its deleter's to destroy
 }
 
 //---------------------------------------------------------------- console methods

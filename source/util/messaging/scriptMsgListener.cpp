@@ -32,6 +32,9 @@ bool ScriptMsgListener::onAdd()
 void ScriptMsgListener::onRemove()
 {
    Con::executef(this, 1, "onRemove");
+   // A listener that goes hears no more messages, even while its memory is
+   // kept for the engine code that called it.
+   leaveAllQueues();
    Parent::onRemove();
 }
 
