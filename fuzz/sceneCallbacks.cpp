@@ -30,6 +30,7 @@
 #include "fuzzSupport.h"
 #include "gui/core/guiCanvas.h"
 #include "platform/event.h"
+#include "platform/platformAssert.h"
 #include "platform/platformVideo.h"
 #include "platformLinux/linuxDisplay.h"
 #include "platformLinux/linuxInputEvents.h"
@@ -414,6 +415,22 @@ void buildScene()
       Canvas->setContentControl(window);
 }
 
+/// A fatal assertion ("Vector index out of range", say) stops the input as a
+/// crash, so libFuzzer keeps it; warnings only log.
+class AbortingAsserts : public PlatformAssert
+{
+public:
+   bool process(Type type, const char* fileName, U32 lineNumber, const char* message) override
+   {
+      if (type != Warning)
+      {
+         std::fprintf(stderr, "Fatal: (%s @ %u) %s\n", fileName, lineNumber, message);
+         std::abort();
+      }
+      return false;
+   }
+};
+
 /// With FZ_ECHO set, the console's lines go to standard error and every
 /// callback says what it does (to read what a failing input's scripts did).
 void echoLine(ConsoleLogEntry::Level, const char* line)
@@ -428,6 +445,7 @@ void tearDown(U32 first)
    for (U32 k = 0; k < CallbackKinds; k++)
       Con::setIntVariable(avar("$Fz::act%d", k), 0);
    Con::setIntVariable("$Fz::budget", 0);
+   Sim::CallScope scope;
    for (U32 id = first; id < Sim::gNextObjectId; id++)
       if (SimObject* object = Sim::findObject(id))
          object->deleteObject();
@@ -437,6 +455,7 @@ void tearDown(U32 first)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+   PlatformAssert::create(new AbortingAsserts);
    fuzzSupport::init();
    Con::init();
    if (std::getenv("FZ_ECHO"))
@@ -500,7 +519,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    Con::setIntVariable("$Fz::budget", 0);
    Con::setIntVariable("$Fz::depth", 0);
    Con::setVariable("$Fz::victim", "");
-   buildScene();
+   {
+      Sim::CallScope scope;
+      buildScene();
+   }
    Con::setIntVariable("$Fz::budget", 64);
 
    for (U32 steps = 0; in.more() && steps < 300; steps++)
@@ -511,6 +533,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       const S32 x = (S32)a * 490 / 256 - 5;
       const S32 y = (S32)b * 490 / 256 - 5;
       Con::setIntVariable("$Fz::depth", 0);
+      // One pass of the main loop: what scripts delete while engine code
+      // still uses it is destroyed when the pass ends.
+      Sim::CallScope scope;
       switch (op % 14)
       {
       case 0:
