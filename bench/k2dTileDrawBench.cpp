@@ -4,7 +4,8 @@
 // row when the camera sits a fraction of a unit off the grid), straight and
 // turned by 30 degrees. The floor: the same visible quads with the same
 // texture coordinates in one vertex array drawn by one
-// glDrawArrays(GL_TRIANGLES) on the same context and state.
+// glDrawArrays(GL_TRIANGLES) on the same context and state. And a turned
+// layer of ordinary and of enormous length: the frames should cost alike.
 
 #include <benchmark/benchmark.h>
 
@@ -167,4 +168,63 @@ void BM_TileQuadsOneDrawArrays(benchmark::State& state)
    state.counters["cells"] = (double)(columns * rows);
 }
 BENCHMARK(BM_TileQuadsOneDrawArrays)->Unit(benchmark::kMillisecond);
+
+/// A 4 x 4 layer of 10-unit tiles wrapped both ways, ten units wide and as
+/// long as the first argument, turned by -216 degrees across a 100 x 100
+/// camera at the origin on the 480 x 320 view; one frame and one collision
+/// query of the view's area per iteration. Only the cells around the view
+/// are walked, so an enormous length (1.47e13 units, 1.47e12 cells) costs
+/// what an ordinary one does. Args: length in units, grid lines.
+void BM_TurnedTileLayerLength(benchmark::State& state)
+{
+   if (!BenchGL::headlessView())
+      return state.SkipWithError("no headless GL view");
+   if (!TileBench::tileMapReady())
+      return state.SkipWithError("no image map");
+   k2dSceneGraph* scene = new k2dSceneGraph;
+   scene->registerObject();
+   k2dTileLayer* layer =
+      dynamic_cast<k2dTileLayer*>(Sim::findObject(scene->getGlobalTileMap()->createTileLayer(4, 4, 10.0f, 10.0f)));
+   if (!layer)
+   {
+      scene->deleteObject();
+      return state.SkipWithError("no tile layer");
+   }
+   for (U32 y = 0; y < 4; y++)
+      for (U32 x = 0; x < 4; x++)
+      {
+         layer->setStaticTile(x, y, "benchTiles", frameOf(x, y));
+         layer->setTileCollisionActive(x, y, true);
+      }
+   layer->setWrap(true, true);
+   layer->mGridActive = state.range(1) != 0;
+   layer->setSize(k2dVector(10.0f, (F32)state.range(0)));
+   layer->setRotation(-216.0f);
+   layer->updateSpatialConfig(true);
+   k2dSceneWindow* window = new k2dSceneWindow;
+   window->registerObject();
+   window->resize(Point2I(0, 0), Point2I(480, 320));
+   window->setSceneGraph(scene);
+   window->setCurrentCameraArea(RectF(0.0f, 0.0f, 100.0f, 100.0f));
+   const RectF view(0.0f, 0.0f, 100.0f, 100.0f);
+   size_t colliding = 0;
+   for (auto _ : state)
+   {
+      glClear(GL_COLOR_BUFFER_BIT);
+      window->onRender(Point2I(0, 0), RectI(0, 0, 480, 320));
+      colliding += layer->getCollisionAreaPhysics(view).size();
+      glFinish();
+   }
+   benchmark::DoNotOptimize(colliding);
+   state.counters["cells"] = (double)layer->getTilesDrawn();
+   window->deleteObject();
+   scene->deleteObject();
+}
+BENCHMARK(BM_TurnedTileLayerLength)
+   ->ArgNames({"length", "grid"})
+   ->Args({1000, 0})
+   ->Args({14722879455232, 0})
+   ->Args({1000, 1})
+   ->Args({14722879455232, 1})
+   ->Unit(benchmark::kMicrosecond);
 }

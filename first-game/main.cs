@@ -3,8 +3,9 @@
 // counts the moves; Escape quits.
 //
 // Run it:   korvane first-game            (a window)
-//           korvane first-game --headless (no window; nothing to see, but
-//                                          the moves are printed)
+//           korvane first-game --headless --input-script=moves.input
+//                    (no window: the moves of the input script are made
+//                    and printed; see "Your first game" in the README)
 //
 // This entry script sets up the engine; the game itself lives in the
 // subfolder game/, which is its mod folder: inside its scripts "~/" stands

@@ -61,6 +61,9 @@ if [[ -z "$userdata" ]]; then
   fi
 fi
 mkdir -p "$userdata"
+# The engine works in the example's folder: the picture's path must not be
+# relative to this one.
+userdata="$(cd "$userdata" && pwd)"
 # The level lasts about 20 s of virtual time; the bound leaves room for the
 # menu, a pause and the results.
 exec "$build/korvane" -project "$example" --clock=stepped --audio=loopback --max-virtual-ms=60000 \

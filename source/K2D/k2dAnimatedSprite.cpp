@@ -49,6 +49,8 @@ bool k2dAnimatedSprite::playAnimation(const char* animationName, bool autoRestor
 void k2dAnimatedSprite::copyTo(SimObject* destination)
 {
    Parent::copyTo(destination);
+   if (!copyGoesOn(destination))
+      return;
    if (k2dAnimatedSprite* sprite = dynamic_cast<k2dAnimatedSprite*>(destination))
       sprite->playAnimation(mAnimationController.getCurrentAnimationName(), false, -1, false);
 }

@@ -115,6 +115,8 @@ bool k2dParticleEffect::loadStream(Stream& stream, k2dSceneGraphBase* scene, tSe
 void k2dParticleEffect::copyTo(SimObject* object)
 {
    Parent::copyTo(object);
+   if (!copyGoesOn(object))
+      return;
    k2dParticleEffect* destination = dynamic_cast<k2dParticleEffect*>(object);
    if (!destination || destination == this)
       return;

@@ -53,7 +53,13 @@ bool k2dSceneGraph::saveScene(const char* fileName)
       Con::warnf("k2dSceneGraph::saveScene() - Could not open File '%s' for Scene-Save.", name);
       return false;
    }
+   // The pending deletes run scripts ("onSafeDelete"), which may delete
+   // this scene: nothing is written for a scene that went.
+   SimObjectPin scene(this);
+   const bool registered = SimObject::isAlive(this);
    processDeleteRequests(true);
+   if (registered && !SimObject::isAlive(this))
+      return false;
    if (!saveStream(writer, getNextSerialiseID(), 1) || !writer.commit())
    {
       Con::warnf("k2dSceneGraph::saveScene() - Could not write SceneGraph contents to file '%s' for Scene-Save.",
@@ -114,13 +120,15 @@ bool k2dSceneGraph::loadScene(const char* fileName)
       setLoadingScene(false);
       return false;
    }
-   // Scripts run while objects join and load: the scene may go meanwhile.
-   SimObjectPtr<k2dSceneGraph> alive(this);
+   // Scripts run while objects join and load: the scene may go meanwhile,
+   // and the load then answers false and touches it no more.
+   SimObjectPin scene(this);
+   const bool registered = SimObject::isAlive(this);
    k2dSceneObject::tSerialiseList objects;
    bool changed = false;
    const bool loaded = readSceneStream(*stream, objects, changed);
    ResourceManager->closeStream(stream);
-   if (!alive)
+   if (registered && !SimObject::isAlive(this))
       return false;
    if (!loaded)
    {
@@ -173,24 +181,24 @@ bool k2dSceneGraph::readSceneStream(Stream& stream, k2dSceneObject::tSerialiseLi
    }
 
    changed = true;
-   SimObjectPtr<k2dSceneGraph> alive(this);
+   // Scripts run as the scene is cleared and as objects register and join:
+   // they may delete this scene, and the load stops there.
+   SimObjectPin scene(this);
+   const bool registered = SimObject::isAlive(this);
+   auto sceneWent = [&]() { return !mProcessHead || (registered && !SimObject::isAlive(this)); };
    // Objects joining during the load keep the draw-order keys their streams
    // give them, and the counter continues from the stored value.
    struct LoadingFlag
    {
-      SimObjectPtr<k2dSceneGraph>& scene;
+      k2dSceneGraph* scene;
       bool previous;
-      ~LoadingFlag()
-      {
-         if (scene)
-            scene->setLoadingScene(previous);
-      }
-   } loading{alive, mLoadingScene};
+      ~LoadingFlag() { scene->setLoadingScene(previous); }
+   } loading{this, mLoadingScene};
    setLoadingScene(true);
    mDrawOrderCounter = h.drawOrderCounter;
    mSceneTime = h.sceneTime;
    initialise(h.binSize, h.binCount, h.useLayerSorting, h.lastInFrontSorting);
-   if (!alive)
+   if (sceneWent())
       return false;
    setScenePause(h.pause);
    setConstantForce(h.force, h.gravitic);
@@ -226,14 +234,17 @@ bool k2dSceneGraph::readSceneStream(Stream& stream, k2dSceneObject::tSerialiseLi
       }
       if (!object->registerObject())
       {
-         Con::warnf("k2dSceneGraph::loadScene() - Could not register object-class '%s' for Scene Load.", className);
+         // Its registration failed, so it is this load's to destroy, once.
          delete object;
+         if (sceneWent())
+            return false;
+         Con::warnf("k2dSceneGraph::loadScene() - Could not register object-class '%s' for Scene Load.", className);
          clearScene(true);
          return false;
       }
       SimObjectPtr<k2dSceneObject> guard(object);
       addToScene(object, true);
-      if (!alive)
+      if (sceneWent())
          return false;
       objects.push_back(guard);
       if (!guard || !guard->loadStream(stream, this, objects, false))
@@ -241,11 +252,11 @@ bool k2dSceneGraph::readSceneStream(Stream& stream, k2dSceneObject::tSerialiseLi
          Con::warnf("k2dSceneGraph::loadScene() - Could not read object-class '%s' for Scene-Load.", className);
          if (guard)
             guard->deleteObject();
-         if (alive)
+         if (!sceneWent())
             clearScene(true);
          return false;
       }
-      if (!alive)
+      if (sceneWent())
          return false;
    }
    return true;

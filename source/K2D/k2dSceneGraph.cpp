@@ -129,8 +129,12 @@ bool k2dSceneGraph::onAdd()
    {
       tileMap->setModStaticFields(true);
       tileMap->setModDynamicFields(true);
+      // Its scripts, as it leaves the default scene and joins this one, may
+      // delete it: the scene then has no global tile map.
+      SimObjectPin made(tileMap);
       addToScene(tileMap, true);
-      mGlobalTileMap = tileMap;
+      if (made.alive())
+         mGlobalTileMap = tileMap;
    }
    else
       delete tileMap;
@@ -171,7 +175,13 @@ void k2dSceneGraph::initialise(F32 binSize, U32 binCount, bool useLayerSorting, 
    }
    if (mInitialised)
    {
+      // Clearing runs scripts, which may delete this scene: nothing is
+      // rebuilt for a scene that went.
+      SimObjectPin scene(this);
+      const bool registered = SimObject::isAlive(this);
       clearScene(true);
+      if (!mProcessHead || (registered && !SimObject::isAlive(this)))
+         return;
       mContainer.destroyContainerBins();
    }
    mContainer.initialise(this, binSize, binCount);
@@ -186,11 +196,25 @@ void k2dSceneGraph::addToScene(k2dSceneObject* object, bool callback)
 {
    if (!object || !mProcessHead)
       return;
+   // Scripts run while the object joins (its old scene's "onRemoveFromScene",
+   // the joining pass, "onAddToScene"): they may delete the object or this
+   // scene, or put the object into a scene of their own choosing.
+   SimObjectPin scene(this), joining(object);
+   const bool sceneRegistered = SimObject::isAlive(this);
+   const bool objectRegistered = SimObject::isAlive(object);
+   auto wentMeanwhile = [&]() {
+      return !mProcessHead || (sceneRegistered && !SimObject::isAlive(this)) ||
+             (objectRegistered && !SimObject::isAlive(object));
+   };
    if (k2dSceneGraphBase* current = object->getSceneGraph())
    {
       if (!object->getIsChild() && Con::getBoolVariable("$pref::K2D::warnSceneOccupancy", false))
          Con::warnf("k2dSceneGraph::addToScene() - Object '%s' is already in a SceneGraph!.", object->getIdString());
       current->removeFromScene(object);
+      // Gone, or moved by the script that heard it leave: the move ends
+      // there, and the object stays wholly where that script put it.
+      if (wentMeanwhile() || object->getSceneGraph())
+         return;
    }
    if (object->getLayer() > 31)
    {
@@ -212,10 +236,8 @@ void k2dSceneGraph::addToScene(k2dSceneObject* object, bool callback)
          object->mDrawOrder = --mDrawOrderCounter;
    }
 
-   // A script in the joining pass may delete the scene or the object.
-   holdScene();
    const bool present = zeroTimePass(object);
-   if (!releaseScene() || !present)
+   if (wentMeanwhile() || !present)
       return;
 
    if (!findChildObject(object))
@@ -223,9 +245,8 @@ void k2dSceneGraph::addToScene(k2dSceneObject* object, bool callback)
 
    if (object->isProperlyAdded())
    {
-      SimObjectPtr<k2dSceneObject> alive(object);
       object->onAddToScene();
-      if (callback && alive && !alive->isDeleted())
+      if (callback && SimObject::isAlive(object) && object->getSceneGraph() == this)
          Con::executef(object, 2, "onAddToScene", IdText(getId()).text);
    }
 }
@@ -256,10 +277,15 @@ void k2dSceneGraph::addToScene(k2dSceneObjectGroup* group)
 {
    if (!group || !mProcessHead)
       return;
+   // Members' scripts run as they leave and join: they may delete the
+   // group or this scene.
+   SimObjectPin scene(this);
+   const bool registered = SimObject::isAlive(this);
+   auto sceneWent = [&]() { return !mProcessHead || (registered && !SimObject::isAlive(this)); };
    SimObjectPtr<k2dSceneObjectGroup> alive(group);
    if (k2dSceneGraph* current = group->mSceneGraph)
       current->removeFromScene(group);
-   if (!alive)
+   if (!alive || sceneWent())
       return;
    group->mSceneGraph = this;
    if (!findChildObject(group))
@@ -268,8 +294,12 @@ void k2dSceneGraph::addToScene(k2dSceneObjectGroup* group)
       Parent::addObject(group);
    }
    for (const SimObjectPtr<SimObject>& member : memberSnapshot(group))
+   {
+      if (sceneWent())
+         return;
       if (member && alive && group->isMember(member))
          addToScene(member.getObject());
+   }
 }
 
 void k2dSceneGraph::removeFromScene(k2dSceneObject* object)
@@ -334,12 +364,19 @@ void k2dSceneGraph::removeFromScene(k2dSceneObjectGroup* group)
       scene->removeFromScene(group);
       return;
    }
+   SimObjectPin self(this);
+   const bool registered = SimObject::isAlive(this);
+   auto sceneWent = [&]() { return !mProcessHead || (registered && !SimObject::isAlive(this)); };
    SimObjectPtr<k2dSceneObjectGroup> alive(group);
    group->mSceneGraph = nullptr;
    for (const SimObjectPtr<SimObject>& member : memberSnapshot(group))
+   {
+      if (sceneWent())
+         return;
       if (member && alive && group->isMember(member))
          removeFromScene(member.getObject());
-   if (!alive)
+   }
+   if (!alive || sceneWent())
       return;
    if (isMember(group))
       Parent::removeObject(group);
@@ -352,11 +389,23 @@ void k2dSceneGraph::clearScene(bool deleteObjects)
 {
    if (!mProcessHead)
       return;
+   // Scripts run as each object leaves and is deleted; one may delete this
+   // scene, whose own removal then clears what is left.
+   SimObjectPin scene(this);
+   const bool registered = SimObject::isAlive(this);
+   auto sceneWent = [&]() { return !mProcessHead || (registered && !SimObject::isAlive(this)); };
    while (mProcessHead->mProcessPrevious != mProcessHead)
    {
       k2dSceneObject* object = mProcessHead->mProcessPrevious;
       SimObjectPtr<k2dSceneObject> alive(object);
       removeFromScene(object);
+      if (sceneWent())
+      {
+         // The object taken out is still deleted as asked.
+         if (deleteObjects && alive && !alive->getSceneGraph())
+            alive->safeDelete();
+         return;
+      }
       // A script that put the object straight back would keep this loop going.
       if (alive && mProcessHead->mProcessPrevious == alive.getObject())
       {
@@ -371,6 +420,8 @@ void k2dSceneGraph::clearScene(bool deleteObjects)
       }
       if (deleteObjects && alive && !alive->isDeleted())
          alive->safeDelete();
+      if (sceneWent())
+         return;
    }
 }
 
@@ -413,13 +464,19 @@ void k2dSceneGraph::addObject(SimObject* object)
       Parent::addObject(object);
       return;
    }
+   // Leaving runs scripts: they may delete the object or this scene, or put
+   // the object into a scene of their own choosing, which ends the move.
+   SimObjectPin self(this);
+   const bool registered = SimObject::isAlive(this);
    SimObjectPtr<SimObject> alive(object);
    if (scene)
       scene->removeFromScene(object);
    else if (group)
       group->removeObject(object);
-   if (alive)
-      addToScene(object);
+   if (!alive || !mProcessHead || (registered && !SimObject::isAlive(this)) ||
+       k2dSceneObjectGroup::getSceneGraph(alive))
+      return;
+   addToScene(object);
 }
 
 void k2dSceneGraph::removeObject(SimObject* object)

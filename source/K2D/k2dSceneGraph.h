@@ -32,6 +32,7 @@ public:
       SimObjectId mObjectId;
       k2dSceneObject* mpSceneObject;   ///< filled while requests are carried out
       bool mSafeDelete;
+      bool mUnderWay;   ///< a call is carrying it out (its script may be running)
    };
 
    typedef S32 (*RenderSortFunction)(const void* a, const void* b);
@@ -63,7 +64,6 @@ public:
    bool mUseUpdateCallback;
    k2dBaseDatablock* mConfigDataBlock;
    Vector<tDeleteRequest> mDeleteRequests;
-   Vector<tDeleteRequest> mDeleteWorkList;
    Vector<k2dSceneObject*> mPickList;
    Vector<k2dSceneObject*> mPickLayerLists[32];
    Vector<k2dSceneObject*> mRenderLayerLists[32];

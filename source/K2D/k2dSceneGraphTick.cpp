@@ -17,7 +17,7 @@ void k2dSceneGraph::addDeleteRequest(k2dSceneObject* object)
 {
    if (!object || object->mDeleteRequested)
       return;
-   tDeleteRequest request = {object->getId(), nullptr, false};
+   tDeleteRequest request = {object->getId(), nullptr, false, false};
    mDeleteRequests.push_back(request);
    object->mDeleteRequested = true;
 }
@@ -36,33 +36,48 @@ void k2dSceneGraph::processDeleteRequests(bool forceDelete)
          continue;
       }
       request.mpSceneObject = object;
-      request.mSafeDelete = forceDelete || object->mDeleteReady;
+      // A request an outer call is carrying out (its script is running now)
+      // is that call's to finish: each is carried out once.
+      request.mSafeDelete = !request.mUnderWay && (forceDelete || object->mDeleteReady);
       if (request.mSafeDelete)
          ++safeCount;
       ++i;
    }
-   if (mDeleteRequests.empty())
+   if (safeCount == 0)
       return;
 
-   mDeleteWorkList = mDeleteRequests;
-   if (safeCount == mDeleteWorkList.size())
+   // The safe requests in the order they are carried out. They stay queued
+   // (dropped at the next call, when their ids no longer resolve); unsafe
+   // ones are looked at again at the next tick.
+   Vector<tDeleteRequest> work;
+   if (safeCount == mDeleteRequests.size())
+      work = mDeleteRequests;
+   else
    {
-      // The requests stay queued; their ids no longer resolve next time.
-      for (const tDeleteRequest& request : mDeleteWorkList)
-         carryOutDeleteRequest(request);
-      mDeleteWorkList.clear();
-      return;
-   }
-   for (U32 i = 0; i < mDeleteWorkList.size();)
-   {
-      if (!mDeleteWorkList[i].mSafeDelete)
+      Vector<tDeleteRequest> walk = mDeleteRequests;
+      for (U32 i = 0; i < walk.size();)
       {
-         ++i;
-         continue;
+         if (!walk[i].mSafeDelete)
+         {
+            ++i;
+            continue;
+         }
+         work.push_back(walk[i]);
+         walk[i] = walk.last();
+         walk.pop_back();
       }
-      const tDeleteRequest request = mDeleteWorkList[i];
-      mDeleteWorkList[i] = mDeleteWorkList.last();
-      mDeleteWorkList.pop_back();
+   }
+   for (tDeleteRequest& request : mDeleteRequests)
+      request.mUnderWay = request.mUnderWay || request.mSafeDelete;
+
+   // A script may delete the scene: the requests stop there (its removal
+   // deletes what it held).
+   SimObjectPin scene(this);
+   const bool registered = SimObject::isAlive(this);
+   for (const tDeleteRequest& request : work)
+   {
+      if (registered && !SimObject::isAlive(this))
+         return;
       carryOutDeleteRequest(request);
    }
 }
@@ -141,20 +156,24 @@ void k2dSceneGraph::runPass(ePass pass, F32 elapsedTime)
 
 bool k2dSceneGraph::zeroTimePass(k2dSceneObject* object)
 {
+   // The joining code keeps the object's memory; a script run by a pass may
+   // still delete the object or move it elsewhere, which ends the passes.
+   const bool registered = SimObject::isAlive(object);
+   auto present = [&]() {
+      return (!registered || SimObject::isAlive(object)) && object->getSceneGraph() == this;
+   };
    ++mPassDepth;
-   object->holdSceneDeletion();
    object->preIntegrate(mSceneTime, 0.0f);
-   bool present = !object->isDeleted() && object->getSceneGraph() == this;
-   if (present)
+   bool here = present();
+   if (here)
       object->integrateObject(mSceneTime, 0.0f);
-   present = present && !object->isDeleted() && object->getSceneGraph() == this;
-   if (present)
+   here = here && present();
+   if (here)
       object->postIntegrate(mSceneTime, 0.0f);
-   present = present && !object->isDeleted() && object->getSceneGraph() == this;
-   const bool exists = object->releaseSceneDeletion();
+   here = here && present();
    if (--mPassDepth == 0)
       mLeftDuringPass.clear();
-   return exists && present;
+   return here;
 }
 
 void k2dSceneGraph::processTick()

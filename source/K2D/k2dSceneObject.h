@@ -456,7 +456,13 @@ public:
    /// A new registered object of this class made by copying fields,
    /// behaviours included; none on failure.
    k2dSceneObject* clone();
+   /// Copies this object's state onto destination. Scripts run on the way
+   /// (the destination leaves its scene, hears its behaviours and joins this
+   /// object's scene) may delete either: the copy stops there.
    void copyTo(SimObject* destination) override;
+   /// Whether a copy onto destination goes on: neither it nor this object
+   /// went meanwhile. Subclasses ask it after the base's copyTo.
+   bool copyGoesOn(SimObject* destination) const;
    bool saveCopy(const char* fileName);
    bool loadCopy(const char* fileName);
 

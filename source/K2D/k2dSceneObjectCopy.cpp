@@ -110,9 +110,18 @@ bool k2dSceneObject::copy(k2dSceneObject* source, bool copyFields)
    }
    if (getSceneGraph() != scene)
    {
+      // Leaving and joining run scripts, which may delete this object, the
+      // source or its scene, or move this object elsewhere: no copy then.
+      SimObjectPin self(this), keptSource(source), keptScene(scene->getSceneObject());
       if (k2dSceneGraphBase* current = getSceneGraph())
          current->removeFromScene(this);
+      if (!SimObject::isAlive(this) || !SimObject::isAlive(source) || !SimObject::isAlive(keptScene.get()) ||
+          getSceneGraph())
+         return false;
       scene->addToScene(this, true);
+      if (!SimObject::isAlive(this) || !SimObject::isAlive(source) || getSceneGraph() != scene ||
+          source->getSceneGraph() != scene)
+         return false;
    }
    switch (streamCopy(source, this, scene))
    {
@@ -147,32 +156,28 @@ bool k2dSceneObject::clone(k2dSceneObject*& out, bool copyFields)
    }
    object->setModStaticFields(true);
    object->setModDynamicFields(true);
-   // The fields come first, so that registration links the copy into its
-   // script class and superclass as it does for an object made by script.
-   // Unregistered, the copy runs no script while its setters run; its scene
-   // is the join's to give, after registration.
+   // The copy is put together before it registers: it joins this object's
+   // scene (so registration finds it in one and the default scene does not
+   // take it), reads this object's stream, then takes the fields, its script
+   // class and superclass among them, so registration links it into them.
+   // Unregistered, it hears nothing meanwhile: no script of the copy runs
+   // before its class's onAdd, and it hears that it joined its scene once,
+   // after that.
+   scene->addToScene(object, true);
+   const S32 failure = object->getSceneGraph() == scene ? streamCopy(this, object, scene) : 2;
+   if (failure)
+   {
+      Con::warnf(failure == 1 ? "k2dSceneObject::clone() - Error saving Clone-stream!"
+                              : "k2dSceneObject::clone() - Error loading Clone-stream!");
+      delete object;
+      return false;
+   }
    if (copyFields)
       object->assignFieldsFrom(this, StringTable->insert("scenegraph"));
-   // Registered before it joins the scene, so the scene takes a whole
-   // object and its scripts can reach it.
    if (!object->registerObject())
    {
       Con::warnf("k2dSceneGraph::clone() - Could not register object '%s'", getClassName());
       delete object;
-      return false;
-   }
-   SimObjectPtr<k2dSceneObject> made(object);
-   // A copy of the fields brings this object's scene with it: the copy
-   // leaves any other one that a setter or the default scene put it in.
-   if (!object->getSceneGraph() || (copyFields && object->getSceneGraph() != scene))
-      scene->addToScene(object, true);
-   const S32 failure = made ? streamCopy(this, object, scene) : 2;
-   if (failure)
-   {
-      if (made)
-         made->deleteObject();
-      Con::warnf(failure == 1 ? "k2dSceneObject::clone() - Error saving Clone-stream!"
-                              : "k2dSceneObject::clone() - Error loading Clone-stream!");
       return false;
    }
    out = object;
@@ -190,14 +195,27 @@ k2dSceneObject* k2dSceneObject::clone()
    object->setModStaticFields(true);
    object->setModDynamicFields(true);
    object->assignFieldsFrom(this);
+   // The clone's scripts (its registration, its behaviours, its scene's
+   // callbacks) may delete this object or the clone. A clone whose source
+   // went before it was whole is deleted: the answer is then none.
+   SimObjectPin source(this);
    if (!object->registerObject())
    {
       Con::warnf("k2dSceneObject::cloneWithBehaviors() - Unable to register cloned object.");
       delete object;
       return nullptr;
    }
-   copyTo(object);
-   return object;
+   SimObjectPin made(object);
+   if (SimObject::isAlive(this))
+      copyTo(object);
+   if (!SimObject::isAlive(this))
+      object->deleteObject();
+   return SimObject::isAlive(object) ? object : nullptr;
+}
+
+bool k2dSceneObject::copyGoesOn(SimObject* destination) const
+{
+   return SimObject::isAlive(destination) && SimObject::isAlive(this);
 }
 
 void k2dSceneObject::copyTo(SimObject* destination)
@@ -206,6 +224,7 @@ void k2dSceneObject::copyTo(SimObject* destination)
    k2dSceneObject* object = memoCast<k2dSceneObject>(destination);
    if (!object || object == this)
       return;
+   SimObjectPin source(this), target(object);
 
    if (k2dSceneObjectDatablock* config = mConfigDataBlock)
    {
@@ -287,7 +306,11 @@ void k2dSceneObject::copyTo(SimObject* destination)
    object->mMountInheritAttributes = mMountInheritAttributes;
 
    if (k2dSceneGraphBase* current = object->getSceneGraph())
+   {
       current->removeFromScene(object);
+      if (!copyGoesOn(object))
+         return;
+   }
    object->assignDynamicFieldsFrom(this);
    for (S32 index = 0; index < getBehaviorCount(); ++index)
    {
@@ -295,27 +318,38 @@ void k2dSceneObject::copyTo(SimObject* destination)
       BehaviorTemplate* behaviorTemplate = behavior ? behavior->getTemplate() : nullptr;
       if (!behaviorTemplate)
          continue;
+      SimObjectPin keptBehavior(behavior);
       BehaviorInstance* instance = behaviorTemplate->createInstance();
+      if (!copyGoesOn(object))
+      {
+         if (instance)
+            instance->deleteObject();
+         return;
+      }
       if (!instance)
          continue;
-      instance->assignDynamicFieldsFrom(behavior);
-      if (!object->addBehavior(instance))
+      if (SimObject::isAlive(behavior))
+         instance->assignDynamicFieldsFrom(behavior);
+      SimObjectPin added(instance);
+      if (!object->addBehavior(instance) && SimObject::isAlive(instance))
          instance->deleteObject();
+      if (!copyGoesOn(object))
+         return;
    }
 
    object->setSceneGraph(nullptr);
    // The polygon is copied first: the calls below may run script.
    const Vector<k2dVector> polygon = mPhysics.mCollisionPolyBasis;
-   SimObjectPtr<k2dSceneObject> guard(object);
    k2dSceneGraphBase* scene = getSceneGraph();
+   SimObjectPin keptScene(scene ? scene->getSceneObject() : nullptr);
    if (scene)
       scene->addToScene(object, false);
-   if (!guard)
+   if (!copyGoesOn(object))
       return;
    object->updateSpatialConfig(true);
    object->setCollisionPolyCustom(polygon.size(), polygon.address());
    Con::executef(object, 1, "onAdd");
-   if (scene && guard && scene == object->getSceneGraph())
+   if (scene && SimObject::isAlive(object) && SimObject::isAlive(keptScene.get()) && scene == object->getSceneGraph())
       Con::executef(object, 2, "onAddToScene", scene->getSceneObject()->getIdString());
 }
 

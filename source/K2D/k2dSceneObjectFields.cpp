@@ -120,9 +120,20 @@ bool setSceneGraphField(void* object, const char* data)
    k2dSceneGraphBase* scene = memoCrossCast<k2dSceneGraphBase>(target);
    if (!scene)
       return false;
-   if (k2dSceneGraphBase* current = so(object)->getSceneGraph())
-      current->removeFromScene(so(object));
-   scene->addToScene(so(object), true);
+   // Leaving runs the object's "onRemoveFromScene", which may delete it or
+   // the scene it is going to, or put it into a scene of its own choosing:
+   // the move ends there.
+   k2dSceneObject* sceneObject = so(object);
+   SimObjectPin moving(sceneObject), destination(target);
+   const bool registered = SimObject::isAlive(sceneObject);
+   if (k2dSceneGraphBase* current = sceneObject->getSceneGraph())
+   {
+      current->removeFromScene(sceneObject);
+      if ((registered && !SimObject::isAlive(sceneObject)) || sceneObject->getSceneGraph() ||
+          !SimObject::isAlive(target))
+         return false;
+   }
+   scene->addToScene(sceneObject, true);
    return false;
 }
 

@@ -183,6 +183,8 @@ void k2dScroller::resetTickScrollPositions()
 void k2dScroller::copyTo(SimObject* destination)
 {
    Parent::copyTo(destination);
+   if (!copyGoesOn(destination))
+      return;
    k2dScroller* other = dynamic_cast<k2dScroller*>(destination);
    if (!other)
       return;

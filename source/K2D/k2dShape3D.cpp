@@ -394,6 +394,8 @@ bool k2dShape3D::setShapeScale(const Point3F& scale)
 void k2dShape3D::copyTo(SimObject* destination)
 {
    Parent::copyTo(destination);
+   if (!copyGoesOn(destination))
+      return;
    k2dShape3D* object = dynamic_cast<k2dShape3D*>(destination);
    if (!object || object == this)
       return;

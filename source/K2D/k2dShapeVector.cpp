@@ -256,6 +256,8 @@ void k2dShapeVector::setFlip(bool flipX, bool flipY)
 void k2dShapeVector::copyTo(SimObject* destination)
 {
    Parent::copyTo(destination);
+   if (!copyGoesOn(destination))
+      return;
    k2dShapeVector* object = dynamic_cast<k2dShapeVector*>(destination);
    if (!object || object == this)
       return;

@@ -321,6 +321,8 @@ void k2dTextObject::setHighlightBlock(S32 start, S32 end)
 void k2dTextObject::copyTo(SimObject* destination)
 {
    Parent::copyTo(destination);
+   if (!copyGoesOn(destination))
+      return;
    k2dTextObject* object = dynamic_cast<k2dTextObject*>(destination);
    if (!object || object == this)
       return;

@@ -320,8 +320,8 @@ void k2dTileLayer::getCollisionAreaPhysics_ZeroAngle(const RectF& area, U32 scen
    const k2dVector* c = getWorldClipCorners();
    const tScrollSplit splitX = splitScroll(area.point.x - c[0].x + mPanPosition.x, mTileSizeX, mTileCountX);
    const tScrollSplit splitY = splitScroll(area.point.y - c[0].y + mPanPosition.y, mTileSizeY, mTileCountY);
-   const S32 columns = (S32)mCeil((splitX.mOffset + area.extent.x) / mTileSizeX);
-   const S32 rows = (S32)mCeil((splitY.mOffset + area.extent.y) / mTileSizeY);
+   const S32 columns = k2dTileCellCount(mCeil((splitX.mOffset + area.extent.x) / mTileSizeX));
+   const S32 rows = k2dTileCellCount(mCeil((splitY.mOffset + area.extent.y) / mTileSizeY));
    const k2dVector first(area.point.x - splitX.mOffset + 0.5f * mTileSizeX,
                          area.point.y - splitY.mOffset + 0.5f * mTileSizeY);
    walkScrolledCells(splitX, splitY, columns, rows, [&](const tCellDraw& cell, S32 col, S32 row) {
@@ -337,7 +337,10 @@ void k2dTileLayer::getCollisionAreaPhysics_ArbitraryAngle(const RectF& area, U32
    const tTurnedGrid grid = getTurnedGrid(splitX, splitY);
    const F32 rotation = mPhysics.getRotation();
    const tRectTest areaTest(area, rotation);
-   walkScrolledCells(splitX, splitY, grid.mColumns, grid.mRows, [&](tCellDraw& cell, S32 col, S32 row) {
+   // Only the cells around the area can meet it.
+   S32 firstColumn, endColumn, firstRow, endRow;
+   grid.cellsOver(area, firstColumn, endColumn, firstRow, endRow);
+   walkScrolledCells(splitX, splitY, firstColumn, endColumn, firstRow, endRow, [&](tCellDraw& cell, S32 col, S32 row) {
       if (!cell.mTile || !cell.mTile->mCollisionActive)
          return;
       // The walk may reach a whole cell past an edge of the layer (a scroll

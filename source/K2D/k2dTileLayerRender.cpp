@@ -45,17 +45,20 @@ bool usableIcons(const k2dImageMapDatablock* icons)
 }
 
 /// Grid lines from the first cell's corner along two axis steps: one per
-/// column and one per row, none on the far right and bottom edges.
-void drawGridLines(const k2dVector& first, const k2dVector& stepX, const k2dVector& stepY, S32 columns, S32 rows)
+/// column and one per row, none on the far right and bottom edges; each
+/// spans the whole grid. Only the lines of the columns firstColumn ..
+/// endColumn - 1 and the rows firstRow .. endRow - 1 are drawn.
+void drawGridLines(const k2dVector& first, const k2dVector& stepX, const k2dVector& stepY, S32 columns, S32 rows,
+                   S32 firstColumn, S32 endColumn, S32 firstRow, S32 endRow)
 {
    glDisable(GL_TEXTURE_2D);
    glDisable(GL_BLEND);
-   for (S32 col = 0; col < columns; ++col)
+   for (S32 col = firstColumn; col < endColumn; ++col)
    {
       const k2dVector top = first + stepX * (F32)col;
       drawLine(top, top + stepY * (F32)rows);
    }
-   for (S32 r = 0; r < rows; ++r)
+   for (S32 r = firstRow; r < endRow; ++r)
    {
       const k2dVector left = first + stepY * (F32)r;
       drawLine(left, left + stepX * (F32)columns);
@@ -305,11 +308,11 @@ void k2dTileLayer::renderZeroAngleObject(const RectF& view, const RectF& clip)
 
    const tScrollSplit splitX = splitScroll(clip.point.x - c[0].x + mRenderScroll.x, mTileSizeX, mTileCountX);
    const tScrollSplit splitY = splitScroll(clip.point.y - c[0].y + mRenderScroll.y, mTileSizeY, mTileCountY);
-   const U32 columns = (U32)mCeil((splitX.mOffset + clip.extent.x) / mTileSizeX);
-   const U32 rows = (U32)mCeil((splitY.mOffset + clip.extent.y) / mTileSizeY);
+   const S32 columns = k2dTileCellCount(mCeil((splitX.mOffset + clip.extent.x) / mTileSizeX));
+   const S32 rows = k2dTileCellCount(mCeil((splitY.mOffset + clip.extent.y) / mTileSizeY));
    const k2dVector first(clip.point.x - splitX.mOffset, clip.point.y - splitY.mOffset);
 
-   walkScrolledCells(splitX, splitY, (S32)columns, (S32)rows, [&](tCellDraw& draw, S32 col, S32 r) {
+   walkScrolledCells(splitX, splitY, columns, rows, [&](tCellDraw& draw, S32 col, S32 r) {
       const k2dVector tl(first.x + col * mTileSizeX, first.y + r * mTileSizeY);
       draw.mCorners[0] = tl;
       draw.mCorners[1] = tl + k2dVector(mTileSizeX, 0.0f);
@@ -321,7 +324,8 @@ void k2dTileLayer::renderZeroAngleObject(const RectF& view, const RectF& clip)
    if (mGridActive)
    {
       glColor4f(0.0f, 0.0f, 0.5f, 1.0f);
-      drawGridLines(first, k2dVector(mTileSizeX, 0.0f), k2dVector(0.0f, mTileSizeY), (S32)columns, (S32)rows);
+      drawGridLines(first, k2dVector(mTileSizeX, 0.0f), k2dVector(0.0f, mTileSizeY), columns, rows, 0, columns, 0,
+                    rows);
    }
    renderCollisionDebug();
 
@@ -363,9 +367,11 @@ void k2dTileLayer::renderArbitraryAngleObject(const RectF& view, const RectF& cl
       renderCell(draw, view, clip);
    });
 
-   // The grid lines take the colour that is current.
+   // The grid lines take the colour that is current; those of the columns
+   // and rows away from the view cannot cross it.
    if (mGridActive)
-      drawGridLines(grid.mFirst, grid.mStepX, grid.mStepY, grid.mColumns, grid.mRows);
+      drawGridLines(grid.mFirst, grid.mStepX, grid.mStepY, grid.mColumns, grid.mRows, firstColumn, endColumn, firstRow,
+                    endRow);
    renderCollisionDebug();
 
    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
@@ -387,10 +393,13 @@ k2dTileLayer::tTurnedGrid k2dTileLayer::getTurnedGrid(const tScrollSplit& splitX
    const F32 height = grid.mHeight = grid.mStepY.len();
    grid.mStepX.normalise(mTileSizeX);
    grid.mStepY.normalise(mTileSizeY);
-   grid.mColumns = (S32)mCeil((width + splitX.mOffset + 0.5f) / mTileSizeX);
+   // A layer may be far longer than any walk counts (its size is a script's
+   // or a file's): the counts stop at the largest S32, and only the cells
+   // around a view or area are walked (cellsOver).
+   grid.mColumns = k2dTileCellCount(mCeil((width + splitX.mOffset + 0.5f) / mTileSizeX));
    if (mFabs(splitX.mOffset) < 0.0001f)
       --grid.mColumns;
-   grid.mRows = (S32)mCeil((height + splitY.mOffset + 0.5f) / mTileSizeY);
+   grid.mRows = k2dTileCellCount(mCeil((height + splitY.mOffset + 0.5f) / mTileSizeY));
    if (mFabs(splitY.mOffset) < 0.0001f)
       --grid.mRows;
    grid.mFirst = c[0] - (grid.mStepX * splitX.mFraction + grid.mStepY * splitY.mFraction);
@@ -410,30 +419,32 @@ void k2dTileLayer::tTurnedGrid::cellsOver(const RectF& rect, S32& firstColumn, S
                                           S32& endRow) const
 {
    firstColumn = 0, endColumn = mColumns, firstRow = 0, endRow = mRows;
-   const F32 stepX2 = mStepX.x * mStepX.x + mStepX.y * mStepX.y;
-   const F32 stepY2 = mStepY.x * mStepY.x + mStepY.y * mStepY.y;
-   if (!(stepX2 > 0.0f) || !(stepY2 > 0.0f))
-      return;
-   // The steps are at right angles: a point's place along each is its dot
-   // product over the step's square length.
-   F32 minU = 0.0f, maxU = 0.0f, minV = 0.0f, maxV = 0.0f;
    const k2dVector corners[4] = {rect.point, rect.point + k2dVector(rect.extent.x, 0.0f), rect.point + rect.extent,
                                  rect.point + k2dVector(0.0f, rect.extent.y)};
-   for (U32 i = 0; i < 4; ++i)
-   {
-      const k2dVector d = corners[i] - mFirst;
-      const F32 u = (d.x * mStepX.x + d.y * mStepX.y) / stepX2;
-      const F32 v = (d.x * mStepY.x + d.y * mStepY.y) / stepY2;
-      minU = i ? getMin(minU, u) : u, maxU = i ? getMax(maxU, u) : u;
-      minV = i ? getMin(minV, v) : v, maxV = i ? getMax(maxV, v) : v;
-   }
-   if (!std::isfinite(minU) || !std::isfinite(maxU) || !std::isfinite(minV) || !std::isfinite(maxV))
-      return;
-   auto clampTo = [](F32 value, S32 count) { return (S32)getMax(0.0f, getMin((F32)count, value)); };
-   firstColumn = clampTo(mFloor(minU) - 1.0f, mColumns);
-   endColumn = clampTo(mFloor(maxU) + 2.0f, mColumns);
-   firstRow = clampTo(mFloor(minV) - 1.0f, mRows);
-   endRow = clampTo(mFloor(maxV) + 2.0f, mRows);
+   // The steps are at right angles: a point's place along each is its dot
+   // product over the step's square length. Worked in doubles, so that far
+   // along a long layer the places stay a cell apart rather than merging
+   // into one float step of thousands of cells. An axis without a usable
+   // step keeps all its cells.
+   auto limit = [&](const k2dVector& step, S32 count, S32& first, S32& end) {
+      const F64 step2 = (F64)step.x * step.x + (F64)step.y * step.y;
+      if (!(step2 > 0.0))
+         return;
+      F64 least = 0.0, most = 0.0;
+      for (U32 i = 0; i < 4; ++i)
+      {
+         const F64 place = (((F64)corners[i].x - mFirst.x) * step.x + ((F64)corners[i].y - mFirst.y) * step.y) / step2;
+         least = i ? getMin(least, place) : place;
+         most = i ? getMax(most, place) : place;
+      }
+      if (!std::isfinite(least) || !std::isfinite(most))
+         return;
+      auto clampTo = [count](F64 value) { return (S32)getMax(0.0, getMin((F64)count, value)); };
+      first = clampTo(std::floor(least) - 1.0);
+      end = clampTo(std::floor(most) + 2.0);
+   };
+   limit(mStepX, mColumns, firstColumn, endColumn);
+   limit(mStepY, mRows, firstRow, endRow);
 }
 
 k2dTileLayer::tRectTest::tRectTest(const RectF& rect, F32 rotation)

@@ -726,6 +726,8 @@ void k2dTileLayer::initPersistFields()
 void k2dTileLayer::copyTo(SimObject* object)
 {
    Parent::copyTo(object);
+   if (!copyGoesOn(object))
+      return;
    // A layer that came from no file has nothing for the copy to load.
    k2dTileLayer* target = dynamic_cast<k2dTileLayer*>(object);
    if (target && target != this && *mLayerFile)

@@ -26,6 +26,16 @@ inline U32 k2dTileWrapIndex(S64 index, U32 count)
    return (U32)wrapped;
 }
 
+/// A count of cells from a whole number of tiles, held to what an S32 walk
+/// can count: 0 for anything not above 0 (a NaN among them), the largest
+/// S32 for anything beyond it (a layer or view of enormous size).
+inline S32 k2dTileCellCount(F32 tiles)
+{
+   if (!(tiles > 0.0f))
+      return 0;
+   return tiles >= 2147483648.0f ? S32_MAX : (S32)tiles;
+}
+
 template <class Visit>
 void k2dTileLayer::walkScrolledCells(const tScrollSplit& splitX, const tScrollSplit& splitY, S32 columns, S32 rows,
                                      Visit&& visit)
@@ -37,6 +47,16 @@ template <class Visit>
 void k2dTileLayer::walkScrolledCells(const tScrollSplit& splitX, const tScrollSplit& splitY, S32 firstColumn,
                                      S32 endColumn, S32 firstRow, S32 endRow, Visit&& visit)
 {
+   // Without wrap only the rows and columns on the grid are drawn: the walk
+   // starts and ends there.
+   auto onGrid = [](S32& first, S32& end, S32 start, U32 count) {
+      first = (S32)getMax((S64)first, -(S64)start);
+      end = (S32)getMin((S64)end, (S64)count - start);
+   };
+   if (!mWrapY)
+      onGrid(firstRow, endRow, splitY.mStart, mTileCountY);
+   if (!mWrapX)
+      onGrid(firstColumn, endColumn, splitX.mStart, mTileCountX);
    tCellDraw draw;
    draw.mDecorate = true;
    for (S32 r = firstRow; r < endRow; ++r)

@@ -80,6 +80,8 @@ bool k2dTrigger::onAdd()
 void k2dTrigger::copyTo(SimObject* destination)
 {
    Parent::copyTo(destination);
+   if (!copyGoesOn(destination))
+      return;
    if (k2dTrigger* trigger = dynamic_cast<k2dTrigger*>(destination))
    {
       trigger->mEnterCallback = mEnterCallback;

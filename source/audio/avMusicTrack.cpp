@@ -14,6 +14,13 @@ AVMusicTrack::~AVMusicTrack()
    delete mPlayer;
 }
 
+void AVMusicTrack::onRemove()
+{
+   delete mPlayer;
+   mPlayer = nullptr;
+   Parent::onRemove();
+}
+
 ConsoleMethod(AVMusicTrack, load, void, 3, 3, "loads the file")
 {
    Con::printf("AVMusicTrack CONSOLEOBJECT----------------LOAD CALLED");

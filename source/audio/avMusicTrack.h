@@ -14,6 +14,11 @@ public:
    AVMusicTrack();
    ~AVMusicTrack() override;
 
+   /// The player (and its sound) goes when the object is removed, even
+   /// while the object's memory is kept for engine code still using it.
+   void onRemove() override;
+
+   /// Null once the object is removed.
    AudioPlayer* getPlayer() { return mPlayer; }
 
    DECLARE_CONOBJECT(AVMusicTrack);

@@ -40,10 +40,24 @@ StringTableEntry seamModNameFromPath(const char*)
    return nullptr;
 }
 
+/// The time a compiled file written at `written` (by the file system's own
+/// clock) gets for a script whose time is scriptTime: the script's time,
+/// unless the file was written less than two seconds after it. A file
+/// system that keeps whole seconds (two on FAT) gives the script the same
+/// time again when it is saved once more within that step, and exec would
+/// take the old compiled file for current; such a file gets a time two
+/// seconds before its script's, which the script cannot have then, so the
+/// next exec compiles again.
+U64 compiledFileTime(U64 scriptTime, U64 written)
+{
+   const S64 NearWindow = 2000000000;   // nanoseconds
+   return (S64)written - (S64)scriptTime < NearWindow ? (U64)((S64)scriptTime - NearWindow) : scriptTime;
+}
+
 // ResManager::openFileForWrite and FileStream: the whole image is written at
 // once; a failed write leaves no file behind. Only names the resource
-// manager allows writing are written. A written file is given the
-// modification time asked for, if any.
+// manager allows writing are written. Given its script's modification time,
+// a written file gets the time compiledFileTime makes of it.
 bool seamWriteFile(const char* path, const U8* data, U32 size, const U64* modifyTime)
 {
    if (!path || (ResourceManager && !ResourceManager->isValidWriteFileName(path)))
@@ -56,7 +70,12 @@ bool seamWriteFile(const char* path, const U8* data, U32 size, const U64* modify
    if (!ok)
       std::remove(path);
    else if (modifyTime)
-      Platform::setFileModifyTimeExact(path, *modifyTime);
+   {
+      // Unknown, the time of writing counts as near the script's.
+      U64 written = *modifyTime;
+      Platform::getFileModifyTimeExact(path, &written);
+      Platform::setFileModifyTimeExact(path, compiledFileTime(*modifyTime, written));
+   }
    return ok;
 }
 

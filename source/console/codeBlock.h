@@ -90,7 +90,10 @@ public:
    /// Compiles a script into a compiled script file (version word 42, then
    /// the block; after a syntax error only the version word). The block's
    /// own code is not kept. With a modification time (nanoseconds since
-   /// 1970, the script's) the written file is given that time.
+   /// 1970, the script's) the written file is given that time, or one two
+   /// seconds earlier when it was written less than two seconds after it
+   /// (so a script saved again within a file system's whole second still
+   /// differs from its compiled file).
    bool compile(const char* dsoName, const char* fileName, const char* script, const U64* modifyTime = nullptr);
    /// Compiles a script into the byte image of a compiled file (without the
    /// version word). False on a syntax error, with nothing written.

@@ -6,7 +6,10 @@
 // modification time when it is written, and exec runs it only while the
 // script still has that time; otherwise it compiles the script first (a
 // script edited, or put back from an older copy that kept its old time, runs
-// its own text). A compiled file without its script runs. Scripts outside the
+// its own text). One written less than two seconds after its script's time
+// gets a time two seconds earlier instead (CodeBlock::compile), so a script
+// saved again within the whole second a file system keeps is compiled again.
+// A compiled file without its script runs. Scripts outside the
 // application directory or under the preferences path, ".mis" files,
 // journalled runs and runs with $Scripts::ignoreDSOs set are compiled in
 // memory and never written out.
@@ -301,7 +304,8 @@ bool execScript(const char* name, bool noCalls, bool journalScript)
    const bool recording = journal && isJournalRecording();
 
    // The compiled file, when it is of this version and has the script's
-   // time (which it was given when it was written). Any other time, later
+   // time (which it was given when it was written, unless that was within
+   // two seconds of the script's time). Any other time, later
    // or earlier, means the script is not the one it was compiled from. A
    // script without a file time (an archive member), or no script at all,
    // cannot be compared and the compiled file is used. The script's time is

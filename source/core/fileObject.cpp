@@ -19,6 +19,12 @@ FileObject::~FileObject()
    dFree(mFileBuffer);
 }
 
+void FileObject::onRemove()
+{
+   close();
+   Parent::onRemove();
+}
+
 void FileObject::close()
 {
    mStream.close();

@@ -24,6 +24,10 @@ public:
    ~FileObject() override;
    DECLARE_CONOBJECT(FileObject);
 
+   /// The file is closed when the object is removed, even while its memory
+   /// is kept for engine code still using it.
+   void onRemove() override;
+
    /// Reads the whole file. False, with nothing open, when it cannot be
    /// opened, is too large to hold or cannot be read to its end.
    bool readMemory(const char* fileName);

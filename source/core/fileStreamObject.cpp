@@ -39,6 +39,12 @@ bool FileStreamObject::onAdd()
    return SimObject::onAdd();
 }
 
+void FileStreamObject::onRemove()
+{
+   close();
+   Parent::onRemove();
+}
+
 S32 FileStreamObject::lookupMode(const char* name)
 {
    for (const ModeName& mode : gFileModes)

@@ -22,6 +22,9 @@ public:
 
    /// Registers without a stream: the file is opened later.
    bool onAdd() override;
+   /// Closes the file at once, even while the object's memory is kept for
+   /// engine code still using it.
+   void onRemove() override;
 
    /// Opens a file (closing what was open) in a FileStream::AccessMode.
    /// False, with nothing open, when it cannot be opened or a writing mode

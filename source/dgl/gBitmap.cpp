@@ -20,6 +20,18 @@ U32 GBitmap::getFormatBytesPerPixel(U32 format)
    return format <= PVR4A ? sFormatBytesPerPixel[format] : 1;
 }
 
+namespace
+{
+const U64 SaturatedSize = ~U64(0);
+
+/// a * b, or SaturatedSize when the product does not fit in 64 bits.
+U64 saturatingProduct(U64 a, U64 b)
+{
+   U64 product;
+   return __builtin_mul_overflow(a, b, &product) ? SaturatedSize : product;
+}
+}
+
 U64 GBitmap::getLevelByteSize(U32 format, U32 bpp, U32 w, U32 h, U32 mipLevel)
 {
    const U64 lw = getMax(U32(1), w >> mipLevel);
@@ -28,9 +40,10 @@ U64 GBitmap::getLevelByteSize(U32 format, U32 bpp, U32 w, U32 h, U32 mipLevel)
    {
       const bool twoBits = format == PVR2 || format == PVR2A;
       const U64 minWidth = twoBits ? 16 : 8;
-      return (getMax(lh, U64(8)) * getMax(lw, minWidth) * (twoBits ? 2 : 4) + 7) / 8;
+      const U64 bits = saturatingProduct(saturatingProduct(getMax(lh, U64(8)), getMax(lw, minWidth)), twoBits ? 2 : 4);
+      return bits == SaturatedSize ? bits : bits / 8 + (bits % 8 ? 1 : 0);
    }
-   return lw * lh * getMax(bpp, U32(1));
+   return saturatingProduct(saturatingProduct(lw, lh), getMax(bpp, U32(1)));
 }
 
 //------------------------------------------------------------------ construction
@@ -112,7 +125,8 @@ bool GBitmap::allocateBitmap(U32 w, U32 h, bool extrudeMips, BitmapFormat format
    U32 offsets[c_maxMipLevels];
    U32 levels = 1;
    offsets[0] = 0;
-   U64 total = (U64)w * h * bytesPerPixel;
+   // Sides from a file header: the product saturates rather than wraps.
+   U64 total = saturatingProduct(saturatingProduct(w, h), bytesPerPixel);
    if (extrudeMips)
    {
       // Halve until the level just appended is 1 x 1 (so 1 x 1 gets two).
@@ -269,8 +283,10 @@ bool GBitmap::validateLevels(const char* fileKind) const
    }
    for (U32 i = 0; i < numMipLevels; i++)
    {
-      const U64 end = (U64)mipLevelOffsets[i] + getLevelByteSize(internalFormat, bytesPerPixel, width, height, i);
-      if (end > byteSize)
+      // Compared against what is left after the offset, so nothing can wrap.
+      const U32 offset = mipLevelOffsets[i];
+      if (offset > byteSize ||
+          getLevelByteSize(internalFormat, bytesPerPixel, width, height, i) > (U64)(byteSize - offset))
       {
          Con::errorf("%s: mip level %u lies outside the pixel data", fileKind, i);
          return false;

@@ -143,7 +143,8 @@ public:
    static GBitmap* load(const char* name);
 
    /// Byte size of a level chain of the given format (PVRTC data size for
-   /// formats 8-11); used to check stored sizes against their blocks.
+   /// formats 8-11); used to check stored sizes against their blocks. A
+   /// size beyond 64 bits gives the largest U64 rather than wrapping.
    static U64 getLevelByteSize(U32 format, U32 bytesPerPixel, U32 width, U32 height, U32 mipLevel);
 
 private:

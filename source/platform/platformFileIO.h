@@ -246,14 +246,16 @@ bool saveGameData(const char* key, const char* value);
 /// The value stored under key, or null. Valid until the next call.
 const char* loadGameData(const char* key);
 /// Gives saved game data to the game whose entry script is in gameDirectory:
-/// its store is "<user data directory>/<last component of gameDirectory>/
-/// savedGameData.kvd" from now on (null or "/" go back to the shared store,
-/// "<user data directory>/savedGameData.kvd"). A game without a store of its
-/// own starts with a copy of the shared store, which stays. Start-up calls it
-/// once the entry script's folder is known.
+/// its store is "<user data directory>/<game>/savedGameData.kvd" from now on,
+/// <game> the last component of gameDirectory with every '\' written '_'
+/// (null or "/" go back to the shared store, "<user data directory>/
+/// savedGameData.kvd"). A game without a store of its own starts with a copy
+/// of the one kept under the component's raw name, when that differs and
+/// holds one, else of the shared store; either stays. Start-up calls it once
+/// the entry script's folder is known.
 void setSavedGameDataFolder(const char* gameDirectory);
-/// The name setSavedGameDataFolder gave the game (empty while none is
-/// named): its level under the user data directory.
+/// The level setSavedGameDataFolder gave the game under the user data
+/// directory (empty while none is named): one plain component.
 const char* getGameName();
 /// For tests: called as a save passes its stages (0 temporary file made,
 /// 1 half written, 2 written, 3 synced and closed, 4 renamed into place).

@@ -255,7 +255,7 @@ void postKey(U16 code, U8 action, U8 modifiers)
         modifiers);
 }
 
-void postText(const char* utf8)
+void postText(const char* utf8, bool asciiKeysSent)
 {
    const UTF8* p = reinterpret_cast<const UTF8*>(utf8);
    while (*p)
@@ -263,8 +263,7 @@ void postText(const char* utf8)
       U32 walked = 1;
       UTF32 c = oneUTF8toUTF32(p, &walked);
       p += walked ? walked : 1;
-      // Printable ASCII came with its key record already.
-      if (c >= 0x20 && c < 0x7F)
+      if (asciiKeysSent && c >= 0x20 && c < 0x7F)
          continue;
       U16 unit = oneUTF32toUTF16(c);
       post(KeyboardDeviceType, KeyEventType, 0, 1.0f, SI_MAKE, unit, 0);

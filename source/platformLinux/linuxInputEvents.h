@@ -54,9 +54,11 @@ U16 asciiForKey(U16 keyCode, U8 modifiers);
 
 /// A key record (action 1 make, 2 break, 4 repeat); nothing for code 0.
 void postKey(U16 keyCode, U8 action, U8 modifiers);
-/// Text no key record carried: each character outside printable ASCII as a
-/// make and a break of key code 0 with its UTF-16 character.
-void postText(const char* utf8);
+/// Typed text: each character as a make and a break of key code 0 with its
+/// UTF-16 character. With asciiKeysSent (the window system's text, whose
+/// printable ASCII came with its key records already) only the characters
+/// outside printable ASCII; an input script's text sends them all.
+void postText(const char* utf8, bool asciiKeysSent);
 /// Wheel steps, up positive.
 void postWheel(S32 steps);
 

@@ -272,6 +272,50 @@ bool LaunchOptions::displayAvailable()
    return (x11 && *x11) || (wayland && *wayland);
 }
 
+namespace
+{
+/// path made absolute from base into buffer (leading "./" dropped); false
+/// when it does not fit.
+bool absoluteFrom(const char* base, const char* path, char* buffer, U32 size)
+{
+   if (path[0] == '/')
+      base = "";
+   while (path[0] == '.' && path[1] == '/')
+      path += 2;
+   const U32 baseLength = dStrlen(base);
+   const char* separator = base[0] && base[baseLength - 1] != '/' ? "/" : "";
+   if (baseLength + dStrlen(separator) + dStrlen(path) >= size)
+      return false;
+   dSprintf(buffer, size, "%s%s%s", base, separator, path);
+   return true;
+}
+}
+
+bool LaunchOptions::makePathsAbsolute(const char* startDirectory, char* error, U32 errorSize)
+{
+   error[0] = 0;
+   if (userDataDirectory && userDataDirectory != userDataBuffer)
+   {
+      if (!absoluteFrom(startDirectory, userDataDirectory, userDataBuffer, sizeof(userDataBuffer)))
+      {
+         dSprintf(error, errorSize, "the user data directory \"%s\" is too long", userDataDirectory);
+         return false;
+      }
+      userDataDirectory = userDataBuffer;
+   }
+   if (dumpFramesDirectory[0] && dumpFramesDirectory[0] != '/')
+   {
+      char absolute[sizeof(dumpFramesDirectory)];
+      if (!absoluteFrom(startDirectory, dumpFramesDirectory, absolute, sizeof(absolute)))
+      {
+         dSprintf(error, errorSize, "the frame directory \"%s\" is too long", dumpFramesDirectory);
+         return false;
+      }
+      dStrcpy(dumpFramesDirectory, absolute);
+   }
+   return true;
+}
+
 bool LaunchOptions::parse(S32& argc, const char** argv, char* error, U32 errorSize)
 {
    error[0] = 0;

@@ -56,7 +56,8 @@ struct LaunchOptions
    U32 maxPasses = 0;           ///< 0: no bound
    U32 maxVirtualMs = 0;        ///< 0: no bound
    const char* inputScript = nullptr;
-   const char* userDataDirectory = nullptr;
+   const char* userDataDirectory = nullptr;   ///< points into userDataBuffer once made absolute
+   char userDataBuffer[1024] = "";
    S32 alertAnswers[MaxAlertAnswers] = {};
    U32 alertAnswerCount = 0;
    /// The --audio text, checked (null: the default for the display).
@@ -74,6 +75,12 @@ struct LaunchOptions
    /// False, with the reason in error, for an unknown value or a missing
    /// one. Texts point into argv or the environment.
    bool parse(S32& argc, const char** argv, char* error, U32 errorSize);
+
+   /// Makes the relative user data and frame directories absolute from
+   /// startDirectory (the directory the program started in), before the
+   /// launcher leaves it for the game's folder. False, with the reason in
+   /// error, when a path would not fit.
+   bool makePathsAbsolute(const char* startDirectory, char* error, U32 errorSize);
 
    /// The launcher's usage: its forms and every option with its variable.
    static void writeUsage(FILE* out);

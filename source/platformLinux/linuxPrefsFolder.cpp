@@ -11,11 +11,15 @@
 // which stays as it is for the other games. Tools and tests, which name no
 // game, still use the shared folder.
 //
-// The copy is made under a private name beside the game's folder and renamed
-// into place whole: a run killed while copying leaves no half folder behind,
-// and of two processes of the same game starting at once only one copy
-// lands. Directories and regular files are copied, with their times; links
-// are not followed.
+// The copy is made under a private name beside the game's folder,
+// "<product>.copy-XXXXXX", and renamed into place whole: the game's folder is
+// never a half copy, and of two processes of the same game starting at once
+// only one copy lands. A run killed while copying leaves its half copy beside
+// the folder; the next run that finds no copy in progress removes it. Every
+// copy is made under a shared advisory lock on the folder that holds it, so
+// a run that can take that lock exclusively knows that no process is copying
+// there and every half copy it finds is a dead run's. Directories and
+// regular files are copied, with their times; links are not followed.
 
 #include "console/console.h"
 #include "core/stringTable.h"
@@ -28,6 +32,7 @@
 #include <fcntl.h>
 #include <ftw.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,18 +50,6 @@ char gCheckedFolder[PathBufferSize] = "";
 bool isPlainName(const char* name)
 {
    return !dStrchr(name, '/') && !dStrchr(name, '\\') && !dStrstr(name, "..");
-}
-
-/// The game's level as a path component. Paths are made canonical with '\'
-/// read as a separator, so a '\' in the folder's name is written as '_':
-/// the level never splits into several, nor climbs out of the user data
-/// directory.
-void gameLevel(char* level, U32 size)
-{
-   dStrcpyl(level, size, Platform::getGameName(), (const char*)nullptr);
-   for (char* c = level; *c; c++)
-      if (*c == '\\')
-         *c = '_';
 }
 
 /// Copies what the directory from holds into the existing directory to,
@@ -106,6 +99,59 @@ void removeTree(const char* path)
    ::nftw(path, removeOne, 16, FTW_DEPTH | FTW_PHYS);
 }
 
+/// The folder that holds a path, with its trailing '/' ("" when it has none).
+std::string parentOf(const char* path)
+{
+   std::string parent = path;
+   const size_t slash = parent.rfind('/');
+   parent.erase(slash == std::string::npos ? 0 : slash + 1);
+   return parent;
+}
+
+/// Opens a directory and takes the advisory lock on it (LOCK_SH or LOCK_EX,
+/// with LOCK_NB when it must not wait); -1 when it cannot.
+int lockDirectory(const char* path, int operation)
+{
+   const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+   if (fd < 0)
+      return -1;
+   int locked;
+   while ((locked = ::flock(fd, operation)) != 0 && errno == EINTR)
+      ;
+   if (locked == 0)
+      return fd;
+   ::close(fd);
+   return -1;
+}
+
+/// Removes the half copies of own that killed runs left beside it, unless
+/// some process is copying there now (then the next run sees to them).
+void removeHalfCopies(const char* own)
+{
+   const std::string parent = parentOf(own);
+   if (parent.empty())
+      return;
+   const int fd = lockDirectory(parent.c_str(), LOCK_EX | LOCK_NB);
+   if (fd < 0)
+      return;
+   const std::string prefix = std::string(own + parent.size()) + ".copy-";
+   const int scanFd = ::dup(fd);
+   DIR* scan = scanFd >= 0 ? ::fdopendir(scanFd) : nullptr;
+   if (!scan && scanFd >= 0)
+      ::close(scanFd);
+   while (const dirent* entry = scan ? ::readdir(scan) : nullptr)
+   {
+      const char* name = entry->d_name;
+      struct stat st;
+      if (dStrlen(name) == prefix.size() + 6 && !prefix.compare(0, std::string::npos, name, prefix.size()) &&
+          ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+         removeTree((parent + name).c_str());
+   }
+   if (scan)
+      ::closedir(scan);
+   ::close(fd);   // releases the lock
+}
+
 /// Makes own a copy of shared when own does not exist and shared is a
 /// directory.
 void adoptSharedFolder(const char* shared, const char* own)
@@ -114,15 +160,24 @@ void adoptSharedFolder(const char* shared, const char* own)
    if (::lstat(own, &st) == 0 || ::stat(shared, &st) != 0 || !S_ISDIR(st.st_mode))
       return;
 
-   std::string parent = own;
-   const size_t slash = parent.rfind('/');
-   if (slash == std::string::npos)
+   const std::string parent = parentOf(own);
+   if (parent.empty())
       return;
-   parent.erase(slash + 1);
    std::string temp = std::string(own) + ".copy-XXXXXX";
    struct stat made;
-   if (!Platform::createPath(parent.c_str()) || !::mkdtemp(&temp[0]) || ::stat(temp.c_str(), &made) != 0)
+   if (!Platform::createPath(parent.c_str()))
    {
+      Con::errorf("Preferences: cannot copy %s to %s", shared, own);
+      return;
+   }
+   // Held until the copy has landed or gone: no other run takes it for a
+   // dead run's half copy meanwhile. Where the file system has no such
+   // locks the copy goes on without; no run removes half copies there.
+   const int lock = lockDirectory(parent.c_str(), LOCK_SH);
+   if (!::mkdtemp(&temp[0]) || ::stat(temp.c_str(), &made) != 0)
+   {
+      if (lock >= 0)
+         ::close(lock);
       Con::errorf("Preferences: cannot copy %s to %s", shared, own);
       return;
    }
@@ -131,10 +186,11 @@ void adoptSharedFolder(const char* shared, const char* own)
    // A process of the same game may have made the folder meanwhile: its
    // folder stays and this copy goes.
    const bool beaten = copied && !landed && (errno == EEXIST || errno == ENOTEMPTY);
-   if (landed)
-      return;
-   removeTree(temp.c_str());
-   if (!beaten)
+   if (!landed)
+      removeTree(temp.c_str());
+   if (lock >= 0)
+      ::close(lock);
+   if (!landed && !beaten)
       Con::errorf("Preferences: cannot copy %s to %s", shared, own);
 }
 }
@@ -156,8 +212,8 @@ StringTableEntry getPrefsPath(const char* file)
       return nullptr;
    }
 
-   char game[256];
-   gameLevel(game, sizeof(game));
+   // The game's level: its folder's name with '\' written '_'.
+   const char* game = getGameName();
    char path[PathBufferSize];
    if (game[0])
       dSprintf(path, sizeof(path), "%s/%s/%s/%s", getUserDataDirectory(), game, company, product);
@@ -171,6 +227,7 @@ StringTableEntry getPrefsPath(const char* file)
       dStrcpyl(gCheckedFolder, sizeof(gCheckedFolder), path, (const char*)nullptr);
       char shared[PathBufferSize];
       dSprintf(shared, sizeof(shared), "%s/%s/%s", getUserDataDirectory(), company, product);
+      removeHalfCopies(path);
       adoptSharedFolder(shared, path);
    }
 

@@ -1,6 +1,7 @@
 #include "platformLinux/linuxProcessEntry.h"
 
 #include <cstdio>
+#include <unistd.h>
 #include "core/stringTable.h"
 #include "platform/platform.h"
 #include "platform/platformFileIO.h"
@@ -152,6 +153,17 @@ int runProcess(int argc, char** argv)
       delete[] args;
       return 2;
    }
+   // Paths on the command line are relative to where the program started:
+   // the launcher leaves that directory for the game's folder, so the ones
+   // used after that are made absolute now.
+   char startDirectory[1024];
+   if (::getcwd(startDirectory, sizeof(startDirectory)) &&
+       !options.makePathsAbsolute(startDirectory, error, sizeof(error)))
+   {
+      std::fprintf(stderr, "korvane: %s\n", error);
+      delete[] args;
+      return 2;
+   }
    InputScript inputScript;
    if (options.inputScript && !inputScript.load(options.inputScript, error, sizeof(error)))
    {
@@ -227,10 +239,18 @@ int runProcess(int argc, char** argv)
    platState.argc = mergeCommandLine(count, args, commandLineFile, sgCommandLineBuffer, sgMergedArgv);
    platState.argv = sgMergedArgv;
    // The engine goes on with the game folder's "main.cs"; the user hears
-   // why the script or folder named is not what runs.
+   // why the script or folder named is not what runs, and whose main.cs
+   // runs instead.
    if (const char* missing = missingScriptArgument(platState.argc, platState.argv, launchDirectory,
                                                    Platform::getMainDotCsDir()))
-      Platform::stderrLine("korvane: \"%s\" not found; running main.cs of the current folder", missing);
+   {
+      const char* folder = "the program's folder";
+      if (platState.argc > 2 && !dStricmp(platState.argv[1], "-project"))
+         folder = "the project folder";
+      else if (!dStrcmp(Platform::getMainDotCsDir(), launchDirectory))
+         folder = "the current folder";
+      Platform::stderrLine("korvane: \"%s\" not found; running main.cs of %s", missing, folder);
+   }
    std::printf("\nMerged Command Line\n");
    printArguments(platState.argc, platState.argv);
    std::printf("\n");

@@ -126,7 +126,8 @@ bool handleEvent(const SDL_Event& event)
                            InputEvents::modifiersForSDL(event.key.keysym.mod));
       return true;
    case SDL_TEXTINPUT:
-      InputEvents::postText(event.text.text);
+      // Its printable ASCII came as key records (SDL_KEYDOWN) already.
+      InputEvents::postText(event.text.text, true);
       return true;
    case SDL_MOUSEWHEEL:
    {

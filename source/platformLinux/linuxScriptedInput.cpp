@@ -41,7 +41,8 @@ void InputScript::deliverInput(const Action& action)
                            action.modifiers);
       break;
    case KeyText:
-      InputEvents::postText(action.text);
+      // No key record came before it: every character is typed here.
+      InputEvents::postText(action.text, false);
       break;
    case Wheel:
       InputEvents::postWheel((S32)action.values[0]);

@@ -4,11 +4,14 @@
 // As on the phone, where each application has its own, each game has its own
 // store: "<user data directory>/<game>/savedGameData.kvd", where <game> is the
 // name of the folder holding the game's entry script, fixed at start-up
-// (setSavedGameDataFolder). Two game folders of the same name share a store.
-// Until a game is named (tools, tests) the store is the shared one that every
-// game once used, "<user data directory>/savedGameData.kvd"; a game that
-// starts with no store of its own gets a copy of that one, so no value saved
-// before is lost.
+// (setSavedGameDataFolder), with every '\' written '_' (the level its
+// preferences use too; paths are made canonical with '\' read as '/', so the
+// level never splits nor climbs). Two game folders of the same name share a
+// store. Until a game is named (tools, tests) the store is the shared one that
+// every game once used, "<user data directory>/savedGameData.kvd". A game
+// that starts with no store of its own gets a copy of the one earlier
+// versions kept under the folder's raw name, when its name holds a '\' and
+// there is one, else of the shared one, so no value saved before is lost.
 //
 // A save never leaves a broken store behind: the whole store is written to
 // a private temporary file beside it (a fresh name per save), synced, and
@@ -45,8 +48,11 @@ const U32 StoreVersion = 1;
 const U32 StorePathSize = 2048 + 64;
 
 void (*gSaveStageHook)(U32 stage) = nullptr;
-/// The folder name of the game whose store is used (empty: the shared store).
+/// The level of the game whose store is used: its folder's name with '\'
+/// written '_' (empty: the shared store).
 char gGameName[256] = "";
+/// The folder's name as it is, where earlier versions kept the store.
+char gRawGameName[256] = "";
 
 /// The directory the store lives in, without a trailing '/'.
 void storeDirectory(char* dir, U32 size)
@@ -375,26 +381,29 @@ class SavedDataStore
 public:
    SavedDataStore() : mLoaded(false), mFileExisted(false) { mLoadedPath[0] = 0; }
 
-   /// The game's store, when it has none yet, starts as a copy of the shared
-   /// store (which stays).
-   void adoptSharedStore()
+   /// The game's store, when it has none yet, starts as a copy of the one
+   /// kept under the folder's raw name, when there is one, else of the
+   /// shared store (either stays).
+   void adoptEarlierStore()
    {
-      char shared[StorePathSize];
-      dSprintf(shared, sizeof(shared), "%s/%s", Platform::getUserDataDirectory(), StoreFileName);
+      char earlier[StorePathSize];
+      dSprintf(earlier, sizeof(earlier), "%s/%s/%s", Platform::getUserDataDirectory(), gRawGameName, StoreFileName);
+      if (!dStrcmp(gRawGameName, gGameName) || !Platform::isFile(earlier))
+         dSprintf(earlier, sizeof(earlier), "%s/%s", Platform::getUserDataDirectory(), StoreFileName);
       char own[StorePathSize];
       storePath(own);
       struct stat st;
-      if (!dStrcmp(shared, own) || ::lstat(own, &st) == 0 || !Platform::isFile(shared))
+      if (!dStrcmp(earlier, own) || ::lstat(own, &st) == 0 || !Platform::isFile(earlier))
          return;
       SaveLock lock;
       // Another process of the same game may have made it meanwhile.
       if (::lstat(own, &st) == 0)
          return;
       U32 size = 0;
-      U8* data = readAll(shared, size, st);
+      U8* data = readAll(earlier, size, st);
       if (!data)
       {
-         Con::errorf("Saved game data: cannot read %s", shared);
+         Con::errorf("Saved game data: cannot read %s", earlier);
          return;
       }
       if (!replaceFile(own, data, size, nullptr, false))
@@ -479,9 +488,13 @@ void setSavedGameDataFolder(const char* gameDirectory)
       if (!dStrcmp(name, ".") || !dStrcmp(name, ".."))
          name = "";
    }
+   dStrcpyl(gRawGameName, sizeof(gRawGameName), name, (const char*)nullptr);
    dStrcpyl(gGameName, sizeof(gGameName), name, (const char*)nullptr);
+   for (char* c = gGameName; *c; c++)
+      if (*c == '\\')
+         *c = '_';
    if (gGameName[0])
-      store().adoptSharedStore();
+      store().adoptEarlierStore();
 }
 }
 

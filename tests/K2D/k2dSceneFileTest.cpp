@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#include <dirent.h>
 
 #include "../console/consoleTestUtil.h"
 #include "K2D/k2dMemoryStream.h"
@@ -210,6 +215,61 @@ TEST_F(K2DSceneFile, ScenesGoToFilesWholeOrNotAtAll)
    EXPECT_TRUE(hasLine(capture, "k2dSceneGraph::saveScene() - Could not open File '/proc/nowhere/level.scene' for "
                                 "Scene-Save."));
    EXPECT_EQ(file, ConsoleTest::readFile(name));
+   if (ownsResources)
+      ResManager::destroy();
+}
+
+// A save carries out the pending delete requests first, telling the scene
+// "onSafeDelete" for each. A script that saves again from there does not
+// hear the same requests again, and one that deletes the scene stops the
+// requests there; either way each request is carried out once and no
+// temporary file is left beside the scene file.
+TEST_F(K2DSceneFile, PendingDeletesOfASaveAreCarriedOutOnceWhateverTheirCallbacksDo)
+{
+   TempDir dir;
+   const bool ownsResources = !ResourceManager;
+   if (ownsResources)
+      ResManager::create();
+   ResourceManager->setWriteablePath(dir.path.c_str());
+   Con::setVariable("$file", dir.file("s.scn").c_str());
+   Con::evaluate("function SavesAgain::onSafeDelete(%this, %id) { $log = $log @ \"safe \" @ isObject(%id) @ \" \";"
+                 "  $log = $log @ \"inner \" @ %this.saveScene($file) @ \" \"; }"
+                 "function DeletesScene::onSafeDelete(%this, %id) { $log = $log @ \"safe \" @ isObject(%id) @ \" \";"
+                 "  %this.delete(); }");
+   const struct
+   {
+      const char* sceneClass;
+      const char* log;
+      const char* saved;
+   } cases[] = {
+      {"SavesAgain", "safe 1 inner 1 safe 1 inner 1 ", "1 scene 1 objects 0 0"},
+      {"DeletesScene", "safe 1 ", "0 scene 0 objects 0 0"},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.sceneClass);
+      Con::setVariable("$log", "");
+      Con::setVariable("$sceneClass", c.sceneClass);
+      Con::evaluate("$s = new k2dSceneGraph() { class = $sceneClass; };"
+                    "$a = new k2dSceneObject(); $b = new k2dSceneObject();"
+                    "$s.addToScene($a); $s.addToScene($b); $a.safeDelete(); $b.safeDelete();"
+                    "$saved = $s.saveScene($file) SPC \"scene\" SPC isObject($s) SPC \"objects\" SPC isObject($a) SPC"
+                    "  isObject($b);"
+                    "if (isObject($s)) $s.delete();");
+      EXPECT_EQ(c.log, log());
+      EXPECT_STREQ(c.saved, Con::getVariable("$saved"));
+      std::vector<std::string> left;
+      if (DIR* folder = opendir(dir.path.c_str()))
+      {
+         while (dirent* entry = readdir(folder))
+            if (std::strcmp(entry->d_name, ".") && std::strcmp(entry->d_name, ".."))
+               left.push_back(entry->d_name);
+         closedir(folder);
+      }
+      const std::vector<std::string> scene = {"s.scn"};
+      EXPECT_EQ(c.saved[0] == '1' ? scene : std::vector<std::string>(), left);
+      std::remove(dir.file("s.scn").c_str());
+   }
    if (ownsResources)
       ResManager::destroy();
 }

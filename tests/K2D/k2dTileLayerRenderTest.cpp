@@ -2,7 +2,8 @@
 // unit one pixel): every tile in its frame's colour, flips, scrolling with
 // and without wrap, the layer's own rectangle as the limit of its drawing,
 // tile scripts raised after the draw, the overlays and the GL state left
-// behind.
+// behind, and turned layers of enormous size (from a script or a refused
+// layer file) walking only the cells around the view.
 
 #include "K2D/k2dSceneWindowTestSupport.h"
 #include "K2D/k2dTileLayer.h"
@@ -12,6 +13,9 @@
 #include "k2dTileTestSupport.h"
 
 #include <cmath>
+#include <fstream>
+
+#include "core/resManager.h"
 
 namespace
 {
@@ -547,4 +551,87 @@ TEST_F(K2DTileLayerDrawTest, ALargeTurnedLayerDrawsOnlyTheCellsAroundTheViewAndC
       EXPECT_GT(big->getTilesDrawn(), 600u);
       EXPECT_LT(big->getTilesDrawn(), 1000u);
    }
+}
+
+namespace
+{
+/// A camera of 100 x 100 units at the origin, as a script sets it.
+void lookAtTheOrigin(k2dSceneWindow* window)
+{
+   window->setCurrentCameraArea(RectF(0.0f, 0.0f, 100.0f, 100.0f));
+}
+}
+
+TEST_F(K2DTileLayerDrawTest, AHugeTurnedLayerWalksOnlyTheCellsThatCanMeetTheView)
+{
+   // A script gives a 4 x 4 layer of 10-unit tiles a length of
+   // 1.47e12 tiles and turns it through the view.
+   lookAtTheOrigin(mWindow);
+   Con::setIntVariable("$map", mScene->getGlobalTileMap()->getId());
+   Con::evaluate("$huge = $map.createTileLayer(4, 4, 10, 10); $huge.setSize(\"10 14722879455232\"); "
+                 "$huge.setRotation(-216);");
+   k2dTileLayer* huge = dynamic_cast<k2dTileLayer*>(Sim::findObject(Con::getIntVariable("$huge")));
+   ASSERT_NE(huge, nullptr);
+   draw();
+
+   // Filled, wrapped both ways, colliding, with its grid lines and cursor:
+   // only the cells around the view can be drawn or collide (so far along
+   // the layer, float positions leave few or none of them on screen).
+   for (U32 y = 0; y < 4; ++y)
+      for (U32 x = 0; x < 4; ++x)
+      {
+         ASSERT_TRUE(huge->setStaticTile(x, y, "fourMap", frameOf(x, y)));
+         ASSERT_TRUE(huge->setTileCollisionActive(x, y, true));
+      }
+   huge->setWrap(true, true);
+   huge->mGridActive = true;
+   huge->setCursorIconActive(true, 0.25f);
+   for (F32 scroll : {0.0f, 5.0f, -12.5f})
+   {
+      SCOPED_TRACE(scroll);
+      huge->setPanPosition(k2dVector(scroll, scroll));
+      draw();
+      // The stick crosses the 100 x 100 view over about 14 cells.
+      EXPECT_LE(huge->getTilesDrawn(), 40u);
+      EXPECT_LE(huge->getCollisionAreaPhysics(RectF(0.0f, 0.0f, 100.0f, 100.0f)).size(), 40u);
+   }
+}
+
+TEST_F(K2DTileLayerDrawTest, ALayerFileRefusedAfterItsObjectPartLeavesAHugeSizeThatDrawsSafely)
+{
+   // A turned layer of enormous size saved to a file whose tile-layer tag
+   // is then spoiled: the scene object part before the tag still loads.
+   ResourceManager->setWriteablePath(mEnv.root.c_str());
+   lookAtTheOrigin(mWindow);
+   mLayer->setSize(k2dVector(10.0f, 14722879455232.0f));
+   mLayer->setRotation(-216.0f);
+   mLayer->updateSpatialConfig(true);
+   const std::string file = mEnv.root + "/huge.lyr";
+   ASSERT_TRUE(mLayer->saveTileLayer(file.c_str()));
+   std::string bytes = ConsoleTest::readFile(file);
+   const size_t tag = bytes.find("2DTL");
+   ASSERT_NE(tag, std::string::npos);
+   bytes[tag] = 'X';
+   std::ofstream(file, std::ios::binary).write(bytes.data(), (std::streamsize)bytes.size());
+
+   k2dTileLayer* other =
+      dynamic_cast<k2dTileLayer*>(Sim::findObject(mScene->getGlobalTileMap()->createTileLayer(4, 4, 10, 10)));
+   ASSERT_NE(other, nullptr);
+   place(other, 10.0f, 10.0f);
+   {
+      ConsoleCapture capture;
+      EXPECT_FALSE(other->loadTileLayer(file.c_str()));
+      EXPECT_TRUE(hasLine(capture, "k2dTileLayer::loadStream() - Invalid Stream Header ID!"));
+   }
+   EXPECT_GT(other->getParentPhysics().getSize().y, 1.0e12f);
+   EXPECT_EQ(other->getParentPhysics().getRotation(), mLayer->getParentPhysics().getRotation());
+   // The saved layer leaves the scene; the one that read its file stays.
+   mLayer->deleteObject();
+   other->setWrap(true, true);
+   // Ticks take the loaded rotation into the drawing.
+   for (U32 i = 0; i < 3; ++i)
+      mScene->processTick();
+   ASSERT_NE(other->getParentPhysics().getRenderTickRotation(), 0.0f);
+   draw();
+   EXPECT_LE(other->getTilesDrawn(), 40u);
 }

@@ -98,6 +98,8 @@ TEST_F(ExecTest, ScriptIsCompiledBesideItselfAndTheCompiledFileIsUsedNextTime)
 {
    std::string script = write("game/a.cs", "$execTestA = 1;\n");
    std::string dso = script + ".dso";
+   // Saved a minute ago.
+   setExactTime(script, exactTime(script) - 60000000000ull);
    {
       ConsoleCapture capture;
       EXPECT_EQ("1", call("exec", {script.c_str()}));
@@ -115,6 +117,42 @@ TEST_F(ExecTest, ScriptIsCompiledBesideItselfAndTheCompiledFileIsUsedNextTime)
    EXPECT_FALSE(hasLine(capture, "No DSO found! \n " + dso));
    EXPECT_TRUE(hasLine(capture, "Loading compiled script " + script + "."));
    EXPECT_EQ(compiled, read(dso));
+}
+
+TEST_F(ExecTest, AScriptCompiledWithinTwoSecondsOfItsTimeIsCompiledAgainNextTime)
+{
+   // Saved just now: a file system keeping whole seconds (two on FAT) would
+   // give it the same time again if it were saved once more within that
+   // step, so its compiled file gets a time two seconds earlier, which the
+   // script cannot have then.
+   std::string script = write("game/near.cs", "$execTestNear = 1;\n");
+   std::string dso = script + ".dso";
+   const U64 scriptTime = exactTime(script) / 1000000000ull * 1000000000ull;
+   setExactTime(script, scriptTime);
+   EXPECT_EQ("1", call("exec", {script.c_str()}));
+   EXPECT_EQ(scriptTime - 2000000000ull, exactTime(dso));
+
+   // Saved again within that second: the new text runs.
+   write("game/near.cs", "$execTestNear = 2;\n");
+   setExactTime(script, scriptTime);
+   {
+      ConsoleCapture capture;
+      EXPECT_EQ("1", call("exec", {script.c_str()}));
+      EXPECT_TRUE(hasLine(capture, "exec: " + dso + " is not newer than its script, compiling again."));
+   }
+   EXPECT_STREQ("2", Con::getVariable("$execTestNear"));
+
+   // When the script's time is two seconds or more behind the compile, the
+   // compiled file gets the script's own time and is used.
+   write("game/near.cs", "$execTestNear = 3;\n");
+   setExactTime(script, scriptTime - 3000000000ull);
+   EXPECT_EQ("1", call("exec", {script.c_str()}));
+   EXPECT_STREQ("3", Con::getVariable("$execTestNear"));
+   EXPECT_EQ(scriptTime - 3000000000ull, exactTime(dso));
+   ConsoleCapture capture;
+   EXPECT_EQ("1", call("exec", {script.c_str()}));
+   EXPECT_FALSE(hasLine(capture, "No DSO found! \n " + dso));
+   EXPECT_TRUE(hasLine(capture, "Loading compiled script " + script + "."));
 }
 
 TEST_F(ExecTest, OldOrStaleCompiledFilesAreCompiledAgain)

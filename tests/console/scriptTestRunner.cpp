@@ -186,6 +186,9 @@ TEST_P(ScriptTest, OutputFromCompiledFile)
    std::string output;
    {
       ScriptRun run;
+      // As exec runs a compiled file: inside a call scope, so an object a
+      // script deletes while engine code still uses it waits for the scope.
+      Sim::CallScope scope;
       CodeBlock* block = new CodeBlock;   // destroys itself when its last reference goes
       StringTableEntry name = StringTable->insert(mFileName.c_str());
       ASSERT_TRUE(block->read(name, reinterpret_cast<const U8*>(image.data()) + 4, (U32)image.size() - 4));

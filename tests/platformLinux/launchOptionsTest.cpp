@@ -101,6 +101,47 @@ TEST(LaunchOptions, EnvironmentGivesDefaultsThatArgumentsOverride)
    EXPECT_FALSE(bad.ok);
 }
 
+TEST(LaunchOptions, RelativeFoldersAreMadeAbsoluteFromTheStartDirectory)
+{
+   struct Case
+   {
+      std::vector<const char*> args;
+      const char* start;
+      const char* userData;   // null: none named
+      const char* frames;
+   } cases[] = {
+      {{"--userdata=ud", "--dump-frames=fr:2"}, "/home/me", "/home/me/ud", "/home/me/fr"},
+      {{"--userdata", "./a/b", "--dump-frames=../fr"}, "/home/me/", "/home/me/a/b", "/home/me/../fr"},
+      {{"--userdata=/abs", "--dump-frames=/f"}, "/home/me", "/abs", "/f"},
+      {{"--userdata=ud"}, "/", "/ud", ""},
+      {{}, "/home/me", nullptr, ""},
+   };
+   for (const Case& c : cases)
+   {
+      Parsed p = parse(c.args);
+      ASSERT_TRUE(p.ok) << p.error;
+      char error[256];
+      ASSERT_TRUE(p.options.makePathsAbsolute(c.start, error, sizeof(error))) << error;
+      if (c.userData)
+         EXPECT_STREQ(c.userData, p.options.userDataDirectory);
+      else
+         EXPECT_EQ(nullptr, p.options.userDataDirectory);
+      EXPECT_STREQ(c.frames, p.options.dumpFramesDirectory);
+   }
+
+   // The variable's path too; one that would not fit is refused.
+   setenv("KORVANE_USERDATA", "data", 1);
+   Parsed env = parse({});
+   unsetenv("KORVANE_USERDATA");
+   ASSERT_TRUE(env.ok) << env.error;
+   char error[256];
+   const std::string deep = "/" + std::string(1100, 'd');
+   EXPECT_FALSE(env.options.makePathsAbsolute(deep.c_str(), error, sizeof(error)));
+   EXPECT_STREQ("the user data directory \"data\" is too long", error);
+   ASSERT_TRUE(env.options.makePathsAbsolute("/run", error, sizeof(error))) << error;
+   EXPECT_STREQ("/run/data", env.options.userDataDirectory);
+}
+
 TEST(LaunchOptions, FrameFilesAndMouseMode)
 {
    struct Case

@@ -9,6 +9,9 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <dirent.h>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -225,6 +228,39 @@ TEST_F(LauncherProgram, AGameWithoutAStoreOfItsOwnStartsFromTheSharedOne)
    EXPECT_EQ(shared, FileTests::TestTempDir::readFile(dir / "userdata/savedGameData.kvd"));
 }
 
+TEST_F(LauncherProgram, AGameFolderNamedWithABackslashKeepsItsDataAndPreferencesUnderOneLevel)
+{
+   // "a\b" is one level, "a_b", for saved data and preferences alike. A
+   // store an earlier version kept under the raw name is where the game
+   // starts from; it stays as it was.
+   auto le32 = [](uint32_t v) {
+      return std::string{(char)(v & 255), (char)(v >> 8 & 255), (char)(v >> 16 & 255), (char)(v >> 24)};
+   };
+   const std::string kept = "KVGD" + le32(1) + le32(1) + le32(4) + "best" + le32(2) + "41";
+   ::mkdir((dir / "userdata/a\\b").c_str(), 0700);
+   dir.writeFile("userdata/a\\b/savedGameData.kvd", kept);
+   ::mkdir((dir / "a\\b").c_str(), 0700);
+   dir.writeFile("a\\b/main.cs", "function onExit() {}\n"
+                                  "%best = LoadGameDataFromDevice(\"best\");\n"
+                                  "echo(\"before|\" @ %best);\n"
+                                  "saveGameDataToDevice(%best + 1, \"best\");\n"
+                                  "$pref::Game::best = %best + 1;\n"
+                                  "export(\"$pref::Game::*\", \"prefs.cs\");\n"
+                                  "quit();\n");
+   for (const char* expected : {"before|41\n", "before|42\n"})
+   {
+      ProgramResult result = run(dir / "a\\b", {"--headless"});
+      EXPECT_EQ(0, result.exitCode) << result.out;
+      EXPECT_TRUE(contains(result.out, expected)) << result.out;
+   }
+   struct stat st;
+   EXPECT_EQ(0, ::stat((dir / "userdata/a_b/savedGameData.kvd").c_str(), &st));
+   EXPECT_EQ("$pref::Game::best = 43;\r\n",
+             FileTests::TestTempDir::readFile(dir / "userdata/a_b/Pellworth/Korvane Game Builder(iPhone)/prefs.cs"));
+   EXPECT_EQ(kept, FileTests::TestTempDir::readFile(dir / "userdata/a\\b/savedGameData.kvd"));
+   EXPECT_NE(0, ::stat((dir / "userdata/a\\b/Pellworth").c_str(), &st));
+}
+
 namespace
 {
 /// A game that reads back, at its start, what it wrote at its last one
@@ -334,24 +370,210 @@ TEST_F(LauncherProgram, AGamesPreferencesStartAsACopyOfTheSharedFolder)
    EXPECT_NE(0, ::stat((dir / "userdata/Acme/Tapper/prefs.cs").c_str(), &st));
 }
 
+TEST_F(LauncherProgram, RelativeUserDataAndFrameFoldersAreTakenFromWhereTheProgramStarted)
+{
+   // The game lies in sub/g; the program starts in the test's folder, and
+   // every relative path is taken from there, not from the game's folder.
+   ::mkdir((dir / "sub").c_str(), 0700);
+   ::mkdir((dir / "sub/g").c_str(), 0700);
+   dir.writeFile("sub/g/main.cs", "function onExit() {}\n"
+                                  "saveGameDataToDevice(\"1\", \"runs\");\n"
+                                  "$pref::Video::allowOpenGL = true;\n"
+                                  "createCanvas(\"frames\");\n"
+                                  "schedule(200, 0, quit);\n");
+   auto startIn = [&](const std::vector<std::string>& args, const std::vector<std::string>& env,
+                      const std::vector<std::string>& wrapper = {}) {
+      std::vector<std::string> all = {"-project", "sub/g", "--headless", "--clock=stepped", "--max-passes=300"};
+      all.insert(all.end(), args.begin(), args.end());
+      RunningProgram program(all, env, wrapper, dir.path());
+      EXPECT_TRUE(program.started());
+      ProgramResult result;
+      result.exitCode = program.waitExit(60000);
+      result.out = program.out;
+      result.err = program.err;
+      return result;
+   };
+   const std::vector<std::string> bundle = {"KORVANE_BUNDLE_DIR=" + (dir / "bundle")};
+   struct stat st;
+
+   ProgramResult byOption = startIn({"--userdata=ud"}, bundle);
+   EXPECT_EQ(0, byOption.exitCode) << byOption.out;
+   EXPECT_EQ(0, ::stat((dir / "ud/g/savedGameData.kvd").c_str(), &st)) << byOption.out;
+   EXPECT_NE(0, ::stat((dir / "sub/g/ud").c_str(), &st)) << "nothing goes inside the game";
+
+   ProgramResult byVariable = startIn({}, {bundle[0], "KORVANE_USERDATA=./ud2"});
+   EXPECT_EQ(0, byVariable.exitCode) << byVariable.out;
+   EXPECT_EQ(0, ::stat((dir / "ud2/g/savedGameData.kvd").c_str(), &st)) << byVariable.out;
+   EXPECT_NE(0, ::stat((dir / "sub/g/ud2").c_str(), &st)) << "nothing goes inside the game";
+
+   // Frames go where the launcher checked they could.
+   const std::vector<std::string> env = environment();
+   ProgramResult frames = startIn({"--dump-frames=fr:1"}, env);
+   EXPECT_EQ(0, frames.exitCode) << frames.out;
+   EXPECT_FALSE(contains(frames.out, "frame writer: cannot create")) << frames.out;
+   EXPECT_EQ(0, ::stat((dir / "fr/frame-000001.png").c_str(), &st)) << frames.out;
+   EXPECT_NE(0, ::stat((dir / "sub/g/fr").c_str(), &st));
+
+   // A frame folder that cannot be written is a launcher error, relative or
+   // not.
+   ::mkdir((dir / "sub/g/ro").c_str(), 0700);
+   ::mkdir((dir / "ro").c_str(), 0500);
+   ProgramResult refused = startIn({"--dump-frames=ro"}, env, withoutOverrides());
+   EXPECT_EQ(2, refused.exitCode) << refused.out;
+   EXPECT_TRUE(contains(refused.err, "cannot write frames to \"" + (dir / "ro") + "\"")) << refused.err;
+   EXPECT_EQ("", refused.out);
+}
+
+namespace
+{
+/// Starts of a game whose preferences folder begins as a copy of a large
+/// shared folder (35 files of 1 MB), killed or stopped while they copy.
+class PreferencesCopyProgram : public LauncherProgram
+{
+protected:
+   const std::string mShared = "userdata/Pellworth/Korvane Game Builder(iPhone)";
+   const std::string mParent = "userdata/g/Pellworth";
+   const std::string mOwn = mParent + "/Korvane Game Builder(iPhone)";
+
+   void SetUp() override
+   {
+      LauncherProgram::SetUp();
+      for (const std::string& folder : {std::string("userdata/Pellworth"), mShared, mShared + "/sub"})
+         ::mkdir((dir / folder).c_str(), 0700);
+      for (int i = 0; i < 35; i++)
+         dir.writeFile(mShared + "/sub/f" + std::to_string(i) + ".bin", std::string(1 << 20, (char)('a' + i % 26)));
+   }
+
+   std::set<std::string> namesIn(const std::string& folder) const
+   {
+      std::set<std::string> names;
+      DIR* d = ::opendir((dir / folder).c_str());
+      while (const dirent* e = d ? ::readdir(d) : nullptr)
+         if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, ".."))
+            names.insert(e->d_name);
+      if (d)
+         ::closedir(d);
+      return names;
+   }
+
+   /// A start of the game, not waited for.
+   std::unique_ptr<RunningProgram> start() const
+   {
+      auto program = std::make_unique<RunningProgram>(
+         std::vector<std::string>{"--headless", "--clock=stepped", "--max-passes=300"}, environment(),
+         std::vector<std::string>{}, dir / "g");
+      EXPECT_TRUE(program->started());
+      return program;
+   }
+
+   /// Waits until a copy is being made beside the game's folder (any name
+   /// but the folder's own, not in `known`); false after 20 s.
+   bool waitForCopy(const std::set<std::string>& known) const
+   {
+      for (int i = 0; i < 20000; i++)
+      {
+         for (const std::string& name : namesIn(mParent))
+            if (name != "Korvane Game Builder(iPhone)" && !known.count(name))
+               return true;
+         ::usleep(1000);
+      }
+      return false;
+   }
+
+   /// The game's folder holds exactly what the shared one does, and nothing
+   /// else lies beside it.
+   void expectWholeCopyAlone() const
+   {
+      EXPECT_EQ(std::set<std::string>{"Korvane Game Builder(iPhone)"}, namesIn(mParent));
+      EXPECT_EQ(namesIn(mShared + "/sub"), namesIn(mOwn + "/sub"));
+      for (const std::string& name : namesIn(mShared + "/sub"))
+         EXPECT_TRUE(FileTests::TestTempDir::readFile(dir / (mShared + "/sub/" + name)) ==
+                     FileTests::TestTempDir::readFile(dir / (mOwn + "/sub/" + name)))
+            << name;
+   }
+};
+}
+
+TEST_F(PreferencesCopyProgram, StartsKilledWhileCopyingLeaveNothingALaterStartKeeps)
+{
+   // One start is killed while it is seen copying, ten more 10 to 90 ms
+   // after they begin; then one runs to its end.
+   {
+      auto caught = start();
+      ASSERT_TRUE(waitForCopy({}));
+      caught->signal(SIGKILL);
+      caught->waitExit(10000);
+   }
+   for (int i = 0; i < 10; i++)
+   {
+      auto killed = start();
+      ::usleep((useconds_t)(10 + 80 * i / 9) * 1000);
+      killed->signal(SIGKILL);
+      killed->waitExit(10000);
+   }
+   ProgramResult result = run(dir / "g", {"--headless"});
+   EXPECT_EQ(0, result.exitCode) << result.out;
+   EXPECT_FALSE(contains(result.out, "Preferences: cannot copy")) << result.out;
+   expectWholeCopyAlone();
+}
+
+TEST_F(PreferencesCopyProgram, AStartLeavesTheCopyAnotherRunningStartIsMaking)
+{
+   // A killed start leaves a half copy; a second start is stopped while it
+   // copies, and a third runs to its end meanwhile: the second one's copy
+   // stays, and the second finishes without a word once it goes on.
+   {
+      auto killed = start();
+      ASSERT_TRUE(waitForCopy({}));
+      killed->signal(SIGKILL);
+      killed->waitExit(10000);
+   }
+   const std::set<std::string> left = namesIn(mParent);
+   auto stopped = start();
+   ASSERT_TRUE(waitForCopy(left));
+   stopped->signal(SIGSTOP);
+   std::set<std::string> making;
+   for (const std::string& name : namesIn(mParent))
+      if (!left.count(name))
+         making.insert(name);
+
+   ProgramResult result = run(dir / "g", {"--headless"});
+   EXPECT_EQ(0, result.exitCode) << result.out;
+   const std::set<std::string> after = namesIn(mParent);
+   for (const std::string& name : making)
+      EXPECT_TRUE(after.count(name)) << name << " was taken from the start making it";
+
+   stopped->signal(SIGCONT);
+   EXPECT_EQ(0, stopped->waitExit(60000));
+   EXPECT_FALSE(contains(stopped->out, "Preferences: cannot copy")) << stopped->out;
+   // The next start finds the killed start's half copy alone.
+   run(dir / "g", {"--headless"});
+   expectWholeCopyAlone();
+}
+
 TEST_F(LauncherProgram, AFirstArgumentThatNamesNothingIsSaidAndMainCsRuns)
 {
+   // The line names the folder whose main.cs runs: the current one, the
+   // one -project names, or (the current one holding none) the program's.
    dir.writeFile("g/other.cs", "function onExit() {}\necho(\"other.cs ran\");\nquit();\n");
-   const std::string said = "korvane: \"%s\" not found; running main.cs of the current folder\n";
+   dir.writeFile("bundle/main.cs", "function onExit() {}\necho(\"bundle main.cs ran\");\nquit();\n");
+   const std::string said = "korvane: \"%s\" not found; running main.cs of %s\n";
    const struct
    {
       std::string cwd;
       std::vector<std::string> args;
       const char* missing;   // null: nothing is said
+      const char* folder;
       const char* ran;
    } rows[] = {
-      {dir / "g", {"nosuch"}, "nosuch", "g main.cs ran"},
-      {dir / "g", {"nosuch/main.cs"}, "nosuch/main.cs", "g main.cs ran"},
-      {dir.path(), {"-project", "g", "nosuch.cs"}, "nosuch.cs", "g main.cs ran"},
-      {dir / "g", {"-autoplay"}, nullptr, "g main.cs ran"},
-      {dir.path(), {"g"}, nullptr, "g main.cs ran"},
-      {dir.path(), {"g/other.cs"}, nullptr, "other.cs ran"},
-      {dir.path(), {"-project", "g", "other.cs"}, nullptr, "other.cs ran"},
+      {dir / "g", {"nosuch"}, "nosuch", "the current folder", "g main.cs ran"},
+      {dir / "g", {"nosuch/main.cs"}, "nosuch/main.cs", "the current folder", "g main.cs ran"},
+      {dir.path(), {"-project", "g", "nosuch.cs"}, "nosuch.cs", "the project folder", "g main.cs ran"},
+      {dir.path(), {"nosuchgame"}, "nosuchgame", "the program's folder", "bundle main.cs ran"},
+      {dir / "g", {"-autoplay"}, nullptr, nullptr, "g main.cs ran"},
+      {dir.path(), {"g"}, nullptr, nullptr, "g main.cs ran"},
+      {dir.path(), {"g/other.cs"}, nullptr, nullptr, "other.cs ran"},
+      {dir.path(), {"-project", "g", "other.cs"}, nullptr, nullptr, "other.cs ran"},
    };
    for (const auto& row : rows)
    {
@@ -364,7 +586,7 @@ TEST_F(LauncherProgram, AFirstArgumentThatNamesNothingIsSaidAndMainCsRuns)
       if (row.missing)
       {
          char line[256];
-         std::snprintf(line, sizeof(line), said.c_str(), row.missing);
+         std::snprintf(line, sizeof(line), said.c_str(), row.missing, row.folder);
          EXPECT_EQ(line, result.err) << context;
       }
       else

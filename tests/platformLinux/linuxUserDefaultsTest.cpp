@@ -223,6 +223,7 @@ TEST_F(SavedData, TheGameFolderNamesTheStore)
       {"/games/alpha", "alpha/savedGameData.kvd"},
       {"/other/alpha/", "alpha/savedGameData.kvd"},
       {"/games/beta", "beta/savedGameData.kvd"},
+      {"/games/a\\b", "a_b/savedGameData.kvd"},
       {"/", "savedGameData.kvd"},
       {nullptr, "savedGameData.kvd"},
    };

@@ -3,7 +3,8 @@
 // registers, so registration links it into them: the class's onAdd runs for
 // it (and sees the copied fields) and its methods answer. A clone without
 // the fields has neither. No script of the clone runs before it is
-// registered, and it joins its source's scene after its onAdd.
+// registered; it is already in its source's scene when its onAdd runs, and
+// hears that it joined once, after that.
 
 new k2dSceneGraph(CloneScene);
 new k2dSceneGraph(OtherScene);

@@ -82,6 +82,12 @@ bool TCPObject::onAdd()
    return true;
 }
 
+void TCPObject::onRemove()
+{
+   disconnect();
+   Parent::onRemove();
+}
+
 //---------------------------------------------------------------- sockets
 
 void TCPObject::connect(const char* address)

@@ -66,6 +66,9 @@ public:
 
    bool processArguments(S32 argc, const char** argv) override;
    bool onAdd() override;
+   /// The socket closes when the object is removed, even while its memory
+   /// is kept for engine code still using it.
+   void onRemove() override;
 
    /// Takes what it can of the received bytes (one line step); returns the
    /// count consumed. The bytes may be changed in place.

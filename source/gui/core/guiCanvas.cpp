@@ -49,6 +49,18 @@ GuiCanvas::GuiCanvas()
 
 GuiCanvas::~GuiCanvas()
 {
+   stopBeingTheCanvas();
+}
+
+void GuiCanvas::onRemove()
+{
+   // The controls' removal still reaches the canvas.
+   Parent::onRemove();
+   stopBeingTheCanvas();
+}
+
+void GuiCanvas::stopBeingTheCanvas()
+{
    if (Canvas == this)
    {
       Canvas = nullptr;

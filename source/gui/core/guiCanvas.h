@@ -80,6 +80,11 @@ public:
    ~GuiCanvas() override;
    DECLARE_CONOBJECT(GuiCanvas);
 
+   /// A removed canvas stops being the one canvas (input, drawing and
+   /// createCanvas no longer find it), even while its memory is kept for
+   /// engine code still using it.
+   void onRemove() override;
+
    //------------------------------------------------------------ focus
    /// The base's walk, then the previous first responder, when it lost the
    /// focus, hears onLoseFirstResponder.
@@ -168,6 +173,8 @@ public:
    const std::vector<AccKeyMap>& getAcceleratorMap() const { return mAcceleratorMap; }
 
 protected:
+   /// Clears the global canvas and its input hook when they are this one.
+   void stopBeingTheCanvas();
    /// Clears the accelerator map and rebuilds it from the top child down,
    /// stopping after the first child with a modal profile (or after the top
    /// child alone).

@@ -94,6 +94,12 @@ bool GuiInspector::onAdd()
    return GuiControl::onAdd();
 }
 
+void GuiInspector::onRemove()
+{
+   Parent::onRemove();
+   freeRetiredGroups();
+}
+
 void GuiInspector::parentResized(const Point2I& oldParentExtent, const Point2I& newParentExtent)
 {
    if (GuiScrollCtrl* scroll = dynamic_cast<GuiScrollCtrl*>(getParent()))

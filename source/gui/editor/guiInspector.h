@@ -52,6 +52,9 @@ public:
    DECLARE_CONOBJECT(GuiInspector);
 
    bool onAdd() override;
+   /// Groups set aside for a write go with the inspector, even while its
+   /// memory is kept for the engine code of that write.
+   void onRemove() override;
    void parentResized(const Point2I& oldParentExtent, const Point2I& newParentExtent) override;
 
    /// Shows the object: refreshes every group for the same target, else

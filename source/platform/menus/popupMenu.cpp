@@ -22,10 +22,19 @@ PopupMenu::PopupMenu() : Parent(LinkClassName | LinkSuperClassName), mIsPopup(fa
 
 PopupMenu::~PopupMenu()
 {
+   // A menu that was never registered lets go here.
+   releaseMenu();
+   deletePlatformPopupMenuData();
+}
+
+void PopupMenu::releaseMenu()
+{
    // Out of every queue first, while the whole menu is still here to be
-   // called; no script runs from here.
+   // called.
    leaveAllQueues();
    removeFromMenuBar();
+   if (!mSubmenus)
+      return;
    while (mSubmenus->size())
    {
       SimObject* subMenu = mSubmenus->first();
@@ -39,7 +48,6 @@ PopupMenu::~PopupMenu()
    else
       delete mSubmenus;
    mSubmenus = nullptr;
-   deletePlatformPopupMenuData();
 }
 
 void PopupMenu::initPersistFields()
@@ -61,6 +69,9 @@ void PopupMenu::onRemove()
 {
    Con::executef(this, 1, "onRemove");
    Parent::onRemove();
+   // The queues, the menu bar and the sub-menus let go now, even while the
+   // menu's memory is kept for engine code still using it.
+   releaseMenu();
 }
 
 bool PopupMenu::onMessageReceived(StringTableEntry queue, const char* event, const char* data)

@@ -50,10 +50,14 @@ public:
    void removeFromMenuBar();
 
    bool isPopup() const { return mIsPopup; }
-   /// The sub-menus; owned by this menu and deleted with it.
+   /// The sub-menus; owned by this menu and deleted with it (null once the
+   /// menu is removed).
    SimSet* getSubmenus() const { return mSubmenus; }
 
 protected:
+   /// Leaves the queues and the menu bar and deletes the sub-menus.
+   void releaseMenu();
+
    bool mIsPopup;
    SimSet* mSubmenus;
 };

@@ -19,6 +19,15 @@ EventManager::~EventManager()
    unregisterAllEvents();
 }
 
+void EventManager::onRemove()
+{
+   setMessageQueue("");
+   // Gone for good: the destructor must not reach a queue of the same name
+   // that another manager registers meanwhile.
+   mQueue = nullptr;
+   Parent::onRemove();
+}
+
 void EventManager::initPersistFields()
 {
    // The queue is the manager's only field; the object fields are not its.

@@ -87,6 +87,9 @@ public:
    ~EventManager() override;
    DECLARE_CONOBJECT(EventManager);
    static void initPersistFields();
+   /// Leaves (and unregisters) the queue when the object is removed, even
+   /// while its memory is kept for engine code still using it.
+   void onRemove() override;
 
    /// Leaves the current queue (dropping the events and unregistering the
    /// queue), then joins the named one; "" only leaves.
