@@ -450,6 +450,8 @@ void tearDown(U32 first)
       if (SimObject* object = Sim::findObject(id))
          object->deleteObject();
    Con::evaluate("k2dEndScene();", false);
+   // The next input starts without this one's scene file.
+   std::remove((gRoot + "/fuzz.scn").c_str());
 }
 }
 
