@@ -174,6 +174,9 @@ bool k2dSceneObject::clone(k2dSceneObject*& out, bool copyFields)
    }
    if (copyFields)
       object->assignFieldsFrom(this, StringTable->insert("scenegraph"));
+   // The copy's registration runs its scripts, which may delete this object
+   // (with the scene, say).
+   SimObjectPin source(this);
    if (!object->registerObject())
    {
       Con::warnf("k2dSceneGraph::clone() - Could not register object '%s'", getClassName());
