@@ -216,6 +216,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
    for (U32 steps = 0; in.more() && steps < 400; steps++)
    {
+      // Each record is one event of the dispatch.
+      Sim::CallScope scope;
       const U8 op = in.next();
       const S32 x = (S32)in.next() * 330 / 256 - 5;
       const S32 y = (S32)in.next() * 490 / 256 - 5;

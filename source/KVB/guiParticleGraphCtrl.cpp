@@ -64,7 +64,7 @@ GuiParticleGraphCtrl::GuiParticleGraphCtrl()
    : mNutOutlineColor(1, 1, 1, 255), mNutHitSize(6), mSelectedPlot(0), mDraggedPoint(-1), mPressedPoint(-1),
      mLastSelectedPoint(-1), mTooltipSelectedPlot(0), mAddedPointIndex(-1), mAutoMax(false), mAutoRemove(false),
      mRenderAllPoints(false), mPointWasAdded(false), mRenderGraphTooltip(true), mOverNut(false),
-     mPointXMovementClamped(false), mAddedPoint(0.0f, 0.0f), mLastDragPosition(0.0f, 0.0f), mCursorPos(0, 0), mScriptGuards(0)
+     mPointXMovementClamped(false), mAddedPoint(0.0f, 0.0f), mLastDragPosition(0.0f, 0.0f), mCursorPos(0, 0)
 {
    for (S32 i = 0; i < MaxPlots; i++)
    {
@@ -81,13 +81,11 @@ GuiParticleGraphCtrl::GuiParticleGraphCtrl()
 
 GuiParticleGraphCtrl::ScriptGuard::ScriptGuard(GuiParticleGraphCtrl* ctrl) : mCtrl(ctrl)
 {
-   mCtrl->mScriptGuards++;
    mCtrl->pin();
 }
 
 GuiParticleGraphCtrl::ScriptGuard::~ScriptGuard()
 {
-   --mCtrl->mScriptGuards;
    mCtrl->unpin();
 }
 

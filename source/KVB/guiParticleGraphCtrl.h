@@ -57,7 +57,8 @@ public:
    };
 
    /// Held around everything that calls scripts: a callback deleting the
-   /// control defers the deletion until the outermost guard ends.
+   /// control ends its script life at once (no more callbacks reach it),
+   /// and its memory outlives the outermost guard.
    class ScriptGuard
    {
       GuiParticleGraphCtrl* mCtrl;
@@ -96,7 +97,6 @@ protected:
    Point2F mLastDragPosition;
    Point2I mCursorPos;
    PlotInfo mPlots[MaxPlots];
-   S32 mScriptGuards;
    /// "GuiDefaultProfile", whose font draws the value labels.
    GuiProfileRef mLabelProfile;
    /// Scratch for a plot's line segments (kept between frames).

@@ -52,15 +52,16 @@ bool BehaviorTemplate::onAdd()
 {
    if (!Parent::onAdd())
       return false;
-   if (Sim::gBehaviorSet)
-      Sim::gBehaviorSet->addObject(this);
+   if (SimSet* set = Sim::gBehaviorSet)
+      set->addObject(this);
    return true;
 }
 
 void BehaviorTemplate::onRemove()
 {
-   if (Sim::gBehaviorSet)
-      Sim::gBehaviorSet->removeObject(this);
+   // A set that is gone holds nothing: it is not made again for this.
+   if (SimSet* set = Sim::gBehaviorSet.peek())
+      set->removeObject(this);
    Parent::onRemove();
 }
 

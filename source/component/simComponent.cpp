@@ -159,10 +159,11 @@ bool SimComponent::addComponent(SimComponent* component)
          return false;
    }
 
-   SimObjectPtr<SimComponent> self(this), guard(component);
+   // The callback may delete either: their memory stays while this runs.
+   SimObjectPin ownerPin(this), componentPin(component);
    if (!component->onComponentAdd(this))
       return false;
-   if (!self || !guard)
+   if (component->isDeleted() || component->isRemoved())
       return false;
 
    MutexHandle lock;
@@ -189,10 +190,11 @@ bool SimComponent::removeComponent(SimComponent* component)
          return false;
    }
 
-   SimObjectPtr<SimComponent> self(this), guard(component);
+   SimObjectPin ownerPin(this), componentPin(component);
    component->onComponentRemove(this);
-   // Deleted by the callback, the component has already left the list.
-   if (!self || !guard)
+   // Deleted by the callback, the component has already left the list (the
+   // owner's removal deletes what it holds).
+   if (isDeleted() || isRemoved() || component->isDeleted() || component->isRemoved())
       return true;
 
    MutexHandle lock;

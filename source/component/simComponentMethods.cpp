@@ -8,7 +8,9 @@ ConsoleMethod(SimComponent, addComponents, bool, 3, 64,
               "@param Up to 62 component names\n"
               "@return Returns true on success, false otherwise.")
 {
-   for (S32 i = 2; i < argc; i++)
+   // A component's onComponentAdd may delete the owner: the loop ends with it.
+   SimObjectPin pin(object);
+   for (S32 i = 2; i < argc && pin.alive(); i++)
    {
       SimComponent* component = nullptr;
       if (Sim::findObject(argv[i], component) && component)
@@ -25,7 +27,9 @@ ConsoleMethod(SimComponent, removeComponents, bool, 3, 64,
               "@param objNamex Up to 62 component names\n"
               "@return Returns true on success, false otherwise.")
 {
-   for (S32 i = 2; i < argc; i++)
+   // A component's onComponentRemove may delete the owner: the loop ends with it.
+   SimObjectPin pin(object);
+   for (S32 i = 2; i < argc && pin.alive(); i++)
    {
       SimComponent* component = nullptr;
       if (Sim::findObject(argv[i], component) && component)

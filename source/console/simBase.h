@@ -104,37 +104,68 @@ static const U32 MaxEventsRunPerAdvance = 2 * MaxEventsPostedPerAdvance;
 extern SimIdDictionary* gIdDictionary;
 extern SimManagerNameDictionary* gNameDictionary;
 extern U32 gNextObjectId;
-extern SimGroup* gRootGroup;
 
 extern U32 gCurrentTime;
 extern U32 gTargetTime;
 extern Mutex* gEventQueueMutex;
 extern U32 gEventSequence;
 
-// The standard sets and groups, made by init in this order.
-extern SimSet* gActiveActionMapSet;
-extern SimSet* gGhostAlwaysSet;
-extern SimSet* gLightSet;
-extern SimSet* gWayPointSet;
-extern SimSet* gfxReplicatorSet;
-extern SimSet* gfxFoliageSet;
-extern SimGroup* gActionMapGroup;
-extern SimGroup* gClientGroup;
-extern SimGroup* gGuiGroup;
-extern SimGroup* gGuiDataGroup;
-extern SimGroup* gTCPGroup;
-extern SimGroup* gClientConnectionGroup;
-extern SimGroup* gChunkFileGroup;
-extern SimSet* gBehaviorSet;
-extern SimDataBlockGroup* gDataBlockGroup;
+/// One of the engine's standard objects: the root group, or a set or group
+/// made by init. Scripts may delete them. Read through this, such an object
+/// is made again as init makes it (the same class and name, in the root
+/// group) at its next use; between init and shutdown it never reads null,
+/// outside them it always does.
+template <class T>
+class StandardObject
+{
+public:
+   explicit StandardObject(const char* name) : mName(name) {}
+   StandardObject(const StandardObject&) = delete;
+   StandardObject& operator=(const StandardObject&) = delete;
+
+   /// The object, made again first when it was deleted.
+   T* get() const;
+   /// The object as it stands: null once it was deleted; makes nothing.
+   T* peek() const { return mObject; }
+
+   operator T*() const { return get(); }
+   T* operator->() const { return get(); }
+   T& operator*() const { return *get(); }
+
+private:
+   const char* mName;
+   /// Reads null once the object is unregistered.
+   mutable SimObjectPtr<T> mObject;
+};
+
+// The root group and the standard sets and groups, made by init in this order.
+extern StandardObject<SimGroup> gRootGroup;
+extern StandardObject<SimSet> gActiveActionMapSet;
+extern StandardObject<SimSet> gGhostAlwaysSet;
+extern StandardObject<SimSet> gLightSet;
+extern StandardObject<SimSet> gWayPointSet;
+extern StandardObject<SimSet> gfxReplicatorSet;
+extern StandardObject<SimSet> gfxFoliageSet;
+extern StandardObject<SimGroup> gActionMapGroup;
+extern StandardObject<SimGroup> gClientGroup;
+extern StandardObject<SimGroup> gGuiGroup;
+extern StandardObject<SimGroup> gGuiDataGroup;
+extern StandardObject<SimGroup> gTCPGroup;
+extern StandardObject<SimGroup> gClientConnectionGroup;
+extern StandardObject<SimGroup> gChunkFileGroup;
+extern StandardObject<SimSet> gBehaviorSet;
+extern StandardObject<SimDataBlockGroup> gDataBlockGroup;
 
 /// Starts the clock and the event queue, makes the dictionaries, the root
 /// group and the standard sets and groups.
 void init();
 /// Deletes the root group (and so every object), the dictionaries and every
-/// event still queued.
+/// event still queued. Any standard object a script deleted is simply
+/// missing.
 void shutdown();
 
+/// The root group and the datablock group (gRootGroup.get(),
+/// gDataBlockGroup.get()).
 SimGroup* getRootGroup();
 SimDataBlockGroup* getDataBlockGroup();
 

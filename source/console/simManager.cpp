@@ -33,38 +33,66 @@ void shutdownEventQueue();
 SimIdDictionary* gIdDictionary = nullptr;
 SimManagerNameDictionary* gNameDictionary = nullptr;
 U32 gNextObjectId = FirstObjectId;
-SimGroup* gRootGroup = nullptr;
 
-SimSet* gActiveActionMapSet = nullptr;
-SimSet* gGhostAlwaysSet = nullptr;
-SimSet* gLightSet = nullptr;
-SimSet* gWayPointSet = nullptr;
-SimSet* gfxReplicatorSet = nullptr;
-SimSet* gfxFoliageSet = nullptr;
-SimGroup* gActionMapGroup = nullptr;
-SimGroup* gClientGroup = nullptr;
-SimGroup* gGuiGroup = nullptr;
-SimGroup* gGuiDataGroup = nullptr;
-SimGroup* gTCPGroup = nullptr;
-SimGroup* gClientConnectionGroup = nullptr;
-SimGroup* gChunkFileGroup = nullptr;
-SimSet* gBehaviorSet = nullptr;
-SimDataBlockGroup* gDataBlockGroup = nullptr;
+StandardObject<SimGroup> gRootGroup("RootGroup");
+StandardObject<SimSet> gActiveActionMapSet("ActiveActionMapSet");
+StandardObject<SimSet> gGhostAlwaysSet("GhostAlwaysSet");
+StandardObject<SimSet> gLightSet("LightSet");
+StandardObject<SimSet> gWayPointSet("WayPointSet");
+StandardObject<SimSet> gfxReplicatorSet("fxReplicatorSet");
+StandardObject<SimSet> gfxFoliageSet("fxFoliageSet");
+StandardObject<SimGroup> gActionMapGroup("ActionMapGroup");
+StandardObject<SimGroup> gClientGroup("ClientGroup");
+StandardObject<SimGroup> gGuiGroup("GuiGroup");
+StandardObject<SimGroup> gGuiDataGroup("GuiDataGroup");
+StandardObject<SimGroup> gTCPGroup("TCPGroup");
+StandardObject<SimGroup> gClientConnectionGroup("ClientConnectionGroup");
+StandardObject<SimGroup> gChunkFileGroup("ChunkFileGroup");
+StandardObject<SimSet> gBehaviorSet("BehaviorSet");
+StandardObject<SimDataBlockGroup> gDataBlockGroup("DataBlockGroup");
 
 namespace
 {
-/// Registers a standard object under its name, adds it to the root group
-/// and stores it in its global.
-template <class T, class Global>
-void makeStandardObject(Global*& global, const char* name)
+/// Set from the start of shutdown to its end: what the teardown deletes
+/// stays deleted.
+bool gShuttingDown = false;
+/// Set while a standard object is being made: its own registration asks
+/// for the root group and must find it as it stands.
+bool gMakingStandardObject = false;
+}
+
+template <class T>
+T* StandardObject<T>::get() const
 {
+   if (!mObject.isNull() || !gIdDictionary || gShuttingDown || gMakingStandardObject)
+      return mObject;
+
+   const bool isRoot = static_cast<const void*>(this) == static_cast<const void*>(&gRootGroup);
+   SimGroup* root = isRoot ? nullptr : gRootGroup.get();
+   if (!isRoot && !root)
+      return nullptr;
+
    T* obj = new T;
-   obj->assignName(name);
-   obj->registerObject();
-   gRootGroup->addObject(obj);
-   global = obj;
+   if (isRoot)
+      obj->setId(RootGroupId);
+   obj->assignName(mName);
+   gMakingStandardObject = true;
+   const bool registered = obj->registerObject();
+   gMakingStandardObject = false;
+   if (!registered)
+   {
+      delete obj;
+      return nullptr;
+   }
+   if (root)
+      root->addObject(obj);
+   mObject = obj;
+   return obj;
 }
-}
+
+template class StandardObject<SimSet>;
+template class StandardObject<SimGroup>;
+template class StandardObject<SimDataBlockGroup>;
 
 void init()
 {
@@ -74,31 +102,28 @@ void init()
    gIdDictionary = new SimIdDictionary;
    gNameDictionary = new SimManagerNameDictionary;
 
-   gRootGroup = new SimGroup;
-   gRootGroup->setId(RootGroupId);
-   gRootGroup->assignName("RootGroup");
-   gRootGroup->registerObject();
+   gRootGroup.get();
 
    gNextObjectId = FirstObjectId;
    // A fresh object system holds no datablocks: their ids start again.
    SimDataBlock::resetCounters();
 
    // They take the ids 1091 to 1105 in this order.
-   makeStandardObject<SimSet>(gActiveActionMapSet, "ActiveActionMapSet");
-   makeStandardObject<SimSet>(gGhostAlwaysSet, "GhostAlwaysSet");
-   makeStandardObject<SimSet>(gLightSet, "LightSet");
-   makeStandardObject<SimSet>(gWayPointSet, "WayPointSet");
-   makeStandardObject<SimSet>(gfxReplicatorSet, "fxReplicatorSet");
-   makeStandardObject<SimSet>(gfxFoliageSet, "fxFoliageSet");
-   makeStandardObject<SimGroup>(gActionMapGroup, "ActionMapGroup");
-   makeStandardObject<SimGroup>(gClientGroup, "ClientGroup");
-   makeStandardObject<SimGroup>(gGuiGroup, "GuiGroup");
-   makeStandardObject<SimGroup>(gGuiDataGroup, "GuiDataGroup");
-   makeStandardObject<SimGroup>(gTCPGroup, "TCPGroup");
-   makeStandardObject<SimGroup>(gClientConnectionGroup, "ClientConnectionGroup");
-   makeStandardObject<SimGroup>(gChunkFileGroup, "ChunkFileGroup");
-   makeStandardObject<SimSet>(gBehaviorSet, "BehaviorSet");
-   makeStandardObject<SimDataBlockGroup>(gDataBlockGroup, "DataBlockGroup");
+   gActiveActionMapSet.get();
+   gGhostAlwaysSet.get();
+   gLightSet.get();
+   gWayPointSet.get();
+   gfxReplicatorSet.get();
+   gfxFoliageSet.get();
+   gActionMapGroup.get();
+   gClientGroup.get();
+   gGuiGroup.get();
+   gGuiDataGroup.get();
+   gTCPGroup.get();
+   gClientConnectionGroup.get();
+   gChunkFileGroup.get();
+   gBehaviorSet.get();
+   gDataBlockGroup.get();
 }
 
 namespace
@@ -129,16 +154,12 @@ void deleteObjectsOutsideTheTree()
 
 void shutdown()
 {
-   // Every object goes with the root group, and their pending events with them.
-   if (gRootGroup)
-      gRootGroup->deleteObject();
-   gRootGroup = nullptr;
+   // Every object goes with the root group, and their pending events with
+   // them; the standard objects read null from then on.
+   gShuttingDown = true;
+   if (SimGroup* root = gRootGroup.peek())
+      root->deleteObject();
    deleteObjectsOutsideTheTree();
-   gActiveActionMapSet = gGhostAlwaysSet = gLightSet = gWayPointSet = nullptr;
-   gfxReplicatorSet = gfxFoliageSet = gBehaviorSet = nullptr;
-   gActionMapGroup = gClientGroup = gGuiGroup = gGuiDataGroup = nullptr;
-   gTCPGroup = gClientConnectionGroup = gChunkFileGroup = nullptr;
-   gDataBlockGroup = nullptr;
 
    delete gNameDictionary;
    gNameDictionary = nullptr;
@@ -146,16 +167,17 @@ void shutdown()
    gIdDictionary = nullptr;
 
    shutdownEventQueue();
+   gShuttingDown = false;
 }
 
 SimGroup* getRootGroup()
 {
-   return gRootGroup;
+   return gRootGroup.get();
 }
 
 SimDataBlockGroup* getDataBlockGroup()
 {
-   return gDataBlockGroup;
+   return gDataBlockGroup.get();
 }
 
 U32 getNextObjectId()

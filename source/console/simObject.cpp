@@ -209,7 +209,7 @@ SimObject::SimObject(U8 namespaceLinkMask)
    : mObjectName(nullptr), mNextGroupNameObject(notInNameTable()), mNextManagerNameObject(notInNameTable()),
      mNextIdObject(nullptr), mGroup(nullptr), mFlags(ModStaticFields | ModDynamicFields), mNotifyList(nullptr),
      mNotifyIndex(nullptr),
-     mLifeState(0), mPins(0), mEventsPosted(false), mId(0), mNameSpace(nullptr), mTypeMask(0), mFieldDictionary(nullptr),
+     mLifeState(0), mEventsPosted(false), mPins(0), mId(0), mNameSpace(nullptr), mTypeMask(0), mFieldDictionary(nullptr),
      mCanSaveFieldDictionary(true), mInternalName(nullptr), mClassName(nullptr), mSuperClassName(nullptr),
      mNSLinkMask(namespaceLinkMask)
 {
@@ -217,9 +217,12 @@ SimObject::SimObject(U8 namespaceLinkMask)
 
 SimObject::~SimObject()
 {
-   AssertFatal(!mPins, "SimObject destroyed while pinned");
-   if (mLifeState & DestroyDeferred)
-      forgetDeferred(this);
+   if (__builtin_expect(mPins || (mLifeState & DestroyDeferred), 0))
+   {
+      AssertFatal(!mPins, "SimObject destroyed while pinned");
+      if (mLifeState & DestroyDeferred)
+         forgetDeferred(this);
+   }
    // An object is normally out of every index and list by the time it is
    // destroyed. One destroyed without deleteObject is taken out here, so no
    // dictionary, group, listener or object pointer keeps its address.
@@ -401,10 +404,10 @@ void SimObject::destroySelf()
    }
 }
 
-void SimObject::unpin()
+void SimObject::lastPinGone()
 {
-   AssertFatal(mPins, "SimObject::unpin - the object is not pinned");
-   if (--mPins || !(mLifeState & DestroyDeferred) || Sim::CallScope::depth())
+   // Inside a call scope the scope's end destroys it.
+   if (Sim::CallScope::depth())
       return;
    // The last pin outside every call scope: nothing uses the object now.
    mLifeState &= ~DestroyDeferred;
@@ -441,13 +444,17 @@ bool pinForCall(SimObject* object, ConsoleCallPins& pins)
 {
    if (object->isDead())
       return false;
-   U32 levels = 0;
-   for (SimObject* walk = object; walk; walk = walk->getGroup())
-      levels++;
-   if (levels > ConsoleCallPins::InlineLevels)
-      pins.objects = new SimObject*[levels];
    for (SimObject* walk = object; walk; walk = walk->getGroup())
    {
+      if (pins.count == ConsoleCallPins::InlineLevels && pins.objects == pins.inlineObjects)
+      {
+         // A deep tree: the rest of the chain goes on the heap.
+         U32 levels = pins.count;
+         for (SimObject* rest = walk; rest; rest = rest->getGroup())
+            levels++;
+         pins.objects = new SimObject*[levels];
+         dMemcpy(pins.objects, pins.inlineObjects, sizeof(pins.inlineObjects));
+      }
       walk->pin();
       pins.objects[pins.count++] = walk;
    }

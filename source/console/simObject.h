@@ -98,13 +98,13 @@ private:
       MembersClosed = 0x40     ///< a group whose removal has taken its members: it takes no more
    };
    U8 mLifeState;
-   /// Engine code using the object's memory across script calls; a pinned
-   /// object that is deleted unregisters at once and is destroyed later.
-   U32 mPins;
    /// Set once a timed event is posted for the object (posting may happen
    /// on another thread), so its removal searches the event queue only
    /// when there may be events of its own to cancel.
    std::atomic<bool> mEventsPosted;
+   /// Engine code using the object's memory across script calls; a pinned
+   /// object that is deleted unregisters at once and is destroyed later.
+   U32 mPins;
 
 protected:
    Vector<StringTableEntry> mFieldFilter;
@@ -139,6 +139,8 @@ protected:
    /// Destroys an object that is unregistered and out of its group, or
    /// leaves that to the end of the call scope while it is pinned.
    void destroySelf();
+   /// Destroys a deferred object whose last pin went outside every call scope.
+   void lastPinGone();
    /// Destroys the deferred objects nothing pins any more.
    static void destroyDeferred();
    friend class Sim::CallScope;
@@ -220,7 +222,11 @@ public:
    /// always); the block is destroyed when the outermost Sim::CallScope ends
    /// with no pin left, or at the last unpin outside every call scope.
    void pin() { mPins++; }
-   void unpin();
+   void unpin()
+   {
+      if (--mPins == 0 && (mLifeState & DestroyDeferred))
+         lastPinGone();
+   }
    bool isPinned() const { return mPins != 0; }
    /// What engine code checks before touching an object again after a
    /// script call: it exists and is still registered. During its own

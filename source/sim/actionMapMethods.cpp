@@ -87,7 +87,8 @@ ConsoleMethod(ActionMap, push, void, 2, 2,
               "@return No return value.\n"
               "@sa pop")
 {
-   Sim::gActiveActionMapSet->pushObject(object);
+   if (SimSet* set = Sim::gActiveActionMapSet)
+      set->pushObject(object);
 }
 
 ConsoleMethod(ActionMap, pop, void, 2, 2,
@@ -95,7 +96,8 @@ ConsoleMethod(ActionMap, pop, void, 2, 2,
               "@return No return value.\n"
               "@sa push")
 {
-   Sim::gActiveActionMapSet->removeObject(object);
+   if (SimSet* set = Sim::gActiveActionMapSet.peek())
+      set->removeObject(object);
 }
 
 ConsoleMethod(ActionMap, getBinding, const char*, 3, 3,

@@ -534,7 +534,7 @@ void NetConnection::handlePacket(BitStream* stream)
       }
    }
    readPacket(stream);
-   if (mErrorBuffer[0] && !isDeleted())
+   if (mErrorBuffer[0] && SimObject::isAlive(this))
       connectionError(mErrorBuffer);
 }
 
@@ -593,27 +593,46 @@ void NetConnection::sendDisconnectPacket(const char* reason)
       netInterface->sendDisconnectPacket(this, reason);
 }
 
+namespace
+{
+/// The server side of a local connection: a registered object of the
+/// client's class, or null when the class may not be made by a peer.
+NetConnection* makeLocalServer(NetConnection* client)
+{
+   // The class is checked before anything of it is constructed.
+   AbstractClassRep* rep = client->getClassRep();
+   if (!NetConnection::isRemoteCreatable(rep))
+      return nullptr;
+   ConsoleObject* object = rep->create();
+   NetConnection* server = dynamic_cast<NetConnection*>(object);
+   if (!server || !server->canRemoteCreate())
+   {
+      delete object;
+      return nullptr;
+   }
+   if (!server->registerObject())
+   {
+      delete server;
+      return nullptr;
+   }
+   return server;
+}
+}
+
 const char* NetConnection::connectLocal()
 {
    static char errorText[ErrorBufferSize];
    const char* error = nullptr;
-   NetConnection* server = nullptr;
 
-   // The class is checked before anything of it is constructed.
-   AbstractClassRep* rep = getClassRep();
-   if (isRemoteCreatable(rep))
-   {
-      ConsoleObject* object = rep->create();
-      server = dynamic_cast<NetConnection*>(object);
-      if (!server || !server->canRemoteCreate())
-      {
-         delete object;
-         server = nullptr;
-      }
-   }
+   // The script callbacks of the handshake (onConnectRequest, onConnect,
+   // onConnectionAccepted) may delete either side: both stay in memory
+   // until this returns, and the handshake goes on only while both live.
+   NetConnection* server = makeLocalServer(this);
+   SimObjectPin clientPin(this), serverPin(server);
+   auto bothAlive = [&]() { return SimObject::isAlive(this) && serverPin.alive(); };
 
    bool ok = false;
-   if (server && server->registerObject())
+   if (server)
    {
       Sim::getRootGroup()->addObject(server);
       server->setIsLocalClientConnection();
@@ -627,7 +646,7 @@ const char* NetConnection::connectLocal()
       BitStream* stream = getPacketStream();
       writeConnectRequest(stream);
       stream->setPosition(0);
-      if (server->readConnectRequest(stream, &error))
+      if (server->readConnectRequest(stream, &error) && bothAlive())
       {
          stream = getPacketStream();
          server->writeConnectAccept(stream);
@@ -635,30 +654,29 @@ const char* NetConnection::connectLocal()
          ok = readConnectAccept(stream, &error);
       }
    }
-   else if (server)
-   {
-      delete server;
-      server = nullptr;
-   }
 
-   if (ok)
+   if (ok && bothAlive())
    {
       onConnectionEstablished(true);
-      server->onConnectionEstablished(false);
-      setEstablished();
-      server->setEstablished();
-      setConnectSequence(0);
-      server->setConnectSequence(0);
-      mLocalClientConnection = server;
-      server->assignName("LocalClientConnection");
-      return "";
+      if (bothAlive())
+         server->onConnectionEstablished(false);
+      if (bothAlive())
+      {
+         setEstablished();
+         server->setEstablished();
+         setConnectSequence(0);
+         server->setConnectSequence(0);
+         mLocalClientConnection = server;
+         server->assignName("LocalClientConnection");
+         return "";
+      }
    }
 
    dStrncpy(errorText, error && error[0] ? error : "Unknown Error", sizeof(errorText) - 1);
    errorText[sizeof(errorText) - 1] = 0;
-   if (server)
+   if (serverPin.alive())
       server->deleteObject();
-   if (isProperlyAdded())
+   if (SimObject::isAlive(this))
       deleteObject();
    return errorText;
 }

@@ -112,7 +112,7 @@ void NetConnection::writePacket(BitStream* stream, PacketNotify* note)
 void NetConnection::readPacket(BitStream* stream)
 {
    eventReadPacket(stream);
-   if (!mErrorBuffer[0] && !stream->getError() && !isDeleted())
+   if (!mErrorBuffer[0] && !stream->getError() && SimObject::isAlive(this))
       ghostReadPacket(stream);
 }
 
@@ -234,7 +234,7 @@ void NetConnection::eventReadPacket(BitStream* stream)
       event->process(this);
       event->decRef();
       // Deleted by what the event ran: the read ends here.
-      if (mErrorBuffer[0] || isDeleted())
+      if (mErrorBuffer[0] || !SimObject::isAlive(this))
          return;
    }
 
@@ -285,7 +285,8 @@ void NetConnection::eventReadPacket(BitStream* stream)
 
 void NetConnection::runWaitingEvents()
 {
-   while (mWaitSeqEvents && mWaitSeqEvents->mSeqCount == mNextRecvEventSeq && !mErrorBuffer[0] && !isDeleted())
+   while (mWaitSeqEvents && mWaitSeqEvents->mSeqCount == mNextRecvEventSeq && !mErrorBuffer[0] &&
+          SimObject::isAlive(this))
    {
       NetEventNote* note = mWaitSeqEvents;
       mWaitSeqEvents = note->mNextEvent;

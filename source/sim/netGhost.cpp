@@ -534,7 +534,7 @@ void NetConnection::ghostReadPacket(BitStream* stream)
          mLocalGhosts[index] = object;
          mGhostsActive++;
       }
-      if (mErrorBuffer[0] || isDeleted())
+      if (mErrorBuffer[0] || !SimObject::isAlive(this))
          return;
    }
    // A record cut short is as bad as a wrong one.

@@ -89,7 +89,10 @@ public:
       Con::executef(1, "onGhostAlwaysObjectReceived");
       NetObject* object = mObject;
       mObject = nullptr;
-      if (object)
+      // The script may have deleted the connection: the object has nowhere to go.
+      if (object && !SimObject::isAlive(connection))
+         delete object;
+      else if (object)
          connection->setGhostAlwaysObject(object, mGhostIndex);
    }
 };
@@ -105,6 +108,8 @@ void NetConnection::handleConnectionMessage(U32 message, U32 sequence, U32 ghost
       if (!mGhostArray || sequence != mGhostingSequence)
          return;
       Con::executef(this, 1, "onGhostAlwaysObjectsReceived");
+      if (!SimObject::isAlive(this))
+         return;
       Con::printf("Ghost Always objects received.");
       mGhosting = true;
       for (S32 i = 0; i < mGhostFreeIndex; i++)

@@ -1,6 +1,8 @@
 #include "sim/netInterface.h"
 #include "sim/netObject.h"
 
+#include <vector>
+
 #include "console/console.h"
 #include "console/simBase.h"
 #include "console/simObjectPtr.h"
@@ -219,7 +221,12 @@ void NetInterface::handleConnectAccept(const NetAddress* address, BitStream* str
    }
    removePendingConnection(connection);
    connection->setNetworkConnection(true);
+   // Its script (onConnectionAccepted) may delete it: then it goes no
+   // further, and its removal has told the server.
+   SimObjectPin pin(connection);
    connection->onConnectionEstablished(true);
+   if (!pin.alive())
+      return;
    connection->setEstablished();
    connection->setConnectSequence(sequence);
 }
@@ -343,14 +350,29 @@ void NetInterface::handleConnectRequest(const NetAddress* address, BitStream* st
    connection->setNetworkConnection(true);
    connection->setSequence(sequence);
 
+   // The scripts that decide on the request and hear of the new client
+   // (onConnectRequest, onConnect) may delete the connection: then the
+   // client hears a reject, as for a refused request.
+   SimObjectPin pin(connection);
    const char* error = nullptr;
-   if (!connection->readConnectRequest(stream, &error))
+   const bool accepted = connection->readConnectRequest(stream, &error);
+   if (!pin.alive())
+   {
+      sendConnectReject(address, sequence, error && error[0] ? error : "CHR_INVALID");
+      return;
+   }
+   if (!accepted)
    {
       sendConnectReject(connection, error);
       connection->deleteObject();
       return;
    }
    connection->onConnectionEstablished(false);
+   if (!pin.alive())
+   {
+      sendConnectReject(address, sequence, "CHR_INVALID");
+      return;
+   }
    connection->setEstablished();
    connection->setConnectSequence(sequence);
    sendConnectAccept(connection);
@@ -425,15 +447,30 @@ void NetInterface::sendDisconnectPacket(NetConnection* connection, const char* r
 
 namespace
 {
+bool sendsThisPass(NetConnection* connection, NetInterface* netInterface, bool toServer)
+{
+   return connection->getNetInterface() == netInterface && connection->isConnectionToServer() == toServer &&
+          (connection->isLocalConnection() || connection->isNetworkConnection());
+}
+
 void sendChecks(NetInterface* netInterface, bool toServer)
 {
-   NetConnection* next;
-   for (NetConnection* walk = NetConnection::getConnectionList(); walk; walk = next)
+   // A local peer reads what it is sent at once, and its scripts (a client
+   // command, a ghost-always callback) may delete any connection, this one
+   // or those after it. The pass takes the connections due as they stand
+   // and finds each again before its turn; those deleted meanwhile are
+   // skipped.
+   std::vector<SimObjectPtr<NetConnection>> due;
+   for (NetConnection* walk = NetConnection::getConnectionList(); walk; walk = walk->getNext())
+      if (sendsThisPass(walk, netInterface, toServer))
+         due.emplace_back(walk);
+   for (const SimObjectPtr<NetConnection>& entry : due)
    {
-      next = walk->getNext();
-      if (walk->getNetInterface() == netInterface && walk->isConnectionToServer() == toServer &&
-          (walk->isLocalConnection() || walk->isNetworkConnection()))
-         walk->checkPacketSend(false);
+      NetConnection* connection = entry;
+      if (!connection || !sendsThisPass(connection, netInterface, toServer))
+         continue;
+      SimObjectPin pin(connection);
+      connection->checkPacketSend(false);
    }
 }
 }

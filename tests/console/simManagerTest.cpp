@@ -140,3 +140,52 @@ TEST(SimLifetime, ShutdownAlsoDeletesObjectsThatNeverJoinedAGroup)
    EXPECT_TRUE(watchGroup.isNull());
    EXPECT_TRUE(watchChild.isNull());
 }
+
+// Scripts may delete the standard objects. The engine's reference then reads
+// null, and the next use makes the object again as init does; shutdown copes
+// with any of them missing, the root group included.
+TEST(SimLifetime, DeletedStandardObjectsAreMadeAgainAtTheirNextUse)
+{
+   Sim::init();
+   SimGroup* root = Sim::getRootGroup();
+   Sim::gGuiGroup->deleteObject();
+   EXPECT_EQ(Sim::gGuiGroup.peek(), nullptr);
+   EXPECT_EQ(Sim::findObject("GuiGroup"), nullptr);
+
+   SimGroup* again = Sim::gGuiGroup;
+   ASSERT_NE(again, nullptr);
+   EXPECT_STREQ(again->getName(), "GuiGroup");
+   EXPECT_EQ(again->getGroup(), root);
+   EXPECT_EQ(Sim::findObject("GuiGroup"), again);
+   EXPECT_EQ(Sim::gGuiGroup.peek(), again);
+
+   // The root group goes with every standard object in it; the first use
+   // makes it again under its own id, and only what is used comes back.
+   SimObjectPtr<SimObject> oldDataBlocks = Sim::getDataBlockGroup();
+   root->deleteObject();
+   EXPECT_TRUE(oldDataBlocks.isNull());
+   EXPECT_EQ(Sim::gRootGroup.peek(), nullptr);
+   EXPECT_EQ(Sim::gClientGroup.peek(), nullptr);
+   SimDataBlockGroup* blocks = Sim::getDataBlockGroup();
+   ASSERT_NE(blocks, nullptr);
+   SimGroup* newRoot = Sim::gRootGroup.peek();
+   ASSERT_NE(newRoot, nullptr);
+   EXPECT_EQ(newRoot->getId(), Sim::RootGroupId);
+   EXPECT_STREQ(newRoot->getName(), "RootGroup");
+   EXPECT_EQ(blocks->getGroup(), newRoot);
+   EXPECT_EQ(Sim::findObject("DataBlockGroup"), blocks);
+   EXPECT_EQ(Sim::gClientGroup.peek(), nullptr);
+
+   // Missing at shutdown: the root group, and standard objects never used again.
+   newRoot->deleteObject();
+   Sim::shutdown();
+   EXPECT_EQ(Sim::gRootGroup.peek(), nullptr);
+   EXPECT_EQ(Sim::gGuiGroup, nullptr);
+   EXPECT_EQ(Sim::getDataBlockGroup(), nullptr);
+
+   // A later start makes all of them again, with their ids.
+   Sim::init();
+   EXPECT_EQ(Sim::gActiveActionMapSet->getId(), Sim::FirstObjectId);
+   EXPECT_EQ(Sim::getDataBlockGroup()->getId(), Sim::FirstFreeObjectId - 1);
+   Sim::shutdown();
+}

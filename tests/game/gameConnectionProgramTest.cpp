@@ -122,3 +122,60 @@ TEST_F(GameConnectionProgram, FortyTaggedCommandsArriveWithTheirTexts)
       expected.push_back("T " + std::to_string(i) + " s" + std::to_string(i));
    EXPECT_EQ(expected, heard) << client.out;
 }
+
+// A handshake callback that deletes its own connection: the server's
+// onConnectRequest or onConnect, or the client's onConnectionAccepted. Both
+// processes go on to their ends; the peer hears a reject (the server side
+// went before it accepted) or a disconnect (the client side went).
+TEST_F(GameConnectionProgram, HandshakeCallbacksThatDeleteTheirConnection)
+{
+   const struct
+   {
+      const char* name;
+      const char* serverScript;
+      const char* clientScript;
+      std::vector<std::string> serverLines;
+      std::vector<std::string> clientLines;
+   } cases[] = {
+      {"onConnectRequest deletes the server side",
+       "function GameConnection::onConnectRequest(%this, %address)\n"
+       "{ echo(\"deleting in onConnectRequest\"); %this.delete(); schedule(1500, 0, \"report\"); return \"\"; }\n",
+       "",
+       {"deleting in onConnectRequest", "clients 0"},
+       {"rejected CHR_INVALID"}},
+      {"onConnect deletes the server side",
+       "function GameConnection::onConnect(%this)\n"
+       "{ echo(\"deleting in onConnect\"); %this.delete(); schedule(1500, 0, \"report\"); }\n",
+       "",
+       {"deleting in onConnect", "clients 0"},
+       {"rejected CHR_INVALID"}},
+      {"onConnectionAccepted deletes the client",
+       "function GameConnection::onConnect(%this) { schedule(3000, 0, \"report\"); }\n",
+       "function GameConnection::onConnectionAccepted(%this)\n"
+       "{ echo(\"deleting in onConnectionAccepted\"); %this.delete(); echo(\"left\" SPC isObject(%this));\n"
+       "  schedule(1000, 0, \"quit\"); }\n",
+       {"onDrop", "clients 0"},
+       {"deleting in onConnectionAccepted", "left 0"}},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      dir.writeFile("project/server.cs",
+                    loopbackServerScript(port) + c.serverScript +
+                       "function GameConnection::onDrop(%this, %reason) { echo(\"onDrop\"); }\n"
+                       "function report() { echo(\"clients\" SPC ClientGroup.getCount()); quit(); }\n"
+                       "schedule(10000, 0, \"quit\");\n");
+      dir.writeFile("project/client.cs",
+                    loopbackClientScript() + c.clientScript +
+                       "function GameConnection::onConnectRequestRejected(%this, %reason)\n"
+                       "{ echo(\"rejected\" SPC %reason); schedule(200, 0, \"quit\"); }\n"
+                       "$c = new GameConnection(ServerConnection);\n"
+                       "$c.connect(\"127.0.0.1:" +
+                       std::to_string(port) + "\");\nschedule(8000, 0, \"quit\");\n");
+      const PeerResults run = runToTheirEnds(dir.path(), env);
+      for (const std::string& line : c.serverLines)
+         EXPECT_TRUE(hasOutLine(run.server, line)) << line << "\n" << run.server.out;
+      for (const std::string& line : c.clientLines)
+         EXPECT_TRUE(hasOutLine(run.client, line)) << line << "\n" << run.client.out;
+   }
+}

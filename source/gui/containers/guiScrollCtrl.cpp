@@ -482,8 +482,20 @@ bool GuiScrollCtrl::onWheel(const GuiEvent& event, bool up)
    const Point2I before = mContentPos;
    const bool page = (event.modifier & kControlKeys) != 0;
    scrollByRegion(up ? (page ? UpPage : UpArrow) : (page ? DownPage : DownArrow));
+   // The children's moves run scripts that may delete children or this
+   // control (or its screen): the handling ends when this control goes, and
+   // the walk survives children that go.
+   SimObjectPin pin(this);
    for (U32 i = 0; i < size(); i++)
-      static_cast<GuiControl*>(at(i))->onMouseMove(event);
+   {
+      GuiControl* child = static_cast<GuiControl*>(at(i));
+      if (child->isDead())
+         continue;
+      child->onMouseMove(event);
+      if (!pin.alive())
+         return true;
+      i = walkedChild(i, child);
+   }
    GuiControl* parent = getParent();
    if (parent && mContentPos == before)
       return up ? parent->onMouseWheelUp(event) : parent->onMouseWheelDown(event);

@@ -198,7 +198,7 @@ void GuiPopUpBackgroundCtrl::onMouseDown(const GuiEvent&)
 
 GuiPopUpMenuCore::GuiPopUpMenuCore()
    : mBackgroundCancel(false), mTl(nullptr), mSc(nullptr), mBackground(nullptr), mSelIndex(-1),
-     mMaxPopupHeight(200), mRevNum(0), mInAction(false), mReplaceText(true), mMouseOver(false),
+     mMaxPopupHeight(200), mRevNum(0), mInAction(false), mOpening(false), mClosing(false), mReplaceText(true), mMouseOver(false),
      mRenderScrollInNA(false), mReverseTextList(false), mBitmapName(StringTable->insert("")),
      mBitmapBounds(16, 16), mExtended(false), mHotTrackItems(false)
 {
@@ -633,8 +633,10 @@ void GuiPopUpMenuCore::reverseTextList()
 
 void GuiPopUpMenuCore::onAction()
 {
-   // One popup at a time: a second opening would strand the first.
-   if (mInAction)
+   // One popup at a time, and none while one is being opened or closed or
+   // while the drop-down is being removed: a second opening would strand
+   // the first popup's layer on the canvas.
+   if (mInAction || mOpening || mClosing || isRemoved())
       return;
    if (!mExtended && !usable(this))
       return;
@@ -642,6 +644,19 @@ void GuiPopUpMenuCore::onAction()
    if (!root)
       return;
 
+   SimObjectPtr<GuiPopUpMenuCore> self(this);
+   mOpening = true;
+   const bool opened = openPopup(root);
+   // A drop-down deleted by the opening's scripts took its popup with it.
+   if (self.isNull())
+      return;
+   mOpening = false;
+   // Open even when a script took controls of the popup: closing drops the rest.
+   mInAction = opened;
+}
+
+bool GuiPopUpMenuCore::openPopup(GuiCanvas* root)
+{
    addChildren();
    GuiControlProfile* scrollProfile = mSc->mProfile;
    GuiControlProfile* profile = mProfile;
@@ -716,13 +731,18 @@ void GuiPopUpMenuCore::onAction()
    mSc->resize(start, Point2I(w, height));
 
    // From here the controls' scripts (onAdd, onWake, onDialogPush) run and
-   // may delete any of them, or the drop-down.
+   // may delete any of them, or the drop-down. A control that fails to
+   // register (its "onAdd" deleted it) is destroyed here, by its maker.
    SimObjectPtr<GuiPopUpMenuCore> self(this);
-   mSc->registerObject();
-   mTl->registerObject();
-   mBackground->registerObject();
-   if (self.isNull())
-      return;
+   GuiControl* const parts[] = {mSc, mTl, mBackground};
+   for (GuiControl* part : parts)
+   {
+      if (!part->registerObject() && !part->isRegistered())
+         delete part;
+      // A drop-down deleted meanwhile took the parts not yet registered.
+      if (self.isNull())
+         return false;
+   }
    if (mSc && mTl)
       mSc->addObject(mTl);
    if (mBackground && mSc)
@@ -731,7 +751,7 @@ void GuiPopUpMenuCore::onAction()
    if (mBackground)
       root->pushDialogControl(mBackground, 99);
    if (self.isNull())
-      return;
+      return false;
 
    if (mTl)
    {
@@ -741,10 +761,9 @@ void GuiPopUpMenuCore::onAction()
       // delete the drop-down: its removal took the popup with it.
       mTl->setFirstResponder();
       if (self.isNull())
-         return;
+         return false;
    }
-   // Open even when a script took controls of the popup: closing drops the rest.
-   mInAction = true;
+   return true;
 }
 
 void GuiPopUpMenuCore::deletePopup()
@@ -767,12 +786,15 @@ void GuiPopUpMenuCore::deletePopup()
    }
    if (scroll && background && scroll->getParent() == background)
       background->removeObject(scroll);
-   if (list)
-      list->deleteObject();
-   if (scroll)
-      scroll->deleteObject();
-   if (background)
-      background->deleteObject();
+   // An opening interrupted by the drop-down's removal leaves parts that
+   // were never registered: those have no removal to run.
+   for (GuiControl* part : {(GuiControl*)list, (GuiControl*)scroll, (GuiControl*)background})
+   {
+      if (part && part->isRegistered())
+         part->deleteObject();
+      else if (part)
+         delete part;
+   }
 }
 
 void GuiPopUpMenuCore::closePopUp()
@@ -804,6 +826,8 @@ void GuiPopUpMenuCore::closePopUp()
    }
 
    mInAction = false;
+   // Until the popup is down, its callbacks cannot open another one.
+   mClosing = true;
    if (!mExtended && mTl && mTl->isMouseLocked())
    {
       // The script of the control entered may delete the drop-down.
@@ -822,7 +846,10 @@ void GuiPopUpMenuCore::closePopUp()
 
    SimObjectPtr<GuiPopUpMenuCore> self(this);
    deletePopup();
+   if (self.isNull())
+      return;
+   mClosing = false;
    // A drop-down on its way out takes no key focus.
-   if (!self.isNull() && isAwake() && !isRemoved())
+   if (isAwake() && !isRemoved())
       setFirstResponder();
 }

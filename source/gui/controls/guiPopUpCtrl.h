@@ -95,6 +95,11 @@ protected:
    S32 mMaxPopupHeight;
    S32 mRevNum;
    bool mInAction;
+   /// Set while the popup is being built and pushed, and while a close runs
+   /// its callbacks and takes the popup down: an opening asked for then (by
+   /// those scripts) would leave a second popup on the canvas for good.
+   bool mOpening;
+   bool mClosing;
    bool mReplaceText;
    bool mMouseOver;
    bool mRenderScrollInNA;
@@ -110,6 +115,9 @@ protected:
 
    static S32 entryTextCompare(const void* a, const void* b);
    static S32 entryIdCompare(const void* a, const void* b);
+   /// The steps of onAction that make, place and push the popup; false when
+   /// it could not be opened.
+   bool openPopup(GuiCanvas* root);
    /// Drops those of the three popup controls still alive, each once (the
    /// background popped from the canvas first). No script callback of the
    /// drop-down runs.

@@ -386,6 +386,8 @@ void GuiCanvas::renderFrame(bool preRenderOnly, bool bufferSwap)
       for (U32 i = 0; i < this->size(); i++)
       {
          GuiControl* ctrl = static_cast<GuiControl*>(at(i));
+         if (ctrl->isDead())
+            continue;
          dglSetClipRect(updateUnion);
          glDisable(GL_CULL_FACE);
          ctrl->onRender(ctrl->getPosition(), updateUnion);

@@ -273,8 +273,9 @@ GuiControl* GuiCanvas::findPressTarget(const GuiEvent& event, bool tellLocked)
       if (i >= (S32)size())
          continue;
       GuiControl* child = static_cast<GuiControl*>(at((U32)i));
-      // A layer may be inside only over part of the canvas.
-      if (!child->pointInControl(event.mousePoint))
+      // A layer may be inside only over part of the canvas; one already
+      // unregistered takes no input.
+      if (child->isDead() || !child->pointInControl(event.mousePoint))
          continue;
       GuiControl* hit = child->findHitControl(event.mousePoint, -1);
       if (tellLocked)

@@ -151,17 +151,44 @@ void GuiControl::addObject(SimObject* obj)
    if (!ctrl || ctrl->getGroup() == this)
       return;
 
+   // Leaving its old parent puts an awake control to sleep, and its scripts
+   // may hand it to yet another group, or delete it: that stands, and this
+   // move gives up (the control is never in two groups). Adds the group
+   // refuses (itself, one of its owners, a control being removed) are left
+   // to it, with the control where it was.
+   SimObjectPtr<GuiControl> child(ctrl);
+   SimGroup* const oldGroup = ctrl->getGroup();
+   if (oldGroup && ctrl != this && !ctrl->isRemoved() && !isOwnedBy(ctrl))
+   {
+      oldGroup->removeObject(ctrl);
+      if (child.isNull() || ctrl->getGroup())
+         return;
+   }
+
    Parent::addObject(ctrl);
    if (ctrl->getGroup() != this)
+   {
+      // Refused after it left its parent (this group's removal has taken
+      // its members): it goes back among the free controls.
+      if (oldGroup && !child.isNull() && !ctrl->getGroup() && Sim::gGuiGroup)
+         Sim::gGuiGroup->addObject(ctrl);
       return;
+   }
 
    // A child whose wake fails deletes itself; a safe reference tells.
-   SimObjectPtr<GuiControl> child(ctrl);
    if (mAwake)
       ctrl->awaken();
    if (child.isNull())
       return;
    onChildAdded(ctrl);
+}
+
+bool GuiControl::isOwnedBy(const SimObject* obj) const
+{
+   for (const SimGroup* walk = getGroup(); walk; walk = walk->getGroup())
+      if (walk == obj)
+         return true;
+   return false;
 }
 
 void GuiControl::pushObject(SimObject* obj)
@@ -260,7 +287,9 @@ bool GuiControl::ControlIsChild(GuiControl* child)
 
 void GuiControl::awaken()
 {
-   if (mAwake)
+   // A control whose unregistration is over (its memory waiting for the
+   // engine code still using it) never wakes again.
+   if (mAwake || isDead())
       return;
 
    // A child's "onWake" script may delete this control too.
@@ -568,7 +597,8 @@ GuiControl* GuiControl::findHitControl(const Point2I& pt, S32 initialLayer)
       GuiControl* ctrl = static_cast<GuiControl*>(at((U32)i));
       if (initialLayer >= 0 && ctrl->mLayer > initialLayer)
          continue;
-      if (!ctrl->mVisible || !ctrl->pointInControl(pt))
+      // Members already unregistered by their group's removal take no input.
+      if (ctrl->isDead() || !ctrl->mVisible || !ctrl->pointInControl(pt))
          continue;
       GuiControl* hit = ctrl->findHitControl(pt - ctrl->mBounds.point, -1);
       GuiControlProfile* profile = hit->mProfile;
@@ -582,7 +612,7 @@ GuiControl* GuiControl::findHitControl(const Point2I& pt, S32 initialLayer)
 
 void GuiControl::preRender()
 {
-   if (!mAwake)
+   if (!mAwake || isDead())
       return;
    // Members are controls only (addObject and pushObject refuse others),
    // so the hot walks cast without checking. A child's pre-render may run
@@ -634,7 +664,7 @@ bool GuiControl::renderChildControls(Point2I offset, const RectI& updateRect)
          Con::errorf("GuiControl::renderChildControls() object %i is NULL", (S32)i);
          continue;
       }
-      if (!ctrl->mVisible)
+      if (!ctrl->mVisible || ctrl->isDead())
          continue;
 
       const Point2I childPosition = offset + ctrl->mBounds.point;

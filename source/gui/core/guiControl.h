@@ -86,6 +86,8 @@ public:
    void removeObject(SimObject* obj) override;
    /// Refuses objects that are not controls, as addObject does.
    void pushObject(SimObject* obj) override;
+   /// The object is one of the groups above this control.
+   bool isOwnedBy(const SimObject* obj) const;
 
    //------------------------------------------------------------ control operations
    virtual void setVisible(bool value);

@@ -23,6 +23,9 @@ inline bool isTabable(GuiControl* ctrl)
 
 void GuiControl::setFirstResponder(GuiControl* firstResponder)
 {
+   // A control whose unregistration is over takes no key focus.
+   if (firstResponder && firstResponder->isDead())
+      return;
    if (firstResponder)
    {
       GuiControlProfile* profile = firstResponder->getControlProfile();
@@ -35,7 +38,7 @@ void GuiControl::setFirstResponder(GuiControl* firstResponder)
 
 void GuiControl::setFirstResponder()
 {
-   if (!mAwake || !mVisible)
+   if (!mAwake || !mVisible || isDead())
       return;
    GuiControlProfile* profile = mProfile;
    GuiControl* parent = getParent();
@@ -305,6 +308,9 @@ const char* GuiControl::execConsoleCallback()
 {
    if (!mConsoleCommand[0])
       return "";
+   // The control's code goes on after its command, which may delete it
+   // (a Close button deleting its dialog): its memory outlives the command.
+   SimObjectPin pin(this);
    Con::setVariable("$ThisControl", getIdString());
    return Con::evaluate(mConsoleCommand, false);
 }
@@ -313,15 +319,16 @@ const char* GuiControl::execAltConsoleCallback()
 {
    if (!mAltConsoleCommand[0])
       return "";
+   SimObjectPin pin(this);
    Con::setVariable("$ThisControl", getIdString());
    return Con::evaluate(mAltConsoleCommand, false);
 }
 
 bool GuiControl::evaluateCallback(const char* script)
 {
-   SimObjectPtr<GuiControl> alive(this);
+   SimObjectPin pin(this);
    Con::evaluate(script, false);
-   return !alive.isNull();
+   return pin.alive();
 }
 
 bool GuiControl::takeFocus()

@@ -78,26 +78,15 @@ void setField(SimObject* object, const char* name, const char* value)
 
 //---------------------------------------------------------------- inspector
 
-GuiInspector::GuiInspector() : mWriteDepth(0)
+GuiInspector::GuiInspector()
 {
    mPadding = 1;
-}
-
-GuiInspector::~GuiInspector()
-{
-   freeRetiredGroups();
 }
 
 bool GuiInspector::onAdd()
 {
    // The plain control registration: nothing of the stack's own.
    return GuiControl::onAdd();
-}
-
-void GuiInspector::onRemove()
-{
-   Parent::onRemove();
-   freeRetiredGroups();
 }
 
 void GuiInspector::parentResized(const Point2I& oldParentExtent, const Point2I& newParentExtent)
@@ -145,15 +134,19 @@ void GuiInspector::inspectObject(SimObject* object)
    if (root.isNull())
       return;
    SimObjectPtr<GuiControl> focus(root->getFirstResponder());
-   SimObjectPtr<GuiInspector> self(this);
+   // The groups' scripts (their rows' editors waking, say) may delete this
+   // inspector, its screen, the target or groups: the build then stops
+   // with what is made, and touches nothing that went.
+   SimObjectPin self(this);
+   SimObjectPin target(object);
+   const auto building = [&]() { return self.alive() && (!object || target.alive()); };
 
    if (object && object == mTarget.getObject())
    {
-      // Refresh: group callbacks may clear or delete this inspector.
-      const Vector<GuiInspectorGroup*> groups = mGroups;
-      std::vector<SimObjectPtr<GuiInspectorGroup>> refs(groups.begin(), groups.end());
+      // Refresh.
+      std::vector<SimObjectPtr<GuiInspectorGroup>> refs(mGroups.begin(), mGroups.end());
       for (SimObjectPtr<GuiInspectorGroup>& group : refs)
-         if (!group.isNull() && !self.isNull())
+         if (!group.isNull() && building())
             group->inspectGroup();
    }
    else
@@ -162,58 +155,52 @@ void GuiInspector::inspectObject(SimObject* object)
       const bool wasFrozen = isFrozen();
       freeze(true);
       clearGroups();
-      mTarget = object;
-      GuiInspectorGroup* general = newFieldGroup(object, StringTable->insert("General"));
-      if (!addGroup(general))
-         general = nullptr;
-
+      SimObjectPtr<GuiInspectorGroup> general;
+      if (building())
+      {
+         mTarget = object;
+         general = newFieldGroup(object, StringTable->insert("General"));
+         if (!addGroup(general))
+            general = nullptr;
+      }
       if (object)
          for (const AbstractClassRep::Field& field : object->getFieldList())
          {
+            if (!building())
+               break;
             if (field.type != AbstractClassRep::StartGroupFieldType || findExistentGroup(field.pGroupname))
                continue;
             addGroup(newFieldGroup(object, field.pGroupname));
          }
-      addGroup(new GuiInspectorDynamicGroup(object, StringTable->insert("Dynamic Fields"), this));
+      if (building())
+         addGroup(new GuiInspectorDynamicGroup(object, StringTable->insert("Dynamic Fields"), this));
 
       // Its removal takes it out of mGroups.
-      if (general && general->getFields().empty())
+      if (!general.isNull() && general->getFields().empty())
          general->deleteObject();
-      if (!self.isNull())
-      {
-         freeze(wasFrozen);
-         updatePanes();
-      }
+      if (!self.alive())
+         return;
+      freeze(wasFrozen);
+      updatePanes();
    }
 
-   if (!self.isNull() && !focus.isNull() && !root.isNull())
+   if (self.alive() && !focus.isNull() && !root.isNull())
       root->setFirstResponder(focus);
 }
 
 void GuiInspector::clearGroups()
 {
    mTarget = nullptr;
-   // Deleted groups take themselves out of mGroups: walk a copy.
-   Vector<GuiInspectorGroup*> groups;
-   groups.swap(mGroups);
-   for (GuiInspectorGroup* group : groups)
-   {
-      if (!group->isRegistered())
-         continue;
-      if (mWriteDepth > 0)
-      {
-         // A row of this group may be writing: out of the stack now, freed
-         // when the write returns (the GUI group owns it meanwhile).
-         if (Sim::gGuiGroup)
-            Sim::gGuiGroup->addObject(group);
-         else
-            removeObject(group);
-         mRetiredGroups.push_back(group);
-      }
-      else
+   // Deleted groups take themselves out of mGroups, and their removal's
+   // scripts may delete other groups or this inspector: walk references.
+   std::vector<SimObjectPtr<GuiInspectorGroup>> groups(mGroups.begin(), mGroups.end());
+   mGroups.clear();
+   SimObjectPin self(this);
+   for (SimObjectPtr<GuiInspectorGroup>& group : groups)
+      if (!group.isNull())
          group->deleteObject();
-   }
-   updatePanes();
+   if (self.alive())
+      updatePanes();
 }
 
 void GuiInspector::forgetGroup(GuiInspectorGroup* group)
@@ -223,34 +210,16 @@ void GuiInspector::forgetGroup(GuiInspectorGroup* group)
       mGroups.erase((U32)index);
 }
 
-void GuiInspector::endWrite()
-{
-   if (--mWriteDepth <= 0)
-   {
-      mWriteDepth = 0;
-      freeRetiredGroups();
-   }
-}
-
-void GuiInspector::freeRetiredGroups()
-{
-   std::vector<SimObjectPtr<GuiInspectorGroup>> retired;
-   retired.swap(mRetiredGroups);
-   for (SimObjectPtr<GuiInspectorGroup>& group : retired)
-      if (!group.isNull())
-         group->deleteObject();
-}
-
 //---------------------------------------------------------------- groups
 
-GuiInspectorGroup::GuiInspectorGroup() : mContentStack(nullptr), mBuildingRows(false)
+GuiInspectorGroup::GuiInspectorGroup() : mBuildingRows(false)
 {
    mBounds.set(0, 0, 200, 20);
    mCanSave = false;
 }
 
 GuiInspectorGroup::GuiInspectorGroup(SimObject* target, StringTableEntry groupName, GuiInspector* parent)
-   : mTarget(target), mParent(parent), mContentStack(nullptr), mBuildingRows(false)
+   : mTarget(target), mParent(parent), mBuildingRows(false)
 {
    mCaption = StringTable->insert(groupName ? groupName : "");
    mBounds.set(0, 0, 200, 20);
@@ -364,6 +333,12 @@ bool GuiInspectorGroup::inspectGroup()
    SimObject* target = mTarget;
    if (!target || !mContentStack)
       return false;
+   // The rows' scripts (their editors' onAdd and onWake, a typed editor's
+   // selection) may delete this group, its stack, its inspector or the
+   // target: the build stops with the rows made so far.
+   SimObjectPin self(this);
+   SimObjectPin targetPin(target);
+   const auto building = [&]() { return self.alive() && targetPin.alive() && !mContentStack.isNull(); };
 
    mContentStack->freeze(true);
    mBuildingRows = true;
@@ -397,6 +372,8 @@ bool GuiInspectorGroup::inspectGroup()
          delete row;
          return;
       }
+      if (!building())
+         return;
       mFields.push_back(row);
       mContentStack->addObject(row);
       added = true;
@@ -404,6 +381,8 @@ bool GuiInspectorGroup::inspectGroup()
 
    for (const AbstractClassRep::Field& field : target->getFieldList())
    {
+      if (!building())
+         break;
       if (field.type == AbstractClassRep::StartGroupFieldType ||
           field.type == AbstractClassRep::EndGroupFieldType)
       {
@@ -425,7 +404,7 @@ bool GuiInspectorGroup::inspectGroup()
             makeRow(field, nullptr);
          continue;
       }
-      for (S32 i = 0; i < field.elementCount; i++)
+      for (S32 i = 0; i < field.elementCount && building(); i++)
       {
          char index[16];
          dSprintf(index, sizeof(index), "%d", i);
@@ -439,9 +418,14 @@ bool GuiInspectorGroup::inspectGroup()
 
    mBuildingRows = false;
    mRowProfiles.clear();
-   mContentStack->freeze(false);
-   mContentStack->updatePanes();
-   if (added || mFields.empty())
+   if (!self.alive())
+      return false;
+   if (!mContentStack.isNull())
+   {
+      mContentStack->freeze(false);
+      mContentStack->updatePanes();
+   }
+   if (self.alive() && (added || mFields.empty()))
    {
       sizeToContents();
       setUpdate();

@@ -8,10 +8,12 @@
 // system; a declared-field write is bracketed by the target's inspect-apply
 // hooks, which reach the GUI editor for controls at design time.
 //
-// Rows outlive nothing they point at: the target is a deletion-safe
-// reference, and while a row writes (and so runs the editor's script
-// callbacks) its inspector defers clearing its groups until the write has
-// returned; a row deleted meanwhile is freed only after its write.
+// Rows outlive nothing they point at: the target, the editors and the
+// stacks are deletion-safe references. The scripts that building the rows
+// and writing a value run (the editors' own callbacks, the inspect-apply
+// hooks) may delete rows, groups, the inspector or the target: what they
+// delete is gone for script at once, its memory waits for the engine code
+// still using it, and that code stops when what it works on went.
 
 #include <string>
 #include <utility>
@@ -33,10 +35,6 @@ class GuiInspector : public GuiStackControl
 protected:
    Vector<GuiInspectorGroup*> mGroups;
    SimObjectPtr<SimObject> mTarget;
-   /// Rows of this inspector writing now (their hooks may run script).
-   S32 mWriteDepth;
-   /// Groups cleared while a row was writing, freed when the write returns.
-   std::vector<SimObjectPtr<GuiInspectorGroup>> mRetiredGroups;
 
    /// The group captioned so (without case), or null.
    GuiInspectorGroup* findExistentGroup(const char* caption);
@@ -44,33 +42,24 @@ protected:
    GuiInspectorGroup* newFieldGroup(SimObject* object, StringTableEntry caption);
    /// Registers the group and stacks it; false (and deleted) on failure.
    bool addGroup(GuiInspectorGroup* group);
-   void freeRetiredGroups();
 
 public:
    GuiInspector();
-   ~GuiInspector() override;
    DECLARE_CONOBJECT(GuiInspector);
 
    bool onAdd() override;
-   /// Groups set aside for a write go with the inspector, even while its
-   /// memory is kept for the engine code of that write.
-   void onRemove() override;
    void parentResized(const Point2I& oldParentExtent, const Point2I& newParentExtent) override;
 
    /// Shows the object: refreshes every group for the same target, else
    /// rebuilds the groups. Needs a canvas above; keeps its key focus.
    void inspectObject(SimObject* object);
-   /// Drops the target and deletes every group (later, while a row writes).
+   /// Drops the target and deletes every group.
    void clearGroups();
    SimObject* getInspectObject() const { return mTarget; }
    const Vector<GuiInspectorGroup*>& getGroups() const { return mGroups; }
 
    /// Drops a group that is going (deleted by a script, say).
    void forgetGroup(GuiInspectorGroup* group);
-
-   /// Brackets a row's write: groups cleared inside wait for its end.
-   void beginWrite() { mWriteDepth++; }
-   void endWrite();
 };
 
 class GuiInspectorGroup : public GuiRolloutCtrl
@@ -81,7 +70,7 @@ protected:
    SimObjectPtr<SimObject> mTarget;
    SimObjectPtr<GuiInspector> mParent;
    Vector<GuiInspectorField*> mFields;
-   GuiStackControl* mContentStack;
+   SimObjectPtr<GuiStackControl> mContentStack;
    /// While the rows are built: the profiles they named so far, so that
    /// each new row does not look the same names up again.
    bool mBuildingRows;
@@ -139,9 +128,7 @@ protected:
    SimObjectPtr<SimObject> mTarget;
    const AbstractClassRep::Field* mFieldRecord;
    StringTableEntry mArrayIndex;
-   GuiControl* mEditControl;
-   /// Nesting of this row's writes; its deletion is held while above 0.
-   S32 mWriting;
+   SimObjectPtr<GuiControl> mEditControl;
 
    /// The caption column width for the row's current width.
    S32 captionWidth() const { return mBounds.extent.x * smCaptionWidth / 100; }
@@ -159,8 +146,8 @@ protected:
    /// The edit beside the picker button, the button at the right edge.
    void placePickerControls(GuiControl* button);
 
-   /// Runs write() with the row kept alive and its inspector's groups kept
-   /// in place; false when the row went during the write.
+   /// Runs write() with the row's memory kept while the hooks' scripts run;
+   /// false when the row went during the write.
    bool guardedWrite(void (*write)(GuiInspectorField*, const char*), const char* value);
 
 public:

@@ -1,6 +1,5 @@
 // The dynamic-fields group and its rows: rebuilding from the target's
-// field dictionary, adding, renaming and deleting fields, and freeing the
-// rows a rebuild threw out once its command has returned.
+// field dictionary, adding, renaming and deleting fields.
 
 #include "gui/editor/guiInspectorDynamicField.h"
 
@@ -16,34 +15,14 @@
 IMPLEMENT_CONOBJECT(GuiInspectorDynamicGroup);
 IMPLEMENT_CONOBJECT(GuiInspectorDynamicField);
 
-namespace
-{
-/// Frees the rows a rebuild threw out, on the next pass of the event queue.
-class RetiredRowsEvent : public SimEvent
-{
-public:
-   void process(SimObject* object) override
-   {
-      if (GuiInspectorDynamicGroup* group = dynamic_cast<GuiInspectorDynamicGroup*>(object))
-         group->freeRetiredRows();
-   }
-};
-}
-
 //---------------------------------------------------------------- group
 
-GuiInspectorDynamicGroup::GuiInspectorDynamicGroup() : mAddButtonRow(nullptr), mFreePosted(false) {}
+GuiInspectorDynamicGroup::GuiInspectorDynamicGroup() {}
 
 GuiInspectorDynamicGroup::GuiInspectorDynamicGroup(SimObject* target, StringTableEntry groupName,
                                                    GuiInspector* parent)
-   : Parent(target, groupName, parent), mAddButtonRow(nullptr), mFreePosted(false)
+   : Parent(target, groupName, parent)
 {
-}
-
-void GuiInspectorDynamicGroup::onRemove()
-{
-   freeRetiredRows();
-   Parent::onRemove();
 }
 
 bool GuiInspectorDynamicGroup::createContent()
@@ -84,36 +63,13 @@ bool GuiInspectorDynamicGroup::createContent()
 
 void GuiInspectorDynamicGroup::clearFields()
 {
-   std::vector<SimObject*> members;
+   // The rows' removal scripts may delete other rows: walk references.
+   std::vector<SimObjectPtr<GuiControl>> rows;
    for (SimObject* obj : *mContentStack)
-      if (obj != mAddButtonRow)
-         members.push_back(obj);
-   for (SimObject* obj : members)
-   {
-      GuiControl* row = dynamic_cast<GuiControl*>(obj);
-      if (!row)
-         continue;
-      // The GUI group owns the row until it is freed.
-      if (Sim::gGuiGroup)
-         Sim::gGuiGroup->addObject(row);
-      else
-         mContentStack->removeObject(row);
-      mRetiredRows.push_back(row);
-   }
+      if (obj != mAddButtonRow.getObject() && !obj->isDead())
+         rows.emplace_back(static_cast<GuiControl*>(obj));
    mFields.clear();
-   if (!mRetiredRows.empty() && !mFreePosted)
-   {
-      mFreePosted = true;
-      Sim::postCurrentEvent(this, new RetiredRowsEvent);
-   }
-}
-
-void GuiInspectorDynamicGroup::freeRetiredRows()
-{
-   mFreePosted = false;
-   std::vector<SimObjectPtr<GuiControl>> retired;
-   retired.swap(mRetiredRows);
-   for (SimObjectPtr<GuiControl>& row : retired)
+   for (SimObjectPtr<GuiControl>& row : rows)
       if (!row.isNull())
          row->deleteObject();
 }
@@ -123,8 +79,15 @@ bool GuiInspectorDynamicGroup::inspectGroup()
    SimObject* target = mTarget;
    if (!target || !mContentStack)
       return false;
+   // The rows' scripts (removal, their editors' onAdd and onWake) may delete
+   // this group, its stack or the target: the build stops there.
+   SimObjectPin self(this);
+   SimObjectPin targetPin(target);
+   const auto building = [&]() { return self.alive() && targetPin.alive() && !mContentStack.isNull(); };
 
    clearFields();
+   if (!building())
+      return self.alive();
 
    std::vector<StringTableEntry> names;
    if (SimFieldDictionary* dictionary = target->getFieldDictionary())
@@ -145,14 +108,24 @@ bool GuiInspectorDynamicGroup::inspectGroup()
          delete row;
          continue;
       }
+      if (!building())
+         break;
       mFields.push_back(row);
       mContentStack->addObject(row);
+      if (!building())
+         break;
    }
-   if (mAddButtonRow)
-      mContentStack->reOrder(mAddButtonRow);
-   mContentStack->freeze(false);
-   mContentStack->updatePanes();
-   setUpdate();
+   if (!self.alive())
+      return false;
+   if (!mContentStack.isNull())
+   {
+      if (!mAddButtonRow.isNull())
+         mContentStack->reOrder(mAddButtonRow);
+      mContentStack->freeze(false);
+      mContentStack->updatePanes();
+   }
+   if (self.alive())
+      setUpdate();
    return true;
 }
 
@@ -274,6 +247,8 @@ GuiControl* GuiInspectorDynamicField::constructRenameControl()
       delete rename;
       return nullptr;
    }
+   // The delete button's registration runs scripts that may delete it.
+   SimObjectPtr<GuiControl> renameRef(rename);
    rename->setText(getFieldName());
    const std::string command = InspectorText::format(
       "if( %d.getText() !$= \"\" ) %d.renameField(%d.getText());", (S32)rename->getId(), (S32)getId(),
@@ -304,7 +279,7 @@ GuiControl* GuiInspectorDynamicField::constructRenameControl()
       mDeleteButton = button;
    }
    placeRenameControls();
-   return rename;
+   return renameRef;
 }
 
 void GuiInspectorDynamicField::placeRenameControls()

@@ -10,8 +10,9 @@
 // they never become script text: a rename accepts identifiers only, and a
 // delete button carries any other name inside an escaped string literal.
 // Rows address their field by name, so a field removed under a row reads
-// "". Rows thrown out by a rebuild are freed after the command that caused
-// it has returned (a delete button is never freed inside its own command).
+// "". A rebuild deletes the rows it throws out at once; a delete button
+// whose own command rebuilt the group keeps its memory until the command
+// has returned.
 
 #include "console/simFieldDictionary.h"
 #include "gui/editor/guiInspector.h"
@@ -21,12 +22,9 @@ class GuiInspectorDynamicGroup : public GuiInspectorGroup
    typedef GuiInspectorGroup Parent;
 
 protected:
-   GuiControl* mAddButtonRow;
-   /// Rows out of the stack, waiting for the rebuild's command to return.
-   std::vector<SimObjectPtr<GuiControl>> mRetiredRows;
-   bool mFreePosted;
+   SimObjectPtr<GuiControl> mAddButtonRow;
 
-   /// Takes every row but the add-button row out of the stack.
+   /// Deletes every row but the add-button row.
    void clearFields();
 
 public:
@@ -34,7 +32,6 @@ public:
    GuiInspectorDynamicGroup(SimObject* target, StringTableEntry groupName, GuiInspector* parent);
    DECLARE_CONOBJECT(GuiInspectorDynamicGroup);
 
-   void onRemove() override;
    bool inspectGroup() override;
    bool createContent() override;
 
@@ -43,8 +40,6 @@ public:
    /// Adds "dynamicField" (or the first free "dynamicField%03d") with
    /// "defaultValue" and rebuilds.
    void addDynamicField();
-   /// Deletes the rows earlier rebuilds threw out.
-   void freeRetiredRows();
 
    GuiControl* getAddButtonRow() const { return mAddButtonRow; }
 };

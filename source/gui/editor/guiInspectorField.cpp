@@ -18,8 +18,7 @@ IMPLEMENT_CONOBJECT(GuiInspectorField);
 IMPLEMENT_CONOBJECT(GuiInspectorDatablockField);
 
 GuiInspectorField::GuiInspectorField()
-   : mCaption(StringTable->insert("")), mParent(nullptr), mFieldRecord(nullptr), mArrayIndex(nullptr),
-     mEditControl(nullptr), mWriting(0)
+   : mCaption(StringTable->insert("")), mParent(nullptr), mFieldRecord(nullptr), mArrayIndex(nullptr)
 {
    mBounds.set(0, 0, 100, 18);
    mCanSave = false;
@@ -93,7 +92,8 @@ GuiControl* GuiInspectorField::constructEditControl()
 
 void GuiInspectorField::placeEditControl()
 {
-   if (!mEditControl)
+   // The editor's own scripts may have deleted it.
+   if (!SimObject::isAlive(mEditControl))
       return;
    const S32 cw = captionWidth();
    mEditControl->resize(Point2I(cw + 1, 1), Point2I(mBounds.extent.x - cw - 5, mBounds.extent.y - 1));
@@ -104,7 +104,8 @@ bool GuiInspectorField::onAdd()
    if (mTarget.isNull() || !Parent::onAdd())
       return false;
    mEditControl = constructEditControl();
-   if (!mEditControl)
+   // Its registration's scripts may have deleted it again.
+   if (!SimObject::isAlive(mEditControl))
       return false;
    addObject(mEditControl);
    placeEditControl();
@@ -162,7 +163,7 @@ void GuiInspectorField::onRender(Point2I offset, const RectI& updateRect)
 
 void GuiInspectorField::updateValue(const char* value)
 {
-   if (GuiTextEditCtrl* edit = dynamic_cast<GuiTextEditCtrl*>(mEditControl))
+   if (GuiTextEditCtrl* edit = dynamic_cast<GuiTextEditCtrl*>(mEditControl.getObject()))
       edit->setText(value);
 }
 
@@ -182,21 +183,13 @@ const char* GuiInspectorField::getData()
 
 bool GuiInspectorField::guardedWrite(void (*write)(GuiInspectorField*, const char*), const char* value)
 {
-   // The value may live in a buffer the hooks' scripts overwrite.
+   // The value may live in a buffer the hooks' scripts overwrite. The hooks
+   // may delete this row (re-inspecting clears its group): it goes for
+   // script at once, and its memory outlives the write.
    const std::string text(value ? value : "");
-   SimObjectPtr<GuiInspector> inspector(getInspector());
-   if (!inspector.isNull())
-      inspector->beginWrite();
    SimObjectPin pin(this);
-   mWriting++;
-
    write(this, text.c_str());
-
-   --mWriting;
-   // Groups cleared during the write go now; this row may be among them.
-   if (!inspector.isNull())
-      inspector->endWrite();
-   return isAlive(this);
+   return pin.alive();
 }
 
 void GuiInspectorField::setData(const char* value)
@@ -207,15 +200,14 @@ void GuiInspectorField::setData(const char* value)
       [](GuiInspectorField* row, const char* text) {
          SimObjectPtr<SimObject> target(row->mTarget);
          target->inspectPreApply();
-         // The pre-apply callback may have deleted the target or this row.
+         // The pre-apply callback may have deleted the target, or this row
+         // (re-inspecting or deleting the inspector): the value still goes
+         // to a target that is there, and only a row that is there shows it.
          if (target.isNull())
             return;
-         if (!row->isDeleted())
-         {
-            target->setDataField(row->mFieldRecord->pFieldname, row->mArrayIndex, text);
-            if (!target.isNull())
-               row->updateValue(text);
-         }
+         target->setDataField(row->mFieldRecord->pFieldname, row->mArrayIndex, text);
+         if (!target.isNull() && SimObject::isAlive(row))
+            row->updateValue(text);
          if (!target.isNull())
             target->inspectPostApply();
       },

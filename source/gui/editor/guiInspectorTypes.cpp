@@ -74,7 +74,7 @@ const char* GuiInspectorTypeEnum::firstElement() const
 
 void GuiInspectorTypeEnum::updateValue(const char* value)
 {
-   if (GuiPopUpMenuCtrl* menu = dynamic_cast<GuiPopUpMenuCtrl*>(mEditControl))
+   if (GuiPopUpMenuCtrl* menu = dynamic_cast<GuiPopUpMenuCtrl*>(mEditControl.getObject()))
       menu->setText(value);
 }
 

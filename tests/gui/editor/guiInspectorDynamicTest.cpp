@@ -72,7 +72,8 @@ TEST_F(InspectorDynamicTest, PreApplyScriptMayDeleteOrReinspect)
       const char* callback;
       bool written;
    } cases[] = {
-      {"delete the inspector", "Inspector.delete();", false},
+      // The row goes with the inspector at once; the target still takes the value.
+      {"delete the inspector", "Inspector.delete();", true},
       {"inspect another object", "Inspector.inspect(Other);", true},
       {"inspect the same object", "Inspector.inspect(Target);", true},
       {"clear the inspector", "Inspector.inspect(0);", true},
