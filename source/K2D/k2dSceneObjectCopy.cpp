@@ -174,6 +174,9 @@ bool k2dSceneObject::clone(k2dSceneObject*& out, bool copyFields)
    }
    if (copyFields)
       object->assignFieldsFrom(this, StringTable->insert("scenegraph"));
+   // The copy's registration runs its scripts, which may delete this object
+   // (with the scene, say).
+   SimObjectPin source(this);
    if (!object->registerObject())
    {
       Con::warnf("k2dSceneGraph::clone() - Could not register object '%s'", getClassName());
@@ -337,12 +340,14 @@ void k2dSceneObject::copyTo(SimObject* destination)
          return;
    }
 
-   object->setSceneGraph(nullptr);
    // The polygon is copied first: the calls below may run script.
    const Vector<k2dVector> polygon = mPhysics.mCollisionPolyBasis;
    k2dSceneGraphBase* scene = getSceneGraph();
    SimObjectPin keptScene(scene ? scene->getSceneObject() : nullptr);
-   if (scene)
+   // A script that heard the copy leave its scene (or a behaviour's) may
+   // have put it into another: it stays wholly there, as a moved object
+   // does, and does not join this object's scene as well.
+   if (scene && !object->getSceneGraph())
       scene->addToScene(object, false);
    if (!copyGoesOn(object))
       return;

@@ -90,6 +90,9 @@ S32 k2dTileMap::createTileLayer(U32 countX, U32 countY, F32 sizeX, F32 sizeY)
 
 k2dTileLayer* k2dTileMap::joinNewTileLayer(k2dTileLayer* layer, k2dSceneGraphBase* scene)
 {
+   // The layer's registration and joining run its scripts, which may delete
+   // this map (or its scene, and the map with it).
+   SimObjectPin map(this);
    layer->setIsChild(true);
    if (!layer->registerObject())
    {
@@ -97,10 +100,16 @@ k2dTileLayer* k2dTileMap::joinNewTileLayer(k2dTileLayer* layer, k2dSceneGraphBas
       return nullptr;
    }
    SimObjectPtr<k2dTileLayer> alive(layer);
-   SimObjectPtr<k2dTileMap> self(this);
+   if (!map.alive())
+   {
+      // Made for the map alone: it goes with it, before it joins a scene.
+      if (alive)
+         layer->deleteObject();
+      return nullptr;
+   }
    scene->addToScene(layer, true);
    // The joining callback may have deleted either of them.
-   if (!alive || !self)
+   if (!alive || !map.alive())
       return nullptr;
    deleteNotify(layer);
    mTileLayers.push_back(layer);
