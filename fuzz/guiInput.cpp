@@ -148,29 +148,6 @@ const char* const KeyNames[] = {"return", "escape", "tab",      "backspace", "de
 const U32 KeyCount = sizeof(KeyNames) / sizeof(KeyNames[0]);
 U16 gKeys[KeyCount];
 
-struct Reader
-{
-   const uint8_t* data;
-   size_t size;
-   size_t at = 0;
-   bool more() const { return at < size; }
-   U8 next() { return at < size ? data[at++] : 0; }
-};
-
-void postInput(U16 deviceType, U16 objType, U16 objInst, F32 value, U8 action, U16 ascii, U8 modifier)
-{
-   InputEvent event;
-   event.deviceType = deviceType;
-   event.objType = objType;
-   event.objInst = objInst;
-   event.fValue = value;
-   event.action = action;
-   event.ascii = ascii;
-   event.modifier = modifier;
-   if (Canvas)
-      Canvas->processInputEvent(&event);
-}
-
 /// Empties the canvas (the screen, popups and dialogs left open), then
 /// deletes the controls made but never placed (the screen script goes on
 /// after a wake script deleted the control it was filling): nothing of one
@@ -206,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
    if (size > 4096)
       return 0;
-   Reader in{data, size};
+   fuzzSupport::GuiFuzzInput in{data, size};
    // The first byte says whether wake and sleep call back too.
    Con::setIntVariable("$Fuzz::lifeToo", in.next() & 1);
    Con::setIntVariable("$Fuzz::mode", 0);
@@ -226,41 +203,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       case 0:
       case 1:
       case 2:
-      {
-         ScreenTouchEvent touch;
-         touch.action = (U8)(op % 3 == 0 ? TouchDown : op % 3 == 1 ? TouchMove : TouchUp);
-         touch.xPos = x;
-         touch.yPos = y;
-         Canvas->processScreenTouchEvent(&touch);
+         fuzzSupport::postTouch((U8)(op % 3 == 0 ? TouchDown : op % 3 == 1 ? TouchMove : TouchUp), x, y);
          break;
-      }
       case 3:
-      {
-         MouseMoveEvent move;
-         move.xPos = x;
-         move.yPos = y;
-         move.modifier = (U8)(op >> 4);
-         Canvas->processMouseMoveEvent(&move);
+         fuzzSupport::postPointerMove(x, y, (U8)(op >> 4));
          break;
-      }
       case 4:
-         postInput(MouseDeviceType, plat::InputEvents::ButtonEventType,
+         fuzzSupport::postInput(MouseDeviceType, plat::InputEvents::ButtonEventType,
                    (U16)(plat::InputEvents::PointerButton0 + (x & 1)), y & 1 ? 1.0f : 0.0f, y & 1 ? SI_MAKE : SI_BREAK,
                    0, (U8)(op >> 4));
          break;
       case 5:
-         postInput(MouseDeviceType, (U16)(plat::InputEvents::XAxis + (x & 1)), 0, (F32)(y - 240) / 8.0f, SI_MOVE, 0,
+         fuzzSupport::postInput(MouseDeviceType, (U16)(plat::InputEvents::XAxis + (x & 1)), 0, (F32)(y - 240) / 8.0f, SI_MOVE, 0,
                    0);
          break;
       case 6:
-         postInput(MouseDeviceType, plat::InputEvents::ZAxis, 0, x & 1 ? 1.0f : -1.0f, SI_MOVE, 0, 0);
+         fuzzSupport::postInput(MouseDeviceType, plat::InputEvents::ZAxis, 0, x & 1 ? 1.0f : -1.0f, SI_MOVE, 0, 0);
          break;
       case 7:
       case 8:
       {
          const U16 key = x < 240 ? gKeys[(U32)(x < 0 ? 0 : x) % KeyCount] : (U16)(y & 0xFF);
          const U8 action = op % 12 == 7 ? (U8)SI_MAKE : (y & 1 ? (U8)SI_BREAK : (U8)plat::InputEvents::ActionRepeat);
-         postInput(KeyboardDeviceType, plat::InputEvents::KeyEventType, key, action == SI_BREAK ? 0.0f : 1.0f, action,
+         fuzzSupport::postInput(KeyboardDeviceType, plat::InputEvents::KeyEventType, key, action == SI_BREAK ? 0.0f : 1.0f, action,
                    (U16)(x & 0x7F), (U8)(op >> 4));
          break;
       }
