@@ -226,6 +226,7 @@ function FzBehavior::onUpdate(%this) { fzAct(21, %this.owner); }
 )fz";
 
 const U32 CallbackKinds = 22;
+const U32 MaxTickPasses = 24;
 const U32 Deeds = 18;
 
 // Made once: the cell image, its map, an animation over it and the
@@ -525,8 +526,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       Sim::CallScope scope;
       buildScene();
    }
-   Con::setIntVariable("$Fz::budget", 64);
+   Con::setIntVariable("$Fz::budget", 32);
 
+   // Clones that pile up where they are made all collide with one another
+   // on every tick: the ticks of one input are bounded too.
+   U32 tickPasses = 0;
    for (U32 steps = 0; in.more() && steps < 300; steps++)
    {
       const U8 op = in.next();
@@ -550,7 +554,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       {
          // Ticks of the engine's clock, as the main loop advances them.
          const U32 passes = 1 + a % 4;
-         for (U32 i = 0; i < passes; i++)
+         for (U32 i = 0; i < passes && tickPasses < MaxTickPasses; i++, tickPasses++)
          {
             const U32 ms = 16 + b % 48;
             Sim::advanceTime(ms);
