@@ -28,6 +28,7 @@
 #include "dgl/gBitmap.h"
 #include "dgl/gTexManager.h"
 #include "fuzzSupport.h"
+#include "guiFuzzSetup.h"
 #include "gui/core/guiCanvas.h"
 #include "platform/event.h"
 #include "platform/platformAssert.h"
@@ -356,28 +357,6 @@ const char* const Victims[] = {"FzSprite", "FzBox",    "FzAnim",    "FzScroller"
                                "FzOther",  "FzSceneA", "FzSceneB",  "FzWindow",   "$Fz::layer"};
 const U32 VictimCount = sizeof(Victims) / sizeof(Victims[0]);
 
-struct Reader
-{
-   const uint8_t* data;
-   size_t size;
-   size_t at = 0;
-   bool more() const { return at < size; }
-   U8 next() { return at < size ? data[at++] : 0; }
-};
-
-void postInput(U16 deviceType, U16 objType, U16 objInst, F32 value, U8 action, U8 modifier)
-{
-   InputEvent event;
-   event.deviceType = deviceType;
-   event.objType = objType;
-   event.objInst = objInst;
-   event.fValue = value;
-   event.action = action;
-   event.ascii = 0;
-   event.modifier = modifier;
-   if (Canvas)
-      Canvas->processInputEvent(&event);
-}
 
 /// A 16 x 16 image of four 8 x 8 cells, written where the image map reads it.
 bool writeCells()
@@ -516,7 +495,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    if (size > 4096)
       return 0;
    const U32 first = Sim::gNextObjectId;
-   Reader in{data, size};
+   fuzzSupport::GuiFuzzInput in{data, size};
    // The first byte says whether onAdd and onRemove call back too.
    Con::setIntVariable("$Fz::lifeToo", in.next() & 1);
    Con::setIntVariable("$Fz::budget", 0);
@@ -588,12 +567,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
          break;
       }
       case 8:
-         postInput(MouseDeviceType, plat::InputEvents::ButtonEventType,
+         fuzzSupport::postInput(MouseDeviceType, plat::InputEvents::ButtonEventType,
                    (U16)(plat::InputEvents::PointerButton0 + (a & 1)), b & 1 ? 1.0f : 0.0f,
-                   b & 1 ? SI_MAKE : SI_BREAK, (U8)(op >> 4));
+                   b & 1 ? SI_MAKE : SI_BREAK, 0, (U8)(op >> 4));
          break;
       case 9:
-         postInput(MouseDeviceType, plat::InputEvents::ZAxis, 0, a & 1 ? 1.0f : -1.0f, SI_MOVE, 0);
+         fuzzSupport::postInput(MouseDeviceType, plat::InputEvents::ZAxis, 0, a & 1 ? 1.0f : -1.0f, SI_MOVE, 0, 0);
          break;
       case 10:
          // Who a victim deed deletes, and the deeds' own switch.
