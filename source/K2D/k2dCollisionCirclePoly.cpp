@@ -78,20 +78,27 @@ bool k2dSweptCircleEdgeVertexIntersect(const k2dVector& polyPosition, const k2dV
                                        const k2dVector& q, const k2dVector& m, F32 radiusSquared,
                                        k2dPhysics::cCollisionStatus& status)
 {
-   F32 e = 1.0f;
+   // The quadratics are solved in double precision: for a long edge their
+   // constant term is the small difference of two terms of the size of
+   // |E|²|w|², whose single-precision rounding alone would put the time of
+   // impact thousandths of a unit past the contact, into the body.
+   double e = 1.0;
    bool found = false;
    k2dVector contact;
    k2dVector normal;
-   const F32 mm = m.lenSquared();
+   const double qx = q.x, qy = q.y, mx = m.x, my = m.y, r2 = radiusSquared;
+   const double mm = mx * mx + my * my;
    for (U32 i = 0; i < count; i++)
    {
       const k2dVector& p = offsets[i];
       const k2dVector& a = offsets[i == 0 ? count - 1 : i - 1];
 
       // The vertex: |q + t m - p|² = r².
-      const k2dVector w = p - q;
-      F32 root;
-      if (k2dLowestRoot(mm, -2.0f * k2dDot(m, w), w.lenSquared() - radiusSquared, e, root))
+      const double wx = (double)p.x - qx, wy = (double)p.y - qy;
+      const double ww = wx * wx + wy * wy;
+      const double mw = mx * wx + my * wy;
+      double root;
+      if (k2dLowestRootOf<double>(mm, -2.0 * mw, ww - r2, e, root))
       {
          e = root;
          contact = p;
@@ -99,25 +106,27 @@ bool k2dSweptCircleEdgeVertexIntersect(const k2dVector& polyPosition, const k2dV
          // Corners between zero-length edges have no normal of their own:
          // the direction from the vertex to the circle's centre at contact.
          if (normal.len() == 0.0f)
-            normal = q + m * root - p;
+            normal = q + m * (F32)root - p;
          found = true;
       }
 
       // The edge from p toward a; zero-length edges are only their vertex.
       const k2dVector edge = a - p;
-      const F32 c2 = edge.lenSquared();
-      if (c2 == 0.0f)
+      const double ex = edge.x, ey = edge.y;
+      const double c2 = ex * ex + ey * ey;
+      if (c2 == 0.0)
          continue;
-      const F32 c1 = k2dDot(edge, m);
-      const F32 c3 = k2dDot(edge, w);
-      if (k2dLowestRoot(c1 * c1 - mm * c2, -2.0f * c1 * c3 + 2.0f * k2dDot(m, w) * c2,
-                                               c3 * c3 + (radiusSquared - w.lenSquared()) * c2, e, root))
+      const double c1 = ex * mx + ey * my;
+      const double c3 = ex * wx + ey * wy;
+      if (k2dLowestRootOf<double>(c1 * c1 - mm * c2, -2.0 * c1 * c3 + 2.0 * mw * c2, c3 * c3 + (r2 - ww) * c2, e,
+                                  root))
       {
-         const F32 s = c1 * root - c3;
-         if (k2dIsGreaterEqual(s, 0.0f) && k2dIsLessEqual(s, c2))
+         const double s = c1 * root - c3;
+         // Within the tolerance of the edge's ends (equal within 0.0001 counts).
+         if (s > -0.0001 && s < c2 + 0.0001)
          {
             e = root;
-            contact = p + edge * (s / c2);
+            contact = p + edge * (F32)(s / c2);
             normal.set(-edge.y, edge.x);
             found = true;
          }
@@ -129,15 +138,16 @@ bool k2dSweptCircleEdgeVertexIntersect(const k2dVector& polyPosition, const k2dV
    status.mSrcContacts[0] = status.mDstContacts[0] = polyPosition + contact;
    status.mContactCount = 1;
    status.mCollisionNormal = k2dUnit(normal);
-   if (e * status.mFullTimeStep < 0.001f)
+   const F32 fraction = (F32)e;
+   if (fraction * status.mFullTimeStep < 0.001f)
    {
       status.mCollisionTimeReal = 0.0f;
       status.mCollisionTimeNorm = 0.0f;
    }
    else
    {
-      status.mCollisionTimeReal = e * status.mFullTimeStep;
-      status.mCollisionTimeNorm = e;
+      status.mCollisionTimeReal = fraction * status.mFullTimeStep;
+      status.mCollisionTimeNorm = fraction;
    }
    status.mOverlapped = false;
    status.mCollided = true;

@@ -5,6 +5,7 @@
 // caller's stack, sized for the largest polygon, so the tests allocate
 // nothing and a custom detection hook may run another test.
 
+#include <cmath>
 #include <new>
 
 #include "K2D/k2dPhysics.h"
@@ -84,20 +85,22 @@ inline bool k2dSweepStaysApart(const k2dVector& q, const k2dVector& m, F32 reach
 }
 
 /// The lowest root of a t² + b t + c = 0 in [0, maxT] (see
-/// k2dPhysics::findLowestRootInInterval); inline for the sweeps.
-inline bool k2dLowestRoot(F32 a, F32 b, F32 c, F32 maxT, F32& root)
+/// k2dPhysics::findLowestRootInInterval), in the precision of T; inline
+/// for the sweeps.
+template <class T>
+inline bool k2dLowestRootOf(T a, T b, T c, T maxT, T& root)
 {
-   const F32 disc = b * b - 4.0f * a * c;
-   if (disc < 0.0f)
+   const T disc = b * b - T(4) * a * c;
+   if (disc < T(0))
       return false;
-   const F32 q = -(b + (b < 0.0f ? -1.0f : 1.0f) * mSqrt(disc)) * 0.5f;
+   const T q = -(b + (b < T(0) ? T(-1) : T(1)) * std::sqrt(disc)) * T(0.5);
    // A root whose denominator vanishes does not exist (a linear or constant
    // equation); it is never produced as an infinity or a NaN.
-   const bool hasR1 = a != 0.0f;
-   const bool hasR2 = q != 0.0f;
-   const F32 r1 = hasR1 ? q / a : 0.0f;
-   const F32 r2 = hasR2 ? c / q : 0.0f;
-   F32 lo, hi;
+   const bool hasR1 = a != T(0);
+   const bool hasR2 = q != T(0);
+   const T r1 = hasR1 ? q / a : T(0);
+   const T r2 = hasR2 ? c / q : T(0);
+   T lo, hi;
    bool hasHi;
    if (hasR1 && hasR2)
    {
@@ -112,17 +115,22 @@ inline bool k2dLowestRoot(F32 a, F32 b, F32 c, F32 maxT, F32& root)
    }
    else
       return false;
-   if (lo >= 0.0f && lo <= maxT)
+   if (lo >= T(0) && lo <= maxT)
    {
       root = lo;
       return true;
    }
-   if (hasHi && hi >= 0.0f && hi <= maxT)
+   if (hasHi && hi >= T(0) && hi <= maxT)
    {
       root = hi;
       return true;
    }
    return false;
+}
+
+inline bool k2dLowestRoot(F32 a, F32 b, F32 c, F32 maxT, F32& root)
+{
+   return k2dLowestRootOf<F32>(a, b, c, maxT, root);
 }
 
 /// What every shape test does first.

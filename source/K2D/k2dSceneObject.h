@@ -481,8 +481,9 @@ public:
 
 private:
    /// One candidate's bodies tested against this object's, the collisions
-   /// found appended to the status list.
-   void collectCollisions(F32 elapsedTime, const RectF& area);
+   /// found appended to the status list. The collision check passes over
+   /// the contacts its stepping loop set aside; casts see every body.
+   void collectCollisions(F32 elapsedTime, const RectF& area, bool passSetAside = false);
    /// Releases a mounted child whose link point went away (it keeps its place).
    void releaseChildrenOfLinkPoint(U32 mountID);
 

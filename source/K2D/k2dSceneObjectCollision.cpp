@@ -42,6 +42,119 @@ void addCandidate(k2dSceneObject* candidate, void* data)
 {
    static_cast<Vector<k2dSceneObject*>*>(data)->push_back(candidate);
 }
+
+/// How fast the source moves into the destination along the record's
+/// normal (negative when they separate).
+F32 approachSpeed(const k2dPhysics& source, const k2dPhysics& destination, const k2dVector& normal)
+{
+   return -k2dDot(source.getGrossLinearVelocity() - destination.getGrossLinearVelocity(), normal);
+}
+
+/// Below this speed the bodies count as not approaching each other.
+const F32 SeparationTolerance = 0.0001f;
+
+/// The acceleration the object's constant forces (its own and the scene's)
+/// give its body each tick, as the integration applies them; none for a
+/// body that is not the object's own (a tile) or that cannot move.
+F32 constantAcceleration(const k2dSceneObject& object, const k2dPhysics& body)
+{
+   const k2dPhysics& own = object.getParentPhysics();
+   if (&own != &body || !object.mUsesPhysics || object.getIsRigidlyMounted() || own.getImmovable() ||
+       mFabs(own.getMass()) < 0.0001f || own.getPhysicsSuppress())
+      return 0.0f;
+   k2dSceneGraphBase* scene = object.getSceneGraph();
+   k2dVector force = scene ? scene->getConstantForce() : k2dVector(0.0f, 0.0f);
+   if (scene && scene->getGraviticConstantForce())
+      force *= own.getMass();
+   force += own.getGraviticConstantForce() ? own.getConstantForce() * own.getMass() : own.getConstantForce();
+   return force.len() * mFabs(own.getForceScale() * own.getInverseMass());
+}
+
+/// The contacts one object's stepping loop has set aside: contacts at the
+/// start of the rest of the step that its response left not approaching.
+/// The rest of the step is swept again without them, as long as the bodies
+/// still do not approach each other, so that a body touching a wall moves on
+/// along it or away from it instead of stopping there. The loop installs it
+/// for its own sweeps; scripts' casts never see it.
+class k2dSetAsideContacts
+{
+public:
+   /// At most this many contacts are set aside in one step; any more use
+   /// up rounds of the loop as every other contact does.
+   enum { Capacity = 8 };
+
+   k2dSetAsideContacts(const k2dSceneObject* object, F32 tickElapsed)
+      : mObject(object), mTickElapsed(tickElapsed), mOuter(sCurrent)
+   {
+      sCurrent = this;
+   }
+   ~k2dSetAsideContacts() { sCurrent = mOuter; }
+   k2dSetAsideContacts(const k2dSetAsideContacts&) = delete;
+   k2dSetAsideContacts& operator=(const k2dSetAsideContacts&) = delete;
+
+   /// The set-aside contacts of the object's own loop, if it runs one.
+   static const k2dSetAsideContacts* of(const k2dSceneObject* object)
+   {
+      for (const k2dSetAsideContacts* c = sCurrent; c; c = c->mOuter)
+         if (c->mObject == object)
+            return c;
+      return nullptr;
+   }
+
+   F32 getTickElapsed() const { return mTickElapsed; }
+
+   /// Sets the record's destination aside when the source does not move
+   /// into it; false when it does, or when no more can be set aside.
+   bool add(const k2dPhysics::cCollisionStatus& status)
+   {
+      if (mCount == Capacity || !status.mDstObject ||
+          approachSpeed(*status.mSrcPhysics, *status.mDstPhysics, status.mCollisionNormal) > SeparationTolerance)
+         return false;
+      mBodies[mCount] = status.mDstPhysics;
+      mOwners[mCount] = ownerOf(status.mDstObject)->getId();
+      mNormals[mCount] = status.mCollisionNormal;
+      ++mCount;
+      return true;
+   }
+
+   /// Whether the candidate's body is passed over by the source's sweep:
+   /// it was set aside and the two still do not approach each other.
+   bool skips(const k2dPhysics& source, const k2dSceneObject* candidate, const k2dPhysics* body) const
+   {
+      for (U32 i = mCount; i-- > 0;)
+         if (mBodies[i] == body && mOwners[i] == candidate->getId())
+            return approachSpeed(source, *body, mNormals[i]) <= SeparationTolerance;
+      return false;
+   }
+
+private:
+   static k2dSetAsideContacts* sCurrent;
+   const k2dSceneObject* mObject;
+   F32 mTickElapsed;
+   k2dSetAsideContacts* mOuter;
+   U32 mCount = 0;
+   const k2dPhysics* mBodies[Capacity];
+   SimObjectId mOwners[Capacity];
+   k2dVector mNormals[Capacity];
+};
+
+k2dSetAsideContacts* k2dSetAsideContacts::sCurrent = nullptr;
+
+/// Whether a RIGID contact at time 0 (not overlapped) is an impact: the
+/// bodies approach each other faster than one tick of their constant forces
+/// (gravity among them) can make them, with a small margin. Slower ones are
+/// bodies resting on each other, and are clamped. The records of a custom
+/// detection are taken as the hook gives them.
+bool isRigidImpact(const k2dPhysics::cCollisionStatus& status, F32 tickElapsed)
+{
+   if (status.mSrcPhysics->getCollisionDetectionMode() == k2dPhysics::CUSTOM_DETECTION)
+      return false;
+   const F32 gained = (constantAcceleration(*ownerOf(status.mSrcObject), *status.mSrcPhysics) +
+                       constantAcceleration(*ownerOf(status.mDstObject), *status.mDstPhysics)) *
+                      tickElapsed;
+   return approachSpeed(*status.mSrcPhysics, *status.mDstPhysics, status.mCollisionNormal) >
+          gained * 1.1f + 0.001f;
+}
 } // namespace
 
 //------------------------------------------------------------------ switches
@@ -228,6 +341,7 @@ void k2dSceneObject::updateLocalPhysics(F32 elapsedTime)
    F32 remaining = elapsedTime;
    U32 counter = 0;
    const k2dWatch self(this);
+   k2dSetAsideContacts setAside(this, elapsedTime);
    do
    {
       updateSpatialConfig(false);
@@ -247,6 +361,13 @@ void k2dSceneObject::updateLocalPhysics(F32 elapsedTime)
          if (iterations == 1)
             iterations = 2;
       }
+      else if (status.mCollisionTimeReal == 0.0f && setAside.add(status))
+      {
+         // A contact at the start whose response left the bodies apart or
+         // sliding: it does not use up the step, the rest of which is swept
+         // again without it.
+         continue;
+      }
       else
       {
          mPhysics.updateSpatials(status.mCollisionTimeReal, true);
@@ -262,8 +383,9 @@ void k2dSceneObject::updateLocalPhysics(F32 elapsedTime)
 
 //------------------------------------------------------------------ one check
 
-void k2dSceneObject::collectCollisions(F32 elapsedTime, const RectF& area)
+void k2dSceneObject::collectCollisions(F32 elapsedTime, const RectF& area, bool passSetAside)
 {
+   const k2dSetAsideContacts* setAside = passSetAside ? k2dSetAsideContacts::of(this) : nullptr;
    for (k2dSceneObject* candidate : mPotentialCollisionObjects)
    {
       if (candidate->mCollisionSuppress || !candidate->mCollisionActiveReceive)
@@ -271,6 +393,8 @@ void k2dSceneObject::collectCollisions(F32 elapsedTime, const RectF& area)
       const Vector<k2dPhysics*>& bodies = candidate->getCollisionAreaPhysics(area);
       for (k2dPhysics* body : bodies)
       {
+         if (setAside && setAside->skips(mPhysics, candidate, body))
+            continue;
          k2dPhysics::cCollisionStatus status;
          status.mSrcObject = this;
          status.mSrcPhysics = &mPhysics;
@@ -314,7 +438,7 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
       status.mSrcObject = this;
       status.mSrcPhysics = &mPhysics;
       stats.objectsPotentialCollisions += mPotentialCollisionObjects.size();
-      collectCollisions(elapsedTime, area);
+      collectCollisions(elapsedTime, area, true);
 
       if (!mCollisionPhysicsSend || mPhysics.getPhysicsSuppress() || mIsTrigger)
       {
@@ -348,7 +472,9 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
       const bool rigid =
          (status.mSrcSolve && mPhysics.getCollisionResponseMode() == k2dPhysics::RIGID) ||
          (status.mDstSolve && status.mDstPhysics->getCollisionResponseMode() == k2dPhysics::RIGID);
-      if (rigid && !status.mOverlapped && status.mCollisionTimeReal == 0.0f)
+      const k2dSetAsideContacts* stepping = k2dSetAsideContacts::of(this);
+      if (rigid && !status.mOverlapped && status.mCollisionTimeReal == 0.0f &&
+          !isRigidImpact(status, stepping ? stepping->getTickElapsed() : elapsedTime))
       {
          k2dPhysics::resolveClampCollision(status.mSrcSolve, status.mDstSolve, status, 0);
          k2dPhysics::backAway(status);
