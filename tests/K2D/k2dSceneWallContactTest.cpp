@@ -102,7 +102,7 @@ TEST_F(K2DWallContactTest, BallsThrownAtWallsOfAnyLengthLeaveOrSlideAlong)
 
             std::vector<S32> contactTick(Balls, -1);
             std::vector<k2dVector> before(Balls);
-            U32 frozen = 0, slowed = 0, through = 0, notSliding = 0;
+            U32 frozen = 0, slowed = 0, overlapping = 0, notSliding = 0;
             for (U32 t = 0; t < Ticks; ++t)
             {
                for (U32 i = 0; i < Balls; ++i)
@@ -113,8 +113,10 @@ TEST_F(K2DWallContactTest, BallsThrownAtWallsOfAnyLengthLeaveOrSlideAlong)
                   const k2dSceneObject* b = balls[i];
                   const k2dVector& p = position(b);
                   const k2dVector& v = velocity(b);
-                  if (p.x + reachX(b) > face + 0.001f && std::fabs(p.y - wallCentre.y) < length * 0.5f)
-                     ++through;
+                  // Beside the face a ball stops short of it, never in it (a
+                  // sliding ball stays there).
+                  if (p.x + reachX(b) > face && std::fabs(p.y - wallCentre.y) < length * 0.5f)
+                     ++overlapping;
                   if (contactTick[i] < 0)
                   {
                      if (!v.isEqual(throwVelocity))
@@ -157,7 +159,7 @@ TEST_F(K2DWallContactTest, BallsThrownAtWallsOfAnyLengthLeaveOrSlideAlong)
             EXPECT_EQ(missed, 0u) << row;
             EXPECT_EQ(frozen, 0u) << row;
             EXPECT_EQ(slowed, 0u) << row;
-            EXPECT_EQ(through, 0u) << row;
+            EXPECT_EQ(overlapping, 0u) << row;
             EXPECT_EQ(stayed, 0u) << row;
             EXPECT_EQ(notMirrored, 0u) << row;
             EXPECT_EQ(notSliding, 0u) << row;
