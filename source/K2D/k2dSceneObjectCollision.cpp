@@ -140,20 +140,45 @@ private:
 
 k2dSetAsideContacts* k2dSetAsideContacts::sCurrent = nullptr;
 
+/// The velocity of a body's point (its turn included), as the RIGID
+/// response sees it.
+k2dVector pointVelocity(const k2dPhysics& body, const k2dVector& point)
+{
+   const k2dVector r = point - body.getPosition();
+   const F32 w = -mDegToRad(body.getGrossAngularVelocity());
+   return body.getGrossLinearVelocity() + k2dVector(w * r.y, -w * r.x);
+}
+
 /// Whether a RIGID contact at time 0 (not overlapped) is an impact: the
-/// bodies approach each other faster than one tick of their constant forces
-/// (gravity among them) can make them, with a small margin. Slower ones are
-/// bodies resting on each other, and are clamped. The records of a custom
-/// detection are taken as the hook gives them.
+/// bodies' points of contact approach each other faster than one tick of
+/// their constant forces (gravity among them) can make them, with a small
+/// margin. Slower ones are bodies resting on each other, and are clamped.
+/// The records of a custom detection are taken as the hook gives them.
 bool isRigidImpact(const k2dPhysics::cCollisionStatus& status, F32 tickElapsed)
 {
-   if (status.mSrcPhysics->getCollisionDetectionMode() == k2dPhysics::CUSTOM_DETECTION)
+   const k2dPhysics& source = *status.mSrcPhysics;
+   const k2dPhysics& destination = *status.mDstPhysics;
+   if (source.getCollisionDetectionMode() == k2dPhysics::CUSTOM_DETECTION)
       return false;
-   const F32 gained = (constantAcceleration(*ownerOf(status.mSrcObject), *status.mSrcPhysics) +
-                       constantAcceleration(*ownerOf(status.mDstObject), *status.mDstPhysics)) *
+   // The contact the response will use (two are averaged into one).
+   k2dVector sourceContact = source.getPosition();
+   k2dVector destinationContact = destination.getPosition();
+   if (status.mContactCount == 1)
+   {
+      sourceContact = status.mSrcContacts[0];
+      destinationContact = status.mDstContacts[0];
+   }
+   else if (status.mContactCount == 2)
+   {
+      sourceContact = (status.mSrcContacts[0] + status.mSrcContacts[1]) * 0.5f;
+      destinationContact = (status.mDstContacts[0] + status.mDstContacts[1]) * 0.5f;
+   }
+   const F32 approach = -k2dDot(pointVelocity(source, sourceContact) - pointVelocity(destination, destinationContact),
+                                status.mCollisionNormal);
+   const F32 gained = (constantAcceleration(*ownerOf(status.mSrcObject), source) +
+                       constantAcceleration(*ownerOf(status.mDstObject), destination)) *
                       tickElapsed;
-   return approachSpeed(*status.mSrcPhysics, *status.mDstPhysics, status.mCollisionNormal) >
-          gained * 1.1f + 0.001f;
+   return approach > gained * 1.1f + 0.001f;
 }
 } // namespace
 

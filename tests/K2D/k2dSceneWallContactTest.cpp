@@ -198,6 +198,32 @@ TEST_F(K2DWallContactTest, BallStartedInTheContactBandMovesAway)
       }
 }
 
+//------------------------------------------------------------------ a spinning box
+
+TEST_F(K2DWallContactTest, SpinningBoxTouchingAWallKeepsMoving)
+{
+   // A RIGID box turned 20 degrees meets a wall with its corner within the
+   // first millisecond of the tick. Its centre heads into the wall, but its
+   // spin carries the corner away from it: the contact is no impact (the
+   // impulse would do nothing) and is clamped; the box slides on along the
+   // wall rather than stopping for the tick.
+   k2dSceneObject* w = wall(k2dVector(110.0f, 0.0f), k2dVector(20.0f, 2000.0f));
+   k2dSceneObject* b = ball(k2dVector(0.0f, 0.0f), k2dVector(50.0f, 100.0f), k2dPhysics::POLYGON, k2dPhysics::RIGID);
+   b->setRotation(20.0f);
+   b->getParentPhysics().setGrossAngularVelocity(-2000.0f);
+   // The corner farthest along x sits 7.6903 right of the centre, 0.02 short of the face.
+   const F32 cornerX = 6.0f * (mCos(mDegToRad(20.0f)) + mSin(mDegToRad(20.0f)));
+   b->setPosition(k2dVector(100.0f - 0.02f - cornerX, 0.0f));
+   b->updateSpatialConfig(true);
+   tick(1);
+   EXPECT_NEAR(position(b).y, 100.0f * Tick, 0.01f);
+   EXPECT_LE(position(b).x, 100.0f - 0.02f - cornerX + 0.001f);
+   EXPECT_NEAR(velocity(b).x, 0.0f, 0.0001f);
+   EXPECT_NEAR(velocity(b).y, 100.0f, 0.0001f);
+   b->deleteObject();
+   w->deleteObject();
+}
+
 //------------------------------------------------------------------ a corner
 
 TEST_F(K2DWallContactTest, BallInOneWallsBandStopsAtTheNextWall)
