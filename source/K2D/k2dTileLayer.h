@@ -218,6 +218,9 @@ public:
    void renderArbitraryAngleObject(const RectF& view, const RectF& clip);
    /// Cells drawn by the last frame (tests and statistics).
    U32 getTilesDrawn() const { return mTilesDrawn; }
+   /// Rows and cells the last draw's or collision query's walk went
+   /// through, with the grid lines the draw drew (tests and statistics).
+   U64 getCellsWalked() const { return mCellsWalked; }
 
 private:
    struct tCellDraw;
@@ -287,6 +290,7 @@ private:
    };
    Vector<tPendingScript> mPendingScripts;
    U32 mTilesDrawn;
+   U64 mCellsWalked;
    U32 mDebugMaskDrawn;
 
    tTileObject*& cell(U32 x, U32 y) const { return mGrid[x + y * mTileCountX]; }
