@@ -171,9 +171,10 @@ public:
    bool loadStream(Stream& stream, k2dSceneGraphBase* scene, tSerialiseList& objects, bool keepDrawOrder) override;
    bool saveTileLayer(const char* fileName);
    bool loadTileLayer(const char* fileName);
-   /// The "LayerFile" setter: "-" empties the field; otherwise the file is
-   /// loaded into this layer's scene (or the scene being built). False when
-   /// the field keeps what the setter left in it.
+   /// The "LayerFile" setter: "-" empties the field and an empty value
+   /// loads nothing; otherwise the file is loaded into this layer's scene
+   /// (or the scene being built). False when the field keeps what the
+   /// setter left in it.
    bool setLayerFile(const char* value);
    StringTableEntry getLayerFile() const { return mLayerFile; }
 
