@@ -35,7 +35,7 @@ k2dTileLayer::k2dTileLayer()
      mPostTickScroll(0.0f, 0.0f), mRenderScroll(0.0f, 0.0f), mGridActive(false), mScriptIconActive(false),
      mCustomIconActive(false), mCursorIconActive(false), mCursorBlinkTime(0.25f), mCursorBlinkTimer(0.0f),
      mCursorShown(true), mCursorX(0), mCursorY(0), mTileLayerSerialiseID(1),
-     mTileLayerStreamTag(k2dMakeStreamTag("2DTL")), mTilesDrawn(0), mDebugMaskDrawn(0), mEmptyText(emptyText()), mpOwner(nullptr)
+     mTileLayerStreamTag(k2dMakeStreamTag("2DTL")), mTilesDrawn(0), mCellsWalked(0), mDebugMaskDrawn(0), mEmptyText(emptyText()), mpOwner(nullptr)
 {
    mCollisionSendAllowed = false;
 }

@@ -171,9 +171,10 @@ public:
    bool loadStream(Stream& stream, k2dSceneGraphBase* scene, tSerialiseList& objects, bool keepDrawOrder) override;
    bool saveTileLayer(const char* fileName);
    bool loadTileLayer(const char* fileName);
-   /// The "LayerFile" setter: "-" empties the field; otherwise the file is
-   /// loaded into this layer's scene (or the scene being built). False when
-   /// the field keeps what the setter left in it.
+   /// The "LayerFile" setter: "-" empties the field and an empty value
+   /// loads nothing; otherwise the file is loaded into this layer's scene
+   /// (or the scene being built). False when the field keeps what the
+   /// setter left in it.
    bool setLayerFile(const char* value);
    StringTableEntry getLayerFile() const { return mLayerFile; }
 
@@ -218,6 +219,9 @@ public:
    void renderArbitraryAngleObject(const RectF& view, const RectF& clip);
    /// Cells drawn by the last frame (tests and statistics).
    U32 getTilesDrawn() const { return mTilesDrawn; }
+   /// Rows and cells the last draw's or collision query's walk went
+   /// through, with the grid lines the draw drew (tests and statistics).
+   U64 getCellsWalked() const { return mCellsWalked; }
 
 private:
    struct tCellDraw;
@@ -287,6 +291,7 @@ private:
    };
    Vector<tPendingScript> mPendingScripts;
    U32 mTilesDrawn;
+   U64 mCellsWalked;
    U32 mDebugMaskDrawn;
 
    tTileObject*& cell(U32 x, U32 y) const { return mGrid[x + y * mTileCountX]; }

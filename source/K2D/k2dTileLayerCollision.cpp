@@ -284,6 +284,7 @@ bool k2dTileLayer::checkCollisionSend(F32, k2dPhysics::cCollisionStatus& status,
 const Vector<k2dPhysics*>& k2dTileLayer::getCollisionAreaPhysics(const RectF& area)
 {
    mCollisionAreaPhysics.clear();
+   mCellsWalked = 0;
    if (!mGrid)
       return mCollisionAreaPhysics;
    RectF clipped = area;

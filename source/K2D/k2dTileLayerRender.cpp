@@ -47,9 +47,10 @@ bool usableIcons(const k2dImageMapDatablock* icons)
 /// Grid lines from the first cell's corner along two axis steps: one per
 /// column and one per row, none on the far right and bottom edges; each
 /// spans the whole grid. Only the lines of the columns firstColumn ..
-/// endColumn - 1 and the rows firstRow .. endRow - 1 are drawn.
-void drawGridLines(const k2dVector& first, const k2dVector& stepX, const k2dVector& stepY, S32 columns, S32 rows,
-                   S32 firstColumn, S32 endColumn, S32 firstRow, S32 endRow)
+/// endColumn - 1 and the rows firstRow .. endRow - 1 are drawn. The count
+/// of lines drawn.
+U32 drawGridLines(const k2dVector& first, const k2dVector& stepX, const k2dVector& stepY, S32 columns, S32 rows,
+                  S32 firstColumn, S32 endColumn, S32 firstRow, S32 endRow)
 {
    glDisable(GL_TEXTURE_2D);
    glDisable(GL_BLEND);
@@ -63,6 +64,35 @@ void drawGridLines(const k2dVector& first, const k2dVector& stepX, const k2dVect
       const k2dVector left = first + stepY * (F32)r;
       drawLine(left, left + stepX * (F32)columns);
    }
+   return (U32)getMax(0, endColumn - firstColumn) + (U32)getMax(0, endRow - firstRow);
+}
+
+/// The step of one tile along a side of a layer, from the corner `from` to
+/// the corner `to`, and the side's length; false when a corner lies beyond
+/// float range and the side has no length. The float square of a length
+/// overflows for sides beyond about 1.8e19 units (and underflows for sides
+/// below about 1e-19), which would leave the step without length: such a
+/// side is measured in doubles.
+bool sideStep(const k2dVector& from, const k2dVector& to, F32 tileSize, k2dVector& step, F32& length)
+{
+   step = to - from;
+   if (std::isnormal(step.lenSquared()))
+   {
+      length = step.normalise(tileSize);
+      return true;
+   }
+   const F64 dx = (F64)to.x - from.x, dy = (F64)to.y - from.y;
+   const F64 side = std::sqrt(dx * dx + dy * dy);
+   if (!std::isfinite(side))
+   {
+      step.zero();
+      length = 0.0f;
+      return false;
+   }
+   if (side > 0.0)
+      step.set((F32)(dx / side * tileSize), (F32)(dy / side * tileSize));
+   length = (F32)getMin(side, (F64)F32_MAX);
+   return true;
 }
 }
 
@@ -253,6 +283,7 @@ void k2dTileLayer::renderWholeGrid(const RectF& view, const RectF& clip)
 void k2dTileLayer::renderZeroAngleObject(const RectF& view, const RectF& clip)
 {
    mTilesDrawn = 0;
+   mCellsWalked = 0;
    k2dSceneGraphBase* scene = getSceneGraph();
    if (!mGrid || !scene)
       return;
@@ -324,8 +355,8 @@ void k2dTileLayer::renderZeroAngleObject(const RectF& view, const RectF& clip)
    if (mGridActive)
    {
       glColor4f(0.0f, 0.0f, 0.5f, 1.0f);
-      drawGridLines(first, k2dVector(mTileSizeX, 0.0f), k2dVector(0.0f, mTileSizeY), columns, rows, 0, columns, 0,
-                    rows);
+      mCellsWalked += drawGridLines(first, k2dVector(mTileSizeX, 0.0f), k2dVector(0.0f, mTileSizeY), columns, rows,
+                                    0, columns, 0, rows);
    }
    renderCollisionDebug();
 
@@ -341,6 +372,7 @@ void k2dTileLayer::renderZeroAngleObject(const RectF& view, const RectF& clip)
 void k2dTileLayer::renderArbitraryAngleObject(const RectF& view, const RectF& clip)
 {
    mTilesDrawn = 0;
+   mCellsWalked = 0;
    if (!mGrid)
       return;
    setBlendOptions();
@@ -370,8 +402,8 @@ void k2dTileLayer::renderArbitraryAngleObject(const RectF& view, const RectF& cl
    // The grid lines take the colour that is current; those of the columns
    // and rows away from the view cannot cross it.
    if (mGridActive)
-      drawGridLines(grid.mFirst, grid.mStepX, grid.mStepY, grid.mColumns, grid.mRows, firstColumn, endColumn, firstRow,
-                    endRow);
+      mCellsWalked += drawGridLines(grid.mFirst, grid.mStepX, grid.mStepY, grid.mColumns, grid.mRows, firstColumn,
+                                    endColumn, firstRow, endRow);
    renderCollisionDebug();
 
    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
@@ -387,21 +419,22 @@ k2dTileLayer::tTurnedGrid k2dTileLayer::getTurnedGrid(const tScrollSplit& splitX
 {
    tTurnedGrid grid;
    const k2dVector* c = getWorldClipCorners();
-   grid.mStepX = c[1] - c[0];
-   grid.mStepY = c[3] - c[0];
-   const F32 width = grid.mWidth = grid.mStepX.len();
-   const F32 height = grid.mHeight = grid.mStepY.len();
-   grid.mStepX.normalise(mTileSizeX);
-   grid.mStepY.normalise(mTileSizeY);
+   const bool measuredX = sideStep(c[0], c[1], mTileSizeX, grid.mStepX, grid.mWidth);
+   const bool measuredY = sideStep(c[0], c[3], mTileSizeY, grid.mStepY, grid.mHeight);
+   const F32 width = grid.mWidth;
+   const F32 height = grid.mHeight;
    // A layer may be far longer than any walk counts (its size is a script's
    // or a file's): the counts stop at the largest S32, and only the cells
-   // around a view or area are walked (cellsOver).
+   // around a view or area are walked (cellsOver). A layer whose corners
+   // lie beyond float range has no cells that could be placed.
    grid.mColumns = k2dTileCellCount(mCeil((width + splitX.mOffset + 0.5f) / mTileSizeX));
    if (mFabs(splitX.mOffset) < 0.0001f)
       --grid.mColumns;
    grid.mRows = k2dTileCellCount(mCeil((height + splitY.mOffset + 0.5f) / mTileSizeY));
    if (mFabs(splitY.mOffset) < 0.0001f)
       --grid.mRows;
+   if (!measuredX || !measuredY)
+      grid.mColumns = grid.mRows = 0;
    grid.mFirst = c[0] - (grid.mStepX * splitX.mFraction + grid.mStepY * splitY.mFraction);
    return grid;
 }

@@ -689,8 +689,13 @@ bool k2dTileLayer::setLayerFile(const char* value)
       mLayerFile = StringTable->insert("");
       return false;
    }
+   // An empty value names no file: nothing is loaded, and the layer stays
+   // in its scene and map (a copy of a layer that came from no file, its
+   // fields copied, stays in its source's scene).
+   if (!*value)
+      return true;
    k2dSceneGraph* scene = nullptr;
-   if (*value && getSceneGraph())
+   if (getSceneGraph())
       scene = dynamic_cast<k2dSceneGraph*>(getSceneGraph()->getSceneObject());
    if (!scene || !scene->getGlobalTileMap())
    {

@@ -61,6 +61,7 @@ void k2dTileLayer::walkScrolledCells(const tScrollSplit& splitX, const tScrollSp
    draw.mDecorate = true;
    for (S32 r = firstRow; r < endRow; ++r)
    {
+      ++mCellsWalked;
       const S64 logicalY = (S64)splitY.mStart + r;
       if (!mWrapY && (logicalY < 0 || logicalY >= (S64)mTileCountY))
          continue;
@@ -74,6 +75,7 @@ void k2dTileLayer::walkScrolledCells(const tScrollSplit& splitX, const tScrollSp
          draw.mGridX = k2dTileWrapIndex((S64)splitX.mFirst + col, mTileCountX);
          draw.mLogicalX = (S32)logicalX;
          draw.mTile = cell(draw.mGridX, draw.mGridY);
+         ++mCellsWalked;
          visit(draw, col, r);
       }
    }

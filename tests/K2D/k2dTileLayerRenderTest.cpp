@@ -635,3 +635,69 @@ TEST_F(K2DTileLayerDrawTest, ALayerFileRefusedAfterItsObjectPartLeavesAHugeSizeT
    draw();
    EXPECT_LE(other->getTilesDrawn(), 40u);
 }
+
+TEST_F(K2DTileLayerDrawTest, ALayerOfAnyFiniteSizeAndAngleWalksOnlyTheCellsAroundTheViewOrArea)
+{
+   // A 4 x 4 layer of 10-unit tiles, filled, with and without collision,
+   // wrap and grid lines, given sides of every magnitude up to the largest
+   // float and turned at several angles (and not at all) through the view
+   // at the origin. Whatever the sides, a frame and a collision query of
+   // the view's area walk no more rows and cells (and the frame draws no
+   // more grid lines) than the view can meet: the view's diagonal crosses
+   // about 15 cells each way, so 18 rows of 18 cells, 18 row steps and 36
+   // lines.
+   const U64 bound = 18 * 18 + 18 + 36;
+   lookAtTheOrigin(mWindow);
+   mLayer->deleteObject();
+   k2dTileLayer* layer =
+      dynamic_cast<k2dTileLayer*>(Sim::findObject(mScene->getGlobalTileMap()->createTileLayer(4, 4, 10, 10)));
+   ASSERT_NE(layer, nullptr);
+   for (U32 y = 0; y < 4; ++y)
+      for (U32 x = 0; x < 4; ++x)
+         ASSERT_TRUE(layer->setStaticTile(x, y, "fourMap", frameOf(x, y)));
+   const RectF area(0.0f, 0.0f, 100.0f, 100.0f);
+
+   struct Case
+   {
+      k2dVector size;
+      k2dVector tileSize;
+      bool seen;   ///< cells of it are drawn in the view (and collide); far out
+                   ///< along a long side, floats place none there
+   };
+   // Long tiles too: 3,000 rows of 1e16 units, the view inside one of them.
+   const Case cases[] = {{{10.0f, 3.0e19f}, {10.0f, 1.0e16f}, false}, {{40.0f, 40.0f}, {10.0f, 10.0f}, true},
+                         {{10.0f, 1.0e19f}, {10.0f, 10.0f}, false},   {{10.0f, 1.9e19f}, {10.0f, 10.0f}, false},
+                         {{10.0f, 3.0e19f}, {10.0f, 10.0f}, false},   {{1.0e30f, 1.0e30f}, {10.0f, 10.0f}, false},
+                         {{3.0e38f, 10.0f}, {10.0f, 10.0f}, false},   {{3.4e38f, 3.4e38f}, {10.0f, 10.0f}, false},
+                         {{F32_MAX, 40.0f}, {10.0f, 10.0f}, false}};
+   for (const Case& c : cases)
+      for (F32 angle : {-216.0f, 30.0f, 90.0f, 1.0f, -0.5f, 0.0f})
+         for (U32 flags = 0; flags < 8; ++flags)
+         {
+            const bool wrap = flags & 1, grid = flags & 2, collision = flags & 4;
+            SCOPED_TRACE(::testing::Message() << "size " << c.size.x << " x " << c.size.y << ", tile " << c.tileSize.y
+                                              << ", angle " << angle << ", wrap " << wrap << ", grid lines " << grid
+                                              << ", collision " << collision);
+            ASSERT_TRUE(layer->setTileSize(c.tileSize));
+            layer->setSize(c.size);
+            layer->setRotation(angle);
+            layer->updateSpatialConfig(true);
+            layer->setWrap(wrap, wrap);
+            layer->mGridActive = grid;
+            for (U32 y = 0; y < 4; ++y)
+               for (U32 x = 0; x < 4; ++x)
+                  ASSERT_TRUE(layer->setTileCollisionActive(x, y, collision));
+            draw();
+            ASSERT_LE(layer->getCellsWalked(), bound);
+            if (c.seen)
+            {
+               EXPECT_GT(layer->getTilesDrawn(), 0u);
+            }
+            const U32 bodies = layer->getCollisionAreaPhysics(area).size();
+            ASSERT_LE(layer->getCellsWalked(), bound);
+            if (c.seen || !collision)
+            {
+               EXPECT_EQ(bodies > 0, collision);
+            }
+         }
+}
