@@ -215,25 +215,34 @@ TEST_F(ExecTest, OldOrStaleCompiledFilesAreCompiledAgain)
    }
 
    // A compiled file of this version that does not record its script's
-   // text (an earlier build wrote it), or records another text of the same
-   // length, is compiled again beside its unchanged script; the new one is
-   // used next time.
-   const std::string current = read(dso);
-   std::string otherHash = current;
-   otherHash.back() ^= 1;
-   const std::string images[] = {current.substr(0, current.size() - 12), otherHash};
-   for (const std::string& image : images)
+   // text (as earlier builds wrote them), or records another text of the
+   // same length, is compiled again beside its unchanged script, whatever
+   // the times; the new one is used next time.
+   const std::string text = "$execTestB = 5;\n";   // the script's present text
+   Compiler::CompiledFileBuffer image;
+   image.write((U32)DSO_VERSION);
    {
-      write("game/b.cs.dso", image);
+      CodeBlock compiler;
+      ASSERT_TRUE(compiler.compileToStream(image, script.c_str(), text.c_str()));
+   }
+   const std::string earlier(reinterpret_cast<const char*>(image.getBuffer()), image.getSize());
+   const U32 length = (U32)text.size();
+   const U64 otherHash = 0x0123456789abcdefull;
+   const std::string images[] = {earlier, earlier + std::string(reinterpret_cast<const char*>(&length), 4) +
+                                             std::string(reinterpret_cast<const char*>(&otherHash), 8)};
+   const std::string current = read(dso);
+   for (const std::string& planted : images)
+   {
+      write("game/b.cs.dso", planted);
       setExactTime(script, 1000000000000000000ull);
       setExactTime(dso, 1000000000000000000ull);
       {
          ConsoleCapture capture;
-         EXPECT_EQ("1", call("exec", {script.c_str()})) << image.size();
-         EXPECT_TRUE(hasLine(capture, "No DSO found! \n " + dso)) << image.size();
-         EXPECT_TRUE(hasLine(capture, "Loading compiled script " + script + ".")) << image.size();
+         EXPECT_EQ("1", call("exec", {script.c_str()})) << planted.size();
+         EXPECT_TRUE(hasLine(capture, "No DSO found! \n " + dso)) << planted.size();
+         EXPECT_TRUE(hasLine(capture, "Loading compiled script " + script + ".")) << planted.size();
       }
-      EXPECT_EQ(current, read(dso));
+      EXPECT_EQ(current, read(dso)) << planted.size();
       ConsoleCapture capture;
       EXPECT_EQ("1", call("exec", {script.c_str()}));
       EXPECT_FALSE(hasLine(capture, "No DSO found! \n " + dso));
@@ -271,6 +280,7 @@ TEST_F(ExecTest, DamagedCompiledFileIsReplacedFromTheScript)
    std::string damaged = good;
    damaged[at] = (char)0xFE;   // no such instruction
    write("game/c.cs.dso", damaged);
+   setTime(dso, 1000000000);
    ConsoleCapture capture;
    EXPECT_EQ("1", call("exec", {script.c_str()}));
    bool refused = false;
