@@ -4,6 +4,7 @@
 #include "console/codeBlock.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "console/ast.h"
 #include "console/console.h"
@@ -621,11 +622,19 @@ bool CodeBlock::readSourceRecord(const U8* data, U32 size, SourceRecord& record)
    if (!r.skipItems(1) || !r.skipItems(1) || !r.skipItems(8) || !r.skipItems(8) || !r.u32(codeSize) ||
        !r.u32(pairCount))
       return false;
-   for (U32 i = 0; i < codeSize; i++)
+   // Code words are one byte each, except 0xFF and the 32-bit value behind
+   // it: runs of one-byte words are passed over whole.
+   for (U32 words = codeSize; words;)
    {
-      U8 b;
-      if (!r.u8(b) || (b == 0xFF && !r.skip(4)))
+      const U32 run = getMin(words, r.left);
+      const U8* wide = static_cast<const U8*>(std::memchr(r.p, 0xFF, run));
+      const U32 plain = wide ? (U32)(wide - r.p) : run;
+      r.skip(plain);
+      words -= plain;
+      if (words && (!wide || !r.skip(5)))
          return false;
+      if (wide)
+         words--;
    }
    U32 identCount;
    if (pairCount > r.left / 8 || !r.skip(pairCount * 8) || !r.u32(identCount))
