@@ -21,6 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    // The version word is read (and checked) by the caller of read().
    if (size < 4)
       return 0;
+   // The record of the script text behind the identifier table, as exec
+   // looks for it before reading the code.
+   CodeBlock::SourceRecord record;
+   if (CodeBlock::readSourceRecord(data + 4, (U32)(size - 4), record))
+      (void)(record == CodeBlock::sourceRecordOf(reinterpret_cast<const char*>(data), (U32)size));
    CodeBlock* block = new CodeBlock;
    if (block->read(StringTable->insert("fuzz/file.cs"), data + 4, (U32)(size - 4)))
    {

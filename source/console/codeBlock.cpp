@@ -4,10 +4,12 @@
 #include "console/codeBlock.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "console/ast.h"
 #include "console/console.h"
 #include "console/telnetDebugger.h"
+#include "core/hash.h"
 #include "core/resManager.h"
 #include "core/stringTable.h"
 #include "platform/platformFileIO.h"
@@ -40,25 +42,10 @@ StringTableEntry seamModNameFromPath(const char*)
    return nullptr;
 }
 
-/// The time a compiled file written at `written` (by the file system's own
-/// clock) gets for a script whose time is scriptTime: the script's time,
-/// unless the file was written less than two seconds after it. A file
-/// system that keeps whole seconds (two on FAT) gives the script the same
-/// time again when it is saved once more within that step, and exec would
-/// take the old compiled file for current; such a file gets a time two
-/// seconds before its script's, which the script cannot have then, so the
-/// next exec compiles again.
-U64 compiledFileTime(U64 scriptTime, U64 written)
-{
-   const S64 NearWindow = 2000000000;   // nanoseconds
-   return (S64)written - (S64)scriptTime < NearWindow ? (U64)((S64)scriptTime - NearWindow) : scriptTime;
-}
-
 // ResManager::openFileForWrite and FileStream: the whole image is written at
 // once; a failed write leaves no file behind. Only names the resource
-// manager allows writing are written. Given its script's modification time,
-// a written file gets the time compiledFileTime makes of it.
-bool seamWriteFile(const char* path, const U8* data, U32 size, const U64* modifyTime)
+// manager allows writing are written.
+bool seamWriteFile(const char* path, const U8* data, U32 size)
 {
    if (!path || (ResourceManager && !ResourceManager->isValidWriteFileName(path)))
       return false;
@@ -69,13 +56,6 @@ bool seamWriteFile(const char* path, const U8* data, U32 size, const U64* modify
    ok = (std::fclose(f) == 0) && ok;
    if (!ok)
       std::remove(path);
-   else if (modifyTime)
-   {
-      // Unknown, the time of writing counts as near the script's.
-      U64 written = *modifyTime;
-      Platform::getFileModifyTimeExact(path, &written);
-      Platform::setFileModifyTimeExact(path, compiledFileTime(*modifyTime, written));
-   }
    return ok;
 }
 
@@ -302,14 +282,25 @@ U32 CodeBlock::sizeStatements(U32& pairCount)
    return codeSize;
 }
 
-bool CodeBlock::compile(const char* dsoName, const char* fileName, const char* script, const U64* modifyTime)
+CodeBlock::SourceRecord CodeBlock::sourceRecordOf(const char* script, U32 length)
+{
+   return {length, hash64(reinterpret_cast<const U8*>(script), length, 0)};
+}
+
+bool CodeBlock::compile(const char* dsoName, const char* fileName, const char* script, U32 length)
 {
    CompiledFileBuffer image;
    image.write((U32)DSO_VERSION);
    // After a syntax error the image holds only the version word, which no
    // reader accepts as code.
    bool ok = compileToStream(image, fileName, script);
-   if (!seamWriteFile(dsoName, image.getBuffer(), image.getSize(), modifyTime))
+   if (ok)
+   {
+      SourceRecord source = sourceRecordOf(script, length);
+      image.write(source.length);
+      image.write(sizeof(source.hash), &source.hash);
+   }
+   if (!seamWriteFile(dsoName, image.getBuffer(), image.getSize()))
       return false;
    return ok;
 }
@@ -446,6 +437,20 @@ struct ByteReader
    }
    bool u32(U32& v) { return bytes(&v, sizeof(v)); }
    bool u8(U8& v) { return bytes(&v, 1); }
+   bool skip(U32 n)
+   {
+      if (n > left)
+         return false;
+      p += n;
+      left -= n;
+      return true;
+   }
+   /// A count of items of itemSize bytes each, and skips them.
+   bool skipItems(U32 itemSize)
+   {
+      U32 count;
+      return u32(count) && count <= left / itemSize && skip(count * itemSize);
+   }
 };
 
 // A string table: 32-bit size, then that many bytes ending in a NUL.
@@ -606,6 +611,42 @@ bool CodeBlock::read(StringTableEntry fileName, const U8* data, U32 size)
    if (mLineBreakPairCount)
       calcBreakList();
    return true;
+}
+
+bool CodeBlock::readSourceRecord(const U8* data, U32 size, SourceRecord& record)
+{
+   // Walks the layout to the end of the identifier table; the record is
+   // exactly what follows it.
+   ByteReader r = {data, size};
+   U32 codeSize, pairCount;
+   if (!r.skipItems(1) || !r.skipItems(1) || !r.skipItems(8) || !r.skipItems(8) || !r.u32(codeSize) ||
+       !r.u32(pairCount))
+      return false;
+   // Code words are one byte each, except 0xFF and the 32-bit value behind
+   // it: runs of one-byte words are passed over whole.
+   for (U32 words = codeSize; words;)
+   {
+      const U32 run = getMin(words, r.left);
+      const U8* wide = static_cast<const U8*>(std::memchr(r.p, 0xFF, run));
+      const U32 plain = wide ? (U32)(wide - r.p) : run;
+      r.skip(plain);
+      words -= plain;
+      if (words && (!wide || !r.skip(5)))
+         return false;
+      if (wide)
+         words--;
+   }
+   U32 identCount;
+   if (pairCount > r.left / 8 || !r.skip(pairCount * 8) || !r.u32(identCount))
+      return false;
+   for (U32 i = 0; i < identCount; i++)
+   {
+      U32 offset;
+      if (!r.u32(offset) || !r.skipItems(4))
+         return false;
+   }
+   return r.left == sizeof(record.length) + sizeof(record.hash) && r.u32(record.length) &&
+          r.bytes(&record.hash, sizeof(record.hash));
 }
 
 //------------------------------------------------------------------ lines and breakpoints

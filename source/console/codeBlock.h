@@ -87,14 +87,31 @@ public:
    static StringTableEntry getCurrentCodeBlockFullPath();
    static StringTableEntry getCurrentCodeBlockModName();
 
-   /// Compiles a script into a compiled script file (version word 42, then
-   /// the block; after a syntax error only the version word). The block's
-   /// own code is not kept. With a modification time (nanoseconds since
-   /// 1970, the script's) the written file is given that time, or one two
-   /// seconds earlier when it was written less than two seconds after it
-   /// (so a script saved again within a file system's whole second still
-   /// differs from its compiled file).
-   bool compile(const char* dsoName, const char* fileName, const char* script, const U64* modifyTime = nullptr);
+   /// What a compiled script file records, behind its identifier table, of
+   /// the script text it was compiled from: exec runs it only for a script
+   /// of that length and hash.
+   struct SourceRecord
+   {
+      U32 length;
+      U64 hash;
+      bool operator==(const SourceRecord& other) const { return length == other.length && hash == other.hash; }
+   };
+   /// The record of a script text of length bytes (NULs included).
+   static SourceRecord sourceRecordOf(const char* script, U32 length);
+   /// The record of the bytes of a compiled script file that follow its
+   /// version word; false when the file ends at its identifier table (an
+   /// earlier build wrote it) or its layout is not whole.
+   static bool readSourceRecord(const U8* data, U32 size, SourceRecord& record);
+
+   /// Compiles a script into a compiled script file: version word 42, the
+   /// block and the record of the script's length bytes (after a syntax
+   /// error only the version word). The block's own code is not kept.
+   bool compile(const char* dsoName, const char* fileName, const char* script, U32 length);
+   /// The same for a text that ends at its first NUL.
+   bool compile(const char* dsoName, const char* fileName, const char* script)
+   {
+      return compile(dsoName, fileName, script, dStrlen(script));
+   }
    /// Compiles a script into the byte image of a compiled file (without the
    /// version word). False on a syntax error, with nothing written.
    bool compileToStream(Compiler::CompiledFileBuffer& stream, const char* fileName, const char* script);
@@ -102,7 +119,8 @@ public:
    /// its version word. Every count and size is checked against the bytes
    /// that remain and the code is verified (instructions, operands, jump
    /// targets, table offsets, name fix-ups); a truncated or hostile file is
-   /// refused with a console error and the block stays empty.
+   /// refused with a console error and the block stays empty. What follows
+   /// the identifier table (the source record) is not read.
    bool read(StringTableEntry fileName, const U8* data, U32 size);
    /// Compiles text into this block and runs it (exec from word 0). Text
    /// with nothing to run prints "Con::Evaluate(%s) failed", destroys the

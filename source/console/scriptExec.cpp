@@ -2,17 +2,18 @@
 // getDSOPath.
 //
 // A script "x.cs" compiles to "x.cs.dso" beside it (tool scripts "x.ed.cs"
-// and "x.ed.gui" to ".edso"). A compiled file is given its script's
-// modification time when it is written, and exec runs it only while the
-// script still has that time; otherwise it compiles the script first (a
-// script edited, or put back from an older copy that kept its old time, runs
-// its own text). One written less than two seconds after its script's time
-// gets a time two seconds earlier instead (CodeBlock::compile), so a script
-// saved again within the whole second a file system keeps is compiled again.
-// A compiled file without its script runs. Scripts outside the
-// application directory or under the preferences path, ".mis" files,
-// journalled runs and runs with $Scripts::ignoreDSOs set are compiled in
-// memory and never written out.
+// and "x.ed.gui" to ".edso"). A compiled file records, behind its code, the
+// length and a 64-bit hash of the script text it was compiled from, and exec
+// runs it only while the script's present text has that length and hash;
+// otherwise it compiles the script first. File times play no part: a script
+// edited within a file system's whole second, or put back from an older
+// copy with any time, runs its own text, and an unchanged script whose time
+// was touched keeps its compiled file. Scripts inside zip archives are
+// checked the same way. A compiled file without its script runs; one
+// without the record (written by an earlier build) is compiled again when
+// its script is there. Scripts outside the application directory or under
+// the preferences path, ".mis" files, journalled runs and runs with
+// $Scripts::ignoreDSOs set are compiled in memory and never written out.
 
 #include "console/scriptExec.h"
 
@@ -87,19 +88,33 @@ char* readWholeFile(const char* path, U32& size)
    return data;
 }
 
-/// The modification time of a file on disk in nanoseconds, as finely as the
-/// file system keeps it (a script rewritten within the second its compiled
-/// file was written has another time); false for archive members and files
-/// that cannot be queried.
-bool modifyTime(const char* path, U64& time)
+/// A script's whole text, read at most once and freed with its holder.
+struct ScriptText
 {
-   ResourceObject* entry = ResourceManager ? ResourceManager->find(path) : nullptr;
-   if (!entry)
-      return Platform::getFileModifyTimeExact(path, &time);
-   char diskName[1024];
-   return !entry->hasFlags(ResourceObject::ZipMember) && entry->getDiskFileName(diskName, sizeof(diskName)) &&
-          Platform::getFileModifyTimeExact(diskName, &time);
-}
+   char* data = nullptr;   ///< null when it could not be read
+   U32 size = 0;
+   bool tried = false;
+
+   ScriptText() = default;
+   ScriptText(const ScriptText&) = delete;
+   ScriptText& operator=(const ScriptText&) = delete;
+   ~ScriptText() { release(); }
+
+   void read(const char* path)
+   {
+      release();
+      tried = true;
+      data = readWholeFile(path, size);
+   }
+   /// Frees the text; the next use reads it again.
+   void release()
+   {
+      dFree(data);
+      data = nullptr;
+      size = 0;
+      tried = false;
+   }
+};
 
 //------------------------------------------------------------------ names
 /// The file name part of a path (behind its last '/').
@@ -239,6 +254,16 @@ bool runCompiled(StringTableEntry scriptName, const char* data, U32 size, bool n
    return true;
 }
 
+/// Whether a compiled file (all its bytes) was compiled from this script
+/// text: its record gives the text's length and hash.
+bool compiledFrom(const char* dso, U32 dsoSize, const ScriptText& text)
+{
+   CodeBlock::SourceRecord recorded;
+   const U32 skip = sizeof(U32);
+   return CodeBlock::readSourceRecord(reinterpret_cast<const U8*>(dso) + skip, dsoSize - skip, recorded) &&
+          recorded == CodeBlock::sourceRecordOf(text.data, text.size);
+}
+
 /// Keeps the exec depth for one call.
 struct ExecDepthScope
 {
@@ -303,53 +328,52 @@ bool execScript(const char* name, bool noCalls, bool journalScript)
    }
    const bool recording = journal && isJournalRecording();
 
-   // The compiled file, when it is of this version and has the script's
-   // time (which it was given when it was written, unless that was within
-   // two seconds of the script's time). Any other time, later
-   // or earlier, means the script is not the one it was compiled from. A
-   // script without a file time (an archive member), or no script at all,
-   // cannot be compared and the compiled file is used. The script's time is
-   // taken before its text is read, so a script changed in between is
-   // compiled again next time.
-   U64 scriptTime = 0;
-   const bool scriptTimed = compiledMode && modifyTime(scriptSte, scriptTime);
+   // The compiled file, when it is of this version and was compiled from
+   // the script's present text (its record gives that text's length and
+   // hash). A compiled file without its script is used as it is. The text
+   // read for the check is the one compiled when they differ, so the record
+   // written is always that of the text compiled.
+   const bool scriptExists = fileKnown(scriptSte);
+   ScriptText text;
    U32 dsoSize = 0;
    char* dso = nullptr;
    if (compiledMode && fileKnown(dsoName))
    {
       dso = openCompiledFile(dsoName, dsoSize);
-      U64 dsoTime;
-      if (dso && scriptTimed && modifyTime(dsoName, dsoTime) && scriptTime != dsoTime)
+      if (dso && scriptExists)
       {
-         Con::printf("exec: %s is not newer than its script, compiling again.", dsoName);
-         dFree(dso);
-         dso = nullptr;
+         text.read(scriptSte);
+         if (!text.data || !compiledFrom(dso, dsoSize, text))
+         {
+            if (text.data)
+               Con::printf("exec: %s was not compiled from its script's present text, compiling again.", dsoName);
+            dFree(dso);
+            dso = nullptr;
+         }
       }
    }
 
    if (recording)
       journalWriteName(scriptSte);
 
-   const bool scriptExists = fileKnown(scriptSte);
    for (U32 attempt = 0; attempt < 2; attempt++)
    {
       if (scriptExists && !dso)
       {
          Con::errorf("No DSO found! \n %s", dsoName);
-         U32 size = 0;
-         char* text = readWholeFile(scriptSte, size);
+         if (!text.tried)
+            text.read(scriptSte);
          if (recording)
          {
-            journalWriteBool(text != nullptr);
-            if (text)
+            journalWriteBool(text.data != nullptr);
+            if (text.data)
             {
-               GameInterface::journalWrite(size);
-               GameInterface::journalWrite(size, text);
+               GameInterface::journalWrite(text.size);
+               GameInterface::journalWrite(text.size, text.data);
             }
          }
-         if (!text || !size)
+         if (!text.data || !text.size)
          {
-            dFree(text);
             Con::errorf(ConsoleLogEntry::Script, "exec: invalid script file %s.", scriptSte);
             return false;
          }
@@ -357,18 +381,13 @@ bool execScript(const char* name, bool noCalls, bool journalScript)
          if (!compiledMode)
          {
             Con::printf("Executing %s.", scriptSte);
-            bool ran = runText(scriptSte, text, noCalls);
-            dFree(text);
-            return ran;
+            return runText(scriptSte, text.data, noCalls);
          }
 
          CodeBlock compiler;
-         bool compiled = compiler.compile(dsoName, scriptSte, text, scriptTimed ? &scriptTime : nullptr);
+         bool compiled = compiler.compile(dsoName, scriptSte, text.data, text.size);
          if (!compiled && Compiler::gSyntaxError)
-         {
-            dFree(text);
             return false;
-         }
          if (compiled)
             dso = openCompiledFile(dsoName, dsoSize);
          if (!dso)
@@ -378,11 +397,8 @@ bool execScript(const char* name, bool noCalls, bool journalScript)
             Con::warnf(ConsoleLogEntry::Script, "exec: could not write %s; running the script from its text.",
                        dsoName);
             Con::printf("Executing %s.", scriptSte);
-            bool ran = runText(scriptSte, text, noCalls);
-            dFree(text);
-            return ran;
+            return runText(scriptSte, text.data, noCalls);
          }
-         dFree(text);
       }
       else if (recording && attempt == 0)
          journalWriteBool(false);
@@ -393,6 +409,8 @@ bool execScript(const char* name, bool noCalls, bool journalScript)
          return false;
       }
 
+      // The text is not held while the code runs (and execs more scripts).
+      text.release();
       Con::printf("Loading compiled script %s.", scriptSte);
       bool ran = runCompiled(scriptSte, dso, dsoSize, noCalls);
       dFree(dso);
@@ -421,20 +439,15 @@ bool compileScript(const char* name)
       return false;
    }
 
-   // The time before the text, as exec takes it.
-   U64 scriptTime = 0;
-   const bool scriptTimed = modifyTime(fullName, scriptTime);
-   U32 size = 0;
-   char* text = readWholeFile(fullName, size);
-   if (!text || !size)
+   ScriptText text;
+   text.read(fullName);
+   if (!text.data || !text.size)
    {
-      dFree(text);
       Con::errorf(ConsoleLogEntry::Script, "compile: invalid script file %s.", fullName);
       return false;
    }
    CodeBlock compiler;
-   bool ok = compiler.compile(dsoName, StringTable->insert(fullName, true), text, scriptTimed ? &scriptTime : nullptr);
-   dFree(text);
+   bool ok = compiler.compile(dsoName, StringTable->insert(fullName, true), text.data, text.size);
    if (!ok && !Compiler::gSyntaxError)
       Con::warnf(ConsoleLogEntry::Script, "compile: could not write %s.", dsoName);
    return ok;

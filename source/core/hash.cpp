@@ -27,6 +27,16 @@ inline U32 loadLE32(const U8* p)
 #endif
    return v;
 }
+
+inline U64 loadLE64(const U8* p)
+{
+   U64 v;
+   std::memcpy(&v, p, sizeof(v));
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+   v = __builtin_bswap64(v);
+#endif
+   return v;
+}
 }
 
 U32 hash(const U8* k, U32 length, U32 initval)
@@ -65,4 +75,42 @@ U32 hash(const U8* k, U32 length, U32 initval)
    }
    mix(a, b, c);
    return c;
+}
+
+U64 hash64(const U8* k, U32 length, U64 seed)
+{
+   const U64 m = 0xc6a4a7935bd1e995ull;
+   const int r = 47;
+   U64 h = seed ^ ((U64)length * m);
+
+   const U8* end = k + (length & ~7u);
+   for (; k != end; k += 8)
+   {
+      U64 w = loadLE64(k);
+      w *= m;
+      w ^= w >> r;
+      w *= m;
+      h ^= w;
+      h *= m;
+   }
+
+   switch (length & 7)
+   {
+   case 7: h ^= (U64)k[6] << 48; [[fallthrough]];
+   case 6: h ^= (U64)k[5] << 40; [[fallthrough]];
+   case 5: h ^= (U64)k[4] << 32; [[fallthrough]];
+   case 4: h ^= (U64)k[3] << 24; [[fallthrough]];
+   case 3: h ^= (U64)k[2] << 16; [[fallthrough]];
+   case 2: h ^= (U64)k[1] << 8; [[fallthrough]];
+   case 1:
+      h ^= (U64)k[0];
+      h *= m;
+      [[fallthrough]];
+   default: break;
+   }
+
+   h ^= h >> r;
+   h *= m;
+   h ^= h >> r;
+   return h;
 }

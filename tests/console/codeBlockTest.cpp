@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "console/compilerTestUtil.h"
+#include "core/hash.h"
 #include "core/stringTable.h"
 
 using namespace compilerTest;
@@ -136,6 +138,58 @@ TEST(ScriptCompiledFile, EmptyTextAndLargeWords)
    std::vector<U8> big = compileImage("%a = 1000;", "big.cs");
    const U8 code[] = {0x40, 0xFF, 0xE8, 0x03, 0x00, 0x00, 0x23};
    EXPECT_NE(std::search(big.begin(), big.end(), code, code + sizeof(code)), big.end());
+}
+
+// A compiled file is the image of the layout above, then the length and the
+// 64-bit hash of the script text it was compiled from (all its bytes, NULs
+// included). The reader loads the same code and leaves the record alone; a
+// file that ends at its identifier table (an earlier build's), or has
+// anything else behind it, has no record.
+TEST(ScriptCompiledFile, SourceRecordFollowsTheIdentifierTable)
+{
+   ensureParser();
+   TempDir dir;
+   std::string dso = dir.file("example.cs.dso");
+   const char text[] = "%a = 1;\n\0tail";
+   const U32 length = sizeof(text) - 1;
+   CodeBlock compiler;
+   ASSERT_TRUE(compiler.compile(dso.c_str(), "example.cs", text, length));
+   std::vector<U8> file;
+   {
+      std::FILE* f = std::fopen(dso.c_str(), "rb");
+      ASSERT_NE(f, nullptr);
+      U8 buf[512];
+      size_t n = std::fread(buf, 1, sizeof(buf), f);
+      std::fclose(f);
+      file.assign(buf, buf + n);
+   }
+   std::vector<U8> image = compileImage(text, "example.cs");
+   ASSERT_EQ(file.size(), image.size() + 12);
+   EXPECT_TRUE(std::equal(image.begin(), image.end(), file.begin()));
+   U32 recordedLength;
+   U64 recordedHash;
+   std::memcpy(&recordedLength, &file[image.size()], 4);
+   std::memcpy(&recordedHash, &file[image.size() + 4], 8);
+   EXPECT_EQ(recordedLength, length);
+   EXPECT_EQ(recordedHash, hash64(reinterpret_cast<const U8*>(text), length, 0));
+
+   CodeBlock::SourceRecord record;
+   ASSERT_TRUE(CodeBlock::readSourceRecord(file.data() + 4, (U32)file.size() - 4, record));
+   EXPECT_TRUE(record == CodeBlock::sourceRecordOf(text, length));
+   EXPECT_FALSE(record == CodeBlock::sourceRecordOf(text, length - 1));
+   EXPECT_FALSE(CodeBlock::readSourceRecord(image.data() + 4, (U32)image.size() - 4, record));
+   file.push_back(0);
+   EXPECT_FALSE(CodeBlock::readSourceRecord(file.data() + 4, (U32)file.size() - 4, record));
+   file.pop_back();
+
+   CodeBlock* loaded = new CodeBlock;
+   ASSERT_TRUE(loaded->read(StringTable->insert("example.cs"), file.data() + 4, (U32)file.size() - 4));
+   CodeBlock* direct = new CodeBlock;
+   ASSERT_TRUE(direct->read(StringTable->insert("example.cs"), image.data() + 4, (U32)image.size() - 4));
+   ASSERT_EQ(loaded->mCodeSize, direct->mCodeSize);
+   EXPECT_EQ(std::memcmp(loaded->mCode, direct->mCode, direct->mCodeSize * sizeof(CodeWord)), 0);
+   delete loaded;
+   delete direct;
 }
 
 TEST(ScriptCompiledFile, SyntaxErrorLeavesOnlyTheVersionWord)

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -109,50 +110,64 @@ TEST_F(ExecTest, ScriptIsCompiledBesideItselfAndTheCompiledFileIsUsedNextTime)
    ASSERT_TRUE(exists(dso));
    std::string compiled = read(dso);
    EXPECT_EQ(versionWord(42), compiled.substr(0, 4));
-   // The compiled file carries its script's time, which marks it current.
-   EXPECT_EQ(exactTime(script), exactTime(dso));
 
-   ConsoleCapture capture;
-   EXPECT_EQ("1", call("exec", {script.c_str()}));
-   EXPECT_FALSE(hasLine(capture, "No DSO found! \n " + dso));
-   EXPECT_TRUE(hasLine(capture, "Loading compiled script " + script + "."));
-   EXPECT_EQ(compiled, read(dso));
+   // The script's text, not its time, tells whether the compiled file is
+   // current: touched later or earlier than its compiled file, an
+   // unchanged script keeps it.
+   const U64 times[] = {exactTime(dso), exactTime(dso) + 5000000000ull, exactTime(dso) - 3600000000000ull};
+   for (U64 when : times)
+   {
+      setExactTime(script, when);
+      ConsoleCapture capture;
+      EXPECT_EQ("1", call("exec", {script.c_str()})) << when;
+      EXPECT_FALSE(hasLine(capture, "No DSO found! \n " + dso)) << when;
+      EXPECT_TRUE(hasLine(capture, "Loading compiled script " + script + ".")) << when;
+      EXPECT_EQ(compiled, read(dso)) << when;
+   }
 }
 
-TEST_F(ExecTest, AScriptCompiledWithinTwoSecondsOfItsTimeIsCompiledAgainNextTime)
+// Another text of the same length given the time its compiled file's
+// script had, or one or two seconds less: what a copy put back with its own
+// time (cp -p, tar, rsync -t) or a second save within a file system's whole
+// second (or FAT's two) can give. Whatever the times, the present text runs,
+// in that run and every later one. The first text is dated long before the
+// run, or after it, as a clock set wrong or an archive from elsewhere gives.
+TEST_F(ExecTest, AnotherTextWithTheSameOrAnEarlierTimeRunsItsOwnText)
 {
-   // Saved just now: a file system keeping whole seconds (two on FAT) would
-   // give it the same time again if it were saved once more within that
-   // step, so its compiled file gets a time two seconds earlier, which the
-   // script cannot have then.
-   std::string script = write("game/near.cs", "$execTestNear = 1;\n");
+   std::string script = path("game/same.cs");
    std::string dso = script + ".dso";
-   const U64 scriptTime = exactTime(script) / 1000000000ull * 1000000000ull;
-   setExactTime(script, scriptTime);
-   EXPECT_EQ("1", call("exec", {script.c_str()}));
-   EXPECT_EQ(scriptTime - 2000000000ull, exactTime(dso));
+   const U64 second = 1000000000ull;
+   const U64 bases[] = {1000000000ull * second, 2000000000ull * second};
+   const U64 offsets[] = {0, 1 * second, 2 * second};
+   int round = 0;
+   for (U64 base : bases)
+      for (U64 offset : offsets)
+      {
+         const std::string label = "base " + std::to_string(base / second) + " s, less " +
+                                   std::to_string(offset / second) + " s";
+         const std::string putBack = "$execTestSame = \"one " + std::to_string(round) + "\";\n";
+         const std::string saved = "$execTestSame = \"two " + std::to_string(round) + "\";\n";
+         ASSERT_EQ(putBack.size(), saved.size());
+         round++;
 
-   // Saved again within that second: the new text runs.
-   write("game/near.cs", "$execTestNear = 2;\n");
-   setExactTime(script, scriptTime);
-   {
-      ConsoleCapture capture;
-      EXPECT_EQ("1", call("exec", {script.c_str()}));
-      EXPECT_TRUE(hasLine(capture, "exec: " + dso + " is not newer than its script, compiling again."));
-   }
-   EXPECT_STREQ("2", Con::getVariable("$execTestNear"));
+         std::remove(dso.c_str());
+         write("game/same.cs", saved);
+         setExactTime(script, base);
+         EXPECT_EQ("1", call("exec", {script.c_str()})) << label;
+         EXPECT_EQ("two " + std::to_string(round - 1), std::string(Con::getVariable("$execTestSame"))) << label;
 
-   // When the script's time is two seconds or more behind the compile, the
-   // compiled file gets the script's own time and is used.
-   write("game/near.cs", "$execTestNear = 3;\n");
-   setExactTime(script, scriptTime - 3000000000ull);
-   EXPECT_EQ("1", call("exec", {script.c_str()}));
-   EXPECT_STREQ("3", Con::getVariable("$execTestNear"));
-   EXPECT_EQ(scriptTime - 3000000000ull, exactTime(dso));
-   ConsoleCapture capture;
-   EXPECT_EQ("1", call("exec", {script.c_str()}));
-   EXPECT_FALSE(hasLine(capture, "No DSO found! \n " + dso));
-   EXPECT_TRUE(hasLine(capture, "Loading compiled script " + script + "."));
+         write("game/same.cs", putBack);
+         setExactTime(script, base - offset);
+         for (int run = 0; run < 2; run++)
+         {
+            ConsoleCapture capture;
+            EXPECT_EQ("1", call("exec", {script.c_str()})) << label;
+            EXPECT_EQ("one " + std::to_string(round - 1), std::string(Con::getVariable("$execTestSame")))
+               << label << ", run " << run;
+            // Compiled again once, then used.
+            EXPECT_EQ(run == 0, hasLine(capture, "No DSO found! \n " + dso)) << label << ", run " << run;
+         }
+      }
 }
 
 TEST_F(ExecTest, OldOrStaleCompiledFilesAreCompiledAgain)
@@ -171,9 +186,9 @@ TEST_F(ExecTest, OldOrStaleCompiledFilesAreCompiledAgain)
    std::string fresh = read(dso);
    EXPECT_EQ(versionWord(42), fresh.substr(0, 4));
 
-   // A script whose time is not its compiled file's is not the one that
-   // was compiled: changed later, or an older copy put back with its old
-   // time (earlier than the compiled file's). Either is compiled again.
+   // A script whose text is not the one compiled is compiled again, with
+   // any times: changed later, an older copy put back with its old time
+   // (earlier than the compiled file's), or as earlier engines left it.
    struct TimeCase
    {
       const char* text;
@@ -193,10 +208,44 @@ TEST_F(ExecTest, OldOrStaleCompiledFilesAreCompiledAgain)
       std::string before = read(dso);
       ConsoleCapture capture;
       EXPECT_EQ("1", call("exec", {script.c_str()})) << c.text;
-      EXPECT_TRUE(hasLine(capture, "exec: " + dso + " is not newer than its script, compiling again.")) << c.text;
+      EXPECT_TRUE(hasLine(capture, "exec: " + dso + " was not compiled from its script's present text, compiling again."))
+         << c.text;
       EXPECT_TRUE(hasLine(capture, "No DSO found! \n " + dso)) << c.text;
       EXPECT_NE(before, read(dso)) << c.text;
-      EXPECT_EQ(c.script, exactTime(dso)) << c.text;
+   }
+
+   // A compiled file of this version that does not record its script's
+   // text (as earlier builds wrote them), or records another text of the
+   // same length, is compiled again beside its unchanged script, whatever
+   // the times; the new one is used next time.
+   const std::string text = "$execTestB = 5;\n";   // the script's present text
+   Compiler::CompiledFileBuffer image;
+   image.write((U32)DSO_VERSION);
+   {
+      CodeBlock compiler;
+      ASSERT_TRUE(compiler.compileToStream(image, script.c_str(), text.c_str()));
+   }
+   const std::string earlier(reinterpret_cast<const char*>(image.getBuffer()), image.getSize());
+   const U32 length = (U32)text.size();
+   const U64 otherHash = 0x0123456789abcdefull;
+   const std::string images[] = {earlier, earlier + std::string(reinterpret_cast<const char*>(&length), 4) +
+                                             std::string(reinterpret_cast<const char*>(&otherHash), 8)};
+   const std::string current = read(dso);
+   for (const std::string& planted : images)
+   {
+      write("game/b.cs.dso", planted);
+      setExactTime(script, 1000000000000000000ull);
+      setExactTime(dso, 1000000000000000000ull);
+      {
+         ConsoleCapture capture;
+         EXPECT_EQ("1", call("exec", {script.c_str()})) << planted.size();
+         EXPECT_TRUE(hasLine(capture, "No DSO found! \n " + dso)) << planted.size();
+         EXPECT_TRUE(hasLine(capture, "Loading compiled script " + script + ".")) << planted.size();
+      }
+      EXPECT_EQ(current, read(dso)) << planted.size();
+      ConsoleCapture capture;
+      EXPECT_EQ("1", call("exec", {script.c_str()}));
+      EXPECT_FALSE(hasLine(capture, "No DSO found! \n " + dso));
    }
 }
 
@@ -206,6 +255,32 @@ TEST_F(ExecTest, DamagedCompiledFileIsReplacedFromTheScript)
    std::string dso = write("game/c.cs.dso", versionWord(42) + std::string("\x05\x00\x00\x00garbage", 11));
    setTime(script, 1000000000);
    setTime(dso, 1000000000);
+   {
+      ConsoleCapture capture;
+      EXPECT_EQ("1", call("exec", {script.c_str()}));
+      EXPECT_TRUE(hasLine(capture, "No DSO found! \n " + dso));
+   }
+   const std::string good = read(dso);
+   EXPECT_GT(good.size(), 16u);
+
+   // Damaged in place behind a record that still matches its script: the
+   // reader refuses the code and the file is written again.
+   U32 at = 4;
+   auto word = [&good](U32 offset) {
+      U32 value = 0;
+      std::memcpy(&value, good.data() + offset, 4);
+      return value;
+   };
+   at += 4 + word(at);       // global strings
+   at += 4 + word(at);       // function strings
+   at += 4 + 8 * word(at);   // global floats
+   at += 4 + 8 * word(at);   // function floats
+   at += 8;                  // code size and pair count
+   ASSERT_LT(at, good.size());
+   std::string damaged = good;
+   damaged[at] = (char)0xFE;   // no such instruction
+   write("game/c.cs.dso", damaged);
+   setTime(dso, 1000000000);
    ConsoleCapture capture;
    EXPECT_EQ("1", call("exec", {script.c_str()}));
    bool refused = false;
@@ -214,7 +289,7 @@ TEST_F(ExecTest, DamagedCompiledFileIsReplacedFromTheScript)
                  line.find("; not loaded.") != std::string::npos;
    EXPECT_TRUE(refused);
    EXPECT_TRUE(hasLine(capture, "No DSO found! \n " + dso));
-   EXPECT_GT(read(dso).size(), 16u);
+   EXPECT_EQ(good, read(dso));
 }
 
 TEST_F(ExecTest, MissionFilesAndIgnoredOrOutsideFilesAreNeverCompiled)
@@ -381,28 +456,31 @@ TEST_F(ExecRunTest, ScriptsRunFromTextAndFromTheirCompiledFile)
    EXPECT_STREQ("100", Con::getVariable("$execRun::count"));
 }
 
-// compile and compilePath give what they write the script's time, so exec
-// takes it as current; a script edited after that is compiled again.
-TEST_F(ExecRunTest, CompileAndCompilePathGiveCompiledFilesTheirScriptsTime)
+// compile and compilePath write compiled files that exec takes as current
+// for their unchanged scripts, whatever the times; a script edited after
+// that is compiled again.
+TEST_F(ExecRunTest, CompileAndCompilePathWriteCompiledFilesThatExecUses)
 {
    ::mkdir(path("game/many").c_str(), 0700);
    const U64 when = 1234567890123456789ull;
    std::string one = write("game/one.cs", "$execTestOne = 1;\n");
-   setExactTime(one, when);
    EXPECT_EQ("1", call("compile", {one.c_str()}));
-   EXPECT_EQ(when, exactTime(one + ".dso"));
+   setExactTime(one, when);
 
    std::vector<std::string> many;
    for (int i = 0; i < 3; i++)
-   {
       many.push_back(write("game/many/m" + std::to_string(i) + ".cs", "$execTestMany = " + std::to_string(i) + ";\n"));
-      setExactTime(many.back(), when + i);
-   }
    ResManager::create();
    ResourceManager->addPath(mRoot.c_str());
    EXPECT_EQ("0 3", call("compilePath", {"game/many/*.cs"}));
    for (int i = 0; i < 3; i++)
-      EXPECT_EQ(when + i, exactTime(many[i] + ".dso")) << many[i];
+   {
+      setExactTime(many[i], when + i);
+      ConsoleCapture capture;
+      EXPECT_EQ("1", call("exec", {many[i].c_str()}));
+      EXPECT_FALSE(hasLine(capture, "No DSO found! \n " + many[i] + ".dso"));
+      EXPECT_STREQ(std::to_string(i).c_str(), Con::getVariable("$execTestMany"));
+   }
 
    {
       ConsoleCapture capture;
@@ -411,6 +489,7 @@ TEST_F(ExecRunTest, CompileAndCompilePathGiveCompiledFilesTheirScriptsTime)
       EXPECT_TRUE(hasLine(capture, "Loading compiled script " + one + "."));
    }
    write("game/one.cs", "$execTestOne = 2;\n");
+   setExactTime(one, when);
    {
       ConsoleCapture capture;
       EXPECT_EQ("1", call("exec", {one.c_str()}));
@@ -445,23 +524,25 @@ TEST_F(ExecRunTest, SyntaxErrorsRunNothing)
    EXPECT_STREQ("0", Con::getVariable("$execBroken"));
 }
 
-TEST_F(ExecRunTest, ArchiveScriptsUseTheirCompiledFileWithoutComparingTimes)
+TEST_F(ExecRunTest, ArchiveScriptsAreCheckedAgainstTheirCompiledFile)
 {
    // The script lies only in "game.zip"; its compiled file is written as a
    // loose file beside where the member appears.
-   {
+   auto writeArchive = [this](const char* text) {
+      std::remove(path("game.zip").c_str());
       Zip::ZipArchive archive;
       ASSERT_TRUE(archive.openArchive(path("game.zip").c_str(), Zip::ZipArchive::Write));
       Stream* member = archive.openFile("scripts/z.cs", Zip::ZipArchive::Write);
       ASSERT_NE(nullptr, member);
-      const char text[] = "$execZip::runs = $execZip::runs + 1;\n";
-      member->write(sizeof(text) - 1, text);
+      member->write(dStrlen(text), text);
       archive.closeFile(member);
       archive.closeArchive();
-   }
+      ResManager::destroy();
+      ResManager::create();
+      ResourceManager->addPath(mRoot.c_str());
+   };
    ::mkdir(path("game/scripts").c_str(), 0700);
-   ResManager::create();
-   ResourceManager->addPath(mRoot.c_str());
+   writeArchive("$execZip::runs = $execZip::runs + 1;\n");
    std::string script = path("game/scripts/z.cs");
    ASSERT_NE(nullptr, ResourceManager->find(script.c_str()));
    EXPECT_FALSE(Platform::isFile(script.c_str()));
@@ -471,14 +552,24 @@ TEST_F(ExecRunTest, ArchiveScriptsUseTheirCompiledFileWithoutComparingTimes)
    ASSERT_TRUE(exists(script + ".dso"));
    EXPECT_STREQ("1", Con::getVariable("$execZip::runs"));
 
-   // An archive member has no file time: its compiled file, however old,
-   // is used.
+   // An unchanged member keeps its compiled file, whatever its time.
    setTime(script + ".dso", 1000);
-   ConsoleCapture capture;
-   EXPECT_EQ("1", call("exec", {script.c_str()}));
-   EXPECT_FALSE(hasLine(capture, "No DSO found! \n " + script + ".dso"));
-   EXPECT_TRUE(hasLine(capture, "Loading compiled script " + script + "."));
-   EXPECT_STREQ("2", Con::getVariable("$execZip::runs"));
+   {
+      ConsoleCapture capture;
+      EXPECT_EQ("1", call("exec", {script.c_str()}));
+      EXPECT_FALSE(hasLine(capture, "No DSO found! \n " + script + ".dso"));
+      EXPECT_TRUE(hasLine(capture, "Loading compiled script " + script + "."));
+      EXPECT_STREQ("2", Con::getVariable("$execZip::runs"));
+   }
+
+   // A new archive with another text for the member: that text runs.
+   writeArchive("$execZip::runs = $execZip::runs + 10;\n");
+   {
+      ConsoleCapture capture;
+      EXPECT_EQ("1", call("exec", {script.c_str()}));
+      EXPECT_TRUE(hasLine(capture, "No DSO found! \n " + script + ".dso"));
+      EXPECT_STREQ("12", Con::getVariable("$execZip::runs"));
+   }
    ResManager::destroy();
 }
 

@@ -97,3 +97,33 @@ TEST(Hash, AgreesWithReferenceOnEveryLengthAndOffset)
          ASSERT_EQ(hash(data.data() + offset, len, len * 31u), referenceLookup2(data.data() + offset, len, len * 31u))
             << "offset " << offset << " length " << len;
 }
+
+// Every byte counts, in the eight-byte steps and in each tail length, and
+// so does the length: texts that differ in one byte anywhere, or only by
+// trailing zero bytes, hash apart (a compiled script file is matched to its
+// script by this hash).
+TEST(Hash, Hash64SeesEveryByteAndTheLength)
+{
+   std::vector<U8> data(40);
+   U32 x = 777;
+   for (auto& b : data)
+   {
+      x = x * 1103515245u + 12345u;
+      b = (U8)(x >> 16);
+   }
+   for (U32 len = 1; len <= data.size(); len++)
+   {
+      const U64 whole = hash64(data.data(), len, 0);
+      for (U32 i = 0; i < len; i++)
+         for (U8 bit = 1; bit; bit <<= 1)
+         {
+            data[i] ^= bit;
+            EXPECT_NE(hash64(data.data(), len, 0), whole) << "length " << len << " byte " << i << " bit " << (int)bit;
+            data[i] ^= bit;
+         }
+   }
+   std::vector<U8> zeros(17, 0);
+   for (U32 len = 0; len < zeros.size(); len++)
+      EXPECT_NE(hash64(zeros.data(), len, 0), hash64(zeros.data(), len + 1, 0)) << len;
+   EXPECT_NE(hash64(data.data(), 16, 0), hash64(data.data(), 16, 1));
+}
