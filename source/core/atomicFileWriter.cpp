@@ -3,6 +3,7 @@
 #include "core/atomicFileWriter.h"
 
 #include "platform/platform.h"
+#include "platform/platformSaveFileLocks.h"
 #include "platform/platformTime.h"
 
 #include <cstdio>
@@ -14,7 +15,8 @@ namespace
 const U32 PendingCapacity = FileStream::BUFFER_SIZE;
 }
 
-AtomicFileWriter::AtomicFileWriter() : mPendingSize(0), mOpen(false), mFailed(false)
+AtomicFileWriter::AtomicFileWriter()
+   : mPendingSize(0), mLock(Platform::NoFileLock), mOpen(false), mFailed(false)
 {
    mTarget[0] = 0;
    mTemporary[0] = 0;
@@ -64,12 +66,22 @@ bool AtomicFileWriter::openTarget()
    const S32 dirLength = slash ? (S32)(slash + 1 - mTarget) : 0;
    const char* base = mTarget + dirLength;
    static U32 sCounter = 0;
+   // No save removes files here while this one makes its file and locks it
+   // (see Platform::removeUnlockedFiles).
+   char directory[NameSize];
+   dSprintf(directory, sizeof(directory), "%.*s", dirLength, mTarget);
+   const S32 directoryLock = Platform::lockDirectoryForNewFile(directory);
    for (U32 attempt = 0; attempt < 16; attempt++)
    {
+      // TemporaryHexDigits digits.
       dSprintf(mTemporary, sizeof(mTemporary), "%.*s.%s.%08x%04x.tmp", dirLength, mTarget, base,
                Platform::getRealMilliseconds(), (++sCounter) & 0xFFFF);
       if (mFile.open(mTemporary, FileStream::WriteNew))
       {
+         // Locked until it is renamed or removed: no later save takes it
+         // for one a killed save left.
+         mLock = Platform::lockNewFile(mTemporary);
+         Platform::unlockFile(directoryLock);
          mOpen = true;
          mFailed = false;
          mPendingSize = 0;
@@ -81,6 +93,7 @@ bool AtomicFileWriter::openTarget()
       if (!Platform::isFile(mTemporary) && !Platform::isDirectory(mTemporary))
          break;   // not a name clash: the directory refuses new files
    }
+   Platform::unlockFile(directoryLock);
    mTemporary[0] = 0;
    mTarget[0] = 0;
    return false;
@@ -189,6 +202,25 @@ void AtomicFileWriter::removeTemporary()
    if (mTemporary[0])
       std::remove(mTemporary);
    mTemporary[0] = 0;
+   releaseLock();
+}
+
+void AtomicFileWriter::releaseLock()
+{
+   Platform::unlockFile(mLock);
+   mLock = Platform::NoFileLock;
+}
+
+void AtomicFileWriter::removeAbandonedTemporaries()
+{
+   // The names openTarget gives the target's temporary files.
+   const char* slash = dStrrchr(mTarget, '/');
+   const S32 dirLength = slash ? (S32)(slash + 1 - mTarget) : 0;
+   char directory[NameSize];
+   char prefix[NameSize];
+   dSprintf(directory, sizeof(directory), "%.*s", dirLength, mTarget);
+   dSprintf(prefix, sizeof(prefix), ".%s.", mTarget + dirLength);
+   Platform::removeUnlockedFiles(directory, prefix, TemporaryHexDigits, ".tmp");
 }
 
 bool AtomicFileWriter::commit()
@@ -209,6 +241,9 @@ bool AtomicFileWriter::commit()
       return false;
    }
    mTemporary[0] = 0;
+   releaseLock();
+   // What saves of this file killed before their rename left beside it.
+   removeAbandonedTemporaries();
    if (ResourceManager)
    {
       ResourceManager->fileWrittenFile(mTarget, size);

@@ -7,7 +7,10 @@
 // then files the target with the resource manager as a loose file (an
 // unlocked instance loaded from the old file is dropped). A writer
 // that fails, or is destroyed without a commit, removes its temporary file
-// and leaves the old target exactly as it was.
+// and leaves the old target exactly as it was. A process killed before its
+// commit leaves its temporary file; the next commit of the same target
+// removes such files, but never one that a running writer (in any process)
+// holds (see Platform::lockNewFile).
 //
 //    AtomicFileWriter writer;
 //    if (!writer.open(fileName))
@@ -25,7 +28,9 @@ class AtomicFileWriter : public Stream
 {
    enum : U32
    {
-      NameSize = ResManager::MaxPathLength + 64
+      NameSize = ResManager::MaxPathLength + 64,
+      /// The digits of the temporary file's name, ".<target name>.<digits>.tmp".
+      TemporaryHexDigits = 12
    };
 
    FileStream mFile;
@@ -34,12 +39,17 @@ class AtomicFileWriter : public Stream
    /// as the stream's write window, so small writes are stored inline.
    std::unique_ptr<U8[]> mPending;
    U32 mPendingSize;   ///< as of the last settle()
+   S32 mLock;          ///< the temporary file's lock (Platform::lockNewFile)
    char mTarget[NameSize];
    char mTemporary[NameSize];
    bool mOpen;
    bool mFailed;   ///< a write, a seek or the sync failed
 
+   /// Removes the temporary file and releases its lock.
    void removeTemporary();
+   void releaseLock();
+   /// Removes the temporary files of this target that no writer holds.
+   void removeAbandonedTemporaries();
    /// Takes the write window's cursor back into mPendingSize and closes it.
    void settle();
    /// Publishes the free part of the gathered block while writes may go on.

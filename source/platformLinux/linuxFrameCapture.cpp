@@ -23,6 +23,7 @@ ShotFormat sgShotFormat = ShotPNG;
 char* sgDumpDirectory = nullptr;
 U32 sgDumpEvery = 1;
 U32 sgFramesPresented = 0;
+U32 sgFramesLost = 0;
 
 Vector<U8> sgRgba;
 Vector<U8> sgRgb;
@@ -88,11 +89,14 @@ bool startFrameDump(const char* directory, U32 every, char* error, U32 errorSize
    sgDumpDirectory = dStrdup(directory);
    sgDumpEvery = every ? every : 1;
    sgFramesPresented = 0;
+   sgFramesLost = 0;
    return true;
 }
 
-void stopFrameDump()
+U32 stopFrameDump()
 {
+   const U32 lost = sgFramesLost;
+   sgFramesLost = 0;
    dFree(sgDumpDirectory);
    sgDumpDirectory = nullptr;
    sgFramesPresented = 0;
@@ -100,6 +104,7 @@ void stopFrameDump()
    sgRgb.clear();
    sgRgba.freeStorage();
    sgRgb.freeStorage();
+   return lost;
 }
 
 void framePresented(iPhoneOGLVideo& view)
@@ -123,7 +128,8 @@ void framePresented(iPhoneOGLVideo& view)
    {
       char path[1024];
       dSprintf(path, sizeof(path), "%s/frame-%06u.png", sgDumpDirectory, sgFramesPresented);
-      FrameWriter::writePNG(path, sgRgb.address(), view.backingWidth, view.backingHeight);
+      if (!FrameWriter::writePNG(path, sgRgb.address(), view.backingWidth, view.backingHeight))
+         sgFramesLost++;
    }
 }
 }

@@ -31,7 +31,8 @@ void shutdown();
 /// from 1. False, with the reason in error, when the directory cannot be
 /// made or written.
 bool startFrameDump(const char* directory, U32 every, char* error, U32 errorSize);
-void stopFrameDump();
+/// Ends the frame files; the number of frames due that could not be written.
+U32 stopFrameDump();
 
 /// Called by the view just before it presents a frame.
 void framePresented(iPhoneOGLVideo& view);

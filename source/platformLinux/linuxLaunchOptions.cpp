@@ -262,7 +262,8 @@ void LaunchOptions::writeUsage(FILE* out)
       std::fprintf(out, "  %s  (%s)\n      %s\n", option.form, option.environment, option.help);
    std::fprintf(out,
                 "\n"
-                "Exit status: 0 after a quit or terminate, 1 when start-up failed, 2 for a bad launcher option.\n");
+                "Exit status: 0 after a quit or terminate, 1 when start-up failed, 2 for a bad launcher option,\n"
+                "3 when frames --dump-frames was to write could not be written.\n");
 }
 
 bool LaunchOptions::displayAvailable()

@@ -151,7 +151,7 @@ int runProcess(int argc, char** argv)
    {
       std::fprintf(stderr, "korvane: %s\n", error);
       delete[] args;
-      return 2;
+      return ExitBadOption;
    }
    // Paths on the command line are relative to where the program started:
    // the launcher leaves that directory for the game's folder, so the ones
@@ -162,14 +162,14 @@ int runProcess(int argc, char** argv)
    {
       std::fprintf(stderr, "korvane: %s\n", error);
       delete[] args;
-      return 2;
+      return ExitBadOption;
    }
    InputScript inputScript;
    if (options.inputScript && !inputScript.load(options.inputScript, error, sizeof(error)))
    {
       std::fprintf(stderr, "korvane: %s\n", error);
       delete[] args;
-      return 2;
+      return ExitBadOption;
    }
 
    if (options.dumpFramesDirectory[0])
@@ -178,7 +178,7 @@ int runProcess(int argc, char** argv)
       {
          std::fprintf(stderr, "korvane: %s\n", error);
          delete[] args;
-         return 2;
+         return ExitBadOption;
       }
    }
    SDLInput::setMouseMode(options.mousePointer ? SDLInput::MousePointer : SDLInput::MouseTouch);
@@ -197,7 +197,7 @@ int runProcess(int argc, char** argv)
    {
       std::fprintf(stderr, "korvane: %s\n", error);
       delete[] args;
-      return 2;
+      return ExitBadOption;
    }
    Display::setAvailable(display);
    Dialogs::queueAnswers(options.alertAnswers, options.alertAnswerCount);
@@ -271,7 +271,16 @@ int runProcess(int argc, char** argv)
    std::printf("exiting...\n");
    std::fflush(stdout);
 
-   FrameCapture::stopFrameDump();
+   // Frames asked for and lost make a failed run: whoever reads them learns
+   // it from the status, not by counting files.
+   const U32 framesLost = FrameCapture::stopFrameDump();
+   if (framesLost)
+   {
+      Platform::stderrLine("korvane: %u frame%s could not be written to \"%s\"", framesLost,
+                           framesLost == 1 ? "" : "s", options.dumpFramesDirectory);
+      if (platState.exitCode == 0)
+         platState.exitCode = ExitFramesLost;
+   }
    // A start-up that failed early leaves these behind; the sound capture
    // is finished in any case.
    AudioPump::shutdown();

@@ -17,6 +17,17 @@ enum
    CommandLineFileBufferSize = 2048
 };
 
+/// Exit statuses of the launcher's own besides 0 (a quit or terminate) and
+/// 1 (a failed start-up); a second signal ends the process with 128 + it.
+enum ExitStatus
+{
+   /// A launcher option with a bad or missing value.
+   ExitBadOption = 2,
+   /// A run that otherwise ended well, in which frames --dump-frames was to
+   /// write could not be written.
+   ExitFramesLost = 3
+};
+
 /// The merged command line: the first min(argc, 32) process arguments, then
 /// the space-separated tokens of the first line of fileName (at most 2047
 /// bytes are read; the line ends at the first CR or LF) while fewer than 32

@@ -1,18 +1,23 @@
 // export() replaces a file whole: a process killed at any point of an export
 // leaves the file as the export before it wrote it or as this one writes it,
-// complete either way and readable as script, never empty or cut.
+// complete either way and readable as script, never empty or cut. What a
+// killed save leaves beside the file goes with the next save that finishes,
+// while a save another process is still making keeps its temporary file.
 
 #include "consoleTestUtil.h"
 
 #include <csignal>
+#include <dirent.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <random>
+#include <set>
 #include <string>
 
 #include "console/compilerTestUtil.h"
+#include "core/atomicFileWriter.h"
 #include "core/resManager.h"
 
 namespace
@@ -93,4 +98,125 @@ TEST(ExportKill, AKilledExportLeavesTheOldFileOrTheNewOneWhole)
    EXPECT_GT(old, 0u);
    EXPECT_GT(fresh, 0u);
    ResManager::destroy();
+}
+
+namespace
+{
+/// Saves of "prefs.cs" made by child processes that stop themselves part of
+/// the way through (SIGSTOP), to be killed there or let go on; and exports
+/// of the test's own that finish.
+class ExportLeftovers : public ::testing::Test
+{
+protected:
+   TempDir dir;
+   std::string path;
+   std::string exported;   ///< what export() writes
+   std::string childText;   ///< what the children save
+
+   void SetUp() override
+   {
+      ResManager::create();
+      ResourceManager->setWriteablePath(dir.path.c_str());
+      path = dir.file("prefs.cs");
+      for (U32 i = 0; i < VariablesPerState; i++)
+      {
+         const std::string value(40, (char)('a' + i % 26));
+         Con::setVariable(("$kvLeft::v" + std::to_string(i)).c_str(), value.c_str());
+         childText += "$kvChild::v" + std::to_string(i) + " = \"" + value + value + "\";\r\n";
+      }
+      exportState("$kvLeft::*", path);
+      exported = readFile(path);
+      ASSERT_GT(exported.size(), 100000u);
+      ASSERT_EQ(std::set<std::string>{"prefs.cs"}, names());
+   }
+   void TearDown() override { ResManager::destroy(); }
+
+   std::set<std::string> names() const
+   {
+      std::set<std::string> found;
+      if (DIR* d = ::opendir(dir.path.c_str()))
+      {
+         while (const dirent* e = ::readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+               found.insert(e->d_name);
+         ::closedir(d);
+      }
+      return found;
+   }
+
+   /// A child that saves text over prefs.cs and stops itself once `stopAt`
+   /// bytes of it are written (all of them: just before the commit); when
+   /// it goes on it finishes the save and exits 0. Returns it stopped.
+   pid_t stoppedSave(const std::string& text, size_t stopAt) const
+   {
+      const pid_t child = fork();
+      if (child == 0)
+      {
+         AtomicFileWriter writer;
+         if (!writer.openChecked(path.c_str()) || !writer.write((U32)stopAt, text.data()))
+            ::_exit(2);
+         ::raise(SIGSTOP);
+         const bool saved = writer.write((U32)(text.size() - stopAt), text.data() + stopAt) && writer.commit();
+         ::_exit(saved ? 0 : 1);
+      }
+      int status = 0;
+      EXPECT_GT(child, 0);
+      EXPECT_EQ(child, ::waitpid(child, &status, WUNTRACED));
+      EXPECT_TRUE(WIFSTOPPED(status)) << "the save failed before its stop: " << status;
+      return child;
+   }
+
+   static void kill(pid_t child)
+   {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, nullptr, 0);
+   }
+};
+}
+
+TEST_F(ExportLeftovers, KilledSavesLeaveNoTemporaryFileOnceOneFinishes)
+{
+   // 25 saves killed at random points between their temporary file and the
+   // rename, each leaving its temporary file; then an export that finishes.
+   std::mt19937 random(20250114);
+   for (U32 round = 0; round < 25; round++)
+      kill(stoppedSave(childText, std::uniform_int_distribution<size_t>(0, childText.size())(random)));
+   ASSERT_EQ(26u, names().size()) << "each killed save left its temporary file";
+   EXPECT_EQ(exported, readFile(path));
+
+   Con::setVariable("$kvLeft::v0", "changed");
+   exportState("$kvLeft::*", path);
+   const std::string text = readFile(path);
+   EXPECT_NE(exported, text);
+   EXPECT_EQ(0, compilerTest::parse(text.c_str()));
+   EXPECT_NE(std::string::npos, text.find("$kvLeft::v0 = \"changed\";\r\n"));
+   EXPECT_EQ(std::set<std::string>{"prefs.cs"}, names());
+}
+
+TEST_F(ExportLeftovers, ASaveAnotherProcessIsMakingKeepsItsTemporaryFile)
+{
+   // A killed save leaves its temporary file; a second is stopped half way
+   // while an export finishes: the dead one's file goes, the stopped one's
+   // stays, and that save lands whole once it goes on.
+   kill(stoppedSave(childText, childText.size() / 3));
+   const std::set<std::string> dead = names();
+   ASSERT_EQ(2u, dead.size());
+   const pid_t stopped = stoppedSave(childText, childText.size() / 2);
+   std::set<std::string> making = names();
+   for (const std::string& name : dead)
+      making.erase(name);
+   ASSERT_EQ(1u, making.size());
+
+   exportState("$kvLeft::*", path);
+   EXPECT_EQ(exported, readFile(path));
+   std::set<std::string> left = making;
+   left.insert("prefs.cs");
+   EXPECT_EQ(left, names()) << "the killed save's file goes, the running one's stays";
+
+   ::kill(stopped, SIGCONT);
+   int status = 0;
+   ASSERT_EQ(stopped, ::waitpid(stopped, &status, 0));
+   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+   EXPECT_EQ(childText, readFile(path));
+   EXPECT_EQ(std::set<std::string>{"prefs.cs"}, names());
 }

@@ -424,6 +424,60 @@ TEST_F(LauncherProgram, RelativeUserDataAndFrameFoldersAreTakenFromWhereTheProgr
    EXPECT_EQ("", refused.out);
 }
 
+TEST_F(LauncherProgram, FramesThatCannotBeWrittenMakeAFailedRun)
+{
+   // The frame folder goes while the run presents frames: the frames due
+   // after that are lost, the launcher says how many, and the run ends with
+   // status 3 though the game quit as usual.
+   const std::string frames = dir / "fr";
+   ::mkdir(frames.c_str(), 0700);
+   dir.writeFile("g/main.cs", "function onExit() {}\n"
+                              "$pref::Video::allowOpenGL = true;\n"
+                              "createCanvas(\"frames\");\n"
+                              "function waitForGo(%polls) {\n"
+                              "   Canvas.repaint();\n"
+                              "   if (fileSize(\"" + (dir / "go") + "\") > 0) {\n"
+                              "      echo(\"go seen\");\n"
+                              "      Canvas.repaint();\n"
+                              "      Canvas.repaint();\n"
+                              "      quit();\n"
+                              "   } else if (%polls < 20000)\n"
+                              "      schedule(50, 0, waitForGo, %polls + 1);\n"
+                              "   else\n"
+                              "      quit();\n"
+                              "}\n"
+                              "waitForGo(0);\n");
+   RunningProgram program({"--headless", "--clock=stepped", "--dump-frames=" + frames + ":1"}, environment(), {},
+                          dir / "g");
+   ASSERT_TRUE(program.started());
+   struct stat st;
+   for (int i = 0; i < 60000 && ::stat((frames + "/frame-000001.png").c_str(), &st) != 0; i++)
+      ::usleep(1000);
+   ASSERT_EQ(0, ::stat((frames + "/frame-000001.png").c_str(), &st)) << "no frame was written";
+   // Frames land while the folder is emptied: until it can go.
+   for (int i = 0; i < 1000 && ::rmdir(frames.c_str()) != 0; i++)
+      if (DIR* d = ::opendir(frames.c_str()))
+      {
+         while (const dirent* e = ::readdir(d))
+            if (e->d_name[0] != '.')
+               ::unlink((frames + "/" + e->d_name).c_str());
+         ::closedir(d);
+      }
+   ASSERT_NE(0, ::stat(frames.c_str(), &st)) << "the frame folder stayed";
+   dir.writeFile("go", "1");
+
+   EXPECT_EQ(3, program.waitExit(60000)) << program.out << program.err;
+   EXPECT_TRUE(contains(program.out, "go seen\n")) << program.out;
+   size_t lost = 0;
+   for (size_t at = program.out.find("frame writer: cannot create"); at != std::string::npos;
+        at = program.out.find("frame writer: cannot create", at + 1))
+      lost++;
+   EXPECT_GE(lost, 2u) << program.out;
+   const std::string said = "korvane: " + std::to_string(lost) + (lost == 1 ? " frame" : " frames") +
+                            " could not be written to \"" + frames + "\"\n";
+   EXPECT_TRUE(contains(program.err, said)) << said << program.err;
+}
+
 namespace
 {
 /// Starts of a game whose preferences folder begins as a copy of a large
