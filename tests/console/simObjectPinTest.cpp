@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "console/simTestSupport.h"
 
 namespace
@@ -134,8 +137,6 @@ TEST_F(SimTest, DeletedObjectsWaitForTheEndOfAScopeOpenedBeforeThem)
    EXPECT_EQ(0, PinProbe::sAlive);
 }
 
-namespace
-{
 /// A script-creatable object that counts the instances not yet destroyed
 /// and the most there were at once.
 class LifetimeProbe : public SimObject
@@ -156,7 +157,6 @@ public:
 };
 S32 LifetimeProbe::sAlive = 0;
 S32 LifetimeProbe::sPeak = 0;
-}
 IMPLEMENT_CONOBJECT(LifetimeProbe);
 
 // A run of the interpreter that loops back or returns destroys the objects
@@ -166,10 +166,11 @@ TEST_F(SimTest, ScriptLoopsReturnTheMemoryOfObjectsTheyMadeAndDeleted)
 {
    Con::evaluate("function LifetimeProbe::die(%this) { %this.delete(); }"
                  "function makeAndDrop() { %o = new LifetimeProbe(); %o.die(); return %o; }");
+   // Each loop runs in a function of its own: locals live in a call's frame.
    struct Row
    {
       const char* name;
-      const char* loop;
+      const char* body;
    };
    const Row rows[] = {
       {"plain delete", "for (%i = 0; %i < 500; %i++) { %o = new LifetimeProbe(); %o.delete(); }"},
@@ -183,7 +184,7 @@ TEST_F(SimTest, ScriptLoopsReturnTheMemoryOfObjectsTheyMadeAndDeleted)
    {
       SCOPED_TRACE(row.name);
       LifetimeProbe::reset();
-      Con::evaluate(row.loop);
+      Con::evaluate((std::string("function lifetimeLoop() { ") + row.body + " } lifetimeLoop();").c_str());
       EXPECT_LE(LifetimeProbe::sPeak, 3);
       EXPECT_EQ(0, LifetimeProbe::sAlive);
    }
@@ -194,8 +195,10 @@ TEST_F(SimTest, ScriptLoopsReturnTheMemoryOfObjectsTheyMadeAndDeleted)
       LifetimeProbe::reset();
       for (S32 i = 0; i < 50; i++)
          ASSERT_NE(nullptr, makeRegistered<LifetimeProbe>(avar("Early%d", i)));
-      Con::evaluate("for (%i = 0; %i < 50; %i++) { %n = \"Early\" @ %i; %n.die(); }"
-                    "for (%i = 0; %i < 50; %i++) { %o = new LifetimeProbe(); %o.die(); }");
+      Con::evaluate("function lifetimeEarly() {"
+                    "  for (%i = 0; %i < 50; %i++) { %n = \"Early\" @ %i; %n.die(); }"
+                    "  for (%i = 0; %i < 50; %i++) { %o = new LifetimeProbe(); %o.die(); } }"
+                    "lifetimeEarly();");
       EXPECT_EQ(50, LifetimeProbe::sAlive);
       EXPECT_LE(LifetimeProbe::sPeak, 53);
    }
