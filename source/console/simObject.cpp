@@ -195,13 +195,17 @@ namespace
 struct Waiting
 {
    U64 serial;
+   U64 deletion;   ///< the order it was deleted in
    SimObject* object;
    bool operator<(const Waiting& other) const { return serial < other.serial; }
 };
 /// The waiting objects as a heap, newest on top: every release takes the
 /// newest ones, however many older ones wait for an outer point.
 std::vector<Waiting> gWaiting;
-/// Waiting objects a release met pinned; scratch of destroyDeferredAfter.
+U64 gDeletions = 0;
+/// Scratch of destroyDeferredAfter: the objects one release takes, and
+/// those it met pinned.
+std::vector<Waiting> gReleasing;
 std::vector<Waiting> gPinnedAside;
 bool gDestroyingDeferred = false;
 
@@ -212,13 +216,21 @@ void noteNewest()
 
 void pushWaiting(U64 serial, SimObject* obj)
 {
-   gWaiting.push_back({serial, obj});
+   gWaiting.push_back({serial, ++gDeletions, obj});
    std::push_heap(gWaiting.begin(), gWaiting.end());
    noteNewest();
 }
 
 void forgetWaiting(SimObject* obj)
 {
+   // Destroyed by another's destruction (a group destroying its members)
+   // while a release holds it.
+   for (Waiting& releasing : gReleasing)
+      if (releasing.object == obj)
+      {
+         releasing.object = nullptr;
+         return;
+      }
    for (std::size_t i = gWaiting.size(); i-- > 0;)
       if (gWaiting[i].object == obj)
       {
@@ -452,21 +464,30 @@ void Sim::destroyDeferredAfter(U64 mark)
    if (gDestroyingDeferred)
       return;
    gDestroyingDeferred = true;
-   // A group destroyed here may leave members waiting: the heap can grow
-   // while it is taken from, and members made after the mark go too.
+   // Destroyed in the order they were deleted. A group destroyed here may
+   // leave members waiting: the heap can grow while it is taken from, and
+   // members made after the mark go too.
    while (!gWaiting.empty() && gWaiting.front().serial > mark)
    {
-      std::pop_heap(gWaiting.begin(), gWaiting.end());
-      const Waiting top = gWaiting.back();
-      gWaiting.pop_back();
-      SimObject* obj = top.object;
-      if (obj->mPins)
+      while (!gWaiting.empty() && gWaiting.front().serial > mark)
       {
-         gPinnedAside.push_back(top);
-         continue;
+         std::pop_heap(gWaiting.begin(), gWaiting.end());
+         const Waiting top = gWaiting.back();
+         gWaiting.pop_back();
+         (top.object->mPins ? gPinnedAside : gReleasing).push_back(top);
       }
-      obj->mLifeState &= ~SimObject::DestroyDeferred;
-      delete obj;
+      std::sort(gReleasing.begin(), gReleasing.end(),
+                [](const Waiting& a, const Waiting& b) { return a.deletion < b.deletion; });
+      for (std::size_t i = 0; i < gReleasing.size(); i++)
+      {
+         SimObject* obj = gReleasing[i].object;
+         if (!obj)
+            continue;
+         gReleasing[i].object = nullptr;
+         obj->mLifeState &= ~SimObject::DestroyDeferred;
+         delete obj;
+      }
+      gReleasing.clear();
    }
    for (const Waiting& pinned : gPinnedAside)
    {

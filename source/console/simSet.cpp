@@ -498,9 +498,16 @@ bool SimGroup::unregisterMembers()
       obj->unregisterObject();
       obj->mGroup = this;
 
-      // Deleted from inside its own unregistration: finish the job here.
-      if (obj->isDeletePending())
+      if (obj->mLifeState & Registering)
       {
+         // Its registration is still running: it goes with this group, and
+         // whoever registers it destroys it when that fails.
+         obj->mFlags |= Deleted;
+         obj->mLifeState |= DestroyPending;
+      }
+      else if (obj->isDeletePending())
+      {
+         // Deleted from inside its own unregistration: finish the job here.
          removeObject(obj);
          obj->destroySelf();
       }
