@@ -392,3 +392,52 @@ void BM_DeleteLiveObjectsNewestFirst(benchmark::State& state)
 }
 BENCHMARK(BM_DeleteLiveObjectsNewestFirst)->Arg(100000)->Unit(benchmark::kMillisecond);
 }
+
+//---------------------------------------------------------------- callbacks
+
+// Engine code calling a script method on an object four groups deep (as a
+// control on a screen under the canvas), and a script calling a method of
+// its own class, each a million times.
+void BM_EngineToScriptCallback(benchmark::State& state)
+{
+   ensureSim();
+   static SimObject* target = nullptr;
+   if (!target)
+   {
+      Con::evaluate("function BenchCallbackTarget::onPing(%this, %n) { return %n; }");
+      SimGroup* outer = Sim::getRootGroup();
+      for (U32 level = 0; level < 3; level++)
+      {
+         SimGroup* group = new SimGroup;
+         group->registerObject();
+         outer->addObject(group);
+         outer = group;
+      }
+      target = new SimObject;
+      target->registerObject("BenchCallbackTarget");
+      outer->addObject(target);
+   }
+   for (auto _ : state)
+      for (U32 i = 0; i < Lookups; i++)
+         benchmark::DoNotOptimize(Con::executef(target, 2, "onPing", "7"));
+   state.SetItemsProcessed(state.iterations() * Lookups);
+}
+BENCHMARK(BM_EngineToScriptCallback)->Unit(benchmark::kMillisecond);
+
+void BM_ScriptMethodCall(benchmark::State& state)
+{
+   ensureSim();
+   static bool defined = false;
+   if (!defined)
+   {
+      Con::evaluate("new ScriptObject(BenchMethodTarget) { class = BenchMethods; };"
+                    "function BenchMethods::add(%this, %a, %b) { return %a + %b; }"
+                    "function benchMethodCalls(%n) { %o = BenchMethodTarget; %s = 0;"
+                    "  for (%i = 0; %i < %n; %i++) %s = %o.add(%s, 1); return %s; }");
+      defined = true;
+   }
+   for (auto _ : state)
+      benchmark::DoNotOptimize(Con::executef(2, "benchMethodCalls", "1000000"));
+   state.SetItemsProcessed(state.iterations() * Lookups);
+}
+BENCHMARK(BM_ScriptMethodCall)->Unit(benchmark::kMillisecond);

@@ -26,6 +26,7 @@
 #include "console/console.h"
 #include "console/consoleInternal.h"
 #include "console/scriptNumbers.h"
+#include "console/simLifetime.h"
 #include "console/stringStack.h"
 #include "console/telnetDebugger.h"
 #include "core/stringTable.h"
@@ -160,6 +161,18 @@ const char* const gStackOverflow = "script stack overflow (runaway recursion?)";
       KV_DISPATCH();                        \
    } while (0)
 
+// A jump. Going back (a loop's next round), nothing this run made before
+// can still be held by engine code: the objects made since the run began
+// and deleted since are destroyed (see simLifetime.h).
+#define KV_JUMP_TO(target)                                 \
+   do                                                      \
+   {                                                       \
+      const U32 jumpTarget_ = (target);                    \
+      if (jumpTarget_ < ip)                                \
+         Sim::releaseDeferredAfter(lifetimeMark);          \
+      ip = jumpTarget_;                                    \
+   } while (0)
+
 // Stores a number into the selected field: straight into a field the cache
 // holds, else through the text on the string stack; the store may have made
 // the field (or found it) and cached it, so the number is noted for it.
@@ -194,7 +207,10 @@ const char* const gStackOverflow = "script stack overflow (runaway recursion?)";
       F64 a = KV_F(ftop);                                                  \
       F64 b = KV_F(ftop - 1);                                              \
       ftop -= 2;                                                           \
-      ip = (a cmp b) ? ip + 2 : (U32)code[ip + 1];                         \
+      if (a cmp b)                                                         \
+         ip += 2;                                                          \
+      else                                                                 \
+         KV_JUMP_TO((U32)code[ip + 1]);                                    \
       KV_NEXT();                                                           \
    }                                                                       \
    Opx##Name##N_:                                                          \
@@ -202,7 +218,10 @@ const char* const gStackOverflow = "script stack overflow (runaway recursion?)";
       F64 a = KV_F(ftop);                                                  \
       F64 b = KV_F(ftop - 1);                                              \
       ftop -= 2;                                                           \
-      ip = (a cmp b) ? (U32)code[ip + 1] : ip + 2;                         \
+      if (a cmp b)                                                         \
+         KV_JUMP_TO((U32)code[ip + 1]);                                    \
+      else                                                                 \
+         ip += 2;                                                          \
       KV_NEXT();                                                           \
    }
 
@@ -216,7 +235,10 @@ const char* const gStackOverflow = "script stack overflow (runaway recursion?)";
       docs.clear();                                                        \
       F64 a = variableFloat(curVar);                                       \
       F64 b = KV_F(ftop--);                                                \
-      ip = (a cmp b) ? ip + 6 : (U32)code[ip + 5];                         \
+      if (a cmp b)                                                         \
+         ip += 6;                                                          \
+      else                                                                 \
+         KV_JUMP_TO((U32)code[ip + 5]);                                    \
       KV_NEXT();                                                           \
    }                                                                       \
    OpxVar##Name##N_:                                                       \
@@ -225,7 +247,10 @@ const char* const gStackOverflow = "script stack overflow (runaway recursion?)";
       docs.clear();                                                        \
       F64 a = variableFloat(curVar);                                       \
       F64 b = KV_F(ftop--);                                                \
-      ip = (a cmp b) ? (U32)code[ip + 5] : ip + 6;                         \
+      if (a cmp b)                                                         \
+         KV_JUMP_TO((U32)code[ip + 5]);                                    \
+      else                                                                 \
+         ip += 6;                                                          \
       KV_NEXT();                                                           \
    }
 
@@ -238,7 +263,10 @@ const char* const gStackOverflow = "script stack overflow (runaway recursion?)";
       curVar = findVariable(code, ip + 2, frame, globals, true);           \
       docs.clear();                                                        \
       F64 a = variableFloat(curVar);                                       \
-      ip = (a cmp b) ? ip + 8 : (U32)code[ip + 7];                         \
+      if (a cmp b)                                                         \
+         ip += 8;                                                          \
+      else                                                                 \
+         KV_JUMP_TO((U32)code[ip + 7]);                                    \
       KV_NEXT();                                                           \
    }                                                                       \
    OpxConstVar##Name##N_:                                                  \
@@ -247,7 +275,10 @@ const char* const gStackOverflow = "script stack overflow (runaway recursion?)";
       curVar = findVariable(code, ip + 2, frame, globals, true);           \
       docs.clear();                                                        \
       F64 a = variableFloat(curVar);                                       \
-      ip = (a cmp b) ? (U32)code[ip + 7] : ip + 8;                         \
+      if (a cmp b)                                                         \
+         KV_JUMP_TO((U32)code[ip + 7]);                                    \
+      else                                                                 \
+         ip += 8;                                                          \
       KV_NEXT();                                                           \
    }
 
@@ -304,6 +335,11 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
                             const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame)
 {
    // ------------------------------------------------------------ entry
+   KV_ASSERT_IN_CALL_SCOPE("CodeBlock::exec");
+   Sim::OutermostCallScope outermost;
+   // Objects made from here on that this run (or what it calls) deletes are
+   // destroyed when it loops back or returns.
+   const U64 lifetimeMark = Sim::lifetimeMark();
    // The numbers of the arguments a script call hands over, taken at once:
    // they belong to this entry only.
    const S32* const argNumbers = gCallArgNumbers;
@@ -500,20 +536,32 @@ OpDeclareFunction_:
    KV_NEXT();
 
 OpJumpIfFloatZero_:
-   ip = KV_F(ftop--) == 0 ? (U32)code[ip] : ip + 1;
+   if (KV_F(ftop--) == 0)
+      KV_JUMP_TO((U32)code[ip]);
+   else
+      ip++;
    KV_NEXT();
 OpJumpIfIntZero_:
-   ip = KV_I(itop--) == 0 ? (U32)code[ip] : ip + 1;
+   if (KV_I(itop--) == 0)
+      KV_JUMP_TO((U32)code[ip]);
+   else
+      ip++;
    KV_NEXT();
 OpJumpIfFloatNonZero_:
-   ip = KV_F(ftop--) != 0 ? (U32)code[ip] : ip + 1;
+   if (KV_F(ftop--) != 0)
+      KV_JUMP_TO((U32)code[ip]);
+   else
+      ip++;
    KV_NEXT();
 OpJumpIfIntNonZero_:
-   ip = KV_I(itop--) != 0 ? (U32)code[ip] : ip + 1;
+   if (KV_I(itop--) != 0)
+      KV_JUMP_TO((U32)code[ip]);
+   else
+      ip++;
    KV_NEXT();
 OpJumpIfIntZeroKeep_:
    if (KV_I(itop) == 0)
-      ip = (U32)code[ip];
+      KV_JUMP_TO((U32)code[ip]);
    else
    {
       itop--;
@@ -522,7 +570,7 @@ OpJumpIfIntZeroKeep_:
    KV_NEXT();
 OpJumpIfIntNonZeroKeep_:
    if (KV_I(itop) != 0)
-      ip = (U32)code[ip];
+      KV_JUMP_TO((U32)code[ip]);
    else
    {
       itop--;
@@ -534,7 +582,7 @@ OpJump_:
    // read just before the instruction jumped to.
    variableReadEnd = U32_MAX;
    fieldReadEnd = U32_MAX;
-   ip = (U32)code[ip];
+   KV_JUMP_TO((U32)code[ip]);
    KV_NEXT();
 
    // ------------------------------------------------------------ arithmetic
@@ -1607,6 +1655,7 @@ OpReturn_:
 
 leave:
    KV_SAVE_TOPS();
+   Sim::releaseDeferredAfter(lifetimeMark);
    if (gDebuggerFollowsFrames)
       TelDebugger->popStackFrame();
    if (popFrame)

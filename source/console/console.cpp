@@ -626,6 +626,7 @@ const char* execute(S32 argc, const char* argv[])
       STR.clearFunctionOffset();
       return "";
    }
+   KV_ASSERT_IN_CALL_SCOPE("Con::execute");
    Sim::CallScope scope;
    return ent->execute(argc, argv, &gEvalState);
 }
@@ -669,45 +670,17 @@ StringTableEntry callbackName(const char* text)
 }
 } // namespace
 
-namespace
-{
-/// The pins of one script call on an object, released when the call ends.
-class CallPins
-{
-   ConsoleCallPins mPins;
-   bool mPinned;
-
-public:
-   CallPins() : mPinned(false) {}
-   /// False when the object hears no more calls.
-   bool pin(SimObject* object)
-   {
-      if (!gConsoleObjectHooks.pinForCall)
-         return true;
-      mPinned = gConsoleObjectHooks.pinForCall(object, mPins);
-      return mPinned;
-   }
-   ~CallPins()
-   {
-      if (mPinned)
-         gConsoleObjectHooks.unpinAfterCall(mPins);
-   }
-   CallPins(const CallPins&) = delete;
-   CallPins& operator=(const CallPins&) = delete;
-};
-} // namespace
-
 const char* execute(SimObject* object, S32 argc, const char* argv[], bool thisCallOnly)
 {
    if (argc < 2 || !object)
       return "";
-   // The engine code that made the call (and the code above it) may still
-   // hold plain pointers to the object and its groups when the script
-   // deletes them. An object whose unregistration is over hears nothing more.
-   Sim::CallScope scope;
-   CallPins pins;
-   if (!pins.pin(object))
+   // An object whose unregistration is over hears nothing more. The engine
+   // code that made the call may still hold the object when the script
+   // deletes it: its memory waits (see simLifetime.h).
+   if (gConsoleObjectHooks.isDead && gConsoleObjectHooks.isDead(object))
       return "";
+   KV_ASSERT_IN_CALL_SCOPE("Con::execute");
+   Sim::CallScope scope;
    if (!thisCallOnly && gConsoleObjectHooks.callComponentMethods &&
        !gConsoleObjectHooks.callComponentMethods(object, argc, argv))
       return "";
@@ -783,6 +756,7 @@ const char* evaluate(const char* string, bool echo, const char* fileName)
       errorf("Con::evaluate - no script compiler is present");
       return "";
    }
+   KV_ASSERT_IN_CALL_SCOPE("Con::evaluate");
    Sim::CallScope scope;
    return gCodeBlockHooks.compileExec(file, string, false, fileName ? -1 : 0);
 }

@@ -50,26 +50,11 @@ struct ConsoleObjectHooks
    bool (*callComponentMethods)(SimObject* object, S32 argc, const char** argv);
    /// SimObject::tabComplete over the object's method names.
    const char* (*tabComplete)(SimObject* object, const char* prevText, S32 baseLen, bool forward);
-   /// Pins an object and the groups above it for the length of a script
-   /// call on it; false, with nothing pinned, when the object's unregistration
-   /// is over and it hears no more calls. May be null.
-   bool (*pinForCall)(SimObject* object, struct ConsoleCallPins& pins);
-   /// Releases what pinForCall pinned.
-   void (*unpinAfterCall)(ConsoleCallPins& pins);
+   /// True when the object's unregistration is over: it hears no more
+   /// calls. May be null.
+   bool (*isDead)(SimObject* object);
 };
 
-/// What a script call on an object keeps pinned: the object and each group
-/// above it, nearest first.
-struct ConsoleCallPins
-{
-   enum
-   {
-      InlineLevels = 16
-   };
-   SimObject* inlineObjects[InlineLevels];
-   SimObject** objects = inlineObjects;
-   U32 count = 0;
-};
 extern ConsoleObjectHooks gConsoleObjectHooks;
 
 //------------------------------------------------------------------ number rules

@@ -11,6 +11,7 @@
 #include "console/simObjectPtr.h"
 #include "console/simSet.h"
 #include "console/simDictionary.h"
+#include "console/simLifetime.h"
 
 class Mutex;
 class Stream;
@@ -189,29 +190,6 @@ inline bool findObject(const char* name, T*& t)
    t = dynamic_cast<T*>(findObject(name));
    return t != nullptr;
 }
-
-//------------------------------------------------------------- call scopes
-/// Marks engine code that runs script, or that may hold plain object
-/// pointers while it does: the main loop's passes, script evaluation and
-/// every script callback. Pinned objects deleted inside are destroyed when
-/// the outermost scope ends, once nothing pins them.
-class CallScope
-{
-   static U32 sDepth;
-
-public:
-   CallScope() { sDepth++; }
-   ~CallScope()
-   {
-      if (--sDepth == 0)
-         SimObject::destroyDeferred();
-   }
-   CallScope(const CallScope&) = delete;
-   CallScope& operator=(const CallScope&) = delete;
-
-   /// The number of scopes open now.
-   static U32 depth() { return sDepth; }
-};
 
 //------------------------------------------------------------- timed events
 /// Queues the event for the target at a simulation time (TimeNow: the

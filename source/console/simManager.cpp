@@ -160,6 +160,9 @@ void shutdown()
    if (SimGroup* root = gRootGroup.peek())
       root->deleteObject();
    deleteObjectsOutsideTheTree();
+   // Shutdown runs inside the platform's call scope, which ends after the
+   // libraries have gone: what waits is destroyed now, while they are here.
+   destroyDeferredAfter(0);
 
    delete gNameDictionary;
    gNameDictionary = nullptr;

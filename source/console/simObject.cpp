@@ -3,7 +3,9 @@
 
 #include "console/simObject.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "console/console.h"
 #include "console/consoleBaseType.h"
@@ -189,27 +191,65 @@ StringTableEntry dynamicFieldKey(StringTableEntry slotName, const char* array, b
 
 namespace
 {
-/// Deleted objects whose memory waits for the engine code using them.
-Vector<SimObject*> gDeferred;
+/// A deleted object whose memory waits, by its serial.
+struct Waiting
+{
+   U64 serial;
+   U64 deletion;   ///< the order it was deleted in
+   SimObject* object;
+   bool operator<(const Waiting& other) const { return serial < other.serial; }
+};
+/// The waiting objects as a heap, newest on top: every release takes the
+/// newest ones, however many older ones wait for an outer point.
+std::vector<Waiting> gWaiting;
+U64 gDeletions = 0;
+/// Scratch of destroyDeferredAfter: the objects one release takes, and
+/// those it met pinned.
+std::vector<Waiting> gReleasing;
+std::vector<Waiting> gPinnedAside;
 bool gDestroyingDeferred = false;
 
-void forgetDeferred(SimObject* obj)
+void noteNewest()
 {
-   for (U32 i = gDeferred.size(); i-- > 0;)
-      if (gDeferred[i] == obj)
+   Sim::gNewestDeferred = gWaiting.empty() ? 0 : gWaiting.front().serial;
+}
+
+void pushWaiting(U64 serial, SimObject* obj)
+{
+   gWaiting.push_back({serial, ++gDeletions, obj});
+   std::push_heap(gWaiting.begin(), gWaiting.end());
+   noteNewest();
+}
+
+void forgetWaiting(SimObject* obj)
+{
+   // Destroyed by another's destruction (a group destroying its members)
+   // while a release holds it.
+   for (Waiting& releasing : gReleasing)
+      if (releasing.object == obj)
       {
-         gDeferred[i] = gDeferred.last();
-         gDeferred.pop_back();
+         releasing.object = nullptr;
+         return;
+      }
+   for (std::size_t i = gWaiting.size(); i-- > 0;)
+      if (gWaiting[i].object == obj)
+      {
+         gWaiting.erase(gWaiting.begin() + (std::ptrdiff_t)i);
+         std::make_heap(gWaiting.begin(), gWaiting.end());
+         noteNewest();
          return;
       }
 }
 }
 
+U64 Sim::gLastSerial = 0;
+U64 Sim::gNewestDeferred = 0;
+
 SimObject::SimObject(U8 namespaceLinkMask)
    : mObjectName(nullptr), mNextGroupNameObject(notInNameTable()), mNextManagerNameObject(notInNameTable()),
      mNextIdObject(nullptr), mGroup(nullptr), mFlags(ModStaticFields | ModDynamicFields), mNotifyList(nullptr),
      mNotifyIndex(nullptr),
-     mLifeState(0), mEventsPosted(false), mPins(0), mId(0), mNameSpace(nullptr), mTypeMask(0), mFieldDictionary(nullptr),
+     mLifeState(0), mEventsPosted(false), mPins(0), mSerial(++Sim::gLastSerial), mId(0), mTypeMask(0), mNameSpace(nullptr), mFieldDictionary(nullptr),
      mCanSaveFieldDictionary(true), mInternalName(nullptr), mClassName(nullptr), mSuperClassName(nullptr),
      mNSLinkMask(namespaceLinkMask)
 {
@@ -221,7 +261,7 @@ SimObject::~SimObject()
    {
       AssertFatal(!mPins, "SimObject destroyed while pinned");
       if (mLifeState & DestroyDeferred)
-         forgetDeferred(this);
+         forgetWaiting(this);
    }
    // An object is normally out of every index and list by the time it is
    // destroyed. One destroyed without deleteObject is taken out here, so no
@@ -389,10 +429,14 @@ void SimObject::deleteObject()
 //---------------------------------------------------------------- deferred destruction
 
 U32 Sim::CallScope::sDepth = 0;
+bool Sim::CallScope::sEntriesOpenScopes = false;
 
 void SimObject::destroySelf()
 {
-   if (!mPins)
+   // Outside every call scope no engine code can hold the object across a
+   // script call; inside one, the code that deleted it (or code further
+   // out) may still use it.
+   if (!mPins && !Sim::CallScope::depth())
    {
       delete this;
       return;
@@ -400,84 +444,70 @@ void SimObject::destroySelf()
    if (!(mLifeState & DestroyDeferred))
    {
       mLifeState |= DestroyDeferred;
-      gDeferred.push_back(this);
+      pushWaiting(mSerial, this);
    }
 }
 
 void SimObject::lastPinGone()
 {
-   // Inside a call scope the scope's end destroys it.
+   // Inside a call scope the next point that may release it does.
    if (Sim::CallScope::depth())
       return;
    // The last pin outside every call scope: nothing uses the object now.
    mLifeState &= ~DestroyDeferred;
-   forgetDeferred(this);
+   forgetWaiting(this);
    delete this;
 }
 
-void SimObject::destroyDeferred()
+void Sim::destroyDeferredAfter(U64 mark)
 {
    if (gDestroyingDeferred)
       return;
    gDestroyingDeferred = true;
-   // A group destroyed here may defer members still pinned: the list can
-   // grow while it is walked.
-   for (U32 i = 0; i < gDeferred.size();)
+   // Destroyed in the order they were deleted. A group destroyed here may
+   // leave members waiting: the heap can grow while it is taken from, and
+   // members made after the mark go too.
+   while (!gWaiting.empty() && gWaiting.front().serial > mark)
    {
-      SimObject* obj = gDeferred[i];
-      if (obj->mPins)
+      while (!gWaiting.empty() && gWaiting.front().serial > mark)
       {
-         i++;
-         continue;
+         std::pop_heap(gWaiting.begin(), gWaiting.end());
+         const Waiting top = gWaiting.back();
+         gWaiting.pop_back();
+         (top.object->mPins ? gPinnedAside : gReleasing).push_back(top);
       }
-      gDeferred[i] = gDeferred.last();
-      gDeferred.pop_back();
-      obj->mLifeState &= ~DestroyDeferred;
-      delete obj;
+      std::sort(gReleasing.begin(), gReleasing.end(),
+                [](const Waiting& a, const Waiting& b) { return a.deletion < b.deletion; });
+      for (std::size_t i = 0; i < gReleasing.size(); i++)
+      {
+         SimObject* obj = gReleasing[i].object;
+         if (!obj)
+            continue;
+         gReleasing[i].object = nullptr;
+         obj->mLifeState &= ~SimObject::DestroyDeferred;
+         delete obj;
+      }
+      gReleasing.clear();
    }
+   for (const Waiting& pinned : gPinnedAside)
+   {
+      gWaiting.push_back(pinned);
+      std::push_heap(gWaiting.begin(), gWaiting.end());
+   }
+   gPinnedAside.clear();
+   noteNewest();
    gDestroyingDeferred = false;
 }
 
 namespace
 {
-bool pinForCall(SimObject* object, ConsoleCallPins& pins)
+struct CallHookup
 {
-   if (object->isDead())
-      return false;
-   for (SimObject* walk = object; walk; walk = walk->getGroup())
+   CallHookup()
    {
-      if (pins.count == ConsoleCallPins::InlineLevels && pins.objects == pins.inlineObjects)
-      {
-         // A deep tree: the rest of the chain goes on the heap.
-         U32 levels = pins.count;
-         for (SimObject* rest = walk; rest; rest = rest->getGroup())
-            levels++;
-         pins.objects = new SimObject*[levels];
-         dMemcpy(pins.objects, pins.inlineObjects, sizeof(pins.inlineObjects));
-      }
-      walk->pin();
-      pins.objects[pins.count++] = walk;
+      gConsoleObjectHooks.isDead = [](SimObject* object) { return object->isDead(); };
    }
-   return true;
-}
-
-void unpinAfterCall(ConsoleCallPins& pins)
-{
-   // Nearest first: a group goes after what it held.
-   for (U32 i = 0; i < pins.count; i++)
-      pins.objects[i]->unpin();
-   if (pins.objects != pins.inlineObjects)
-      delete[] pins.objects;
-}
-
-struct CallPinHookup
-{
-   CallPinHookup()
-   {
-      gConsoleObjectHooks.pinForCall = pinForCall;
-      gConsoleObjectHooks.unpinAfterCall = unpinAfterCall;
-   }
-} gCallPinHookup;
+} gCallHookup;
 }
 
 bool SimObject::onAdd()

@@ -8,6 +8,7 @@
 #include <atomic>
 
 #include "console/consoleObject.h"
+#include "console/simLifetime.h"
 #include "core/tVector.h"
 
 class Namespace;
@@ -17,10 +18,6 @@ class Stream;
 
 typedef U32 SimObjectId;
 
-namespace Sim
-{
-class CallScope;
-}
 
 class SimObject : public ConsoleObject
 {
@@ -102,15 +99,18 @@ private:
    /// on another thread), so its removal searches the event queue only
    /// when there may be events of its own to cancel.
    std::atomic<bool> mEventsPosted;
-   /// Engine code using the object's memory across script calls; a pinned
-   /// object that is deleted unregisters at once and is destroyed later.
+   /// Engine code marking the object as still worked on; a pinned object
+   /// that is deleted unregisters at once and is destroyed after the last
+   /// unpin.
    U32 mPins;
+   /// Taken when the object is made (see simLifetime.h).
+   U64 mSerial;
 
 protected:
    Vector<StringTableEntry> mFieldFilter;
    SimObjectId mId;
-   Namespace* mNameSpace;
    U32 mTypeMask;
+   Namespace* mNameSpace;
    SimFieldDictionary* mFieldDictionary;
    bool mCanSaveFieldDictionary;
    StringTableEntry mInternalName;
@@ -136,14 +136,13 @@ protected:
    /// or (should the pair be broken) this object's first record of the key.
    void dropPartner(Notify* note, SimObject* watched, Notify::Type type);
    void buildNotifyIndex();
-   /// Destroys an object that is unregistered and out of its group, or
-   /// leaves that to the end of the call scope while it is pinned.
+   /// Destroys an object that is unregistered and out of its group, or,
+   /// while engine code may still hold it, leaves it waiting for a point
+   /// where none can (see simLifetime.h).
    void destroySelf();
-   /// Destroys a deferred object whose last pin went outside every call scope.
+   /// Destroys a waiting object whose last pin went outside every call scope.
    void lastPinGone();
-   /// Destroys the deferred objects nothing pins any more.
-   static void destroyDeferred();
-   friend class Sim::CallScope;
+   friend void Sim::destroyDeferredAfter(U64 mark);
 
 public:
    explicit SimObject(U8 namespaceLinkMask = 0);
@@ -216,11 +215,12 @@ public:
    void deleteObject();
 
    //------------------------------------------------------------- lifetime
-   /// Keeps the object's memory while engine code that may run script still
-   /// holds a plain pointer to it. Deleting a pinned object ends its script
-   /// life at once (callbacks, dictionaries, sets, references, schedules as
-   /// always); the block is destroyed when the outermost Sim::CallScope ends
-   /// with no pin left, or at the last unpin outside every call scope.
+   /// Keeps the object's memory past the points that would otherwise return
+   /// it (see simLifetime.h); no engine code needs a pin for memory safety.
+   /// Deleting a pinned object ends its script life at once (callbacks,
+   /// dictionaries, sets, references, schedules as always); the block is
+   /// destroyed at the first such point after the last unpin, or at the
+   /// last unpin outside every call scope.
    void pin() { mPins++; }
    void unpin()
    {

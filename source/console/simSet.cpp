@@ -498,9 +498,16 @@ bool SimGroup::unregisterMembers()
       obj->unregisterObject();
       obj->mGroup = this;
 
-      // Deleted from inside its own unregistration: finish the job here.
-      if (obj->isDeletePending())
+      if (obj->mLifeState & Registering)
       {
+         // Its registration is still running: it goes with this group, and
+         // whoever registers it destroys it when that fails.
+         obj->mFlags |= Deleted;
+         obj->mLifeState |= DestroyPending;
+      }
+      else if (obj->isDeletePending())
+      {
+         // Deleted from inside its own unregistration: finish the job here.
          removeObject(obj);
          obj->destroySelf();
       }
@@ -632,7 +639,9 @@ ConsoleMethod(SimSet, add, void, 3, 0,
               "(obj1,...) Adds given listy of objects to the SimSet.\n@param obj_i (i is unilimited) Variable list of "
               "objects to add\n@return No return value")
 {
-   for (S32 i = 2; i < argc; i++)
+   // An object's leaving its old group runs its scripts, which may delete
+   // this set: the adds stop there.
+   for (S32 i = 2; i < argc && SimObject::isAlive(object); i++)
    {
       SimObject* obj = Sim::findObject(argv[i]);
       if (obj)
@@ -646,7 +655,7 @@ ConsoleMethod(SimSet, remove, void, 3, 0,
               "(obj1,...) Removes given listy of objects from the SimSet.\n@param obj_i (i is unilimited) Variable list "
               "of objects to remove\n@return No return value")
 {
-   for (S32 i = 2; i < argc; i++)
+   for (S32 i = 2; i < argc && SimObject::isAlive(object); i++)
    {
       SimObject* obj = Sim::findObject(argv[i]);
       if (obj && object->isMember(obj))

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include "MiniGame/miniGameFacade.h"
 #include "console/console.h"
+#include "console/simLifetime.h"
 #include "platform/gameInterface.h"
 #include "platform/platformProcess.h"
 #include "platform/platformThread.h"
@@ -33,6 +34,10 @@ void iPhoneRunEventLoopTimer(S32 requested)
 
 bool _iPhoneRunKorvaneMain()
 {
+   // Every entry of the delegate opens a call scope: script runs only inside
+   // one, so no engine code outside every scope holds objects across it.
+   Sim::CallScope::setEntriesOpenScopes(true);
+   Sim::CallScope scope;
    platState.mainThreadId = ThreadManager::getCurrentThreadId();
    Display::setStatusBarHidden(false);
    std::printf("performing mainInit()\n");
@@ -51,6 +56,7 @@ void _iPhoneGameInnerLoop()
 {
    if (!Game)
       return;
+   Sim::CallScope scope;
    if (!Game->isRunning())
    {
       Game->mainShutdown();
@@ -68,6 +74,7 @@ void _iPhoneGameInnerLoop()
 
 void _iPhoneGameResignActive()
 {
+   Sim::CallScope scope;
    MiniGameController& controller = MiniGameFacade::Instance()->GetController();
    controller.Pause();
    Con::executef(1, "oniPhoneResignActive");
@@ -76,6 +83,7 @@ void _iPhoneGameResignActive()
 
 void _iPhoneGameBecomeActive()
 {
+   Sim::CallScope scope;
    // The game stays paused until a script resumes it.
    MiniGameFacade::Instance()->GetController().setAudioActive(true);
    Con::executef(1, "oniPhoneBecomeActive");
@@ -83,6 +91,7 @@ void _iPhoneGameBecomeActive()
 
 void _iPhoneGameWillTerminate()
 {
+   Sim::CallScope scope;
    Con::executef(1, "oniPhoneWillTerminate");
    Con::executef(1, "onExit");
    if (Game)
@@ -91,6 +100,7 @@ void _iPhoneGameWillTerminate()
 
 void _iPhoneGameChangeOrientation()
 {
+   Sim::CallScope scope;
    Con::executef(1, "oniPhoneChangeOrientation");
 }
 }

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <unistd.h>
 #include "console/console.h"
+#include "console/simLifetime.h"
 #include "platform/gameInterface.h"
 #include "platform/platformProcess.h"
 #include "platform/platformTime.h"
@@ -150,6 +151,9 @@ S32 Host::run()
       if (!mArmed)
          break;
       U32 pass = mPasses + 1;
+      // The input script's actions, the sound and the console lines may run
+      // script too.
+      Sim::CallScope scope;
       runDueActions(pass);
       if (!mArmed)
          break;
@@ -226,6 +230,8 @@ void Host::pollSystemEvents(S32 timeoutMs)
 {
    if (mSDLStarted)
    {
+      // The window's events may reach engine code that runs script.
+      Sim::CallScope scope;
       if (takeSignal())
       {
          terminate();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "console/simTestSupport.h"
 
 namespace
@@ -73,16 +76,131 @@ TEST_F(SimTest, PinnedObjectsUnregisterAtOnceAndAreDestroyedLater)
    EXPECT_EQ(0, PinProbe::sAlive);
 }
 
-// An object that is never pinned is destroyed by delete() at once, inside a
-// call scope too: a loop that makes and deletes objects holds none of them.
-TEST_F(SimTest, UnpinnedObjectsAreDestroyedAtOnceInsideCallScopes)
+// Outside every call scope nothing can hold a deleted object: it goes at once.
+TEST_F(SimTest, ObjectsDeletedOutsideEveryCallScopeGoAtOnce)
 {
-   Sim::CallScope scope;
-   for (S32 i = 0; i < 1000; i++)
+   for (S32 i = 0; i < 100; i++)
    {
       PinProbe* object = makeRegistered<PinProbe>();
       ASSERT_NE(nullptr, object);
       object->deleteObject();
       ASSERT_EQ(0, PinProbe::sAlive);
    }
+}
+
+// Inside a call scope the code that deleted an object (or code further out)
+// may still hold it: its memory waits until a scope opened before it was
+// made ends. Objects made before every scope wait for the outermost.
+TEST_F(SimTest, DeletedObjectsWaitForTheEndOfAScopeOpenedBeforeThem)
+{
+   {
+      Sim::CallScope outer;
+      PinProbe* old = makeRegistered<PinProbe>();
+      {
+         Sim::CallScope middle;
+         PinProbe* fresh = makeRegistered<PinProbe>();
+         {
+            Sim::CallScope inner;
+            fresh->deleteObject();
+            old->deleteObject();
+            EXPECT_TRUE(fresh->isDead());
+            EXPECT_TRUE(old->isDead());
+            EXPECT_EQ(2, PinProbe::sAlive);
+         }
+         // Both were made before the inner scope opened.
+         EXPECT_EQ(2, PinProbe::sAlive);
+         // Engine code deleting in a loop keeps what it deletes for the scope.
+         for (S32 i = 0; i < 10; i++)
+            makeRegistered<PinProbe>()->deleteObject();
+         EXPECT_EQ(12, PinProbe::sAlive);
+      }
+      // The middle scope was opened before "fresh" and the loop's objects.
+      EXPECT_EQ(1, PinProbe::sAlive);
+   }
+   EXPECT_EQ(0, PinProbe::sAlive);
+
+   // A pin keeps an object past the points that would destroy it; its last
+   // unpin inside a scope leaves it to the next such point.
+   {
+      Sim::CallScope outer;
+      PinProbe* object = nullptr;
+      {
+         Sim::CallScope inner;
+         object = makeRegistered<PinProbe>();
+         object->pin();
+         object->deleteObject();
+      }
+      EXPECT_EQ(1, PinProbe::sAlive);
+      object->unpin();
+      EXPECT_EQ(1, PinProbe::sAlive);
+   }
+   EXPECT_EQ(0, PinProbe::sAlive);
+}
+
+/// A script-creatable object that counts the instances not yet destroyed
+/// and the most there were at once.
+class LifetimeProbe : public SimObject
+{
+   typedef SimObject Parent;
+
+public:
+   static S32 sAlive;
+   static S32 sPeak;
+   LifetimeProbe()
+   {
+      sAlive++;
+      sPeak = std::max(sPeak, sAlive);
+   }
+   ~LifetimeProbe() override { sAlive--; }
+   static void reset() { sPeak = sAlive; }
+   DECLARE_CONOBJECT(LifetimeProbe);
+};
+S32 LifetimeProbe::sAlive = 0;
+S32 LifetimeProbe::sPeak = 0;
+IMPLEMENT_CONOBJECT(LifetimeProbe);
+
+// A run of the interpreter that loops back or returns destroys the objects
+// made since it began that were deleted since, however deep the call that
+// deleted them: a loop whose objects delete themselves keeps none of them.
+TEST_F(SimTest, ScriptLoopsReturnTheMemoryOfObjectsTheyMadeAndDeleted)
+{
+   Con::evaluate("function LifetimeProbe::die(%this) { %this.delete(); }"
+                 "function makeAndDrop() { %o = new LifetimeProbe(); %o.die(); return %o; }");
+   // Each loop runs in a function of its own: locals live in a call's frame.
+   struct Row
+   {
+      const char* name;
+      const char* body;
+   };
+   const Row rows[] = {
+      {"plain delete", "for (%i = 0; %i < 500; %i++) { %o = new LifetimeProbe(); %o.delete(); }"},
+      {"deleted by its own method", "for (%i = 0; %i < 500; %i++) { %o = new LifetimeProbe(); %o.die(); }"},
+      {"deleted through call", "for (%i = 0; %i < 500; %i++) { %o = new LifetimeProbe(); %o.call(\"die\"); }"},
+      {"made and deleted by a function", "%i = 0; while (%i < 500) { makeAndDrop(); %i++; }"},
+      {"made in a nested loop", "for (%i = 0; %i < 20; %i++) for (%j = 0; %j < 25; %j++) "
+                                "{ %o = new LifetimeProbe(); %o.call(\"die\"); }"},
+   };
+   for (const Row& row : rows)
+   {
+      SCOPED_TRACE(row.name);
+      LifetimeProbe::reset();
+      Con::evaluate((std::string("function lifetimeLoop() { ") + row.body + " } lifetimeLoop();").c_str());
+      EXPECT_LE(LifetimeProbe::sPeak, 3);
+      EXPECT_EQ(0, LifetimeProbe::sAlive);
+   }
+
+   // Objects made before the run wait for the code that made them.
+   {
+      Sim::CallScope scope;
+      LifetimeProbe::reset();
+      for (S32 i = 0; i < 50; i++)
+         ASSERT_NE(nullptr, makeRegistered<LifetimeProbe>(avar("Early%d", i)));
+      Con::evaluate("function lifetimeEarly() {"
+                    "  for (%i = 0; %i < 50; %i++) { %n = \"Early\" @ %i; %n.die(); }"
+                    "  for (%i = 0; %i < 50; %i++) { %o = new LifetimeProbe(); %o.die(); } }"
+                    "lifetimeEarly();");
+      EXPECT_EQ(50, LifetimeProbe::sAlive);
+      EXPECT_LE(LifetimeProbe::sPeak, 53);
+   }
+   EXPECT_EQ(0, LifetimeProbe::sAlive);
 }

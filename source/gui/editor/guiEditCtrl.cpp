@@ -361,6 +361,10 @@ void GuiEditCtrl::moveSelectionToCtrl(GuiControl* container)
          continue;
       const Point2I before = ctrl->localToGlobalCoord(Point2I(0, 0));
       container->addObject(ctrl);
+      // Leaving its parent puts the control to sleep, and its scripts may
+      // delete this editor or the container: the move ends there.
+      if (!isAlive(this) || !isAlive(container))
+         return;
       // The object system refuses a move into the control itself or into
       // one of its own children; such a control stays where it was.
       if (ctrl->getGroup() != container)
