@@ -8,6 +8,7 @@
 
 #include "K2D/k2dStreamFrame.h"
 #include "console/console.h"
+#include "console/simBuild.h"
 #include "core/atomicFileWriter.h"
 #include "core/memoCast.h"
 #include "core/resManager.h"
@@ -243,9 +244,19 @@ bool k2dSceneGraph::readSceneStream(Stream& stream, k2dSceneObject::tSerialiseLi
          return false;
       }
       SimObjectPtr<k2dSceneObject> guard(object);
+      // Made for this scene: when its scripts (its registration, its
+      // joining) deleted the scene, it goes too, whether or not it joined.
+      if (sceneWent())
+      {
+         SimBuild::dropPart(guard);
+         return false;
+      }
       addToScene(object, true);
       if (sceneWent())
+      {
+         SimBuild::dropPart(guard);
          return false;
+      }
       objects.push_back(guard);
       if (!guard || !guard->loadStream(stream, this, objects, false))
       {

@@ -7,6 +7,7 @@
 #include "K2D/activeTiles/k2dActiveTile.h"
 #include "K2D/k2dTileLayer.h"
 #include "console/console.h"
+#include "console/simBuild.h"
 
 IMPLEMENT_CONOBJECT(k2dTileMap);
 
@@ -108,9 +109,13 @@ k2dTileLayer* k2dTileMap::joinNewTileLayer(k2dTileLayer* layer, k2dSceneGraphBas
       return nullptr;
    }
    scene->addToScene(layer, true);
-   // The joining callback may have deleted either of them.
+   // The joining callback may have deleted either of them: a layer whose
+   // map went goes too.
    if (!alive || !map.alive())
+   {
+      SimBuild::dropPart(alive);
       return nullptr;
+   }
    deleteNotify(layer);
    mTileLayers.push_back(layer);
    return layer;

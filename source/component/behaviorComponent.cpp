@@ -9,6 +9,7 @@
 
 #include "console/compiler.h"
 #include "console/consoleInternal.h"
+#include "console/simBuild.h"
 #include "console/simObjectText.h"
 #include "console/stringUnit.h"
 #include "core/stream.h"
@@ -267,8 +268,10 @@ void BehaviorComponent::addBehaviors()
    // (most objects, each asking once as it registers).
    if (!getFieldDictionary())
       return;
-   SimObjectPtr<BehaviorComponent> self(this);
-   for (U32 n = 0; self; n++)
+   // The behaviours' scripts may delete this object, also while it
+   // registers (which is when it makes them): the build stops there, and
+   // the behaviours it holds go with it.
+   for (U32 n = 0; SimBuild::wanted(this); n++)
    {
       StringTableEntry slot = behaviorFieldName(n);
       // Copied: the value may sit in a shared buffer.
@@ -299,7 +302,7 @@ void BehaviorComponent::addBehaviors()
       else
          Con::warnf("BehaviorComponent::addBehaviors - Missing Behavior %s", templateName);
 
-      if (self)
+      if (SimBuild::wanted(this))
          setDataField(slot, nullptr, "");
    }
 }

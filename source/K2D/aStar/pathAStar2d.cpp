@@ -170,8 +170,7 @@ bool pathAStar2d::calculate(const k2dVector& start, const k2dVector& destination
             dest.mF = dest.mG;
             dest.mParentX = parentX;
             dest.mParentY = parentY;
-            dumpPath(destX, destY, startX, startY, start, optimise);
-            return true;
+            return dumpPath(destX, destY, startX, startY, start, optimise);
          }
 
          pathGrid2d::SearchCell& reach = hot[next];
@@ -203,12 +202,20 @@ bool pathAStar2d::calculate(const k2dVector& start, const k2dVector& destination
    return false;
 }
 
-void pathAStar2d::dumpPath(S32 destX, S32 destY, S32 startX, S32 startY, const k2dVector& start, bool optimise)
+bool pathAStar2d::dumpPath(S32 destX, S32 destY, S32 startX, S32 startY, const k2dVector& start, bool optimise)
 {
    pathGrid2d* grid = mGrid;
    const bool debug = grid->getDebugDraw();
    mNodes.clear();
    mDistance = 0.0f;
+   // Each debug marker's scripts may delete the grid: the path stops, empty.
+   const auto markerTookGrid = [&](const Node& at) {
+      if (!debug || grid->addDebugNode(at.mPosition, at.mAngle))
+         return false;
+      mNodes.clear();
+      mDistance = 0.0f;
+      return true;
+   };
 
    // Built from the destination back, then turned round.
    const pathGrid2d::GridCell& destCell = grid->getCell((U32)destX, (U32)destY);
@@ -221,8 +228,8 @@ void pathAStar2d::dumpPath(S32 destX, S32 destY, S32 startX, S32 startY, const k
    node.mAngle = pathGrid2d::getAngle(parentWorld, frontWorld);
    node.mLength = 0.0f;
    mNodes.push_back(node);
-   if (debug)
-      grid->addDebugNode(node.mPosition, node.mAngle);
+   if (markerTookGrid(node))
+      return false;
 
    // Parents always lead back to the start tile; the bound only guards the
    // walk against a grid changed under it.
@@ -242,8 +249,8 @@ void pathAStar2d::dumpPath(S32 destX, S32 destY, S32 startX, S32 startY, const k
       mDistance += node.mLength;
       node.mAngle = pathGrid2d::getAngle(world, frontWorld);
       mNodes.push_back(node);
-      if (debug)
-         grid->addDebugNode(node.mPosition, node.mAngle);
+      if (markerTookGrid(node))
+         return false;
       frontWorld = world;
    }
 
@@ -252,13 +259,14 @@ void pathAStar2d::dumpPath(S32 destX, S32 destY, S32 startX, S32 startY, const k
    node.mAngle = pathGrid2d::getAngle(start, frontWorld);
    node.mPosition = grid->getTileLayer()->getLocalPoint(start);
    mNodes.push_back(node);
-   if (debug)
-      grid->addDebugNode(node.mPosition, node.mAngle);
+   if (markerTookGrid(node))
+      return false;
 
    mNodes.reverse();
    mSteps = mNodes.size() - 1;
    if (optimise)
       optimizePath();
+   return true;
 }
 
 void pathAStar2d::optimizePath()

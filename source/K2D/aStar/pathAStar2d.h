@@ -118,7 +118,8 @@ private:
    bool mNoDiagonals;
 
    static F32 aStarHeuristic(S32 x, S32 y, S32 destX, S32 destY);
-   void dumpPath(S32 destX, S32 destY, S32 startX, S32 startY, const k2dVector& start, bool optimise);
+   /// False (with no nodes) when the debug markers' scripts took the grid.
+   bool dumpPath(S32 destX, S32 destY, S32 startX, S32 startY, const k2dVector& start, bool optimise);
    void rebuildDebugNodes();
    k2dVector nodeWorld(U32 index) const;
    /// The point at a distance by one of the two rules (no checks).

@@ -4,6 +4,7 @@
 #include "K2D/k2dShapeVector.h"
 #include "K2D/k2dTileLayer.h"
 #include "console/console.h"
+#include "console/simBuild.h"
 #include "math/mMathFn.h"
 
 #include <algorithm>
@@ -262,14 +263,13 @@ S32 pathGrid2d::createPath(const k2dVector& start, const k2dVector& destination,
    if (mDebugDraw)
       clearDebugSymbols();
    pathAStar2d* path = new pathAStar2d(this, start, destination, mNoDiagonals);
-   if (!path->registerObject())
-   {
-      delete path;
+   // The path's scripts (its registration, and the debug markers' as it is
+   // found) may delete this grid: the path made for it then goes too.
+   if (!SimBuild::registerPartOf(this, path))
       return 0;
-   }
-   if (!path->calculate(start, destination, cutCorners, optimise))
+   if (!path->calculate(start, destination, cutCorners, optimise) || !SimBuild::wanted(this))
    {
-      path->deleteObject();
+      SimBuild::dropPart(path);
       return 0;
    }
    path->setIsChild(true);
@@ -414,13 +414,13 @@ F32 pathGrid2d::getAngle(const k2dVector& from, const k2dVector& to)
 
 //------------------------------------------------------------------ debug markers
 
-void pathGrid2d::addDebugNode(const k2dVector& local, F32 angle)
+bool pathGrid2d::addDebugNode(const k2dVector& local, F32 angle)
 {
    k2dSceneGraphBase* scene = getSceneGraph();
    const k2dTileLayer* layer = mTileLayer;
    // A grid outside any scene has nowhere to show its markers.
    if (!scene || !layer)
-      return;
+      return true;
 
    k2dVector tile;
    if (!mOpenMarkers.empty() && localToTile(local, tile))
@@ -435,12 +435,21 @@ void pathGrid2d::addDebugNode(const k2dVector& local, F32 angle)
 
    k2dShapeVector* marker = new k2dShapeVector;
    marker->setIsChild(true);
-   if (!marker->registerObject())
-   {
-      delete marker;
-      return;
-   }
+   // The marker's scripts (its registration, its joining) may delete this
+   // grid, its scene or the layer: the marker made for the grid then goes
+   // too, and so does the path being found.
+   const auto building = [&]() {
+      return SimBuild::wanted(this) && getSceneGraph() == scene && mTileLayer.getObject() == layer;
+   };
+   if (!SimBuild::registerPart(marker, building))
+      return SimBuild::wanted(this);
+   SimObjectPtr<k2dShapeVector> made(marker);
    scene->addToScene(marker, false);
+   if (!made || !building())
+   {
+      SimBuild::dropPart(made);
+      return SimBuild::wanted(this);
+   }
    marker->setPolyCustom(3, "0 -1 1 1 -1 1");
    const k2dVector tileSize = layer->getTileSize();
    marker->setSize(k2dVector(tileSize.x * 0.25f, tileSize.y * 0.5f));
@@ -453,6 +462,7 @@ void pathGrid2d::addDebugNode(const k2dVector& local, F32 angle)
    marker->setLineAlpha(0.5f);
    marker->setFillAlpha(0.25f);
    mNodeMarkers.push_back(marker);
+   return true;
 }
 
 void pathGrid2d::setDebugDraw(bool flag)

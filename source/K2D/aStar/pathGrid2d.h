@@ -155,7 +155,8 @@ public:
    static F32 getAngle(const k2dVector& from, const k2dVector& to);
 
    //------------------------------------------------------------ debug markers
-   void addDebugNode(const k2dVector& local, F32 angle);
+   /// Shows a node marker; false when its scripts took this grid.
+   bool addDebugNode(const k2dVector& local, F32 angle);
    void setDebugDraw(bool flag);
    bool getDebugDraw() const { return mDebugDraw; }
    void clearDebugSymbols();

@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "console/consoleTypes.h"
+#include "console/simBuild.h"
 #include "gui/core/guiEditorHooks.h"
 
 #include <algorithm>
@@ -135,15 +136,16 @@ void GuiTabBookCtrl::addNewPage()
 {
    GuiTabPageCtrl* page = new GuiTabPageCtrl;
    page->setDataField(StringTable->insert("profile"), nullptr, "GuiTabPageProfile");
-   if (!page->registerObject())
-   {
-      delete page;
+   // The page's scripts (its onAdd, its waking) may delete this book: the
+   // page made for it then goes too, whether or not it joined the book.
+   if (!SimBuild::registerPartOf(this, page))
       return;
-   }
    char name[64];
    dSprintf(name, sizeof(name), "TabBookPage%d_%d", getId(), page->getId());
    page->assignName(name);
    addObject(page);
+   if (!SimBuild::wanted(this))
+      SimBuild::dropPart(page);
 }
 
 //---------------------------------------------------------------- selection

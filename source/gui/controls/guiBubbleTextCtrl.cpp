@@ -3,6 +3,7 @@
 #include "gui/controls/guiBubbleTextCtrl.h"
 
 #include "console/console.h"
+#include "console/simBuild.h"
 #include "gui/controls/guiMLTextCtrl.h"
 #include "gui/core/guiCanvas.h"
 
@@ -49,15 +50,27 @@ void GuiBubbleTextCtrl::onMouseDown(const GuiEvent& event)
    setControlField(text, "extent", "296 51");
    text->setText(mText, dStrlen(mText));
 
-   const bool registered = text->registerObject() && popup->registerObject() && dialog->registerObject();
+   // Each registration runs the part's scripts, which may delete this
+   // control: the parts made for it then go too, and the bubble stays shut.
+   // So does it when a part fails to register.
+   GuiControl* const parts[] = {text, popup, dialog};
+   const U32 count = sizeof(parts) / sizeof(parts[0]);
+   U32 made = 0;
+   while (made < count && SimBuild::registerPartOf(this, parts[made]))
+      made++;
+   if (made < count)
+   {
+      // The one that stopped it is gone already; those after it were
+      // never registered.
+      for (U32 i = 0; i < made; i++)
+         SimBuild::dropPart(parts[i]);
+      for (U32 i = made + 1; i < count; i++)
+         delete parts[i];
+      return;
+   }
    mMLText = text;
    mPopup = popup;
    mDlg = dialog;
-   if (!registered)
-   {
-      popBubble();
-      return;
-   }
    popup->addObject(text);
    dialog->addObject(popup);
    popup->resize(event.mousePoint, Point2I(300, 55));

@@ -8,6 +8,7 @@
 #include "console/consoleBaseType.h"
 #include "console/consoleTypes.h"
 #include "console/scriptNumbers.h"
+#include "console/simBuild.h"
 #include "gui/containers/guiScrollCtrl.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/editor/guiInspectorDynamicField.h"
@@ -118,14 +119,17 @@ GuiInspectorGroup* GuiInspector::newFieldGroup(SimObject* object, StringTableEnt
 
 bool GuiInspector::addGroup(GuiInspectorGroup* group)
 {
-   if (!group->registerObject())
-   {
-      delete group;
+   // The group builds its rows as it registers, and wakes them as it is
+   // stacked: their scripts may delete this inspector, and the group then
+   // goes with it, whether or not it is stacked yet.
+   if (!SimBuild::registerPartOf(this, group))
       return false;
-   }
    mGroups.push_back(group);
    addObject(group);
-   return true;
+   if (SimBuild::wanted(this))
+      return true;
+   SimBuild::dropPart(group);
+   return false;
 }
 
 void GuiInspector::inspectObject(SimObject* object)
@@ -139,7 +143,7 @@ void GuiInspector::inspectObject(SimObject* object)
    // with what is made, and touches nothing that went.
    SimObjectPin self(this);
    SimObjectPin target(object);
-   const auto building = [&]() { return self.alive() && (!object || target.alive()); };
+   const auto building = [&]() { return SimBuild::wanted(this) && (!object || target.alive()); };
 
    if (object && object == mTarget.getObject())
    {
@@ -178,13 +182,13 @@ void GuiInspector::inspectObject(SimObject* object)
       // Its removal takes it out of mGroups.
       if (!general.isNull() && general->getFields().empty())
          general->deleteObject();
-      if (!self.alive())
+      if (!SimBuild::wanted(this))
          return;
       freeze(wasFrozen);
       updatePanes();
    }
 
-   if (self.alive() && !focus.isNull() && !root.isNull())
+   if (SimBuild::wanted(this) && !focus.isNull() && !root.isNull())
       root->setFirstResponder(focus);
 }
 
@@ -212,14 +216,14 @@ void GuiInspector::forgetGroup(GuiInspectorGroup* group)
 
 //---------------------------------------------------------------- groups
 
-GuiInspectorGroup::GuiInspectorGroup() : mBuildingRows(false)
+GuiInspectorGroup::GuiInspectorGroup() : mMadeForInspector(false), mBuildingRows(false)
 {
    mBounds.set(0, 0, 200, 20);
    mCanSave = false;
 }
 
 GuiInspectorGroup::GuiInspectorGroup(SimObject* target, StringTableEntry groupName, GuiInspector* parent)
-   : mTarget(target), mParent(parent), mBuildingRows(false)
+   : mTarget(target), mParent(parent), mMadeForInspector(parent != nullptr), mBuildingRows(false)
 {
    mCaption = StringTable->insert(groupName ? groupName : "");
    mBounds.set(0, 0, 200, 20);
@@ -235,11 +239,18 @@ void GuiInspectorGroup::initPersistFields()
 bool GuiInspectorGroup::onAdd()
 {
    setDataField(StringTable->insert("profile"), nullptr, "GuiInspectorGroupProfile");
-   if (!Parent::onAdd())
+   // Its own scripts and its rows' may delete it or its inspector: a group
+   // for nothing fails to register, and its maker lets it go.
+   if (!Parent::onAdd() || !wanted())
       return false;
-   if (!createContent())
+   if (!createContent() || !wanted())
       return false;
-   return inspectGroup();
+   return inspectGroup() && wanted();
+}
+
+bool GuiInspectorGroup::wanted() const
+{
+   return SimBuild::wanted(this) && (!mMadeForInspector || SimBuild::wanted(mParent.getObject()));
 }
 
 void GuiInspectorGroup::onRemove()
@@ -264,11 +275,8 @@ bool GuiInspectorGroup::createContent()
 {
    GuiStackControl* stack = new GuiStackControl;
    stack->setDataField(StringTable->insert("profile"), nullptr, "GuiTransparentProfile");
-   if (!stack->registerObject())
-   {
-      delete stack;
+   if (!SimBuild::registerPart(stack, [this]() { return wanted(); }))
       return false;
-   }
    addObject(stack);
    stack->setDataField(StringTable->insert("padding"), nullptr, "0");
    mContentStack = stack;
@@ -338,7 +346,7 @@ bool GuiInspectorGroup::inspectGroup()
    // target: the build stops with the rows made so far.
    SimObjectPin self(this);
    SimObjectPin targetPin(target);
-   const auto building = [&]() { return self.alive() && targetPin.alive() && !mContentStack.isNull(); };
+   const auto building = [&]() { return wanted() && targetPin.alive() && !mContentStack.isNull(); };
 
    mContentStack->freeze(true);
    mBuildingRows = true;
@@ -367,15 +375,16 @@ bool GuiInspectorGroup::inspectGroup()
       // Already as wide as the stack will make it: its controls are placed
       // at their final width when it is set up, not again when stacked.
       row->resize(row->getPosition(), Point2I(rowWidth, row->getExtent().y));
-      if (!row->registerObject())
-      {
-         delete row;
-         return;
-      }
-      if (!building())
+      // A row made when the build stopped meanwhile goes at once: it is
+      // in no stack yet, and nothing else would let it go.
+      if (!SimBuild::registerPart(row, building))
          return;
       mFields.push_back(row);
       mContentStack->addObject(row);
+      // Its waking scripts may have stopped the build: a row that did not
+      // reach the stack goes.
+      if (!building() && row->getParent() != mContentStack.getObject())
+         SimBuild::dropPart(row);
       added = true;
    };
 

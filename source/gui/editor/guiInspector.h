@@ -8,12 +8,15 @@
 // system; a declared-field write is bracketed by the target's inspect-apply
 // hooks, which reach the GUI editor for controls at design time.
 //
-// Rows outlive nothing they point at: the target, the editors and the
-// stacks are deletion-safe references. The scripts that building the rows
-// and writing a value run (the editors' own callbacks, the inspect-apply
-// hooks) may delete rows, groups, the inspector or the target: what they
-// delete is gone for script at once, its memory waits for the engine code
-// still using it, and that code stops when what it works on went.
+// Rows outlive nothing they point at: the target, the group, the editors
+// and the stacks are deletion-safe references. The scripts that building the
+// rows and writing a value run (the editors' own callbacks, the
+// inspect-apply hooks) may delete rows, groups, the inspector or the target:
+// what they delete is gone for script at once, its memory waits for the
+// engine code still using it, and that code stops when what it works on
+// went. A group is made for its inspector and a row for its group: when the
+// inspector goes while it builds, the groups and rows it was making go too,
+// even those not yet placed under it, and the build stops.
 
 #include <string>
 #include <utility>
@@ -40,7 +43,8 @@ protected:
    GuiInspectorGroup* findExistentGroup(const char* caption);
    /// A new group of the object's declared fields, at this inspector's width.
    GuiInspectorGroup* newFieldGroup(SimObject* object, StringTableEntry caption);
-   /// Registers the group and stacks it; false (and deleted) on failure.
+   /// Registers the group and stacks it; false (and the group gone) when it
+   /// fails or this inspector went meanwhile.
    bool addGroup(GuiInspectorGroup* group);
 
 public:
@@ -71,6 +75,8 @@ protected:
    SimObjectPtr<GuiInspector> mParent;
    Vector<GuiInspectorField*> mFields;
    SimObjectPtr<GuiStackControl> mContentStack;
+   /// Made by an inspector for itself (see wanted).
+   bool mMadeForInspector;
    /// While the rows are built: the profiles they named so far, so that
    /// each new row does not look the same names up again.
    bool mBuildingRows;
@@ -89,6 +95,9 @@ public:
    bool onAdd() override;
    void onRemove() override;
 
+   /// The group may go on building: it is not going, nor is the inspector it
+   /// was made for.
+   bool wanted() const;
    /// Drops a row that is going.
    void forgetField(GuiInspectorField* row);
    /// The first row whose field name matches without case, or null.
@@ -124,7 +133,9 @@ public:
 
 protected:
    StringTableEntry mCaption;
-   GuiInspectorGroup* mParent;
+   SimObjectPtr<GuiInspectorGroup> mParent;
+   /// Made for a group (see wanted).
+   bool mMadeForGroup;
    SimObjectPtr<SimObject> mTarget;
    const AbstractClassRep::Field* mFieldRecord;
    StringTableEntry mArrayIndex;
@@ -146,6 +157,10 @@ protected:
    /// The edit beside the picker button, the button at the right edge.
    void placePickerControls(GuiControl* button);
 
+   /// The row may go on building its editors: it is not going, nor is the
+   /// group (and inspector) it was made for, and its target is there.
+   bool wanted() const;
+
    /// Runs write() with the row's memory kept while the hooks' scripts run;
    /// false when the row went during the write.
    bool guardedWrite(void (*write)(GuiInspectorField*, const char*), const char* value);
@@ -161,7 +176,11 @@ public:
    void onRender(Point2I offset, const RectI& updateRect) override;
 
    virtual void setTarget(SimObject* target) { mTarget = target; }
-   virtual void setParent(GuiInspectorGroup* parent) { mParent = parent; }
+   virtual void setParent(GuiInspectorGroup* parent)
+   {
+      mParent = parent;
+      mMadeForGroup = mMadeForGroup || parent;
+   }
    /// Binds the field record; an index text makes this the row of that element.
    virtual void setInspectorField(const AbstractClassRep::Field* field, const char* arrayIndex = nullptr);
    virtual GuiControl* constructEditControl();
@@ -172,8 +191,10 @@ public:
    virtual void setData(const char* value);
    virtual const char* getData();
 
-   /// Registers the editor as "IE_<class>_<target id>_<caption>_Field"; false
-   /// without a target.
+   /// Registers the editor as "IE_<class>_<target id>_<caption>_Field".
+   /// False, with the editor gone, without a target, when its registration
+   /// fails or when its scripts took the row's target or the row (or what
+   /// the row is made for) meanwhile.
    bool registerEditControl(GuiControl* ctrl);
 
    StringTableEntry getCaption() const { return mCaption; }

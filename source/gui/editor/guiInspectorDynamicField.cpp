@@ -5,6 +5,7 @@
 
 #include "console/compiler.h"
 #include "console/console.h"
+#include "console/simBuild.h"
 #include "console/simObjectText.h"
 #include "gui/buttons/guiIconButtonCtrl.h"
 #include "gui/controls/guiTextEditCtrl.h"
@@ -40,25 +41,28 @@ bool GuiInspectorDynamicGroup::createContent()
    InspectorText::setField(button, "horizSizing", "left");
    InspectorText::setField(button, "vertSizing", "center");
    button->resize(Point2I(mBounds.extent.x - 20, 2), Point2I(16, 16));
-   if (!button->registerObject("zAddButton"))
-   {
-      delete button;
+   // Their scripts may delete this group (or its inspector) or the stack:
+   // what is made for nothing goes.
+   const auto building = [this]() { return wanted() && !mContentStack.isNull(); };
+   if (!SimBuild::registerPart(button, building, "zAddButton"))
       return false;
-   }
 
    GuiControl* row = new GuiControl;
    InspectorText::setField(row, "profile", "GuiTransparentProfile");
-   if (!row->registerObject())
+   if (!SimBuild::registerPart(row, building))
    {
-      delete row;
-      button->deleteObject();
+      SimBuild::dropPart(button);
       return false;
    }
    row->resize(Point2I(0, 0), Point2I(mBounds.extent.x, 28));
    row->addObject(button);
    mAddButtonRow = row;
    mContentStack->addObject(row);
-   return true;
+   if (building())
+      return true;
+   SimBuild::dropPart(row);
+   SimBuild::dropPart(button);
+   return false;
 }
 
 void GuiInspectorDynamicGroup::clearFields()
@@ -83,7 +87,7 @@ bool GuiInspectorDynamicGroup::inspectGroup()
    // this group, its stack or the target: the build stops there.
    SimObjectPin self(this);
    SimObjectPin targetPin(target);
-   const auto building = [&]() { return self.alive() && targetPin.alive() && !mContentStack.isNull(); };
+   const auto building = [&]() { return wanted() && targetPin.alive() && !mContentStack.isNull(); };
 
    clearFields();
    if (!building())
@@ -103,17 +107,24 @@ bool GuiInspectorDynamicGroup::inspectGroup()
    for (StringTableEntry name : names)
    {
       GuiInspectorDynamicField* row = new GuiInspectorDynamicField(this, target, name);
-      if (!row->registerObject())
+      // A row made when the build stopped meanwhile goes at once: it is in
+      // no stack yet, and nothing else would let it go.
+      if (!SimBuild::registerPart(row, building))
       {
-         delete row;
+         if (!building())
+            break;
          continue;
       }
-      if (!building())
-         break;
       mFields.push_back(row);
       mContentStack->addObject(row);
       if (!building())
+      {
+         // Its waking scripts stopped the build: it goes unless it reached
+         // the stack.
+         if (row->getParent() != mContentStack.getObject())
+            SimBuild::dropPart(row);
          break;
+      }
    }
    if (!self.alive())
       return false;
@@ -172,6 +183,7 @@ GuiInspectorDynamicField::GuiInspectorDynamicField(GuiInspectorGroup* parent, Si
    : mFieldName(fieldName)
 {
    mParent = parent;
+   mMadeForGroup = parent != nullptr;
    mTarget = target;
    mBounds.set(0, 0, 100, 20);
 }
@@ -226,6 +238,9 @@ bool GuiInspectorDynamicField::onAdd()
    if (!Parent::onAdd())
       return false;
    mRenameControl = constructRenameControl();
+   // A row whose group (or inspector) went while it built fails to register.
+   if (!wanted())
+      return false;
    if (mEditControl)
       reOrder(mEditControl);
    return true;
@@ -242,11 +257,9 @@ GuiControl* GuiInspectorDynamicField::constructRenameControl()
    char name[512];
    dSprintf(name, sizeof(name), "IE_%s_%d_%s_Rename", rename->getClassName(), (S32)target->getId(),
             getFieldName());
-   if (!rename->registerObject(name))
-   {
-      delete rename;
+   const auto building = [this]() { return wanted(); };
+   if (!SimBuild::registerPart(rename, building, name))
       return nullptr;
-   }
    // The delete button's registration runs scripts that may delete it.
    SimObjectPtr<GuiControl> renameRef(rename);
    rename->setText(getFieldName());
@@ -271,13 +284,13 @@ GuiControl* GuiInspectorDynamicField::constructRenameControl()
    InspectorText::setField(button, "Command", remove.c_str());
    InspectorText::setField(button, "horizSizing", "left");
    InspectorText::setField(button, "vertSizing", "center");
-   if (!button->registerObject())
-      delete button;
-   else
+   if (SimBuild::registerPart(button, building))
    {
       addObject(button);
       mDeleteButton = button;
    }
+   if (!wanted())
+      return nullptr;
    placeRenameControls();
    return renameRef;
 }
@@ -323,7 +336,7 @@ void GuiInspectorDynamicField::renameField(StringTableEntry newFieldName)
    }
    if (!dStricmp(newFieldName, mFieldName))
       return;
-   GuiInspectorDynamicGroup* group = dynamic_cast<GuiInspectorDynamicGroup*>(mParent);
+   GuiInspectorDynamicGroup* group = dynamic_cast<GuiInspectorDynamicGroup*>(mParent.getObject());
    if (!group)
    {
       Con::warnf("GuiInspectorDynamicField::renameField - Unable to locate GuiInspectorDynamicGroup parent!");

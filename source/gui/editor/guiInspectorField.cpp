@@ -4,6 +4,7 @@
 #include "gui/editor/guiInspector.h"
 
 #include "console/console.h"
+#include "console/simBuild.h"
 #include "console/simDatablock.h"
 #include "dgl/dgl.h"
 #include "gui/controls/guiPopUpCtrl.h"
@@ -18,7 +19,7 @@ IMPLEMENT_CONOBJECT(GuiInspectorField);
 IMPLEMENT_CONOBJECT(GuiInspectorDatablockField);
 
 GuiInspectorField::GuiInspectorField()
-   : mCaption(StringTable->insert("")), mParent(nullptr), mFieldRecord(nullptr), mArrayIndex(nullptr)
+   : mCaption(StringTable->insert("")), mMadeForGroup(false), mFieldRecord(nullptr), mArrayIndex(nullptr)
 {
    mBounds.set(0, 0, 100, 18);
    mCanSave = false;
@@ -29,6 +30,7 @@ GuiInspectorField::GuiInspectorField(GuiInspectorGroup* parent, SimObject* targe
    : GuiInspectorField()
 {
    mParent = parent;
+   mMadeForGroup = parent != nullptr;
    mTarget = target;
    mFieldRecord = field;
    // Field names are interned already.
@@ -50,16 +52,29 @@ void GuiInspectorField::setInspectorField(const AbstractClassRep::Field* field, 
       mCaption = field->pFieldname;
 }
 
+bool GuiInspectorField::wanted() const
+{
+   return SimBuild::wanted(this) && !mTarget.isNull() &&
+          (!mMadeForGroup || (!mParent.isNull() && mParent->wanted()));
+}
+
 bool GuiInspectorField::registerEditControl(GuiControl* ctrl)
 {
    SimObject* target = mTarget;
-   if (!target || !ctrl)
+   if (!ctrl)
       return false;
+   if (!target)
+   {
+      delete ctrl;
+      return false;
+   }
    // "IE_<class>_<target id>_<caption>_Field", cut to the buffer.
    char name[512];
    InspectorText::Bounded text(name, sizeof(name));
    text.add("IE_").add(ctrl->getClassName()).add("_").add((S32)target->getId()).add("_").add(mCaption).add("_Field");
-   return ctrl->registerObject(name);
+   // Made for this row: when its scripts take the row, what the row is made
+   // for or the target, it goes too.
+   return SimBuild::registerPart(ctrl, [this]() { return wanted(); }, name) != nullptr;
 }
 
 void GuiInspectorField::setProfileByName(GuiControl* ctrl, const char* name)
@@ -78,10 +93,7 @@ GuiControl* GuiInspectorField::constructEditControl()
    GuiTextEditCtrl* edit = new GuiTextEditCtrl;
    setProfileByName(edit, "GuiInspectorTextEditProfile");
    if (!registerEditControl(edit))
-   {
-      delete edit;
       return nullptr;
-   }
    // "%d.apply(%d.getText());"
    char command[128];
    InspectorText::Bounded text(command, sizeof(command));
@@ -101,12 +113,21 @@ void GuiInspectorField::placeEditControl()
 
 bool GuiInspectorField::onAdd()
 {
-   if (mTarget.isNull() || !Parent::onAdd())
+   // Its own scripts may take the row, its target or the group (or
+   // inspector) it is made for: a row for nothing fails to register, and
+   // its maker lets it go.
+   if (mTarget.isNull() || !Parent::onAdd() || !wanted())
       return false;
    mEditControl = constructEditControl();
-   // Its registration's scripts may have deleted it again.
+   // Its registration's scripts may have deleted it again, and a typed
+   // editor's further parts may have stopped the row.
    if (!SimObject::isAlive(mEditControl))
       return false;
+   if (!wanted())
+   {
+      SimBuild::dropPart(mEditControl);
+      return false;
+   }
    addObject(mEditControl);
    placeEditControl();
    setProfileByName(this, "GuiInspectorFieldProfile");
@@ -116,8 +137,8 @@ bool GuiInspectorField::onAdd()
 
 void GuiInspectorField::onRemove()
 {
-   if (mParent)
-      mParent->forgetField(this);
+   if (GuiInspectorGroup* group = mParent)
+      group->forgetField(this);
    mParent = nullptr;
    Parent::onRemove();
 }
@@ -240,10 +261,7 @@ GuiControl* GuiInspectorDatablockField::constructEditControl()
    menu->setDataField(StringTable->insert("profile"), nullptr, "InspectorTypeEnumProfile");
    menu->setDataField(StringTable->insert("text"), nullptr, getData());
    if (!registerEditControl(menu))
-   {
-      delete menu;
       return nullptr;
-   }
    SimObject* target = mTarget;
    GuiInspector* inspector = getInspector();
    const S32 targetId = target ? (S32)target->getId() : 0;
@@ -272,11 +290,8 @@ GuiButtonCtrl* GuiInspectorField::addPickerButton(const std::string& command)
    button->setDataField(StringTable->insert("Command"), nullptr, command.c_str());
    button->setDataField(StringTable->insert("text"), nullptr, "...");
    button->setDataField(StringTable->insert("Profile"), nullptr, "GuiInspectorTypeFileNameProfile");
-   if (!button->registerObject())
-   {
-      delete button;
+   if (!SimBuild::registerPart(button, [this]() { return wanted(); }))
       return nullptr;
-   }
    addObject(button);
    button->resize(Point2I(mBounds.point.x + mBounds.extent.x - 26, mBounds.point.y + 2),
                   Point2I(20, mBounds.extent.y - 4));

@@ -42,10 +42,7 @@ GuiPopUpMenuCtrl* GuiInspectorTypeEnum::makeMenu()
    InspectorText::setField(menu, "profile", "InspectorTypeEnumProfile");
    InspectorText::setField(menu, "text", getData());
    if (!registerEditControl(menu))
-   {
-      delete menu;
       return nullptr;
-   }
    return menu;
 }
 
@@ -139,10 +136,7 @@ GuiControl* GuiInspectorTypeCheckBox::constructEditControl()
    box->setBoxIndent(4);
    box->setScriptValue(getData());
    if (!registerEditControl(box))
-   {
-      delete box;
       return nullptr;
-   }
    char command[64];
    dSprintf(command, sizeof(command), "%d.apply(%d.getValue());", (S32)getId(), (S32)box->getId());
    InspectorText::setField(box, "Command", command);

@@ -164,7 +164,7 @@ protected:
    /// nothing of it is touched here.
    static void deletePopup(GuiMenuBackgroundCtrl* background, GuiMenuTextListCtrl* list);
    /// Makes the frame and nests a popup: background > frame > list at (3, 3).
-   void nestPopup(GuiMenuBackgroundCtrl* background, GuiMenuTextListCtrl* list, const Point2I& framePos);
+   bool nestPopup(GuiMenuBackgroundCtrl* background, GuiMenuTextListCtrl* list, const Point2I& framePos);
    /// Calls a callback with copies of the texts; false when the bar is gone.
    bool callback(const char* name, S32 argc, const char* a, const char* b = nullptr, const char* c = nullptr,
                  const char* d = nullptr);

@@ -4,6 +4,7 @@
 #include "gui/editor/guiMenuBar.h"
 
 #include "console/console.h"
+#include "console/simBuild.h"
 #include "dgl/dgl.h"
 #include "gui/core/guiCanvas.h"
 
@@ -73,17 +74,30 @@ void GuiMenuBar::fillList(GuiMenuTextListCtrl* list, MenuItem* first, bool subme
    }
 }
 
-void GuiMenuBar::nestPopup(GuiMenuBackgroundCtrl* background, GuiMenuTextListCtrl* list, const Point2I& framePos)
+bool GuiMenuBar::nestPopup(GuiMenuBackgroundCtrl* background, GuiMenuTextListCtrl* list, const Point2I& framePos)
 {
+   // Registering each part runs its scripts, which may delete this bar or
+   // close the popup being built: closing it lets go of the list and the
+   // background, made or not, and the frame made for it goes here. Neither
+   // is touched again then.
+   const auto building = [&]() {
+      return SimBuild::wanted(this) &&
+             (mBackground.getObject() == background || mSubmenuBackground.getObject() == background);
+   };
    GuiControl* frame = new GuiControl;
    frame->mProfile = mProfile;
-   frame->registerObject();
+   if (!SimBuild::registerPart(frame, building))
+      return false;
    frame->resize(framePos, list->getExtent() + Point2I(6, 6));
-   list->registerObject();
-   background->registerObject();
+   if (!SimBuild::registerPart(list, building) || !SimBuild::registerPart(background, building))
+   {
+      SimBuild::dropPart(frame);
+      return false;
+   }
    list->resize(Point2I(3, 3), list->getExtent());
    background->addObject(frame);
    frame->addObject(list);
+   return true;
 }
 
 void GuiMenuBar::deletePopup(GuiMenuBackgroundCtrl* background, GuiMenuTextListCtrl* list)
@@ -95,11 +109,16 @@ void GuiMenuBar::deletePopup(GuiMenuBackgroundCtrl* background, GuiMenuTextListC
    background->mMenuBarCtrl = nullptr;
    // The pop's scripts may delete the background too.
    SimObjectPtr<GuiMenuBackgroundCtrl> ref(background);
+   SimObjectPtr<GuiMenuTextListCtrl> listRef(list);
    if (GuiCanvas* root = background->getRoot())
       root->popDialogControl(background);
    // The frame and the list are members of the background and go with it.
+   // A popup closed while it is built may hold parts not registered yet,
+   // or a list not yet under the background: those go as well.
    if (!ref.isNull())
-      background->deleteObject();
+      SimBuild::dropHeldPart(background);
+   if (!listRef.isNull())
+      SimBuild::dropHeldPart(list);
 }
 
 //---------------------------------------------------------------- opening
@@ -141,7 +160,15 @@ void GuiMenuBar::onAction()
    const S32 frameHeight = mTextList->getExtent().y + 6;
    if (root->getExtent().y < framePos.y + frameHeight)
       framePos.y = corner.y - frameHeight;
-   nestPopup(mBackground, mTextList, framePos);
+   GuiMenuBackgroundCtrl* const background = mBackground;
+   if (!nestPopup(background, mTextList, framePos))
+   {
+      // A part failed to register, or its scripts deleted the bar or closed
+      // the popup (which let go of what was made).
+      if (SimBuild::wanted(this) && mBackground.getObject() == background)
+         closeMenu();
+      return;
+   }
 
    SimObjectPtr<GuiMenuBar> self(this);
    GuiMenuTextListCtrl* list = mTextList;
@@ -207,7 +234,14 @@ void GuiMenuBar::onSubmenuAction(S32 selectionIndex, const RectI& bounds, Point2
       framePos.y -= listExtent.y - cellSize.y - 9;
    if (root->getExtent().x < framePos.x + frameExtent.x)
       framePos.x -= 6 + listExtent.x + cellSize.x;
-   nestPopup(mSubmenuBackground, mSubmenuTextList, framePos);
+   GuiMenuBackgroundCtrl* const background = mSubmenuBackground;
+   if (!nestPopup(background, mSubmenuTextList, framePos))
+   {
+      // As for the menu's popup.
+      if (SimBuild::wanted(this) && mSubmenuBackground.getObject() == background)
+         closeSubmenu();
+      return;
+   }
 
    SimObjectPtr<GuiMenuBar> self(this);
    GuiMenuTextListCtrl* list = mSubmenuTextList;
