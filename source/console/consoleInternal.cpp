@@ -32,7 +32,7 @@ const char* codeCompileExec(StringTableEntry fileName, const char* script, bool 
 }
 
 CodeBlockHooks gCodeBlockHooks = {codeIncRefCount, codeDecRefCount, codeExec, codeCompileExec};
-ConsoleObjectHooks gConsoleObjectHooks = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+ConsoleObjectHooks gConsoleObjectHooks = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 Namespace* Namespace::mNamespaceList = nullptr;
 Namespace* Namespace::mGlobalNamespace = nullptr;

@@ -220,7 +220,7 @@ const char* fakeTabComplete(SimObject* o, const char* prevText, S32 baseLen, boo
 }
 
 const ConsoleObjectHooks kFakeObjectHooks = {fakeFind,       fakeNamespace, fakeId,  fakeField, fakeComponents,
-                                             fakeTabComplete, nullptr,       nullptr};
+                                             fakeTabComplete, nullptr};
 
 class ObjectCallTest : public ::testing::Test
 {
