@@ -3,30 +3,43 @@
 // class that takes input or calls back (buttons of every kind, text and
 // markup edits, lists, drop-downs, sliders, pickers, windows, tab books,
 // rollouts, stacks, panes, forms, frame sets, arrays, menus, the inspector,
-// the GUI editor, graphs, the scene window, ...). Every script callback of
-// every control, every command and every validate text runs one action the
-// input chose for that callback: delete the control, its parent, the
-// screen or another control; move the key focus; push or pop a dialog;
-// rebuild the screen; or, from "onRemove" as from any other callback, hand
-// a control to another group. The input then sends keys and typed text,
-// touches and taps, pointer moves, drags and presses of the three buttons,
-// wheel steps and pre-render passes through the canvas as the platform's
-// records reach it, and calls the scripts' own openers (drop-downs, menus,
-// selections). Every input must end without a crash, a hang, a leak or a
-// sanitizer report.
+// the GUI editor, graphs, the scene window, ...), beside sets that hold
+// some of them, message listeners, an event manager whose subscribers are
+// controls too, and action maps. Every script callback of every control,
+// every command and validate text, and every global callback the engine
+// calls (the debugger view's, the touch lists', bound keys', schedules')
+// runs one action the input chose for that callback: delete the control,
+// its parent, the screen or any named object (the editor, the inspector,
+// the dialog when it is not pushed, the container a move is taking a
+// control into, a set the control is in, ...); move the key focus; push or
+// pop a dialog; rebuild the screen; move a control into another container
+// with add or addGuiControl (so its sleep and wake run inside the move); or
+// run a console method whose work runs script (inspecting, editing,
+// saving and loading selections, laying out, selecting, telling observers
+// and listeners). The input then sends keys and typed text, touches and
+// taps, pointer moves, drags and presses of the three buttons, wheel steps
+// and pre-render passes through the canvas as the platform's records reach
+// it, touch lists, passes of time and keys for the action maps as the
+// platform hands them on, and makes the same moves and calls the same
+// methods from outside any callback. Every input must end without a crash,
+// a hang, a leak or a sanitizer report.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 
+#include "core/iTickable.h"
 #include "dgl/gBitmap.h"
 #include "gui/core/guiCanvas.h"
 #include "guiFuzzSetup.h"
 #include "platform/event.h"
 #include "platform/platformApp.h"
 #include "platformLinux/linuxInputEvents.h"
+#include "platformLinux/linuxTouches.h"
+#include "sim/actionMap.h"
 
 namespace
 {
@@ -53,37 +66,209 @@ const char* const Callbacks[] = {
 const U32 CallbackCount = sizeof(Callbacks) / sizeof(Callbacks[0]);
 
 /// What a callback does (fuzzAct): 0 nothing, 1 delete the control, 2 its
-/// parent, 3 the screen, 4 the victim, 5 give the victim the key focus,
-/// 6 push the dialog, 7 pop it, 8 rebuild the screen, 9 hand the control
-/// to the other group, 10 hand the victim to it. Each action costs one of a
-/// budget renewed with every input, and callbacks raised by an action's
-/// own callbacks act only two deep, so that no input runs for ever.
+/// parent, 3 the screen, 4 the victim (the callback's own, else the common
+/// one: any named object), 5 give the victim the key focus, 6 push the
+/// dialog, 7 pop it, 8 rebuild the screen, 9 hand the control to the other
+/// group, 10 hand the victim to it, 11 delete the other group (the
+/// container a move is taking a control into), 12 move the control into the
+/// other group with addGuiControl, 13 move the victim into it as the input
+/// chose (add, addGuiControl, add of two), 14 run a piece of work (a console
+/// method whose work runs script, see fuzzWork), 15 delete a set the control
+/// is in. Each action costs one of a budget renewed with every input, and
+/// callbacks raised by an action's own callbacks act only two deep, so that
+/// no input runs for ever.
 const char* const ActionScript =
    "function fuzzAct(%this, %name)"
    "{"
    "   %a = $Fuzz::act[%name];"
    "   if (%a $= \"\") %a = $Fuzz::mode;"
+   "   if ($Fuzz::trace) echo(\"callback \" @ %name SPC \"action\" SPC %a SPC \"on\" SPC %this SPC \"depth\" SPC $Fuzz::depth);"
    "   if (%a == 0 || $Fuzz::budget <= 0 || $Fuzz::depth >= 2) return;"
    "   $Fuzz::budget--;"
    "   $Fuzz::depth++;"
    "   if (%a == 1) { if (isObject(%this)) %this.delete(); }"
-   "   else if (%a == 2) { if (isObject(%this)) { %p = %this.getGroup(); if (isObject(%p) && %p != Canvas.getId() && %p != GuiGroup.getId()) %p.delete(); } }"
+   "   else if (%a == 2) { if (isObject(%this)) { %p = %this.getGroup(); if (isObject(%p) && %p != Canvas.getId() && %p != GuiGroup.getId() && %p != RootGroup.getId()) %p.delete(); } }"
    "   else if (%a == 3) { if (isObject(FuzzScreen)) FuzzScreen.delete(); }"
-   "   else if (%a == 4) { if (isObject($Fuzz::victim)) $Fuzz::victim.delete(); }"
+   "   else if (%a == 4) { %v = $Fuzz::vic[%name]; if (%v $= \"\") %v = $Fuzz::victim; if (isObject(%v)) %v.delete(); }"
    "   else if (%a == 5) { if (isObject($Fuzz::victim)) $Fuzz::victim.makeFirstResponder(true); }"
    "   else if (%a == 6) { if (isObject(FuzzDialog)) Canvas.pushDialog(FuzzDialog, $Fuzz::layer); }"
    "   else if (%a == 7) { if (isObject(FuzzDialog)) Canvas.popDialog(FuzzDialog); }"
    "   else if (%a == 8) fuzzRebuild();"
-   "   else if (%a == 9) { if (isObject(%this) && isObject($Fuzz::other)) $Fuzz::other.add(%this); }"
-   "   else if (%a == 10) { if (isObject($Fuzz::victim) && isObject($Fuzz::other)) $Fuzz::other.add($Fuzz::victim); }"
+   "   else if (%a == 9) fuzzMove(0, %this, $Fuzz::other);"
+   "   else if (%a == 10) fuzzMove(0, $Fuzz::victim, $Fuzz::other);"
+   "   else if (%a == 11) { if (isObject($Fuzz::other)) $Fuzz::other.delete(); }"
+   "   else if (%a == 12) fuzzMove(1, %this, $Fuzz::other);"
+   "   else if (%a == 13) fuzzMove($Fuzz::moveKind, $Fuzz::victim, $Fuzz::other);"
+   "   else if (%a == 14) { %w = $Fuzz::work[%name]; if (%w $= \"\") %w = $Fuzz::workAll; fuzzWork(%w); }"
+   "   else if (%a == 15) fuzzDropSets(%this);"
    "   $Fuzz::depth--;"
+   "}"
+   // A move of a control (or any object) into a container: 0 add, 1
+   // addGuiControl, 2 add of two at once (the victim second). Never into the
+   // object itself or what it holds.
+   "function fuzzMove(%kind, %obj, %dst)"
+   "{"
+   "   if (!isObject(%obj) || !isObject(%dst)) return;"
+   "   if (%dst.isChildOfGroup(%obj.getId())) return;"
+   "   if (%kind == 1 && %dst.isMemberOfClass(\"GuiControl\")) %dst.addGuiControl(%obj);"
+   "   else if (%kind == 2 && isObject($Fuzz::victim) && !%dst.isChildOfGroup($Fuzz::victim.getId())) %dst.add(%obj, $Fuzz::victim);"
+   "   else %dst.add(%obj);"
+   "}"
+   "function fuzzDropSets(%this)"
+   "{"
+   "   %done = false;"
+   "   if (isObject(%this) && isObject(FuzzSet) && FuzzSet.isMember(%this)) { FuzzSet.delete(); %done = true; }"
+   "   if (isObject(%this) && isObject(FuzzSetB) && FuzzSetB.isMember(%this)) { FuzzSetB.delete(); %done = true; }"
+   "   if (!%done && isObject(FuzzSet)) FuzzSet.delete();"
    "}"
    "function fuzzRebuild()"
    "{"
    "   if (isObject(FuzzScreen)) FuzzScreen.delete();"
    "   fuzzBuild();"
    "   if (isObject(FuzzScreen)) Canvas.setContent(FuzzScreen);"
+   "}"
+   // The global callbacks the engine calls: the debugger's file view as it
+   // renders, the platform's touch lists, the action maps' bound functions
+   // and commands, and schedules.
+   "function DbgSetCursorWatch(%v) { fuzzAct(0, \"DbgSetCursorWatch\"); }"
+   "function oniPhoneTouchDown(%n, %x, %y) { fuzzAct(0, \"oniPhoneTouchDown\"); }"
+   "function oniPhoneTouchMove(%n, %x, %y) { fuzzAct(0, \"oniPhoneTouchMove\"); }"
+   "function oniPhoneTouchUp(%n, %x, %y) { fuzzAct(0, \"oniPhoneTouchUp\"); }"
+   "function fuzzKey(%v) { fuzzAct(0, \"fuzzKey\"); }"
+   "function fuzzGlobal(%name) { fuzzAct(0, %name); }"
+   // The callbacks of the message listeners and of the event manager's
+   // subscribers (controls as well).
+   "function ScriptMsgListener::onMessageReceived(%this, %q, %e, %d) { fuzzAct(%this, \"onMessageReceived\"); return true; }"
+   "function ScriptMsgListener::onAddToQueue(%this, %q) { fuzzAct(%this, \"onAddToQueue\"); }"
+   "function ScriptMsgListener::onRemoveFromQueue(%this, %q) { fuzzAct(%this, \"onRemoveFromQueue\"); }"
+   "function ScriptMsgListener::onFuzzEvent(%this, %d) { fuzzAct(%this, \"onFuzzEvent\"); }"
+   "function GuiControl::onFuzzEvent(%this, %d) { fuzzAct(%this, \"onFuzzEvent\"); }"
+   "function ScriptObject::onFuzzEvent(%this, %d) { fuzzAct(%this, \"onFuzzEvent\"); }";
+
+/// The first control (depth first) of a class in a tree, the %n-th of them
+/// when there are that many (else the last).
+const char* const FindScript =
+   "function fuzzFindClass(%set, %class, %n)"
+   "{"
+   "   $Fuzz::found = 0;"
+   "   $Fuzz::seen = 0;"
+   "   fuzzFindWalk(%set, %class, %n, 0);"
+   "   return $Fuzz::found;"
+   "}"
+   "function fuzzFindWalk(%set, %class, %n, %depth)"
+   "{"
+   "   if (!isObject(%set) || %depth > 8 || $Fuzz::seen > %n) return;"
+   "   for (%i = 0; %i < %set.getCount() && $Fuzz::seen <= %n; %i++)"
+   "   {"
+   "      %o = %set.getObject(%i);"
+   "      if (%o.isMemberOfClass(%class)) { $Fuzz::found = %o; $Fuzz::seen++; }"
+   "      if (%o.isMemberOfClass(\"SimSet\")) fuzzFindWalk(%o, %class, %n, %depth + 1);"
+   "   }"
    "}";
+
+/// Console methods of the objects on the screen whose work runs script:
+/// builders of parts, saves and loads, layouts, selections, and the
+/// observers a change is told to. $Fuzz::pick is a named object,
+/// $Fuzz::container a container, $Fuzz::arg a number, all chosen by the input.
+const char* const WorkScript =
+   "function fuzzEditScreen()"
+   "{"
+   "   if (!isObject(FuzzEditor) || !isObject(FuzzScreen)) return;"
+   "   FuzzEditor.resize(0, 0, 640, 480);"
+   "   if (isObject(FuzzEditor)) Canvas.pushDialog(FuzzEditor, 1);"
+   "   if (isObject(FuzzEditor) && isObject(FuzzScreen)) FuzzEditor.setRoot(FuzzScreen);"
+   "}"
+   "function fuzzWork(%k)"
+   "{"
+   "   %p = $Fuzz::pick; %c = $Fuzz::container; %n = $Fuzz::arg;"
+   "   %i = FuzzInspector; %e = FuzzEditor;"
+   "   switch (%k)"
+   "   {"
+   "   case 0: if (isObject(%i)) %i.inspect(FuzzTarget);"
+   "   case 1: if (isObject(%i) && isObject(%p)) %i.inspect(%p);"
+   "   case 2: if (isObject(%i)) %i.inspect(0);"
+   "   case 3: if (isObject(%i)) %i.setName(\"FuzzRenamed\" @ %n % 3);"
+   "   case 4: %f = fuzzFindClass(%i, \"GuiInspectorField\", %n % 8); if (isObject(%f)) %f.apply(%n);"
+   "   case 5: %g = fuzzFindClass(%i, \"GuiInspectorDynamicGroup\", 0); if (isObject(%g)) { if (%n & 1) %g.inspectGroup(); else %g.addDynamicField(); }"
+   "   case 6: %f = fuzzFindClass(%i, \"GuiInspectorDynamicField\", %n % 4); if (isObject(%f)) %f.renameField(\"gamma\" @ %n % 4);"
+   "   case 7: if (isObject(%e)) %e.setRoot(%n & 1 ? FuzzScreen : %c);"
+   "   case 8: fuzzEditScreen();"
+   "   case 9: if (isObject(%e) && isObject(%p)) { if (%n & 1) %e.addSelection(%p); else %e.select(%p); }"
+   "   case 10: if (isObject(%e)) { if (%n & 1) %e.selectAll(); else if (isObject(%p)) %e.removeSelection(%p); else %e.clearSelection(); }"
+   "   case 11: if (isObject(%e)) %e.deleteSelection();"
+   "   case 12: if (isObject(%e)) %e.moveSelection(%n % 9 - 4, %n % 5);"
+   "   case 13: if (isObject(%e)) %e.justify(%n % 7);"
+   "   case 14: if (isObject(%e)) { if (%n & 1) %e.bringToFront(); else %e.pushToBack(); }"
+   "   case 15: if (isObject(%e) && isObject(%c)) %e.setCurrentAddSet(%c);"
+   "   case 16: if (isObject(%e)) %e.addNewCtrl(new GuiButtonCtrl() { profile = FuzzProfile; extent = \"20 20\"; });"
+   "   case 17: if (isObject(%e)) %e.saveSelection($Fuzz::file);"
+   "   case 18: if (isObject(%e)) %e.loadSelection($Fuzz::file);"
+   "   case 19: if (isObject(%e)) { %u = %e.getUndoManager(); if (isObject(%u)) { if (%n & 1) %u.redo(); else %u.undo(); } }"
+   "   case 20: if (isObject(%e)) %e.toggle();"
+   "   case 21: Canvas.setContent(%n & 1 ? FuzzSpare : FuzzDialog); if (isObject(FuzzScreen)) Canvas.setContent(FuzzScreen);"
+   "   case 22: Canvas.popLayer(%n % 3);"
+   "   case 23: if (isObject(%p)) %p.setVisible(%n & 1);"
+   "   case 24: if (isObject(%p)) %p.resize(%n % 40, %n % 30, 40 + %n % 90, 20 + %n % 70);"
+   "   case 25: if (isObject(FuzzScreen)) FuzzScreen.resize(0, 0, 400 + %n, 300 + %n);"
+   "   case 26: if (isObject(%p)) %p.setProfile(%n & 1 ? FuzzArrayProfile : FuzzProfile);"
+   "   case 27: if (isObject(%p)) %p.makeFirstResponder(true);"
+   "   case 28: if (isObject(%p)) %p.setActive(%n & 1);"
+   "   case 29: if (isObject(FuzzSet) && isObject(%p)) { if (%n & 1) FuzzSet.remove(%p); else FuzzSet.add(%p); }"
+   "   case 30: if (isObject(FuzzSet)) FuzzSet.clear();"
+   "   case 31: if (isObject(%c) && isObject(%p)) { if (%n & 1) %c.bringToFront(%p); else %c.pushToBack(%p); }"
+   "   case 32: if (isObject(%c) && %c != nameToID(FuzzScreen)) %c.clear();"
+   "   case 33: if (isObject(%p)) { %p.save($Fuzz::file); exec($Fuzz::file); }"
+   "   case 34: if (isObject(FuzzStack)) FuzzStack.updateStack();"
+   "   case 35: if (isObject(FuzzDynArray)) FuzzDynArray.refresh();"
+   "   case 36: if (isObject(FuzzRollout)) { %m = %n % 5;"
+   "      if (%m == 0) FuzzRollout.collapse(); else if (%m == 1) FuzzRollout.expand(); else if (%m == 2) FuzzRollout.instantCollapse();"
+   "      else if (%m == 3) FuzzRollout.instantExpand(); else FuzzRollout.sizeToContents(); }"
+   "   case 37: if (isObject(FuzzPane)) FuzzPane.setCollapsed(%n & 1);"
+   "   case 38: if (isObject(FuzzFrames)) { %m = %n % 4;"
+   "      if (%m == 0) FuzzFrames.addColumn(); else if (%m == 1) FuzzFrames.removeColumn(0); else if (%m == 2) FuzzFrames.addRow(); else FuzzFrames.removeRow(0); }"
+   "   case 39: if (isObject(FuzzTabs)) { if (%n & 1) FuzzTabs.addPage(); else FuzzTabs.selectPage(%n % 3); }"
+   "   case 40: if (isObject(FuzzListBox)) { %m = %n % 4;"
+   "      if (%m == 0) FuzzListBox.setSelected(%n % 5, true); else if (%m == 1) FuzzListBox.clearItems();"
+   "      else if (%m == 2) FuzzListBox.deleteItem(0); else FuzzListBox.clearSelection(); }"
+   "   case 41: if (isObject(FuzzList)) { %m = %n % 5;"
+   "      if (%m == 0) FuzzList.sort(0); else if (%m == 1) FuzzList.clear(); else if (%m == 2) FuzzList.removeRow(0);"
+   "      else if (%m == 3) FuzzList.setSelectedById(%n % 12); else FuzzList.clearSelection(); }"
+   "   case 42: %d = %n & 1 ? FuzzDropEx : FuzzDrop; if (isObject(%d)) { %m = (%n >> 1) % 4;"
+   "      if (%m == 0) %d.setSelected(%n % 6); else if (%m == 1) %d.sort(); else if (%m == 2) %d.clear(); else %d.setFirstSelected(); }"
+   "   case 43: if (isObject(FuzzMenus)) { %m = %n % 4;"
+   "      if (%m == 0) FuzzMenus.removeMenu(\"File\"); else if (%m == 1) FuzzMenus.clearMenus();"
+   "      else if (%m == 2) FuzzMenus.clearMenuItems(\"Edit\"); else FuzzMenus.removeMenuItem(\"File\", \"Open\"); }"
+   "   case 44: if (isObject(FuzzButton)) FuzzButton.performClick();"
+   "   case 45: if (isObject(FuzzCheck)) FuzzCheck.setStateOn(%n & 1); if (isObject(FuzzRadio)) FuzzRadio.setStateOn(true);"
+   "   case 46: if (isObject(FuzzEdit)) { FuzzEdit.setText(\"t\" @ %n); if (isObject(FuzzEdit)) FuzzEdit.forceValidateText(); }"
+   "   case 47: if (isObject(FuzzMarkupEdit)) FuzzMarkupEdit.setText(\"<a:u>x</a>\" @ %n); if (isObject(FuzzMarkup)) FuzzMarkup.forceReflow();"
+   "   case 48: if (isObject(FuzzParticleGraph)) { %m = %n % 5;"
+   "      if (%m == 0) FuzzParticleGraph.addPlotPoint(0, 0.3, 0.4); else if (%m == 1) FuzzParticleGraph.insertPlotPoint(0, 1, 0.2, 0.2);"
+   "      else if (%m == 2) FuzzParticleGraph.changePlotPoint(0, 1, 0.5, 0.5); else if (%m == 3) FuzzParticleGraph.clearAllGraphs();"
+   "      else FuzzParticleGraph.setSelectedPoint(1); }"
+   "   case 49: if (isObject(FuzzTree)) { FuzzTree.open(%n & 1 ? FuzzSet : %c); if (isObject(FuzzTree)) FuzzTree.buildVisibleTree(true); }"
+   "   case 50: if (isObject(FuzzTree)) { %m = %n % 5;"
+   "      if (%m == 0) FuzzTree.selectItem(1 + %n % 6); else if (%m == 1) FuzzTree.deleteSelection();"
+   "      else if (%m == 2) FuzzTree.removeItem(1 + %n % 4); else if (%m == 3) FuzzTree.clear(); else FuzzTree.moveItemUp(2); }"
+   "   case 51: if (isObject(FuzzVector)) { %m = %n % 5;"
+   "      if (%m == 0) FuzzVector.pushBackLine(\"<a:x>l</a>\", %n); else if (%m == 1) FuzzVector.pushFrontLine(\"f\", 1);"
+   "      else if (%m == 2) FuzzVector.popFrontLine(); else if (%m == 3) FuzzVector.clear(); else FuzzVector.deleteLine(0); }"
+   "   case 52: if (isObject(FuzzMessages)) { if (%n & 1) FuzzMessages.detach(); else if (isObject(FuzzVector)) FuzzMessages.attach(FuzzVector); }"
+   "   case 53: dispatchMessage(\"FuzzQ\", \"ev\", %n);"
+   "   case 54: if (isObject(FuzzEvents)) FuzzEvents.postEvent(\"FuzzEv\", %n);"
+   "   case 55: if (isObject(FuzzEvents) && isObject(%p)) FuzzEvents.subscribe(%p, \"FuzzEv\", \"onFuzzEvent\");"
+   "   case 56: if (isObject(FuzzListenerB)) { if (%n & 1) registerMessageListener(\"FuzzQ\", FuzzListenerB);"
+   "      else unregisterMessageListener(\"FuzzQ\", FuzzListenerB); }"
+   "   case 57: if (isObject(FuzzPicker)) { if (%n & 1) FuzzPicker.updateColor(); else FuzzPicker.setSelectorPos(%n % 80 SPC %n % 60); }"
+   "   case 58: if (isObject(FuzzScroll)) { if (%n & 1) FuzzScroll.scrollToBottom(); else FuzzScroll.setScrollPosition(0, %n); }"
+   "   case 59: schedule(%n % 40, 0, fuzzGlobal, \"schedule\"); if (isObject(%p)) %p.schedule(%n % 40, \"onFuzzEvent\", %n);"
+   "   case 60: if (isObject(FuzzSlider)) FuzzSlider.setValue(%n % 10);"
+   "   case 61: if (isObject(FuzzFiles)) FuzzFiles.setPath($Fuzz::dir, \"*.gui\");"
+   "   case 62: if (isObject(FuzzEditor) && isObject(%p)) { %e.select(%p); if (isObject(%e) && isObject(%c)) %e.setCurrentAddSet(%c); if (isObject(%e)) %e.moveSelection(1, 1); }"
+   "   default: if (isObject(%p) && isObject(%c)) fuzzMove(%n % 3, %p, %c);"
+   "   }"
+   "}";
+const U32 WorkCount = 64;
 
 // The screen, 640 x 480 in cells of 80 x 80: what each control needs to take
 // input (entries, rows, menus, plots, a root to edit, a target to inspect)
@@ -243,6 +428,48 @@ const char* const BuildScript =
    "   fuzzAdd(49, new GuiToolboxButtonCtrl(FuzzToolbox) { profile = FuzzProfile; extent = \"80 30\"; });"
    "   fuzzAdd(50, new GuiEditorRuler(FuzzRuler) { profile = FuzzProfile; extent = \"80 20\"; });"
    "   fuzzAdd(51, new GuiProgressCtrl(FuzzProgress) { profile = FuzzProfile; extent = \"80 20\"; });"
+   // Sets that hold controls besides their groups, the listeners of a
+   // message queue, an event manager whose subscribers are controls too,
+   // and action maps whose bindings call script.
+   "   if (!isObject(FuzzSet)) new SimSet(FuzzSet);"
+   "   if (!isObject(FuzzSetB)) new SimSet(FuzzSetB);"
+   "   %all = \"FuzzButton FuzzEditor FuzzInspector FuzzDialog FuzzList FuzzStack FuzzEditRoot FuzzTabs\";"
+   "   for (%i = 0; %i < getWordCount(%all); %i++)"
+   "   {"
+   "      %o = getWord(%all, %i);"
+   "      if (isObject(%o) && isObject(FuzzSet)) FuzzSet.add(%o);"
+   "      if (isObject(%o) && isObject(FuzzSetB) && %i % 2) FuzzSetB.add(%o);"
+   "   }"
+   "   if (!isObject(FuzzListenerA))"
+   "   {"
+   "      registerMessageQueue(\"FuzzQ\");"
+   "      new ScriptMsgListener(FuzzListenerA);"
+   "      new ScriptMsgListener(FuzzListenerB);"
+   "      registerMessageListener(\"FuzzQ\", FuzzListenerA);"
+   "      if (isObject(FuzzListenerB)) registerMessageListener(\"FuzzQ\", FuzzListenerB);"
+   "   }"
+   "   if (!isObject(FuzzEvents))"
+   "   {"
+   "      new EventManager(FuzzEvents) { queue = \"FuzzEQ\"; };"
+   "      FuzzEvents.registerEvent(\"FuzzEv\");"
+   "      %all = \"FuzzListenerA FuzzButton FuzzEditor FuzzInspector FuzzTarget FuzzDialog\";"
+   "      for (%i = 0; %i < getWordCount(%all) && isObject(FuzzEvents); %i++)"
+   "         if (isObject(getWord(%all, %i))) FuzzEvents.subscribe(getWord(%all, %i), \"FuzzEv\", \"onFuzzEvent\");"
+   "   }"
+   "   if (!isObject(FuzzGlobalMap))"
+   "   {"
+   "      new ActionMap(FuzzGlobalMap);"
+   "      FuzzGlobalMap.bind(keyboard, \"x\", fuzzKey);"
+   "      FuzzGlobalMap.push();"
+   "   }"
+   "   if (!isObject(FuzzMap))"
+   "   {"
+   "      new ActionMap(FuzzMap);"
+   "      FuzzMap.bindCmd(keyboard, \"o\", \"fuzzGlobal(\\\"bindCmd\\\");\", \"fuzzGlobal(\\\"bindCmdBreak\\\");\");"
+   "      FuzzMap.bind(keyboard, \"a\", fuzzKey);"
+   "      if (isObject(FuzzButton)) FuzzMap.bindObj(keyboard, \"b\", onFuzzEvent, FuzzButton);"
+   "      FuzzMap.push();"
+   "   }"
    "}";
 
 const char* const Victims[] = {
@@ -257,6 +484,49 @@ const U32 VictimCount = sizeof(Victims) / sizeof(Victims[0]);
 /// The groups a hand-off moves a control to.
 const char* const Others[] = {"FuzzSpare", "FuzzDialog", "FuzzScreen", "FuzzWindow", "FuzzStack"};
 
+/// Every named object of an input, for a victim or the object a piece of
+/// work takes: the screen's controls, the dialog and the spare group (never
+/// on the canvas unless pushed), the inspected object, the message vector,
+/// the sets, listeners, event manager and action maps.
+const char* const Named[] = {
+   "FuzzScreen",     "FuzzSpare",        "FuzzDialog",      "FuzzDialogButton", "FuzzDialogEdit",   "FuzzDialogDrop",
+   "FuzzInput",      "FuzzButton",       "FuzzCheck",       "FuzzRadio",        "FuzzBitmapButton", "FuzzBitmapTextButton",
+   "FuzzBorderButton", "FuzzIconButton", "FuzzObjectButton", "FuzzEdit",        "FuzzEditSlider",   "FuzzMarkupEdit",
+   "FuzzMarkup",     "FuzzConsoleEdit",  "FuzzScroll",      "FuzzList",         "FuzzScrollMouse",  "FuzzScrolledMouse",
+   "FuzzAutoScroll", "FuzzListBox",      "FuzzDrop",        "FuzzDropEx",       "FuzzClassDrop",    "FuzzBlockDrop",
+   "FuzzSlider",     "FuzzPicker",       "FuzzWindow",      "FuzzWindowButton", "FuzzMouse",        "FuzzEditSlider2",
+   "FuzzTabs",       "FuzzNotify",       "FuzzRollout",     "FuzzStack",        "FuzzStackButton",  "FuzzPane",
+   "FuzzForm",       "FuzzFrames",       "FuzzDynArray",    "FuzzArray",        "FuzzMenus",        "FuzzInspector",
+   "FuzzTarget",     "FuzzEditRoot",     "FuzzEditor",      "FuzzParticleGraph", "FuzzFilter",      "FuzzGraph",
+   "FuzzBubble",     "FuzzMessages",     "FuzzVector",      "FuzzConsole",      "FuzzFileView",     "FuzzFiles",
+   "FuzzVectorField", "FuzzSceneWindow", "FuzzTree",        "FuzzToolbox",      "FuzzRuler",        "FuzzProgress",
+   "FuzzSet",        "FuzzSetB",         "FuzzListenerA",   "FuzzListenerB",    "FuzzEvents",       "FuzzMap",
+   "FuzzGlobalMap"};
+const U32 NamedCount = sizeof(Named) / sizeof(Named[0]);
+
+/// What a move takes a control into: groups of every kind of layout, the
+/// editor and the inspector, and a set that is no group.
+const char* const Containers[] = {"FuzzScreen", "FuzzSpare",   "FuzzDialog",   "FuzzWindow",  "FuzzStack",
+                                  "FuzzScroll", "FuzzDynArray", "FuzzArray",   "FuzzFrames",  "FuzzRollout",
+                                  "FuzzPane",   "FuzzForm",     "FuzzEditRoot", "FuzzTabs",   "FuzzNotify",
+                                  "FuzzSet",    "FuzzAutoScroll", "FuzzEditor", "FuzzInspector", "FuzzSceneWindow"};
+const U32 ContainerCount = sizeof(Containers) / sizeof(Containers[0]);
+
+/// The global callbacks (defined in ActionScript), after the controls' own
+/// in the numbering of callbacks.
+const char* const GlobalCallbacks[] = {"DbgSetCursorWatch", "oniPhoneTouchDown", "oniPhoneTouchMove",
+                                       "oniPhoneTouchUp",   "fuzzKey",           "bindCmd",
+                                       "bindCmdBreak",      "schedule",          "onMessageReceived",
+                                       "onAddToQueue",      "onRemoveFromQueue", "onFuzzEvent"};
+const U32 GlobalCallbackCount = sizeof(GlobalCallbacks) / sizeof(GlobalCallbacks[0]);
+
+/// Callback i of both lists.
+const char* callbackName(U32 i)
+{
+   i %= CallbackCount + GlobalCallbackCount;
+   return i < CallbackCount ? Callbacks[i] : GlobalCallbacks[i - CallbackCount];
+}
+
 const char* const KeyNames[] = {"return", "escape", "tab",  "backspace", "delete",   "up",    "down",
                                 "left",   "right",  "home", "end",       "pageup",   "pagedown", "space",
                                 "b",      "a",      "x",    "o"};
@@ -264,6 +534,12 @@ const U32 KeyCount = sizeof(KeyNames) / sizeof(KeyNames[0]);
 U16 gKeys[KeyCount];
 
 using fuzzSupport::GuiFuzzInput;
+
+/// The passes of time one input may ask for.
+const U32 MaxTimePasses = 24;
+
+/// Where the scripts save selections and controls.
+std::string gFile;
 
 void echoLine(ConsoleLogEntry::Level, const char* line)
 {
@@ -318,6 +594,55 @@ void buildScreen()
    Con::evaluate("fuzzBuild(); if (isObject(FuzzScreen)) Canvas.setContent(FuzzScreen);", false);
 }
 
+/// What the platform hands to engine code besides the canvas's records:
+/// 1 and 0 the touch lists (to the global touch callbacks), 2 a pass of
+/// time (schedules and ticks; at most MaxTimePasses an input), 3 a key that
+/// no control took, to the action maps.
+void platformEntry(U32 kind, U8 a, U8 b, S32 x, S32 y, U32& timePasses)
+{
+   switch (kind)
+   {
+   case 2:
+      if (timePasses < MaxTimePasses)
+      {
+         timePasses++;
+         const U32 ms = 8 + a % 64;
+         Sim::advanceTime(ms);
+         ITickable::advanceTime(ms);
+      }
+      break;
+   case 3:
+   {
+      InputEvent event;
+      event.deviceType = KeyboardDeviceType;
+      event.objType = plat::InputEvents::KeyEventType;
+      event.objInst = gKeys[a % KeyCount];
+      event.modifier = (U8)(b & 0x3F);
+      event.ascii = 0;
+      for (U32 i = 0; i < 2; i++)
+      {
+         event.action = i ? SI_BREAK : SI_MAKE;
+         event.fValue = i ? 0.0f : 1.0f;
+         if (!ActionMap::handleEventGlobal(&event))
+            ActionMap::handleEvent(&event);
+      }
+      break;
+   }
+   default:
+   {
+      const plat::touchEvent touch = {(S32)(b % 3), x, y};
+      if (a & 1)
+         plat::TouchDownEvents.push_back(touch);
+      if (a & 2 || kind == 0)
+         plat::TouchMoveEvents.push_back(touch);
+      if (a & 4)
+         plat::TouchUpEvents.push_back(touch);
+      plat::processMultipleTouches();
+      break;
+   }
+   }
+}
+
 /// Presses at the point, moves by (dx, dy) in four steps with the button
 /// held, and lets go: as a pointer (button 0, 1 or 2) or as a finger.
 void drag(S32 x, S32 y, S32 dx, S32 dy, U32 how, U8 modifier)
@@ -344,7 +669,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
    // KORVANE_FUZZ_ECHO=1 shows the console (the scripts' errors) while an
    // input is looked into.
    if (std::getenv("KORVANE_FUZZ_ECHO"))
+   {
       Con::addConsumer(echoLine);
+      Con::setBoolVariable("$Fuzz::trace", true);
+   }
    profile->assignName("FuzzProfile");
    profile->mModal = true;
    profile->mCanKeyFocus = true;
@@ -355,7 +683,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
       std::abort();
    // The canvas, its screens and its dialogs take the window's size.
    Platform::setWindowSize(640, 480);
+   // Files the scripts save and load (selections, saved controls) go to a
+   // folder of the run's own; compiled copies of them are never kept.
+   char pattern[] = "/tmp/korvane-fuzz-gui.XXXXXX";
+   const char* dir = mkdtemp(pattern);
+   if (!dir)
+      std::abort();
+   gFile = std::string(dir) + "/fuzz.gui";
+   Con::setVariable("$Fuzz::dir", dir);
+   Con::setVariable("$Fuzz::file", gFile.c_str());
+   Con::setBoolVariable("$Scripts::ignoreDSOs", true);
    Con::evaluate(ActionScript, false);
+   Con::evaluate(FindScript, false);
+   Con::evaluate(WorkScript, false);
    Con::evaluate(BuildScript, false);
    defineCallbacks();
    for (U32 i = 0; i < KeyCount; i++)
@@ -374,8 +714,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    Con::setIntVariable("$Fuzz::layer", 0);
    Con::setVariable("$Fuzz::victim", Victims[0]);
    Con::setVariable("$Fuzz::other", Others[0]);
-   for (U32 i = 0; i < CallbackCount; i++)
-      Con::setVariable((std::string("$Fuzz::act") + Callbacks[i]).c_str(), "");
+   Con::setIntVariable("$Fuzz::moveKind", 0);
+   Con::setIntVariable("$Fuzz::workAll", 0);
+   Con::setVariable("$Fuzz::pick", Named[0]);
+   Con::setVariable("$Fuzz::container", Containers[0]);
+   Con::setIntVariable("$Fuzz::arg", 0);
+   for (U32 i = 0; i < CallbackCount + GlobalCallbackCount; i++)
+   {
+      const std::string name = callbackName(i);
+      Con::setVariable(("$Fuzz::act" + name).c_str(), "");
+      Con::setVariable(("$Fuzz::vic" + name).c_str(), "");
+      Con::setVariable(("$Fuzz::work" + name).c_str(), "");
+   }
+   const U32 first = Sim::gNextObjectId;
+   U32 timePasses = 0;
    // The first byte is the budget of actions (the screen is built with it).
    Con::setIntVariable("$Fuzz::budget", in.next() % 64);
    {
@@ -435,19 +787,72 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Canvas->preRender();
          break;
       case 10:
+         if (op >> 4)
+         {
+            // As below, the victim any named object, any action.
+            Con::setIntVariable("$Fuzz::mode", a % 16);
+            Con::setVariable("$Fuzz::victim", Named[b % NamedCount]);
+            break;
+         }
          // The action every callback without its own takes, and the victim.
          Con::setIntVariable("$Fuzz::mode", a % 11);
          Con::setVariable("$Fuzz::victim", Victims[b % VictimCount]);
          break;
       case 11:
-         // One callback's own action.
-         Con::setIntVariable((std::string("$Fuzz::act") + Callbacks[a % CallbackCount]).c_str(), b % 11);
+      {
+         if (!(op >> 4))
+         {
+            // One callback's own action.
+            Con::setIntVariable((std::string("$Fuzz::act") + Callbacks[a % CallbackCount]).c_str(), b % 11);
+            break;
+         }
+         // A callback of either list: its action; its own victim (any named
+         // object) to delete; its own piece of work to run; or the work and
+         // the kind of move of every callback without its own.
+         const std::string name = callbackName(a);
+         switch ((op >> 4) % 4)
+         {
+         case 1: Con::setIntVariable(("$Fuzz::act" + name).c_str(), b % 16); break;
+         case 2:
+            Con::setVariable(("$Fuzz::vic" + name).c_str(), Named[b % NamedCount]);
+            Con::setIntVariable(("$Fuzz::act" + name).c_str(), 4);
+            break;
+         case 3:
+            Con::setIntVariable(("$Fuzz::work" + name).c_str(), b % WorkCount);
+            Con::setIntVariable(("$Fuzz::act" + name).c_str(), 14);
+            break;
+         default:
+            Con::setIntVariable("$Fuzz::workAll", b % WorkCount);
+            Con::setIntVariable("$Fuzz::moveKind", a % 3);
+            break;
+         }
          break;
+      }
       case 12:
+         if (op >> 4)
+         {
+            // A named object moved into a container (add, addGuiControl or
+            // add of two), which becomes the other group: callbacks of the
+            // move's sleep and wake may delete it.
+            Con::setVariable("$Fuzz::other", Containers[b % ContainerCount]);
+            Con::setVariable("$Fuzz::pick", Named[a % NamedCount]);
+            Con::setIntVariable("$Fuzz::moveKind", (op >> 4) % 3);
+            Con::evaluate("fuzzMove($Fuzz::moveKind, $Fuzz::pick, $Fuzz::other);", false);
+            break;
+         }
          Con::setVariable("$Fuzz::other", Others[a % (sizeof(Others) / sizeof(Others[0]))]);
          Con::setIntVariable("$Fuzz::layer", b % 3);
          break;
       case 13:
+         if (op >> 4)
+         {
+            // A piece of work (fuzzWork) on a named object and a container.
+            Con::setVariable("$Fuzz::pick", Named[b % NamedCount]);
+            Con::setVariable("$Fuzz::container", Containers[((op >> 4) * 4 + (a >> 6)) % ContainerCount]);
+            Con::setIntVariable("$Fuzz::arg", b);
+            Con::executef(2, "fuzzWork", Con::getIntArg(a % WorkCount));
+            break;
+         }
          // The scripts' own openers and selections.
          Con::setIntVariable("$Fuzz::row", b % 12);
          switch (a % 8)
@@ -463,6 +868,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
          }
          break;
       case 14:
+         if (op >> 4)
+         {
+            platformEntry((op >> 4) % 4, a, b, x, y, timePasses);
+            break;
+         }
          // Dialogs and screens pushed, popped and rebuilt from outside any callback.
          if (a & 1)
             Con::evaluate("if (isObject(FuzzDialog)) Canvas.pushDialog(FuzzDialog, $Fuzz::layer);", false);
@@ -482,10 +892,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    Con::setIntVariable("$Fuzz::budget", 0);
    {
       fuzzSupport::GuiFuzzStep step;
+      // Schedules still pending run now, with no budget left to act.
+      Sim::advanceTime(1000);
       fuzzSupport::clearGuiScreens("if (isObject(FuzzScreen)) FuzzScreen.delete();"
                                    "if (isObject(FuzzDialog)) FuzzDialog.delete();"
                                    "if (isObject(FuzzSpare)) FuzzSpare.delete();");
+      // Whatever else the input made (sets, listeners, maps, loaded copies).
+      for (U32 id = first; id < Sim::gNextObjectId; id++)
+         if (SimObject* object = Sim::findObject(id))
+            object->deleteObject();
+      Con::evaluate("unregisterMessageQueue(\"FuzzQ\");", false);
+      ActionMap::clearBreakTable();
+      plat::clearTouchLists();
    }
+   std::remove(gFile.c_str());
    Con::clearLog();
    return 0;
 }

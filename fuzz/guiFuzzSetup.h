@@ -12,6 +12,7 @@
 #include "gui/core/guiTypes.h"
 #include "platform/event.h"
 #include "platformLinux/linuxInputEvents.h"
+#include "sim/actionMap.h"
 
 namespace fuzzSupport
 {
@@ -56,8 +57,12 @@ inline void postInput(U16 deviceType, U16 objType, U16 objInst, F32 value, U8 ac
    event.action = action;
    event.ascii = ascii;
    event.modifier = modifier;
-   if (Canvas)
-      Canvas->processInputEvent(&event);
+   // As the platform hands it on: what the canvas does not take goes to
+   // the action maps.
+   if (Canvas && Canvas->processInputEvent(&event))
+      return;
+   if (!ActionMap::handleEventGlobal(&event))
+      ActionMap::handleEvent(&event);
 }
 
 inline void postTouch(U8 action, S32 x, S32 y)

@@ -127,7 +127,12 @@ k2dParticleEmitter* k2dParticleEffect::addEmitter(k2dParticleEmitter* emitter)
       return nullptr;
    }
    if (mEffectPlaying)
+   {
       stopEffect(false, false);
+      // "onStopEffect" may delete the effect: nothing is added to it then.
+      if (!isAlive(this))
+         return nullptr;
+   }
    if (!emitter)
    {
       emitter = new k2dParticleEmitter;
@@ -151,14 +156,21 @@ k2dParticleEmitter* k2dParticleEffect::addEmitter(k2dParticleEmitter* emitter)
 
 void k2dParticleEffect::removeEmitter(SimObjectId id, bool deleteEmitter)
 {
-   const S32 index = findEmitterIndex(id);
+   S32 index = findEmitterIndex(id);
    if (index < 0)
    {
       Con::warnf("k2dParticleEffect::removeEmitter() - Invalid Emitter Id! (%d)", id);
       return;
    }
    if (mEffectPlaying)
+   {
+      // "onStopEffect" may remove emitters, clear them or delete the
+      // effect: the emitter is looked for again afterwards.
       stopEffect(false, false);
+      index = findEmitterIndex(id);
+      if (index < 0)
+         return;
+   }
    k2dParticleEmitter* emitter = getLiveEmitter((U32)index);
    mEmitters.erase((U32)index);
    if (!emitter)

@@ -506,6 +506,51 @@ TEST_F(K2DParticleEffectTest, CallbacksThatDeleteTheEffectEndItsWork)
    EXPECT_EQ(nullptr, Sim::findObject(id));
 }
 
+TEST_F(K2DParticleEffectTest, TheStopCallbackOfAnEmitterEditLeavesTheEditItsOwnEmitters)
+{
+   // Adding or removing an emitter stops a playing effect first, and its
+   // "onStopEffect" may remove emitters itself, clear them or delete the
+   // effect: the removal still takes the emitter it was asked for (or none
+   // when it is gone), and nothing is added to a deleted effect.
+   Con::evaluate("function fxStopEdits::onStopEffect(%this) { eval($stopDeed); }");
+   struct Case
+   {
+      const char* deed;
+      const char* edit;
+      const char* expected;   ///< effect alive, emitter count, a, b and c alive, the edit's answer
+   };
+   const Case cases[] = {
+      {"fxStopEdits.removeEmitter($a, true);", "removeEmitter($c, true)", "1 1 0 1 0 "},
+      {"fxStopEdits.removeEmitter($a, true);", "removeEmitter($b, true)", "1 1 0 0 1 "},
+      {"fxStopEdits.clearEmitters();", "removeEmitter($c, true)", "1 0 0 0 0 "},
+      {"fxStopEdits.delete();", "removeEmitter($b, true)", "0 0 0 0 0 "},
+      {"fxStopEdits.delete();", "addEmitter()", "0 0 0 0 0 0"},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(std::string(c.deed) + " during " + c.edit);
+      k2dParticleEffect* effect =
+         addBox<k2dParticleEffect>(k2dVector(50.0f, 50.0f), k2dVector(10.0f, 10.0f), "fxStopEdits");
+      Con::evaluate("$a = fxStopEdits.addEmitter(); $b = fxStopEdits.addEmitter(); $c = fxStopEdits.addEmitter();");
+      ASSERT_TRUE(effect->playEffect(true));
+      const SimObjectId id = effect->getId();
+      const U32 nextId = Sim::gNextObjectId;
+      Con::setVariable("$stopDeed", c.deed);
+      const std::string answer = Con::evaluatef("return fxStopEdits.%s;", c.edit);
+      Con::setVariable("$stopDeed", "");
+      k2dParticleEffect* alive = dynamic_cast<k2dParticleEffect*>(Sim::findObject(id));
+      const std::string state = Con::evaluatef(
+         "return %d SPC %d SPC isObject($a) SPC isObject($b) SPC isObject($c);", alive ? 1 : 0,
+         alive ? (S32)alive->getEmitterCount() : 0);
+      EXPECT_EQ(c.expected, state + " " + answer);
+      // Nothing made for an effect deleted meanwhile stays behind.
+      for (U32 made = nextId; made < Sim::gNextObjectId; made++)
+         EXPECT_EQ(nullptr, Sim::findObject(made)) << "object " << made << " made by the edit";
+      if (alive)
+         alive->deleteObject();
+   }
+}
+
 TEST_F(K2DParticleEffectTest, SceneStreamsCarryAPlayingEffect)
 {
    emitter(30.0f, 5.0f);
