@@ -219,8 +219,8 @@ const char* fakeTabComplete(SimObject* o, const char* prevText, S32 baseLen, boo
    return fromObject(o)->ns->tabComplete(prevText, baseLen, forward);
 }
 
-const ConsoleObjectHooks kFakeObjectHooks = {fakeFind,       fakeNamespace, fakeId,  fakeField, fakeComponents,
-                                             fakeTabComplete, nullptr,       nullptr};
+const ConsoleObjectHooks kFakeObjectHooks = {fakeFind,       fakeNamespace, fakeId, fakeField, fakeComponents,
+                                             fakeTabComplete, nullptr};
 
 class ObjectCallTest : public ::testing::Test
 {
