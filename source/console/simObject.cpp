@@ -419,6 +419,23 @@ void SimObject::deleteObject()
 U32 Sim::CallScope::sDepth = 0;
 bool Sim::CallScope::sEntriesOpenScopes = false;
 
+#ifndef NDEBUG
+U32 Sim::gDestroyingDeleted = 0;
+#endif
+
+namespace
+{
+/// Marks the destruction of a deleted object: debug builds assert that no
+/// script starts under it.
+struct DestroyingDeleted
+{
+#ifndef NDEBUG
+   DestroyingDeleted() { Sim::gDestroyingDeleted++; }
+   ~DestroyingDeleted() { Sim::gDestroyingDeleted--; }
+#endif
+};
+}
+
 void SimObject::destroySelf()
 {
    // Outside every call scope no engine code can hold the object across a
@@ -426,6 +443,7 @@ void SimObject::destroySelf()
    // out) may still use it.
    if (!mPins && !Sim::CallScope::depth())
    {
+      DestroyingDeleted destroying;
       delete this;
       return;
    }
@@ -444,6 +462,7 @@ void SimObject::lastPinGone()
    // The last pin outside every call scope: nothing uses the object now.
    mLifeState &= ~DestroyDeferred;
    forgetWaiting(this);
+   DestroyingDeleted destroying;
    delete this;
 }
 
@@ -466,6 +485,7 @@ void Sim::destroyDeferredAfter(U64 mark)
          continue;
       }
       obj->mLifeState &= ~SimObject::DestroyDeferred;
+      DestroyingDeleted destroying;
       delete obj;
    }
    for (const Waiting& pinned : gPinnedAside)
