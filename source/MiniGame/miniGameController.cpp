@@ -33,6 +33,16 @@ MiniGameController::MiniGameController()
 
 MiniGameController::~MiniGameController()
 {
+   // A controller never registered gives the link back here.
+   if (MiniGameControllerLink::installed() == this)
+      MiniGameControllerLink::install(mPreviousLink);
+}
+
+void MiniGameController::onRemove()
+{
+   Parent::onRemove();
+   // The model stops calling this controller at once, even while its memory
+   // is kept for engine code still using it.
    if (MiniGameControllerLink::installed() == this)
       MiniGameControllerLink::install(mPreviousLink);
 }

@@ -48,6 +48,8 @@ public:
 
    DECLARE_CONOBJECT(MiniGameController);
    static void initPersistFields();
+   /// Gives the model's link back to the controller it replaced.
+   void onRemove() override;
 
    //------------------------------------------------------------ ticking
    void processTick() override;

@@ -14,8 +14,17 @@ iPhoneStreamSource::iPhoneStreamSource(const char* path) : mPath(dStrdup(path ? 
 
 iPhoneStreamSource::~iPhoneStreamSource()
 {
-   stop();
+   // A source that was removed stopped the music then: the music playing now
+   // may be another source's.
+   if (!isRemoved())
+      stop();
    dFree(mPath);
+}
+
+void iPhoneStreamSource::onRemove()
+{
+   Parent::onRemove();
+   stop();
 }
 
 bool iPhoneStreamSource::start(bool loop)

@@ -18,8 +18,12 @@ public:
    /// Registers itself (it has an id at once) into the root group and keeps
    /// a copy of the path.
    explicit iPhoneStreamSource(const char* path);
-   /// Stops the music.
+   /// Stops the music when the source was never removed.
    ~iPhoneStreamSource() override;
+
+   /// Stops the music when the source is removed, even while its memory is
+   /// kept for engine code still using it.
+   void onRemove() override;
 
    const char* getPath() const { return mPath; }
 

@@ -94,12 +94,22 @@ public:
 } // namespace Sim
 
 /// Debug builds check that script starts inside a call scope wherever the
-/// platform said its entries open one.
+/// platform said its entries open one, and never from the destructor of a
+/// deleted object (what runs script is done on removal).
 #ifdef NDEBUG
 #define KV_ASSERT_IN_CALL_SCOPE(where) ((void)0)
 #else
-#define KV_ASSERT_IN_CALL_SCOPE(where) \
-   AssertFatal(!Sim::CallScope::entryWithoutScope(), where " - script run outside every call scope")
+namespace Sim
+{
+/// The deleted objects being destroyed now (debug builds).
+extern U32 gDestroyingDeleted;
+}
+#define KV_ASSERT_IN_CALL_SCOPE(where)                                                                        \
+   do                                                                                                          \
+   {                                                                                                           \
+      AssertFatal(!Sim::CallScope::entryWithoutScope(), where " - script run outside every call scope");      \
+      AssertFatal(!Sim::gDestroyingDeleted, where " - script run by the destructor of a deleted object");      \
+   } while (0)
 #endif
 
 #endif

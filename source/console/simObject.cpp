@@ -431,6 +431,23 @@ void SimObject::deleteObject()
 U32 Sim::CallScope::sDepth = 0;
 bool Sim::CallScope::sEntriesOpenScopes = false;
 
+#ifndef NDEBUG
+U32 Sim::gDestroyingDeleted = 0;
+#endif
+
+namespace
+{
+/// Marks the destruction of a deleted object: debug builds assert that no
+/// script starts under it.
+struct DestroyingDeleted
+{
+#ifndef NDEBUG
+   DestroyingDeleted() { Sim::gDestroyingDeleted++; }
+   ~DestroyingDeleted() { Sim::gDestroyingDeleted--; }
+#endif
+};
+}
+
 void SimObject::destroySelf()
 {
    // Outside every call scope no engine code can hold the object across a
@@ -438,6 +455,7 @@ void SimObject::destroySelf()
    // out) may still use it.
    if (!mPins && !Sim::CallScope::depth())
    {
+      DestroyingDeleted destroying;
       delete this;
       return;
    }
@@ -456,6 +474,7 @@ void SimObject::lastPinGone()
    // The last pin outside every call scope: nothing uses the object now.
    mLifeState &= ~DestroyDeferred;
    forgetWaiting(this);
+   DestroyingDeleted destroying;
    delete this;
 }
 
@@ -485,6 +504,7 @@ void Sim::destroyDeferredAfter(U64 mark)
             continue;
          gReleasing[i].object = nullptr;
          obj->mLifeState &= ~SimObject::DestroyDeferred;
+         DestroyingDeleted destroying;
          delete obj;
       }
       gReleasing.clear();

@@ -265,3 +265,21 @@ TEST_F(MiniGameControllerTest, IsTapObjectAndThePauseButtonCompareExactly)
    for (SimObject* object : {plain, other, unnamed})
       object->deleteObject();
 }
+
+// A controller made by script takes the model's link while it lives. Deleted
+// by a callback that is not its own, inside engine code still running (a
+// call scope), it keeps its memory for that code but gives the link back at
+// once: the model's calls reach the facade's controller again.
+TEST_F(MiniGameControllerTest, AControllerDeletedInsideACallbackGivesTheLinkBackAtOnce)
+{
+   Con::evaluate("function ControllerTaker::take(%this, %victim) { %victim.delete(); }"
+                 "new ScriptObject(Taker) { class = ControllerTaker; };");
+   Sim::CallScope scope;
+   const std::string made = Con::evaluate("return new MiniGameController();");
+   MiniGameController* object = dynamic_cast<MiniGameController*>(Sim::findObject(made.c_str()));
+   ASSERT_NE(nullptr, object);
+   EXPECT_EQ(static_cast<MiniGameControllerLink*>(object), MiniGameControllerLink::installed());
+   Con::evaluate(("Taker.take(" + made + ");").c_str());
+   EXPECT_TRUE(object->isDead());
+   EXPECT_EQ(static_cast<MiniGameControllerLink*>(&controller()), MiniGameControllerLink::installed());
+}

@@ -111,3 +111,32 @@ TEST_F(AudioStreamFunctionsTest, ASecondStreamJoinsTheTrackList)
    eval("(" + first + ").delete();");
    EXPECT_FALSE(musicLoaded());
 }
+
+// A stream deleted by a callback that is not its own, inside engine code
+// still running (a call scope), keeps its memory until that code ends; the
+// music stops at once all the same, and a stream started right after plays
+// on when the first one's memory goes.
+TEST_F(AudioStreamFunctionsTest, AStreamDeletedByAnotherCallbackStopsAtOnceAndSparesTheNext)
+{
+   std::string first = eval("return startiPhoneAudioStream(\"@TONE@\", true);");
+   eval("function StreamTaker::take(%this, %victim) { %victim.delete(); }"
+        "new ScriptObject(Taker) { class = StreamTaker; };");
+   passes(20);
+   std::string second;
+   {
+      Sim::CallScope scope;
+      eval("Taker.take(" + first + ");");
+      EXPECT_EQ(nullptr, Sim::findObject(first.c_str()));
+      EXPECT_FALSE(musicLoaded());
+      size_t stopped = now();
+      passes(20);
+      EXPECT_TRUE(capture.silent(stopped, now()));
+      second = eval("return startiPhoneAudioStream(\"@TONE@\", true);");
+   }
+   ASSERT_TRUE(musicLoaded());
+   EXPECT_EQ(1u, SoundEngine::sBackgroundTrackMgr->getTrackCount());
+   size_t start = now();
+   passes(30);
+   EXPECT_TRUE(toneAt(start + ms(100), start + ms(550)));
+   EXPECT_EQ("1", eval("return stopiPhoneAudioStream(" + second + ");"));
+}
