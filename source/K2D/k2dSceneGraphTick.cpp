@@ -142,7 +142,7 @@ void k2dSceneGraph::runPass(ePass pass, F32 elapsedTime)
    for (k2dSceneObject* object : snapshot)
    {
       // The scene itself was deleted by a script: it stops here.
-      if (isDeleted())
+      if (!isAlive(this))
          break;
       if (!mLeftDuringPass.empty() && mLeftDuringPass.count(object))
          continue;
@@ -186,7 +186,7 @@ void k2dSceneGraph::processTick()
    processDeleteRequests(false);
    mDebugStats.reset();
 
-   if (!mScenePause && !isDeleted())
+   if (!mScenePause && isAlive(this))
    {
       const F32 tick = ITickable::smTickSec;
       mSceneTime += tick;
@@ -204,7 +204,7 @@ void k2dSceneGraph::processTick()
             ? 100.0f
             : (F32)stats.objectsActualCollisions * (100.0f / (F32)stats.objectsPotentialCollisions);
       calculateDebugStats();
-      if (mUseUpdateCallback && !isDeleted())
+      if (mUseUpdateCallback && isAlive(this))
          Con::executef(this, 1, "onUpdateSceneTick");
    }
 
@@ -220,8 +220,8 @@ void k2dSceneGraph::holdScene()
 bool k2dSceneGraph::releaseScene()
 {
    if (--mSceneHolds > 0)
-      return !isDeleted();
-   const bool exists = !isDeleted();
+      return isAlive(this);
+   const bool exists = isAlive(this);
    // Outside every call scope the last pin of a deleted scene destroys it.
    unpin();
    return exists;

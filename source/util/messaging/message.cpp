@@ -46,7 +46,7 @@ void Message::freeReference()
       return;
    if (isRegistered())
       deleteObject();
-   else if (!isRemoved())
+   else if (!isDead())
       delete this;   // never registered; a removed message is its deleter's to destroy
 }
 
