@@ -444,6 +444,8 @@ struct DestroyingDeleted
 #ifndef NDEBUG
    DestroyingDeleted() { Sim::gDestroyingDeleted++; }
    ~DestroyingDeleted() { Sim::gDestroyingDeleted--; }
+#else
+   ~DestroyingDeleted() {}
 #endif
 };
 }
