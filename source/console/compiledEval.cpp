@@ -169,7 +169,7 @@ const char* const gStackOverflow = "script stack overflow (runaway recursion?)";
    {                                                       \
       const U32 jumpTarget_ = (target);                    \
       if (jumpTarget_ < ip)                                \
-         Sim::releaseDeferredAfter(lifetimeMark);          \
+         Sim::releaseDeferredAfter(Sim::gRunMark);         \
       ip = jumpTarget_;                                    \
    } while (0)
 
@@ -336,10 +336,12 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
 {
    // ------------------------------------------------------------ entry
    KV_ASSERT_IN_CALL_SCOPE("CodeBlock::exec");
-   Sim::OutermostCallScope outermost;
+   const bool openedScope = Sim::OutermostCallScope::open();
    // Objects made from here on that this run (or what it calls) deletes are
-   // destroyed when it loops back or returns.
-   const U64 lifetimeMark = Sim::lifetimeMark();
+   // destroyed when it loops back or returns. The caller's mark comes back
+   // when it returns.
+   const U64 callerRunMark = Sim::gRunMark;
+   Sim::gRunMark = Sim::lifetimeMark();
    // The numbers of the arguments a script call hands over, taken at once:
    // they belong to this entry only.
    const S32* const argNumbers = gCallArgNumbers;
@@ -379,6 +381,8 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          decRefCount();
       if (!gRunDepth)
          gAborting = false;
+      Sim::gRunMark = callerRunMark;
+      Sim::OutermostCallScope::close(openedScope);
       return "";
    }
 
@@ -1655,7 +1659,8 @@ OpReturn_:
 
 leave:
    KV_SAVE_TOPS();
-   Sim::releaseDeferredAfter(lifetimeMark);
+   Sim::releaseDeferredAfter(Sim::gRunMark);
+   Sim::gRunMark = callerRunMark;
    if (gDebuggerFollowsFrames)
       TelDebugger->popStackFrame();
    if (popFrame)
@@ -1687,5 +1692,6 @@ leave:
       gAborting = false;
    if (!nestedRun)
       decRefCount();   // may destroy this block
+   Sim::OutermostCallScope::close(openedScope);
    return result;
 }

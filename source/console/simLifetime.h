@@ -23,6 +23,9 @@ extern U64 gLastSerial;
 /// The largest serial among deleted objects whose memory waits; 0 when none
 /// waits.
 extern U64 gNewestDeferred;
+/// The mark of the interpreter run going on now. Kept here rather than in
+/// the interpreter's frame so that its loop holds no extra value.
+extern U64 gRunMark;
 
 /// Destroys the deleted objects that wait, nothing pins and that were made
 /// after the mark (every one for the mark 0).
@@ -49,7 +52,7 @@ inline void releaseDeferredAfter(U64 mark)
 /// past (see above).
 class CallScope
 {
-   friend class OutermostCallScope;
+   friend struct OutermostCallScope;
    static U32 sDepth;
    static bool sEntriesOpenScopes;
    U64 mMark;
@@ -73,23 +76,21 @@ public:
 };
 /// A call scope opened only where none is open yet: script run by code
 /// that opened none (a test calling a block directly) still runs in one.
-class OutermostCallScope
+/// open() says whether it opened one; close(true) closes it.
+struct OutermostCallScope
 {
-   bool mOpened;
-
-public:
-   OutermostCallScope() : mOpened(!CallScope::sDepth)
+   static bool open()
    {
-      if (__builtin_expect(mOpened, 0))
-         CallScope::sDepth++;
+      if (__builtin_expect(CallScope::sDepth != 0, 1))
+         return false;
+      CallScope::sDepth++;
+      return true;
    }
-   ~OutermostCallScope()
+   static void close(bool opened)
    {
-      if (__builtin_expect(mOpened, 0) && !--CallScope::sDepth)
+      if (__builtin_expect(opened, 0) && !--CallScope::sDepth)
          releaseDeferredAfter(0);
    }
-   OutermostCallScope(const OutermostCallScope&) = delete;
-   OutermostCallScope& operator=(const OutermostCallScope&) = delete;
 };
 } // namespace Sim
 
