@@ -413,8 +413,9 @@ void SimGroup::addObject(SimObject* obj)
    {
       obj->mGroup->removeObject(obj);
       // Leaving may run scripts (a control's onSleep) that put the object
-      // into another group or delete it: then it is not this group's to take.
-      if (obj->mGroup || obj->isRemoved())
+      // into another group or delete it, or delete this group: then it is
+      // not this group's to take.
+      if (obj->mGroup || obj->isRemoved() || (mLifeState & MembersClosed))
          return;
    }
 

@@ -1,6 +1,7 @@
 // A control added to a container whose leaving of its old parent puts it to
 // sleep, and whose onSleep deletes the container it is being added to: the
-// add gives up once the container is gone.
+// add gives up once the container is gone, and the control is left in no
+// group that is gone.
 $pref::Video::allowOpenGL = true;
 echo("created" SPC createCanvas("t"));
 new GuiControlProfile(P) { modal = true; canKeyFocus = 1; };
@@ -39,4 +40,16 @@ report("addGuiControl");
 build();
 Box.add(A, C);
 report("add of two");
+// The same for a plain group, which takes any object. A left in the gone
+// group would be removed when the group's memory goes, running its onRemove
+// there.
+function A::onRemove(%this)
+{
+   echo("A removed");
+}
+build();
+Box.delete();
+new SimGroup(Box);
+Box.add(A);
+report("add to a plain group");
 quit();
