@@ -10,8 +10,10 @@
 #include "core/frameAllocator.h"
 #include "core/stringTable.h"
 #include "platform/platform.h"
+#include "platform/platformAssert.h"
 #include "platform/platformFileIO.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -22,6 +24,22 @@ namespace fuzzSupport
 inline void dropLine(ConsoleLogEntry::Level, const char*)
 {
 }
+
+/// A fatal assertion ("Vector index out of range", say) stops the input as a
+/// crash, so libFuzzer keeps it; warnings only log.
+class AbortingAsserts : public PlatformAssert
+{
+public:
+   bool process(Type type, const char* fileName, U32 lineNumber, const char* message) override
+   {
+      if (type != Warning)
+      {
+         std::fprintf(stderr, "Fatal: (%s @ %u) %s\n", fileName, lineNumber, message);
+         std::abort();
+      }
+      return false;
+   }
+};
 
 inline void init()
 {

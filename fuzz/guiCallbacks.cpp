@@ -665,6 +665,7 @@ void drag(S32 x, S32 y, S32 dx, S32 dy, U32 how, U8 modifier)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+   PlatformAssert::create(new fuzzSupport::AbortingAsserts);
    GuiControlProfile* profile = fuzzSupport::initWithTextProfile(12);
    // KORVANE_FUZZ_ECHO=1 shows the console (the scripts' errors) while an
    // input is looked into.

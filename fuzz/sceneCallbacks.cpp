@@ -763,22 +763,6 @@ void buildScene()
       Canvas->setContentControl(window);
 }
 
-/// A fatal assertion ("Vector index out of range", say) stops the input as a
-/// crash, so libFuzzer keeps it; warnings only log.
-class AbortingAsserts : public PlatformAssert
-{
-public:
-   bool process(Type type, const char* fileName, U32 lineNumber, const char* message) override
-   {
-      if (type != Warning)
-      {
-         std::fprintf(stderr, "Fatal: (%s @ %u) %s\n", fileName, lineNumber, message);
-         std::abort();
-      }
-      return false;
-   }
-};
-
 /// With FZ_ECHO set, the console's lines go to standard error and every
 /// callback says what it does (to read what a failing input's scripts did).
 void echoLine(ConsoleLogEntry::Level, const char* line)
@@ -821,7 +805,7 @@ void tearDown(U32 first)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-   PlatformAssert::create(new AbortingAsserts);
+   PlatformAssert::create(new fuzzSupport::AbortingAsserts);
    fuzzSupport::init();
    Con::init();
    if (std::getenv("FZ_ECHO"))
