@@ -68,18 +68,34 @@ std::string writeScript()
    return ok ? path : std::string();
 }
 
-void BM_ExecUnchangedScriptWithItsCompiledFile(benchmark::State& state)
+/// Writes the script and quiets the console, compiled files allowed; the
+/// empty path (the benchmark skipped) when the script cannot be written.
+std::string beginExec(benchmark::State& state)
 {
    ensureBenchSim();
-   StringTableEntry savedMainDir = Platform::getMainDotCsDir();
    std::string path = writeScript();
    if (path.empty())
    {
       state.SkipWithError("cannot write the script");
-      return;
+      return path;
    }
    Con::addConsumer(quiet);
    Con::setVariable("$Scripts::ignoreDSOs", "");
+   return path;
+}
+
+void endExec(StringTableEntry savedMainDir)
+{
+   Con::removeConsumer(quiet);
+   Platform::setMainDotCsDir(savedMainDir);
+}
+
+void BM_ExecUnchangedScriptWithItsCompiledFile(benchmark::State& state)
+{
+   const StringTableEntry savedMainDir = Platform::getMainDotCsDir();
+   const std::string path = beginExec(state);
+   if (path.empty())
+      return;
    // The first exec compiles the script and writes its compiled file.
    bool ok = Con::executef(2, "exec", path.c_str())[0] == '1';
    for (auto _ : state)
@@ -88,8 +104,7 @@ void BM_ExecUnchangedScriptWithItsCompiledFile(benchmark::State& state)
       benchmark::DoNotOptimize(ran);
       ok = ok && ran;
    }
-   Con::removeConsumer(quiet);
-   Platform::setMainDotCsDir(savedMainDir);
+   endExec(savedMainDir);
    if (!ok || !Platform::isFile((path + ".dso").c_str()))
       state.SkipWithError("exec failed");
    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)Platform::getFileSize(path.c_str()));
@@ -100,16 +115,10 @@ BENCHMARK(BM_ExecUnchangedScriptWithItsCompiledFile)->Unit(benchmark::kMicroseco
 // so each exec compiles it and writes its compiled file first.
 void BM_ExecEditedScript(benchmark::State& state)
 {
-   ensureBenchSim();
-   StringTableEntry savedMainDir = Platform::getMainDotCsDir();
-   std::string path = writeScript();
+   const StringTableEntry savedMainDir = Platform::getMainDotCsDir();
+   const std::string path = beginExec(state);
    if (path.empty())
-   {
-      state.SkipWithError("cannot write the script");
       return;
-   }
-   Con::addConsumer(quiet);
-   Con::setVariable("$Scripts::ignoreDSOs", "");
    const std::string text = scriptText();
    bool ok = true;
    U32 edit = 0;
@@ -126,8 +135,7 @@ void BM_ExecEditedScript(benchmark::State& state)
       benchmark::DoNotOptimize(ran);
       ok = ok && ran;
    }
-   Con::removeConsumer(quiet);
-   Platform::setMainDotCsDir(savedMainDir);
+   endExec(savedMainDir);
    if (!ok)
       state.SkipWithError("exec failed");
 }
