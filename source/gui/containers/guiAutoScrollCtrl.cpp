@@ -9,7 +9,7 @@ IMPLEMENT_CONOBJECT(GuiAutoScrollCtrl);
 
 GuiAutoScrollCtrl::GuiAutoScrollCtrl()
    : mCanScroll(false), mTimer(0.0f), mStartDelay(3.0f), mResetDelay(5.0f), mChildBorder(10), mScrollSpeed(1.0f),
-     mTickCallback(false), mContentPos(0.0f)
+     mTickCallback(false), mContentPos(0.0f), mPlacing(false)
 {
    mIsContainer = true;
    setProcessTicks(true);
@@ -27,15 +27,24 @@ void GuiAutoScrollCtrl::initPersistFields()
 
 bool GuiAutoScrollCtrl::resetChild(GuiControl* control)
 {
+   // Told of the child's own move or sizing while placing it: the placing
+   // under way finishes the job.
+   if (mPlacing)
+      return true;
    // The child's scripts may delete it, or this control, as it is sized.
    SimObjectPtr<GuiAutoScrollCtrl> alive(this);
    SimObjectPtr<GuiControl> child(control);
    const S32 height = control->getExtent().y;
+   mPlacing = true;
    control->setPosition(Point2I(mChildBorder, mChildBorder));
-   if (alive.isNull() || child.isNull())
-      return !alive.isNull();
-   const S64 width = (S64)mBounds.extent.x - 2 * (S64)mChildBorder;
-   control->setExtent(Point2I((S32)(width < S32_MIN ? S32_MIN : width), height));
+   if (!alive.isNull() && !child.isNull())
+   {
+      const S64 width = (S64)mBounds.extent.x - 2 * (S64)mChildBorder;
+      control->setExtent(Point2I((S32)(width < S32_MIN ? S32_MIN : width), height));
+   }
+   // Deleted by a script meanwhile, this control keeps its memory until the
+   // call that began before the deletion returns.
+   mPlacing = false;
    if (alive.isNull() || child.isNull())
       return !alive.isNull();
 

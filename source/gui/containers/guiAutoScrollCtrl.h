@@ -25,6 +25,9 @@ class GuiAutoScrollCtrl : public GuiTickCtrl
    F32 mScrollSpeed;
    bool mTickCallback;
    F32 mContentPos;
+   /// A child is being placed: containers that tell their parent of every
+   /// move (control arrays, stacks) call back into the placing.
+   bool mPlacing;
 
 public:
    GuiAutoScrollCtrl();

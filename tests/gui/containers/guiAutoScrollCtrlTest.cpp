@@ -3,6 +3,8 @@
 // placed at the border.
 
 #include "gui/containers/guiAutoScrollCtrl.h"
+#include "gui/containers/guiControlArrayControl.h"
+#include "gui/containers/guiStackCtrl.h"
 #include "gui/core/guiTestSupport.h"
 
 #include <algorithm>
@@ -137,4 +139,23 @@ TEST_F(AutoScrollTest, ChildrenArePlacedAtTheBorderAndChangesRestartTheCycle)
    EXPECT_FALSE(scroll->canScroll());
    scroll->advanceTime(1.0f);
    EXPECT_EQ(14, first->getPosition().y);
+}
+
+TEST_F(AutoScrollTest, AContainerThatTellsItsParentOfEveryMoveIsPlacedOnce)
+{
+   // A control array tells its parent of every resize, a move included: the
+   // parent placing it again must not start the placing over from inside.
+   set("childBorder", "5");
+   for (GuiControl* array : {(GuiControl*)make<GuiDynamicCtrlArrayControl>(), (GuiControl*)make<GuiStackControl>()})
+   {
+      array->addObject(make<GuiControl>());
+      array->resize(Point2I(30, 40), Point2I(60, 300));
+      scroll->addObject(array);
+      EXPECT_EQ(Point2I(5, 5), array->getPosition());
+      EXPECT_EQ(90, array->getExtent().x);
+      EXPECT_EQ(5 + array->getExtent().y > 100, scroll->canScroll());
+      array->setPosition(Point2I(7, 8));
+      EXPECT_EQ(Point2I(5, 5), array->getPosition());
+      array->deleteObject();
+   }
 }
