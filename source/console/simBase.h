@@ -11,7 +11,6 @@
 #include "console/simObjectPtr.h"
 #include "console/simSet.h"
 #include "console/simDictionary.h"
-#include "console/simLifetime.h"
 
 class Mutex;
 class Stream;

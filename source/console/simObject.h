@@ -18,7 +18,6 @@ class Stream;
 
 typedef U32 SimObjectId;
 
-
 class SimObject : public ConsoleObject
 {
    typedef ConsoleObject Parent;

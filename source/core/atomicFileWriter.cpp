@@ -62,14 +62,12 @@ bool AtomicFileWriter::openTarget()
 
    // A hidden name beside the target, so the rename stays on one file
    // system; made exclusively, so nothing already there is ever written.
-   const char* slash = dStrrchr(mTarget, '/');
-   const S32 dirLength = slash ? (S32)(slash + 1 - mTarget) : 0;
+   char directory[NameSize];
+   const S32 dirLength = targetDirectory(directory);
    const char* base = mTarget + dirLength;
    static U32 sCounter = 0;
    // No save removes files here while this one makes its file and locks it
    // (see Platform::removeUnlockedFiles).
-   char directory[NameSize];
-   dSprintf(directory, sizeof(directory), "%.*s", dirLength, mTarget);
    const S32 directoryLock = Platform::lockDirectoryForNewFile(directory);
    for (U32 attempt = 0; attempt < 16; attempt++)
    {
@@ -211,14 +209,20 @@ void AtomicFileWriter::releaseLock()
    mLock = Platform::NoFileLock;
 }
 
+S32 AtomicFileWriter::targetDirectory(char (&directory)[NameSize]) const
+{
+   const char* slash = dStrrchr(mTarget, '/');
+   const S32 dirLength = slash ? (S32)(slash + 1 - mTarget) : 0;
+   dSprintf(directory, NameSize, "%.*s", dirLength, mTarget);
+   return dirLength;
+}
+
 void AtomicFileWriter::removeAbandonedTemporaries()
 {
    // The names openTarget gives the target's temporary files.
-   const char* slash = dStrrchr(mTarget, '/');
-   const S32 dirLength = slash ? (S32)(slash + 1 - mTarget) : 0;
    char directory[NameSize];
+   const S32 dirLength = targetDirectory(directory);
    char prefix[NameSize];
-   dSprintf(directory, sizeof(directory), "%.*s", dirLength, mTarget);
    dSprintf(prefix, sizeof(prefix), ".%s.", mTarget + dirLength);
    Platform::removeUnlockedFiles(directory, prefix, TemporaryHexDigits, ".tmp");
 }

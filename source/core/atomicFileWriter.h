@@ -48,6 +48,9 @@ class AtomicFileWriter : public Stream
    /// Removes the temporary file and releases its lock.
    void removeTemporary();
    void releaseLock();
+   /// The target's directory (with its slash; empty for a bare name) into
+   /// directory; its length in the target.
+   S32 targetDirectory(char (&directory)[NameSize]) const;
    /// Removes the temporary files of this target that no writer holds.
    void removeAbandonedTemporaries();
    /// Takes the write window's cursor back into mPendingSize and closes it.
