@@ -244,7 +244,6 @@ void forgetWaiting(SimObject* obj)
 
 U64 Sim::gLastSerial = 0;
 U64 Sim::gNewestDeferred = 0;
-U64 Sim::gRunMark = 0;
 
 SimObject::SimObject(U8 namespaceLinkMask)
    : mObjectName(nullptr), mNextGroupNameObject(notInNameTable()), mNextManagerNameObject(notInNameTable()),
