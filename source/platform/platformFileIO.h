@@ -42,7 +42,9 @@ public:
       WriteAppend = 3,
       /// Writes a new file: fails when anything (a link included) already
       /// exists at the path.
-      WriteNew = 4
+      WriteNew = 4,
+      /// As WriteNew, for a file only its owner may read or write.
+      WriteNewPrivate = 5
    };
 
    enum Capability
