@@ -366,7 +366,7 @@ const char* CodeBlock::run(U32 ip, StringTableEntry functionName, Namespace* thi
    StringTableEntry runName = functionName;   // the name this run reports itself by
    bool popFrame = false;
 
-   if (gAborting || gRunDepth > MaxCallDepth)
+   if (__builtin_expect(gAborting || gRunDepth > MaxCallDepth, 0))
    {
       if (!gAborting)
          abortRun(this, ip, gStackOverflow);
