@@ -132,7 +132,8 @@ public:
 
    /// Runs the code from ip until OpReturn (the interpreter). With argv, a
    /// function call entering at the function's offset; otherwise top-level
-   /// code from word 0.
+   /// code from word 0. Code that opened no call scope (a test running a
+   /// block directly) has one opened for the run.
    const char* exec(U32 ip, StringTableEntry functionName, Namespace* thisNamespace, U32 argc, const char** argv,
                     bool noCalls, StringTableEntry packageName, S32 setFrame = -1);
 
@@ -157,6 +158,9 @@ public:
    void findBreakLine(U32 ip, U32& line, U32& instruction);
 
 private:
+   /// exec inside a call scope; script calls between functions enter here.
+   const char* run(U32 ip, StringTableEntry functionName, Namespace* thisNamespace, U32 argc, const char** argv,
+                   bool noCalls, StringTableEntry packageName, S32 setFrame);
    void setNames(const char* fileName, bool withRoot);
    /// Counting pass over the parsed statements for this block: the code
    /// size (with the final return) and the number of line/break pairs.

@@ -79,6 +79,13 @@ using namespace ScriptExec;
 namespace
 {
 const char* const gStackOverflow = "script stack overflow (runaway recursion?)";
+
+/// Closes a run's depth: the outermost run's end stops an unwinding.
+inline void endRunDepth()
+{
+   if (!--gRunDepth)
+      gAborting = false;
+}
 }
 
 // ---------------------------------------------------------------- the interpreter
@@ -161,16 +168,18 @@ const char* const gStackOverflow = "script stack overflow (runaway recursion?)";
       KV_DISPATCH();                        \
    } while (0)
 
-// A jump. Going back (a loop's next round), nothing this run made before
-// can still be held by engine code: the objects made since the run began
-// and deleted since are destroyed (see simLifetime.h).
-#define KV_JUMP_TO(target)                                 \
+// Moves on to the instruction at next, which a jump may have chosen. Going
+// back (a loop's next round), nothing this run made before can still be held
+// by engine code: the objects made since the run began and deleted since are
+// destroyed (see simLifetime.h). The direction is asked only when such
+// objects wait.
+#define KV_GO(next)                                        \
    do                                                      \
    {                                                       \
-      const U32 jumpTarget_ = (target);                    \
-      if (jumpTarget_ < ip)                                \
-         Sim::releaseDeferredAfter(Sim::gRunMark);         \
-      ip = jumpTarget_;                                    \
+      const U32 next_ = (next);                            \
+      if (Sim::deferredAfter(runMark) && next_ < ip)       \
+         Sim::destroyDeferredAfter(runMark);               \
+      ip = next_;                                          \
    } while (0)
 
 // Stores a number into the selected field: straight into a field the cache
@@ -207,10 +216,7 @@ const char* const gStackOverflow = "script stack overflow (runaway recursion?)";
       F64 a = KV_F(ftop);                                                  \
       F64 b = KV_F(ftop - 1);                                              \
       ftop -= 2;                                                           \
-      if (a cmp b)                                                         \
-         ip += 2;                                                          \
-      else                                                                 \
-         KV_JUMP_TO((U32)code[ip + 1]);                                    \
+      KV_GO((a cmp b) ? ip + 2 : (U32)code[ip + 1]);                       \
       KV_NEXT();                                                           \
    }                                                                       \
    Opx##Name##N_:                                                          \
@@ -218,10 +224,7 @@ const char* const gStackOverflow = "script stack overflow (runaway recursion?)";
       F64 a = KV_F(ftop);                                                  \
       F64 b = KV_F(ftop - 1);                                              \
       ftop -= 2;                                                           \
-      if (a cmp b)                                                         \
-         KV_JUMP_TO((U32)code[ip + 1]);                                    \
-      else                                                                 \
-         ip += 2;                                                          \
+      KV_GO((a cmp b) ? (U32)code[ip + 1] : ip + 2);                       \
       KV_NEXT();                                                           \
    }
 
@@ -235,10 +238,7 @@ const char* const gStackOverflow = "script stack overflow (runaway recursion?)";
       docs.clear();                                                        \
       F64 a = variableFloat(curVar);                                       \
       F64 b = KV_F(ftop--);                                                \
-      if (a cmp b)                                                         \
-         ip += 6;                                                          \
-      else                                                                 \
-         KV_JUMP_TO((U32)code[ip + 5]);                                    \
+      KV_GO((a cmp b) ? ip + 6 : (U32)code[ip + 5]);                       \
       KV_NEXT();                                                           \
    }                                                                       \
    OpxVar##Name##N_:                                                       \
@@ -247,10 +247,7 @@ const char* const gStackOverflow = "script stack overflow (runaway recursion?)";
       docs.clear();                                                        \
       F64 a = variableFloat(curVar);                                       \
       F64 b = KV_F(ftop--);                                                \
-      if (a cmp b)                                                         \
-         KV_JUMP_TO((U32)code[ip + 5]);                                    \
-      else                                                                 \
-         ip += 6;                                                          \
+      KV_GO((a cmp b) ? (U32)code[ip + 5] : ip + 6);                       \
       KV_NEXT();                                                           \
    }
 
@@ -263,10 +260,7 @@ const char* const gStackOverflow = "script stack overflow (runaway recursion?)";
       curVar = findVariable(code, ip + 2, frame, globals, true);           \
       docs.clear();                                                        \
       F64 a = variableFloat(curVar);                                       \
-      if (a cmp b)                                                         \
-         ip += 8;                                                          \
-      else                                                                 \
-         KV_JUMP_TO((U32)code[ip + 7]);                                    \
+      KV_GO((a cmp b) ? ip + 8 : (U32)code[ip + 7]);                       \
       KV_NEXT();                                                           \
    }                                                                       \
    OpxConstVar##Name##N_:                                                  \
@@ -275,10 +269,7 @@ const char* const gStackOverflow = "script stack overflow (runaway recursion?)";
       curVar = findVariable(code, ip + 2, frame, globals, true);           \
       docs.clear();                                                        \
       F64 a = variableFloat(curVar);                                       \
-      if (a cmp b)                                                         \
-         KV_JUMP_TO((U32)code[ip + 7]);                                    \
-      else                                                                 \
-         ip += 8;                                                          \
+      KV_GO((a cmp b) ? (U32)code[ip + 7] : ip + 8);                       \
       KV_NEXT();                                                           \
    }
 
@@ -327,21 +318,24 @@ const char* const gStackOverflow = "script stack overflow (runaway recursion?)";
       KV_FLOAT_ARG(variableFloat(curVar) arith b);                         \
    }
 
+const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* thisNamespace, U32 argc,
+                            const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame)
+{
+   KV_ASSERT_IN_CALL_SCOPE("CodeBlock::exec");
+   if (__builtin_expect(gRunDepth || Sim::CallScope::depth(), 1))
+      return run(ip, functionName, thisNamespace, argc, argv, noCalls, packageName, setFrame);
+   Sim::CallScope scope;
+   return run(ip, functionName, thisNamespace, argc, argv, noCalls, packageName, setFrame);
+}
+
 #if defined(__GNUC__) && !defined(__clang__)
 // Each instruction keeps its own dispatch jump (better branch prediction).
 __attribute__((optimize("no-crossjumping", "no-gcse")))
 #endif
-const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* thisNamespace, U32 argc,
-                            const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame)
+const char* CodeBlock::run(U32 ip, StringTableEntry functionName, Namespace* thisNamespace, U32 argc,
+                           const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame)
 {
    // ------------------------------------------------------------ entry
-   KV_ASSERT_IN_CALL_SCOPE("CodeBlock::exec");
-   const bool openedScope = Sim::OutermostCallScope::open();
-   // Objects made from here on that this run (or what it calls) deletes are
-   // destroyed when it loops back or returns. The caller's mark comes back
-   // when it returns.
-   const U64 callerRunMark = Sim::gRunMark;
-   Sim::gRunMark = Sim::lifetimeMark();
    // The numbers of the arguments a script call hands over, taken at once:
    // they belong to this entry only.
    const S32* const argNumbers = gCallArgNumbers;
@@ -372,19 +366,18 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    StringTableEntry runName = functionName;   // the name this run reports itself by
    bool popFrame = false;
 
-   if (gAborting || gRunDepth > MaxCallDepth)
+   if (__builtin_expect(gAborting || gRunDepth > MaxCallDepth, 0))
    {
       if (!gAborting)
          abortRun(this, ip, gStackOverflow);
-      gRunDepth--;
+      endRunDepth();
       if (!nestedRun)
          decRefCount();
-      if (!gRunDepth)
-         gAborting = false;
-      Sim::gRunMark = callerRunMark;
-      Sim::OutermostCallScope::close(openedScope);
       return "";
    }
+   // Objects made from here on that this run (or what it calls) deletes are
+   // destroyed when it loops back or returns.
+   const U64 runMark = Sim::lifetimeMark();
 
    if (argv)
    {
@@ -540,32 +533,20 @@ OpDeclareFunction_:
    KV_NEXT();
 
 OpJumpIfFloatZero_:
-   if (KV_F(ftop--) == 0)
-      KV_JUMP_TO((U32)code[ip]);
-   else
-      ip++;
+   KV_GO(KV_F(ftop--) == 0 ? (U32)code[ip] : ip + 1);
    KV_NEXT();
 OpJumpIfIntZero_:
-   if (KV_I(itop--) == 0)
-      KV_JUMP_TO((U32)code[ip]);
-   else
-      ip++;
+   KV_GO(KV_I(itop--) == 0 ? (U32)code[ip] : ip + 1);
    KV_NEXT();
 OpJumpIfFloatNonZero_:
-   if (KV_F(ftop--) != 0)
-      KV_JUMP_TO((U32)code[ip]);
-   else
-      ip++;
+   KV_GO(KV_F(ftop--) != 0 ? (U32)code[ip] : ip + 1);
    KV_NEXT();
 OpJumpIfIntNonZero_:
-   if (KV_I(itop--) != 0)
-      KV_JUMP_TO((U32)code[ip]);
-   else
-      ip++;
+   KV_GO(KV_I(itop--) != 0 ? (U32)code[ip] : ip + 1);
    KV_NEXT();
 OpJumpIfIntZeroKeep_:
    if (KV_I(itop) == 0)
-      KV_JUMP_TO((U32)code[ip]);
+      KV_GO((U32)code[ip]);
    else
    {
       itop--;
@@ -574,7 +555,7 @@ OpJumpIfIntZeroKeep_:
    KV_NEXT();
 OpJumpIfIntNonZeroKeep_:
    if (KV_I(itop) != 0)
-      KV_JUMP_TO((U32)code[ip]);
+      KV_GO((U32)code[ip]);
    else
    {
       itop--;
@@ -586,7 +567,7 @@ OpJump_:
    // read just before the instruction jumped to.
    variableReadEnd = U32_MAX;
    fieldReadEnd = U32_MAX;
-   KV_JUMP_TO((U32)code[ip]);
+   KV_GO((U32)code[ip]);
    KV_NEXT();
 
    // ------------------------------------------------------------ arithmetic
@@ -1450,7 +1431,7 @@ OpCall_:
       const bool storeNext = next == OpxVarStoreText && ip + 4 < codeSize && code[ip + 4] == OpTextDiscard;
       gCallWantsNumber = next == OpTextToFloat || next == OpTextToInt || storeNext;
       gResultIsNumber = false;
-      const char* ret = entry->mCode->exec(entry->mFunctionOffset, fnName, entry->mNamespace, callArgc, callArgv,
+      const char* ret = entry->mCode->run(entry->mFunctionOffset, fnName, entry->mNamespace, callArgc, callArgv,
                                            false, entry->mPackage, entry->mCallCount);
       entry->mCallCount--;
       STR.popFrame();
@@ -1659,8 +1640,7 @@ OpReturn_:
 
 leave:
    KV_SAVE_TOPS();
-   Sim::releaseDeferredAfter(Sim::gRunMark);
-   Sim::gRunMark = callerRunMark;
+   Sim::releaseDeferredAfter(runMark);
    if (gDebuggerFollowsFrames)
       TelDebugger->popStackFrame();
    if (popFrame)
@@ -1687,11 +1667,8 @@ leave:
          Con::gCurrentRoot = savedCodeBlock->mRoot;
       }
    }
-   gRunDepth--;
-   if (!gRunDepth)
-      gAborting = false;
+   endRunDepth();
    if (!nestedRun)
       decRefCount();   // may destroy this block
-   Sim::OutermostCallScope::close(openedScope);
    return result;
 }

@@ -67,20 +67,16 @@ void SimFieldDictionary::freeEntry(Entry* entry)
    gEntryPool.free(entry);
 }
 
-SimFieldDictionary::SimFieldDictionary() : mVersion(0), mUsedBuckets(0)
+SimFieldDictionary::SimFieldDictionary() : mNewestAdded(nullptr), mVersion(0), mUsedBuckets(0)
 {
 }
 
 SimFieldDictionary::~SimFieldDictionary()
 {
-   for (U32 used = mUsedBuckets; used; used &= used - 1)
+   while (Entry* entry = mNewestAdded)
    {
-      Entry*& head = mHashTable[__builtin_ctz(used)];
-      while (Entry* entry = head)
-      {
-         head = entry->next;
-         freeEntry(entry);
-      }
+      mNewestAdded = entry->olderAdded;
+      freeEntry(entry);
    }
 }
 
@@ -103,6 +99,10 @@ SimFieldDictionary::Entry* SimFieldDictionary::setField(StringTableEntry slotNam
       {
          mVersion++;
          *walk = field->next;
+         Entry** added = &mNewestAdded;
+         while (*added != field)
+            added = &(*added)->olderAdded;
+         *added = field->olderAdded;
          freeEntry(field);
       }
       return nullptr;
@@ -118,6 +118,8 @@ SimFieldDictionary::Entry* SimFieldDictionary::setField(StringTableEntry slotNam
    field = allocEntry();
    field->slotName = slotName;
    field->next = nullptr;
+   field->olderAdded = mNewestAdded;
+   mNewestAdded = field;
    field->owner = this;
    field->plainClass = nullptr;
    field->plainFieldCount = 0;

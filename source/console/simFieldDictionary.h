@@ -36,6 +36,8 @@ public:
       U32 plainFieldCount;
       const AbstractClassRep* plainClass;
       Entry* next;
+      /// The field added before this one to the same dictionary.
+      Entry* olderAdded;
       /// The dictionary holding the entry; null while it is free. Entries
       /// are pooled and never freed, so a pointer kept to one (the
       /// interpreter's field caches) stays readable and tells by this whether
@@ -59,6 +61,12 @@ public:
 
 private:
    Entry* mHashTable[HashTableSize];
+   /// The fields newest added first, through olderAdded. A dictionary going
+   /// away returns its entries in this order, so the free list hands them
+   /// out oldest first: the next dictionary that adds the same fields in the
+   /// same order (an object a loop makes each round) gets each field's entry
+   /// of before, and the interpreter's field caches still answer for it.
+   Entry* mNewestAdded;
    U32 mVersion;
    /// Bit i set: bucket i may hold entries. A bucket whose bit is clear is
    /// empty whatever its head says (a new dictionary clears no heads).

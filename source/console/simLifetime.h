@@ -23,9 +23,6 @@ extern U64 gLastSerial;
 /// The largest serial among deleted objects whose memory waits; 0 when none
 /// waits.
 extern U64 gNewestDeferred;
-/// The mark of the interpreter run going on now. Kept here rather than in
-/// the interpreter's frame so that its loop holds no extra value.
-extern U64 gRunMark;
 
 /// Destroys the deleted objects that wait, nothing pins and that were made
 /// after the mark (every one for the mark 0).
@@ -37,10 +34,16 @@ inline U64 lifetimeMark()
    return gLastSerial;
 }
 
+/// Whether deleted objects made after the mark wait.
+inline bool deferredAfter(U64 mark)
+{
+   return __builtin_expect(gNewestDeferred > mark, 0);
+}
+
 /// A point where nothing made after the mark can be held any more.
 inline void releaseDeferredAfter(U64 mark)
 {
-   if (__builtin_expect(gNewestDeferred > mark, 0))
+   if (deferredAfter(mark))
       destroyDeferredAfter(mark);
 }
 
@@ -52,7 +55,6 @@ inline void releaseDeferredAfter(U64 mark)
 /// past (see above).
 class CallScope
 {
-   friend struct OutermostCallScope;
    static U32 sDepth;
    static bool sEntriesOpenScopes;
    U64 mMark;
@@ -73,24 +75,6 @@ public:
    /// True when script is about to run outside every scope although the
    /// platform said its entries open one.
    static bool entryWithoutScope() { return sEntriesOpenScopes && !sDepth; }
-};
-/// A call scope opened only where none is open yet: script run by code
-/// that opened none (a test calling a block directly) still runs in one.
-/// open() says whether it opened one; close(true) closes it.
-struct OutermostCallScope
-{
-   static bool open()
-   {
-      if (__builtin_expect(CallScope::sDepth != 0, 1))
-         return false;
-      CallScope::sDepth++;
-      return true;
-   }
-   static void close(bool opened)
-   {
-      if (__builtin_expect(opened, 0) && !--CallScope::sDepth)
-         releaseDeferredAfter(0);
-   }
 };
 } // namespace Sim
 

@@ -199,8 +199,12 @@ struct Waiting
    SimObject* object;
    bool operator<(const Waiting& other) const { return serial < other.serial; }
 };
-/// The waiting objects as a heap, newest on top: every release takes the
-/// newest ones, however many older ones wait for an outer point.
+/// The waiting objects. Every release takes the newest ones, however many
+/// older ones wait for an outer point. One made after every other that waits
+/// (a loop's object, while older ones wait) goes on a stack whose serials
+/// rise, the others into a heap, newest on top: the common release takes the
+/// top of the stack alone.
+std::vector<Waiting> gNewest;
 std::vector<Waiting> gWaiting;
 U64 gDeletions = 0;
 /// Scratch of destroyDeferredAfter: the objects one release takes, and
@@ -211,14 +215,27 @@ bool gDestroyingDeferred = false;
 
 void noteNewest()
 {
-   Sim::gNewestDeferred = gWaiting.empty() ? 0 : gWaiting.front().serial;
+   U64 newest = gNewest.empty() ? 0 : gNewest.back().serial;
+   if (!gWaiting.empty() && gWaiting.front().serial > newest)
+      newest = gWaiting.front().serial;
+   Sim::gNewestDeferred = newest;
 }
 
-void pushWaiting(U64 serial, SimObject* obj)
+inline void placeWaiting(const Waiting& waiting)
 {
-   gWaiting.push_back({serial, ++gDeletions, obj});
+   if (__builtin_expect(waiting.serial > Sim::gNewestDeferred, 1))
+   {
+      gNewest.push_back(waiting);
+      Sim::gNewestDeferred = waiting.serial;
+      return;
+   }
+   gWaiting.push_back(waiting);
    std::push_heap(gWaiting.begin(), gWaiting.end());
-   noteNewest();
+}
+
+inline void pushWaiting(U64 serial, SimObject* obj)
+{
+   placeWaiting({serial, ++gDeletions, obj});
 }
 
 void forgetWaiting(SimObject* obj)
@@ -229,6 +246,13 @@ void forgetWaiting(SimObject* obj)
       if (releasing.object == obj)
       {
          releasing.object = nullptr;
+         return;
+      }
+   for (std::size_t i = gNewest.size(); i-- > 0;)
+      if (gNewest[i].object == obj)
+      {
+         gNewest.erase(gNewest.begin() + (std::ptrdiff_t)i);
+         noteNewest();
          return;
       }
    for (std::size_t i = gWaiting.size(); i-- > 0;)
@@ -244,7 +268,6 @@ void forgetWaiting(SimObject* obj)
 
 U64 Sim::gLastSerial = 0;
 U64 Sim::gNewestDeferred = 0;
-U64 Sim::gRunMark = 0;
 
 SimObject::SimObject(U8 namespaceLinkMask)
    : mObjectName(nullptr), mNextGroupNameObject(notInNameTable()), mNextManagerNameObject(notInNameTable()),
@@ -484,23 +507,57 @@ void SimObject::lastPinGone()
    delete this;
 }
 
+void SimObject::destroyWaiting(SimObject* obj)
+{
+   obj->mLifeState &= ~DestroyDeferred;
+   DestroyingDeleted destroying;
+   delete obj;
+}
+
 void Sim::destroyDeferredAfter(U64 mark)
 {
    if (gDestroyingDeferred)
       return;
+   // The common case at once: a loop that makes and deletes an object each
+   // round has that one alone newer than its mark, unpinned.
+   const Waiting* top = gNewest.empty() ? nullptr : &gNewest.back();
+   if (top && top->serial > mark && (top == gNewest.data() || top[-1].serial <= mark) &&
+       (gWaiting.empty() || gWaiting.front().serial <= mark) && !top->object->mPins)
+   {
+      SimObject* obj = top->object;
+      gNewest.pop_back();
+      noteNewest();
+      gDestroyingDeferred = true;
+      SimObject::destroyWaiting(obj);
+      gDestroyingDeferred = false;
+      // Its destruction may have left more waiting (a group its members).
+      if (!deferredAfter(mark))
+         return;
+   }
+   SimObject::destroyWaitingAfter(mark);
+}
+
+void SimObject::destroyWaitingAfter(U64 mark)
+{
    gDestroyingDeferred = true;
    // Destroyed in the order they were deleted. A group destroyed here may
-   // leave members waiting: the heap can grow while it is taken from, and
+   // leave members waiting: more can wait while the rest is destroyed, and
    // members made after the mark go too.
-   while (!gWaiting.empty() && gWaiting.front().serial > mark)
+   const auto take = [](const Waiting& waiting) {
+      (waiting.object->mPins ? gPinnedAside : gReleasing).push_back(waiting);
+   };
+   while (Sim::gNewestDeferred > mark)
    {
+      for (; !gNewest.empty() && gNewest.back().serial > mark; gNewest.pop_back())
+         take(gNewest.back());
       while (!gWaiting.empty() && gWaiting.front().serial > mark)
       {
          std::pop_heap(gWaiting.begin(), gWaiting.end());
-         const Waiting top = gWaiting.back();
+         take(gWaiting.back());
          gWaiting.pop_back();
-         (top.object->mPins ? gPinnedAside : gReleasing).push_back(top);
       }
+      // What the destructors leave waiting is placed against the rest.
+      noteNewest();
       std::sort(gReleasing.begin(), gReleasing.end(),
                 [](const Waiting& a, const Waiting& b) { return a.deletion < b.deletion; });
       for (std::size_t i = 0; i < gReleasing.size(); i++)
@@ -509,17 +566,12 @@ void Sim::destroyDeferredAfter(U64 mark)
          if (!obj)
             continue;
          gReleasing[i].object = nullptr;
-         obj->mLifeState &= ~SimObject::DestroyDeferred;
-         DestroyingDeleted destroying;
-         delete obj;
+         destroyWaiting(obj);
       }
       gReleasing.clear();
    }
    for (const Waiting& pinned : gPinnedAside)
-   {
-      gWaiting.push_back(pinned);
-      std::push_heap(gWaiting.begin(), gWaiting.end());
-   }
+      placeWaiting(pinned);
    gPinnedAside.clear();
    noteNewest();
    gDestroyingDeferred = false;

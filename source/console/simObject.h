@@ -142,6 +142,11 @@ protected:
    void destroySelf();
    /// Destroys a waiting object whose last pin went outside every call scope.
    void lastPinGone();
+   /// Destroys a waiting object that a release takes.
+   static void destroyWaiting(SimObject* obj);
+   /// Destroys the waiting objects made after the mark that nothing pins,
+   /// in the order they were deleted.
+   static void destroyWaitingAfter(U64 mark);
    friend void Sim::destroyDeferredAfter(U64 mark);
 
 public:

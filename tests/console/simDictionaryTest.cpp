@@ -253,6 +253,24 @@ void sameBucketPair(StringTableEntry& a, StringTableEntry& b)
    }
    FAIL() << "no two names share a bucket";
 }
+
+U32 bucketOf(StringTableEntry name)
+{
+   return (U32)(((std::uintptr_t)name >> 2) % 19);
+}
+
+// A name whose bucket compares with the given one's as `sign` says.
+StringTableEntry nameInBucket(StringTableEntry beside, int sign, const char* prefix)
+{
+   for (int i = 0; i < 1000; i++)
+   {
+      StringTableEntry candidate = st((prefix + std::to_string(i)).c_str());
+      const int diff = (int)bucketOf(candidate) - (int)bucketOf(beside);
+      if (candidate != beside && (diff > 0) - (diff < 0) == sign)
+         return candidate;
+   }
+   return nullptr;
+}
 }
 
 TEST(SimFieldDictionary, VersionCountsChangesOfTheFieldSet)
@@ -313,6 +331,39 @@ TEST(SimFieldDictionary, ValueMayBeItsOwnReplacementAndAssignFromCopies)
    EXPECT_STREQ(copy.getFieldValue(st("self")), "same text");
    EXPECT_STREQ(copy.getFieldValue(st("own")), "kept");
    EXPECT_EQ(copy.getFieldCount(), 2u);
+}
+
+// The next dictionary that adds the same fields in the same order (an object
+// a loop makes each round) gets each field's entry of before, whatever
+// buckets the names fall in: the interpreter's field caches, which hold
+// entries, still answer for it.
+TEST(SimFieldDictionary, TheSameFieldsAddedAgainGetTheirEntriesBack)
+{
+   const StringTableEntry first = st("reuseField");
+   const StringTableEntry later = nameInBucket(first, 1, "reuseLater");
+   const StringTableEntry earlier = nameInBucket(first, -1, "reuseEarlier");
+   StringTableEntry same = nullptr, sameToo = nullptr;
+   sameBucketPair(same, sameToo);
+   ASSERT_TRUE(later && earlier && sameToo);
+   const std::vector<std::vector<StringTableEntry>> rows = {
+      {first, later}, {first, earlier}, {same, sameToo}, {first, later, earlier}, {later, first, earlier, same}};
+   for (const std::vector<StringTableEntry>& names : rows)
+   {
+      SCOPED_TRACE(names.size());
+      SCOPED_TRACE(names[0]);
+      SimFieldDictionary* dict = new SimFieldDictionary;
+      std::vector<SimFieldDictionary::Entry*> entries;
+      for (StringTableEntry name : names)
+         entries.push_back(dict->setField(name, "before"));
+      delete dict;
+      for (int round = 0; round < 2; round++)
+      {
+         dict = new SimFieldDictionary;
+         for (size_t i = 0; i < names.size(); i++)
+            EXPECT_EQ(entries[i], dict->setField(names[i], "again")) << names[i];
+         delete dict;
+      }
+   }
 }
 
 TEST(SimFieldDictionary, IteratorOverNothingIsEmpty)

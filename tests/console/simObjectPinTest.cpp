@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "console/simTestSupport.h"
 
@@ -135,6 +136,52 @@ TEST_F(SimTest, DeletedObjectsWaitForTheEndOfAScopeOpenedBeforeThem)
       EXPECT_EQ(1, PinProbe::sAlive);
    }
    EXPECT_EQ(0, PinProbe::sAlive);
+}
+
+namespace
+{
+/// Notes the order probes are destroyed in by their tags.
+class OrderProbe : public SimObject
+{
+public:
+   static std::vector<S32> sDestroyed;
+   S32 mTag = 0;
+   ~OrderProbe() override { sDestroyed.push_back(mTag); }
+};
+std::vector<S32> OrderProbe::sDestroyed;
+}
+
+// Waiting objects are destroyed in the order they were deleted, whether
+// each was made after every other one waiting then or before some of them;
+// a scope's end takes only those made after it opened.
+TEST_F(SimTest, WaitingObjectsAreDestroyedInTheOrderTheyWereDeleted)
+{
+   OrderProbe::sDestroyed.clear();
+   {
+      Sim::CallScope outer;
+      OrderProbe* probes[6] = {};
+      for (S32 i = 0; i < 3; i++)
+      {
+         probes[i] = makeRegistered<OrderProbe>();
+         ASSERT_NE(nullptr, probes[i]);
+         probes[i]->mTag = i;
+      }
+      {
+         Sim::CallScope inner;
+         for (S32 i = 3; i < 6; i++)
+         {
+            probes[i] = makeRegistered<OrderProbe>();
+            ASSERT_NE(nullptr, probes[i]);
+            probes[i]->mTag = i;
+         }
+         // The newest waiting, then older and newer ones by turns.
+         for (S32 i : {1, 4, 0, 5, 2, 3})
+            probes[i]->deleteObject();
+         EXPECT_TRUE(OrderProbe::sDestroyed.empty());
+      }
+      EXPECT_EQ((std::vector<S32>{4, 5, 3}), OrderProbe::sDestroyed);
+   }
+   EXPECT_EQ((std::vector<S32>{4, 5, 3, 1, 0, 2}), OrderProbe::sDestroyed);
 }
 
 /// A script-creatable object that counts the instances not yet destroyed
