@@ -91,10 +91,13 @@ void walls()
    {
       const k2dWallCase& c = fixed[i];
       const k2dWallOutcome& o = outcomes[i];
-      std::printf("%s:\n  behind %s, energy gain %.2f %%, speed change %.1f %%, first velocity after (%.2f, %.2f) "
-                  "speed %.2f\n",
-                  c.label().c_str(), o.behind ? "yes" : "no", 100.0f * o.worstGain, 100.0f * o.worstSpeed,
-                  o.exitVelocity.x, o.exitVelocity.y, o.exitVelocity.len());
+      std::printf("%s:\n  behind %s, energy gain %.2f %%, speed change %.1f %%", c.label().c_str(),
+                  o.behind ? "yes" : "no", 100.0f * o.worstGain, 100.0f * o.worstSpeed);
+      if (o.touched)
+         std::printf(", first velocity after (%.2f, %.2f) speed %.2f\n", o.exitVelocity.x, o.exitVelocity.y,
+                     o.exitVelocity.len());
+      else
+         std::printf(", velocity never changed\n");
    }
 
    // The friction case: how far the ball leaves off the mirror direction.

@@ -43,7 +43,7 @@ struct k2dWallCase
       dSprintf(text, sizeof(text),
                "%s %s e=%g f=%g wall %g at %g deg centre (%g,%g), speed %g at %g deg, gap %g, along %.2f%s", shapes[shape],
                k2dPhysics::getCollisionResponseDescription(response), restitution, friction, length, angle, centre.x,
-               centre.y, speed, incidence * side, gap, along, turned ? ", turned" : "");
+               centre.y, speed, incidence * side, gap, along, turned && shape != 0 ? ", turned" : "");
       return text;
    }
    /// Its speed must stay: BOUNCE with restitution 1, and RIGID circles with
@@ -60,6 +60,7 @@ struct k2dWallOutcome
    bool behind = false;      ///< ended some tick behind the face
    F32 worstGain = 0.0f;     ///< largest rise of kinetic energy over a tick, as a fraction
    F32 worstSpeed = 0.0f;    ///< largest |speed / start speed - 1| at the end of a tick
+   bool touched = false;     ///< some tick changed its velocity
    k2dVector exitVelocity;   ///< the velocity after the first tick that changed it
 };
 
@@ -183,7 +184,6 @@ inline void runGroup(const k2dWallCase* rows, U32 count, k2dWallOutcome* outcome
       energy.push_back(k2dPhysicsWorld::kinetic(ball));
       outcomes[i] = k2dWallOutcome();
    }
-   std::vector<bool> exited(count, false);
    const U32 ticks = k2dPhysicsWorld::ticksFor(Seconds);
    for (U32 t = 0; t < ticks; ++t)
    {
@@ -202,9 +202,9 @@ inline void runGroup(const k2dWallCase* rows, U32 count, k2dWallOutcome* outcome
             o.worstGain = std::max(o.worstGain, e / energy[i] - 1.0f);
          energy[i] = e;
          o.worstSpeed = std::max(o.worstSpeed, std::fabs(k2dPhysicsWorld::velocity(ball).len() / startSpeed[i] - 1.0f));
-         if (!exited[i] && k2dPhysicsWorld::velocity(ball) != before[i])
+         if (!o.touched && k2dPhysicsWorld::velocity(ball) != before[i])
          {
-            exited[i] = true;
+            o.touched = true;
             o.exitVelocity = k2dPhysicsWorld::velocity(ball);
          }
       }
