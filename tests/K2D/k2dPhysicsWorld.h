@@ -105,8 +105,8 @@ public:
       for (U32 i = 0; i < count; ++i)
          scene->processTick();
    }
-   /// Ticks for the nearest whole number of ticks to the seconds.
-   static U32 ticksFor(F32 seconds) { return (U32)std::lround(seconds / Tick); }
+   /// The ticks that cover the seconds (the last one may end a little past).
+   static U32 ticksFor(F32 seconds) { return (U32)std::ceil((double)seconds / (double)Tick - 1e-4); }
 
    //------------------------------------------------------------ building
 
