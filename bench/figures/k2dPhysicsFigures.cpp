@@ -166,8 +166,9 @@ void piles()
    {
       const F32 side = row.count == 100 ? 200.0f : pileSide(row.count);
       const PileOutcome o = pile(row.count, side, row.thickness, row.seconds);
-      std::printf("pile of %u in a pen of side %.0f, %g-thick walls, %g s: %u outside at the end, %u at some tick\n",
-                  row.count, side, row.thickness, row.seconds, o.outside, o.everOutside);
+      std::printf("pile of %u in a pen of side %.0f, %g-thick walls, %g s: %u with the centre past an inner face at "
+                  "the end (%u of them out of the walls), %u at some tick\n",
+                  row.count, side, row.thickness, row.seconds, o.outside, o.escaped, o.everOutside);
    }
    const BinOutcome b = bin();
    std::printf("200 circles poured into a bin, 10 s: %u pairs overlap by > 1, %u pairs share a centre\n", b.deepPairs,

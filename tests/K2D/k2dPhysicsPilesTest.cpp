@@ -31,7 +31,8 @@ class K2DPhysicsPilesTest : public K2DSceneGraphFixture
 TEST_F(K2DPhysicsPilesTest, HundredBodiesStayInAPenOfFourThickWalls)
 {
    const k2dScenario::PileOutcome o = k2dScenario::pile(100, 200.0f, 4.0f, 60.0f);
-   EXPECT_EQ(o.outside, 0u) << o.everOutside << " were outside at some tick";
+   EXPECT_EQ(o.outside, 0u) << o.escaped << " of them out of the walls; " << o.everOutside
+                            << " had their centre past an inner face at some tick";
 }
 
 // A CTest entry of its own: about a minute in the sanitizer build.
@@ -42,6 +43,7 @@ class K2DPhysicsThousandPileTest : public K2DSceneGraphFixture
 TEST_F(K2DPhysicsThousandPileTest, ThousandBodiesStayInAPenOfTenThickWalls)
 {
    const k2dScenario::PileOutcome o = k2dScenario::pile(1000, k2dScenario::pileSide(1000), 10.0f, 60.0f);
-   EXPECT_EQ(o.outside, 0u) << o.everOutside << " were outside at some tick";
+   EXPECT_EQ(o.outside, 0u) << o.escaped << " of them out of the walls; " << o.everOutside
+                            << " had their centre past an inner face at some tick";
 }
 } // namespace

@@ -83,7 +83,8 @@ inline F32 pushThroughThinWall(bool sideways, bool boxFirst, F32 seconds = 2.0f)
 
 struct PileOutcome
 {
-   U32 outside = 0;                ///< bodies outside the pen at the end
+   U32 outside = 0;                ///< bodies whose centre is past an inner face at the end
+   U32 escaped = 0;                ///< of those, the ones past an outer face (out of the walls)
    U32 everOutside = 0;            ///< bodies that were outside at the end of some tick
    std::vector<double> energy;     ///< mechanical energy every `sampleSeconds`, from the first sample on
    std::vector<F32> fastestSeen;   ///< the fastest body at each sample
@@ -115,6 +116,7 @@ inline PileOutcome pile(U32 count, F32 side, F32 thickness, F32 seconds, F32 sam
       }
    }
    o.outside = world.outside(pen);
+   o.escaped = world.outside(pen, pen.thickness);
    o.fastest = world.fastest();
    o.digest = world.digest();
    return o;

@@ -328,12 +328,12 @@ public:
       return most;
    }
 
-   /// How many bodies have their centre outside the pen.
-   U32 outside(const k2dPen& p) const
+   /// How many bodies have their centre outside the pen (by more than the margin).
+   U32 outside(const k2dPen& p, F32 margin = 0.0f) const
    {
       U32 count = 0;
       for (const k2dSceneObject* b : bodies)
-         count += p.outside(position(b)) ? 1u : 0u;
+         count += p.outside(position(b), margin) ? 1u : 0u;
       return count;
    }
 
