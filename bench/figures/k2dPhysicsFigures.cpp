@@ -267,7 +267,7 @@ void slides()
                         "up to %.3f\n",
                         k2dPhysics::getCollisionDetectionDescription(b.detection), responseName(b.response),
                         speedGravity.first, speedGravity.second, blocks ? "16-wide blocks" : "one block", o.travelled,
-                        speedGravity.first * 5.0f, o.offFloor);
+                        speedGravity.first * o.time, o.offFloor);
          }
 }
 

@@ -285,6 +285,7 @@ inline RestOutcome rest(const k2dVector& size, k2dPhysics::eCollisionDetection d
 struct SlideOutcome
 {
    F32 travelled = 0.0f;   ///< along x in the time
+   F32 time = 0.0f;        ///< the time run: whole ticks, at least the seconds asked for
    F32 offFloor = 0.0f;    ///< largest distance of its lowest point from the floor's top, either way
 };
 
@@ -306,6 +307,7 @@ inline SlideOutcome slide(k2dPhysics::eCollisionDetection detection, k2dPhysics:
       o.offFloor = std::max(o.offFloor, std::fabs(k2dPhysicsWorld::lowest(b) - FloorTop));
    }
    o.travelled = k2dPhysicsWorld::position(b).x - x0;
+   o.time = (F32)k2dPhysicsWorld::ticksFor(seconds) * k2dPhysicsWorld::Tick;
    return o;
 }
 

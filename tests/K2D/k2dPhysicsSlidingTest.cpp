@@ -30,7 +30,7 @@ TEST_F(K2DPhysicsSlidingTest, RigidBoxWithoutFrictionSlidesItsWholeWay)
          const std::string label = std::string(blocks ? "16-wide blocks" : "one block") + ", " +
                                    std::to_string((int)row.speed) + " units/s, gravity " +
                                    std::to_string((int)row.gravity);
-         EXPECT_GE(o.travelled, 0.98f * row.speed * seconds) << label;
+         EXPECT_GE(o.travelled, 0.98f * row.speed * o.time) << label;
          EXPECT_LE(o.offFloor, 0.5f) << label;
       }
 }
