@@ -461,6 +461,15 @@ public:
    virtual bool copy(k2dSceneObject* source, bool copyFields);
    /// A new registered object of this class made through a stream.
    bool clone(k2dSceneObject*& out, bool copyFields);
+   /// Readies this object, in the source's scene and registered or not, to
+   /// read the source's stream as its copy or clone (a tile layer takes its
+   /// source's tile map, whose nodes its tiles are made from).
+   virtual void readyForStreamCopy(k2dSceneObject* /*source*/) {}
+   /// A clone made through the stream takes its source's fields, all but
+   /// "scenegraph".
+   virtual void assignStreamCloneFields(k2dSceneObject* source);
+   /// A clone made through the stream has registered.
+   virtual void onStreamCloneRegistered() {}
    /// A new registered object of this class made by copying fields,
    /// behaviours included; none on failure.
    k2dSceneObject* clone();

@@ -123,6 +123,7 @@ bool k2dSceneObject::copy(k2dSceneObject* source, bool copyFields)
           source->getSceneGraph() != scene)
          return false;
    }
+   readyForStreamCopy(source);
    switch (streamCopy(source, this, scene))
    {
    case 1:
@@ -164,7 +165,12 @@ bool k2dSceneObject::clone(k2dSceneObject*& out, bool copyFields)
    // before its class's onAdd, and it hears that it joined its scene once,
    // after that.
    scene->addToScene(object, true);
-   const S32 failure = object->getSceneGraph() == scene ? streamCopy(this, object, scene) : 2;
+   S32 failure = 2;
+   if (object->getSceneGraph() == scene)
+   {
+      object->readyForStreamCopy(this);
+      failure = streamCopy(this, object, scene);
+   }
    if (failure)
    {
       Con::warnf(failure == 1 ? "k2dSceneObject::clone() - Error saving Clone-stream!"
@@ -173,7 +179,7 @@ bool k2dSceneObject::clone(k2dSceneObject*& out, bool copyFields)
       return false;
    }
    if (copyFields)
-      object->assignFieldsFrom(this, StringTable->insert("scenegraph"));
+      object->assignStreamCloneFields(this);
    // The copy's registration runs its scripts, which may delete this object
    // (with the scene, say).
    SimObjectPin source(this);
@@ -183,8 +189,15 @@ bool k2dSceneObject::clone(k2dSceneObject*& out, bool copyFields)
       delete object;
       return false;
    }
+   if (SimObject::isAlive(object))
+      object->onStreamCloneRegistered();
    out = object;
    return true;
+}
+
+void k2dSceneObject::assignStreamCloneFields(k2dSceneObject* source)
+{
+   assignFieldsFrom(source, StringTable->insert("scenegraph"));
 }
 
 k2dSceneObject* k2dSceneObject::clone()

@@ -73,6 +73,12 @@ public:
    void onRemove() override;
    /// The copy loads this layer's file (cells are not copied).
    void copyTo(SimObject* object) override;
+   /// A copy or clone in no tile map takes its source's map: a copy is
+   /// listed in it at once, a clone once it has registered.
+   void readyForStreamCopy(k2dSceneObject* source) override;
+   /// The fields leave the tiles as the stream made them.
+   void assignStreamCloneFields(k2dSceneObject* source) override;
+   void onStreamCloneRegistered() override;
    /// A layer is never flipped as a whole.
    void setFlip(bool, bool) override {}
    void setFlipX(bool) override {}
@@ -255,6 +261,9 @@ private:
    /// not the tick's.
    void collectTileBody(const tCellDraw& cell, const k2dVector& centre, F32 rotation, U32 sceneTick);
    Vector<k2dVector> mCutScratch, mPolygonScratch;
+   /// Set while a stream clone takes its fields: the layer-wide polygon is
+   /// not cut into the cells then.
+   bool mKeepTileCollision = false;
    bool saveTileRecord(Stream& stream, U32 x, U32 y, U32 serialiseId, U32 serialiseKey);
    bool loadTileRecord(Stream& stream, S32 version, U32 x, U32 y, k2dSceneGraphBase* scene, tSerialiseList& objects,
                        bool keepDrawOrder);

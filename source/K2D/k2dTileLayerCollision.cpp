@@ -139,7 +139,7 @@ void k2dTileLayer::updateTileSizes()
 
 void k2dTileLayer::setCollisionPolyCustom(U32 count, const k2dVector* points)
 {
-   if (!mGrid)
+   if (!mGrid || mKeepTileCollision)
       return;
    for (U32 x = 0; x < mTileCountX; ++x)
       for (U32 y = 0; y < mTileCountY; ++y)

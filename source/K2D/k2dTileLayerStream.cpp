@@ -739,6 +739,37 @@ void k2dTileLayer::copyTo(SimObject* object)
       target->setLayerFile(mLayerFile);
 }
 
+void k2dTileLayer::readyForStreamCopy(k2dSceneObject* source)
+{
+   // A layer of a map makes the copied tiles from that map's nodes.
+   const k2dTileLayer* layer = dynamic_cast<const k2dTileLayer*>(source);
+   k2dTileMap* map = layer ? layer->getOwner() : nullptr;
+   if (mpOwner || !map)
+      return;
+   if (isProperlyAdded())
+      map->listTileLayer(this);
+   else
+      setOwner(map);
+}
+
+void k2dTileLayer::assignStreamCloneFields(k2dSceneObject* source)
+{
+   // The stream gave every tile its collision; the layer's own polygon
+   // ("CollisionPolyList") would be cut into every cell again and switch
+   // each tile's collision on.
+   mKeepTileCollision = true;
+   Parent::assignStreamCloneFields(source);
+   mKeepTileCollision = false;
+}
+
+void k2dTileLayer::onStreamCloneRegistered()
+{
+   // A map deleted by the registration's scripts let the clone's tiles go
+   // and forgot it: it stays in its scene, a layer of no map.
+   if (mpOwner)
+      mpOwner->listTileLayer(this);
+}
+
 ConsoleMethod(k2dTileLayer, loadTileLayer, bool, 3, 3,
               "(string tileLayerFile) - Loads a Tile-Layer File.\n"
               "@param tileLayerFile The tileLayer file to load"

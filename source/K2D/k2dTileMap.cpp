@@ -125,6 +125,15 @@ void k2dTileMap::addTileLayer(k2dTileLayer* layer)
 {
    if (!layer || findTileLayerIndex(layer) >= 0)
       return;
+   listTileLayer(layer);
+   if (k2dSceneGraphBase* scene = getSceneGraph())
+      scene->addToScene(layer, true);
+}
+
+void k2dTileMap::listTileLayer(k2dTileLayer* layer)
+{
+   if (!layer || findTileLayerIndex(layer) >= 0)
+      return;
    k2dTileMap* previous = layer->getOwner();
    if (previous && previous != this)
       previous->removeTileLayer(layer);
@@ -132,8 +141,6 @@ void k2dTileMap::addTileLayer(k2dTileLayer* layer)
    layer->setIsChild(true);
    deleteNotify(layer);
    mTileLayers.push_back(layer);
-   if (k2dSceneGraphBase* scene = getSceneGraph())
-      scene->addToScene(layer, true);
 }
 
 void k2dTileMap::removeTileLayer(k2dTileLayer* layer)

@@ -115,7 +115,11 @@ public:
    //------------------------------------------------------------ layers
    /// A new layer of the map in its scene: its id, or 0 with a warning.
    S32 createTileLayer(U32 countX, U32 countY, F32 sizeX, F32 sizeY);
+   /// Lists the layer and puts it into the map's scene.
    void addTileLayer(k2dTileLayer* layer);
+   /// Lists the layer (taking it from the map it was listed in) and leaves
+   /// it in the scene it is in: a copy of one of the map's layers.
+   void listTileLayer(k2dTileLayer* layer);
    /// Lets a listed layer go (its tiles cleared); the last layer takes its
    /// place in the list. The layer stays in the scene.
    void removeTileLayer(k2dTileLayer* layer);

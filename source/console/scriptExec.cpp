@@ -9,8 +9,9 @@
 // edited within a file system's whole second, or put back from an older
 // copy with any time, runs its own text, and an unchanged script whose time
 // was touched keeps its compiled file. Scripts inside zip archives are
-// checked the same way. A compiled file without its script runs; one
-// without the record (written by an earlier build) is compiled again when
+// checked the same way. A compiled file without its script runs (a script
+// deleted while the program runs is without it, though the resource manager
+// may still list it); one without the record (written by an earlier build) is compiled again when
 // its script is there. Scripts outside the application directory or under
 // the preferences path, ".mis" files, journalled runs and runs with
 // $Scripts::ignoreDSOs set are compiled in memory and never written out.
@@ -48,6 +49,21 @@ bool fileKnown(const char* path)
    if (ResourceManager && ResourceManager->find(path))
       return true;
    return Platform::isFile(path);
+}
+
+/// Whether a script is there to be read. A loose file that the resource
+/// manager still lists after it left the disk (deleted while the program
+/// runs) is not: its compiled file runs as for any missing script. One on
+/// disk that cannot be read is there.
+bool scriptOnDisk(const char* path)
+{
+   ResourceObject* entry = ResourceManager ? ResourceManager->find(path) : nullptr;
+   if (!entry)
+      return Platform::isFile(path);
+   char diskName[1024];
+   if (entry->hasFlags(ResourceObject::ZipMember) || !entry->getDiskFileName(diskName, sizeof(diskName)))
+      return true;
+   return Platform::isFile(diskName);
 }
 
 /// The whole file, with a terminator behind its bytes (size does not count
@@ -333,7 +349,7 @@ bool execScript(const char* name, bool noCalls, bool journalScript)
    // hash). A compiled file without its script is used as it is. The text
    // read for the check is the one compiled when they differ, so the record
    // written is always that of the text compiled.
-   const bool scriptExists = fileKnown(scriptSte);
+   const bool scriptExists = scriptOnDisk(scriptSte);
    ScriptText text;
    U32 dsoSize = 0;
    char* dso = nullptr;

@@ -19,7 +19,7 @@ class Stream;
 
 /// An action due at a simulation time, aimed at an object. Once posted the
 /// queue owns the event: it is destroyed after it has run, when it is
-/// cancelled, or when its target is unregistered first.
+/// cancelled, or when its target is unregistered or destroyed first.
 class SimEvent
 {
 public:
@@ -28,8 +28,15 @@ public:
    U32 time;              ///< simulation time at which it is due
    U32 sequenceCount;     ///< the event id
    SimObject* destObject; ///< the target
+   /// The target's other pending events (the queue's own links).
+   SimEvent* prevOfTarget;
+   SimEvent* nextOfTarget;
 
-   SimEvent() : nextEvent(nullptr), startTime(0), time(0), sequenceCount(0), destObject(nullptr) {}
+   SimEvent()
+      : nextEvent(nullptr), startTime(0), time(0), sequenceCount(0), destObject(nullptr), prevOfTarget(nullptr),
+        nextOfTarget(nullptr)
+   {
+   }
    virtual ~SimEvent() {}
 
    /// Runs the event against its target.
@@ -229,7 +236,8 @@ U32 schedule(U32 delay, SimObject* object, S32 argc, const char** argv, bool onO
 /// and non-numbers give 0, values past the clock's range its largest value.
 U32 delayFromText(const char* text);
 
-/// Drops every pending timed event aimed at the object; run as it unregisters.
+/// Drops every pending timed event aimed at the object; run as it
+/// unregisters. Costs in proportion to the object's own pending events.
 void cancelPendingEvents(SimObject* obj);
 
 //------------------------------------------------------------- object streams

@@ -13,6 +13,10 @@
 // its id to its event. Cancelling destroys the event and drops its id from
 // the index; the heap entry left behind is skipped when it surfaces, and the
 // heap is compacted once such entries outnumber the live ones.
+//
+// Each object lists its own pending events, linked through the events, so
+// that its removal cancels them without a look at anyone else's; an event
+// leaves the list as it leaves the index (run, cancelled or dropped).
 
 #include "console/simBase.h"
 
@@ -145,14 +149,13 @@ public:
 
 //---------------------------------------------------------------- the queue
 
-/// One heap entry: the keys and the target, copied out of the event so that
-/// ordering and purging read nothing else.
+/// One heap entry: the keys, copied out of the event so that ordering
+/// reads nothing else.
 struct QueueEntry
 {
    U32 time;
    U32 sequence;
    SimEvent* event;
-   SimObject* target;
 };
 
 /// Whether a runs before b: earlier time, or equal time and posted first.
@@ -186,6 +189,43 @@ EventQueue& queue()
 {
    static EventQueue* q = new EventQueue;
    return *q;
+}
+
+//---------------------------------------------------------------- each target's events
+
+void linkToTarget(SimEvent* event)
+{
+   SimObject* target = event->destObject;
+   SimEvent* first = target->firstPendingEvent();
+   event->prevOfTarget = nullptr;
+   event->nextOfTarget = first;
+   if (first)
+      first->prevOfTarget = event;
+   target->setFirstPendingEvent(event);
+}
+
+/// Takes the event out of its target's list: with its last event gone, the
+/// target has nothing to cancel when it is removed.
+void unlinkFromTarget(SimEvent* event)
+{
+   if (event->prevOfTarget)
+      event->prevOfTarget->nextOfTarget = event->nextOfTarget;
+   else
+      event->destObject->setFirstPendingEvent(event->nextOfTarget);
+   if (event->nextOfTarget)
+      event->nextOfTarget->prevOfTarget = event->prevOfTarget;
+   event->prevOfTarget = nullptr;
+   event->nextOfTarget = nullptr;
+}
+
+/// Takes a pending event out of the index and its target's list; null when
+/// no event of that id is pending. Its heap entry is dead from now on.
+SimEvent* takePending(EventQueue& q, U32 eventId)
+{
+   SimEvent* event = q.index.remove(eventId);
+   if (event)
+      unlinkFromTarget(event);
+   return event;
 }
 
 // A four-way heap: half the depth of a binary one, and a node's children
@@ -355,7 +395,10 @@ void shutdownEventQueue()
       q.index.clear();
       q.deadEntries = 0;
       for (SimEvent* event : doomed)
+      {
+         unlinkFromTarget(event);
          delete event;
+      }
    }
    delete gEventQueueMutex;
    gEventQueueMutex = nullptr;
@@ -384,11 +427,11 @@ U32 postEvent(SimObject* destObject, SimEvent* event, U32 time)
    event->sequenceCount = gEventSequence++;
    if (!gEventSequence)
       gEventSequence = 1;   // 0 is never an event id
-   destObject->setMayHavePendingEvents(true);
 
    EventQueue& q = queue();
    q.index.insert(event);
-   QueueEntry entry = {time, event->sequenceCount, event, destObject};
+   linkToTarget(event);
+   QueueEntry entry = {time, event->sequenceCount, event};
 
    // An advance keeps running what its events post for times it reaches;
    // past the limit such events wait for the next advance, so a handler that
@@ -418,7 +461,7 @@ void cancelEvent(U32 eventId)
       MutexHandle lock;
       lock.lock(gEventQueueMutex);
       EventQueue& q = queue();
-      event = q.index.remove(eventId);
+      event = takePending(q, eventId);
       if (!event)
          return;
       q.deadEntries++;
@@ -483,41 +526,31 @@ U32 getTargetTime()
 
 void cancelPendingEvents(SimObject* obj)
 {
-   // Most objects never have an event posted for them.
-   if (!gEventQueueMutex || !obj || !obj->mayHavePendingEvents())
+   // Most objects have no event pending.
+   if (!gEventQueueMutex || !obj || !obj->hasPendingEvents())
       return;
-   Vector<SimEvent*> doomed;
+   SimEvent* doomed;
    {
       MutexHandle lock;
       lock.lock(gEventQueueMutex);
-      obj->setMayHavePendingEvents(false);
       EventQueue& q = queue();
-      bool aimedAt = false;
-      for (const QueueEntry& entry : q.heap)
-         aimedAt |= entry.target == obj;
-      for (const QueueEntry& entry : q.held)
-         aimedAt |= entry.target == obj;
-      if (!aimedAt)
-         return;
-
-      doomed.reserve(q.index.size());
-      // One pass drops the object's events and every cancelled entry.
-      auto keep = [&q, &doomed, obj](const QueueEntry& entry) {
-         if (!q.isLive(entry))
-            return false;
-         if (entry.target != obj)
-            return true;
-         q.index.remove(entry.sequence);
-         doomed.push_back(entry.event);
-         return false;
-      };
-      if (filterEntries(q.heap, keep))
-         heapify(q.heap);
-      filterEntries(q.held, keep);
-      q.deadEntries = 0;
+      // The object's own events, as each would be cancelled by its id: their
+      // heap entries stay behind until they surface or the heap is compacted.
+      doomed = obj->firstPendingEvent();
+      obj->setFirstPendingEvent(nullptr);
+      for (SimEvent* event = doomed; event; event = event->nextOfTarget)
+      {
+         q.index.remove(event->sequenceCount);
+         q.deadEntries++;
+      }
+      compactIfMostlyDead(q);
    }
-   for (SimEvent* event : doomed)
-      delete event;
+   while (doomed)
+   {
+      SimEvent* next = doomed->nextOfTarget;
+      delete doomed;
+      doomed = next;
+   }
 }
 
 //---------------------------------------------------------------- running
@@ -555,7 +588,7 @@ void advanceToTime(U32 targetTime)
          break;
       }
       QueueEntry entry = heapPop(q.heap);
-      SimEvent* event = q.index.remove(entry.sequence);
+      SimEvent* event = takePending(q, entry.sequence);
       if (!event)
       {
          q.deadEntries--;   // cancelled earlier

@@ -249,8 +249,8 @@ U64 Sim::gRunMark = 0;
 SimObject::SimObject(U8 namespaceLinkMask)
    : mObjectName(nullptr), mNextGroupNameObject(notInNameTable()), mNextManagerNameObject(notInNameTable()),
      mNextIdObject(nullptr), mGroup(nullptr), mFlags(ModStaticFields | ModDynamicFields), mNotifyList(nullptr),
-     mNotifyIndex(nullptr),
-     mLifeState(0), mEventsPosted(false), mPins(0), mSerial(++Sim::gLastSerial), mId(0), mTypeMask(0), mNameSpace(nullptr), mFieldDictionary(nullptr),
+     mNotifyIndex(nullptr), mPendingEvents(nullptr),
+     mLifeState(0), mPins(0), mSerial(++Sim::gLastSerial), mId(0), mTypeMask(0), mNameSpace(nullptr), mFieldDictionary(nullptr),
      mCanSaveFieldDictionary(true), mInternalName(nullptr), mClassName(nullptr), mSuperClassName(nullptr),
      mNSLinkMask(namespaceLinkMask)
 {
@@ -283,6 +283,9 @@ SimObject::~SimObject()
       clearAllNotifications();
       processDeleteNotifies();
    }
+   // Nor does an event stay queued for it (the queue links them through it).
+   if (hasPendingEvents())
+      Sim::cancelPendingEvents(this);
    delete mNotifyIndex;
    mNotifyIndex = nullptr;
    delete mFieldDictionary;

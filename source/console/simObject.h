@@ -15,6 +15,7 @@ class Namespace;
 class SimGroup;
 class SimFieldDictionary;
 class Stream;
+class SimEvent;
 
 typedef U32 SimObjectId;
 
@@ -81,6 +82,10 @@ private:
    /// record of a type and pointer at once (a set's links to its members).
    struct NotifyIndex;
    NotifyIndex* mNotifyIndex;
+   /// The first of the timed events aimed at the object and still pending,
+   /// linked through the events (Sim::postEvent); null when none is. Changed
+   /// under the event-queue mutex (posting may happen on another thread).
+   std::atomic<SimEvent*> mPendingEvents;
 
    /// Bookkeeping of registration and deletion in progress (not script visible).
    enum LifeState : U8
@@ -94,10 +99,6 @@ private:
       MembersClosed = 0x40     ///< a group whose removal has taken its members: it takes no more
    };
    U8 mLifeState;
-   /// Set once a timed event is posted for the object (posting may happen
-   /// on another thread), so its removal searches the event queue only
-   /// when there may be events of its own to cancel.
-   std::atomic<bool> mEventsPosted;
    /// Engine code marking the object as still worked on; a pinned object
    /// that is deleted unregisters at once and is destroyed after the last
    /// unpin.
@@ -258,10 +259,11 @@ public:
    /// deleteObject was asked for while the object was being (un)registered.
    bool isDeletePending() const { return (mLifeState & DestroyPending) != 0; }
 
-   /// Whether a timed event was posted for the object since its pending
-   /// events were last cancelled (Sim::postEvent, Sim::cancelPendingEvents).
-   bool mayHavePendingEvents() const { return mEventsPosted.load(std::memory_order_acquire); }
-   void setMayHavePendingEvents(bool b) { mEventsPosted.store(b, std::memory_order_release); }
+   /// Whether timed events aimed at the object are pending.
+   bool hasPendingEvents() const { return mPendingEvents.load(std::memory_order_acquire) != nullptr; }
+   /// The list of its pending events, kept by the event queue under its mutex.
+   SimEvent* firstPendingEvent() const { return mPendingEvents.load(std::memory_order_relaxed); }
+   void setFirstPendingEvent(SimEvent* event) { mPendingEvents.store(event, std::memory_order_release); }
    bool isSelected() const { return (mFlags & Selected) != 0; }
    void setSelected(bool sel) { mFlags = sel ? (mFlags | Selected) : (mFlags & ~Selected); }
    bool isExpanded() const { return (mFlags & Expanded) != 0; }

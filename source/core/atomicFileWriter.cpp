@@ -16,7 +16,8 @@ const U32 PendingCapacity = FileStream::BUFFER_SIZE;
 }
 
 AtomicFileWriter::AtomicFileWriter()
-   : mPendingSize(0), mLock(Platform::NoFileLock), mOpen(false), mFailed(false)
+   : mPendingSize(0), mLock(Platform::NoFileLock), mDirectoryLock(Platform::NoFileLock), mPrivate(false),
+     mOpen(false), mFailed(false)
 {
    mTarget[0] = 0;
    mTemporary[0] = 0;
@@ -38,7 +39,7 @@ bool AtomicFileWriter::open(const char* fileName)
       mTarget[0] = 0;
       return false;
    }
-   return openTarget();
+   return openTarget(false, Platform::NoFileLock);
 }
 
 bool AtomicFileWriter::openChecked(const char* path)
@@ -47,10 +48,19 @@ bool AtomicFileWriter::openChecked(const char* path)
    if (!path || !path[0] || dStrlen(path) >= ResManager::MaxPathLength)
       return false;
    dStrcpy(mTarget, path);
-   return openTarget();
+   return openTarget(false, Platform::NoFileLock);
 }
 
-bool AtomicFileWriter::openTarget()
+bool AtomicFileWriter::openPrivate(const char* path, S32 directoryLock)
+{
+   abandon();
+   if (!path || !path[0] || dStrlen(path) >= ResManager::MaxPathLength)
+      return false;
+   dStrcpy(mTarget, path);
+   return openTarget(true, directoryLock);
+}
+
+bool AtomicFileWriter::openTarget(bool makePrivate, S32 directoryLock)
 {
    // The temporary name adds up to 20 characters to the target's. A
    // directory in the target's place could never be replaced.
@@ -65,21 +75,28 @@ bool AtomicFileWriter::openTarget()
    char directory[NameSize];
    const S32 dirLength = targetDirectory(directory);
    const char* base = mTarget + dirLength;
+   mPrivate = makePrivate;
+   mDirectoryLock = directoryLock;
+   // What killed saves of this file left goes first: on a nearly full disk
+   // it may be the room this save needs.
+   removeAbandonedTemporaries();
    static U32 sCounter = 0;
    // No save removes files here while this one makes its file and locks it
-   // (see Platform::removeUnlockedFiles).
-   const S32 directoryLock = Platform::lockDirectoryForNewFile(directory);
+   // (see Platform::removeUnlockedFiles); a caller that holds the directory
+   // keeps every other save out already.
+   const S32 sharedLock =
+      directoryLock == Platform::NoFileLock ? Platform::lockDirectoryForNewFile(directory) : Platform::NoFileLock;
    for (U32 attempt = 0; attempt < 16; attempt++)
    {
       // TemporaryHexDigits digits.
       dSprintf(mTemporary, sizeof(mTemporary), "%.*s.%s.%08x%04x.tmp", dirLength, mTarget, base,
                Platform::getRealMilliseconds(), (++sCounter) & 0xFFFF);
-      if (mFile.open(mTemporary, FileStream::WriteNew))
+      if (mFile.open(mTemporary, makePrivate ? FileStream::WriteNewPrivate : FileStream::WriteNew))
       {
          // Locked until it is renamed or removed: no later save takes it
          // for one a killed save left.
          mLock = Platform::lockNewFile(mTemporary);
-         Platform::unlockFile(directoryLock);
+         Platform::unlockFile(sharedLock);
          mOpen = true;
          mFailed = false;
          mPendingSize = 0;
@@ -91,9 +108,10 @@ bool AtomicFileWriter::openTarget()
       if (!Platform::isFile(mTemporary) && !Platform::isDirectory(mTemporary))
          break;   // not a name clash: the directory refuses new files
    }
-   Platform::unlockFile(directoryLock);
+   Platform::unlockFile(sharedLock);
    mTemporary[0] = 0;
    mTarget[0] = 0;
+   releaseLock();
    return false;
 }
 
@@ -207,6 +225,7 @@ void AtomicFileWriter::releaseLock()
 {
    Platform::unlockFile(mLock);
    mLock = Platform::NoFileLock;
+   mDirectoryLock = Platform::NoFileLock;   // the caller's
 }
 
 S32 AtomicFileWriter::targetDirectory(char (&directory)[NameSize]) const
@@ -224,7 +243,7 @@ void AtomicFileWriter::removeAbandonedTemporaries()
    const S32 dirLength = targetDirectory(directory);
    char prefix[NameSize];
    dSprintf(prefix, sizeof(prefix), ".%s.", mTarget + dirLength);
-   Platform::removeUnlockedFiles(directory, prefix, TemporaryHexDigits, ".tmp");
+   Platform::removeUnlockedFiles(directory, prefix, TemporaryHexDigits, ".tmp", mDirectoryLock);
 }
 
 bool AtomicFileWriter::commit()
@@ -246,9 +265,10 @@ bool AtomicFileWriter::commit()
    }
    mTemporary[0] = 0;
    releaseLock();
-   // What saves of this file killed before their rename left beside it.
-   removeAbandonedTemporaries();
-   if (ResourceManager)
+   char directory[NameSize];
+   targetDirectory(directory);
+   Platform::syncDirectory(directory);
+   if (ResourceManager && !mPrivate)
    {
       ResourceManager->fileWrittenFile(mTarget, size);
       // An unlocked instance made from the old bytes no longer matches the

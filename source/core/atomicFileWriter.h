@@ -8,9 +8,10 @@
 // unlocked instance loaded from the old file is dropped). A writer
 // that fails, or is destroyed without a commit, removes its temporary file
 // and leaves the old target exactly as it was. A process killed before its
-// commit leaves its temporary file; the next commit of the same target
-// removes such files, but never one that a running writer (in any process)
-// holds (see Platform::lockNewFile).
+// commit leaves its temporary file; the next writer of the same target
+// removes such files before it makes its own, so they never take the room
+// it needs, but never one that a running writer (in any process) holds (see
+// Platform::lockNewFile).
 //
 //    AtomicFileWriter writer;
 //    if (!writer.open(fileName))
@@ -21,6 +22,7 @@
 
 #include "core/fileStream.h"
 #include "core/resManager.h"
+#include "platform/platformSaveFileLocks.h"
 
 #include <memory>
 
@@ -40,6 +42,9 @@ class AtomicFileWriter : public Stream
    std::unique_ptr<U8[]> mPending;
    U32 mPendingSize;   ///< as of the last settle()
    S32 mLock;          ///< the temporary file's lock (Platform::lockNewFile)
+   /// The directory's lock its caller holds (openPrivate), or NoFileLock.
+   S32 mDirectoryLock;
+   bool mPrivate;   ///< opened by openPrivate
    char mTarget[NameSize];
    char mTemporary[NameSize];
    bool mOpen;
@@ -47,6 +52,7 @@ class AtomicFileWriter : public Stream
 
    /// Removes the temporary file and releases its lock.
    void removeTemporary();
+   /// Releases the temporary file's lock and forgets the caller's.
    void releaseLock();
    /// The target's directory (with its slash; empty for a bare name) into
    /// directory; its length in the target.
@@ -63,7 +69,7 @@ class AtomicFileWriter : public Stream
    bool flushPending();
    /// _write's work, with the window closed.
    bool writeGathered(U32 size, const void* buffer);
-   bool openTarget();
+   bool openTarget(bool makePrivate, S32 directoryLock);
 
 protected:
    bool _read(U32 size, void* buffer) override;
@@ -83,6 +89,11 @@ public:
    /// outside the resource manager's writeable places (a file under the
    /// preferences directory).
    bool openChecked(const char* path);
+   /// As openChecked, for the user's own data: a file only its owner may
+   /// read or write, in a directory whose lock (Platform::lockDirectory)
+   /// the caller holds until the commit, and not filed with the resource
+   /// manager.
+   bool openPrivate(const char* path, S32 directoryLock);
    /// Syncs and closes the temporary file and renames it over the target.
    /// False, with the target untouched, when anything failed.
    bool commit();

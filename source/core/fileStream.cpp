@@ -110,6 +110,7 @@ bool FileStream::open(const char* path, AccessMode mode)
    case Write:
    case WriteAppend:
    case WriteNew:
+   case WriteNewPrivate:
       mStreamCaps = StreamWrite | StreamPosition;
       break;
    case ReadWrite:

@@ -36,7 +36,8 @@ public:
       Write = File::Write,
       ReadWrite = File::ReadWrite,
       WriteAppend = File::WriteAppend,
-      WriteNew = File::WriteNew
+      WriteNew = File::WriteNew,
+      WriteNewPrivate = File::WriteNewPrivate
    };
 
    enum : U32

@@ -2,7 +2,7 @@
 // caches.
 
 #include "console/console.h"
-#include "core/fileStream.h"
+#include "core/atomicFileWriter.h"
 #include "core/findMatch.h"
 #include "core/resManager.h"
 #include "core/unicode.h"
@@ -34,15 +34,17 @@ Resource<GFont> loadListedFont(const char* fileName)
    return Resource<GFont>(ResourceManager->load(fileName));
 }
 
-/// Writes the font to fileName through the writeable-path check.
-bool writeFontTo(GFont* font, const char* fileName)
+/// Writes the font to fileName through the writeable-path check, whole or
+/// not at all: a duplicated font has no platform font to make its glyphs
+/// again, so a cut file would lose them. Failures are reported under the
+/// file's name and leave the old file as it was.
+void writeFontTo(GFont* font, const char* fileName, bool mayWrite)
 {
-   FileStream stream;
-   if (!ResourceManager->openFileForWrite(stream, fileName))
-      return false;
-   font->write(stream);
-   stream.close();
-   return true;
+   AtomicFileWriter writer;
+   if (!mayWrite || !writer.open(fileName))
+      Con::errorf("      o Could not open '%s' for write!", fileName);
+   else if (!font->write(writer) || !writer.commit())
+      Con::errorf("      o Could not write '%s'; the old file is kept.", fileName);
 }
 
 void populateRange(GFont* font, U32 start, U32 end, const char* warning)
@@ -151,8 +153,7 @@ ConsoleFunction(writeFontCache, void, 1, 1,
       }
       const char* fileName = f->getFileName() ? f->getFileName() : name;
       Con::printf("      o Writing '%s' to disk...", fileName);
-      if (!GFont::isSafeFaceName(f->getFontFaceName()) || !writeFontTo(f.getObject(), fileName))
-         Con::errorf("      o Could not open '%s' for write!", fileName);
+      writeFontTo(f.getObject(), fileName, GFont::isSafeFaceName(f->getFontFaceName()));
    }
 }
 
@@ -277,8 +278,7 @@ ConsoleFunction(duplicateCachedFont, void, 4, 4,
       return;
    }
    Con::printf("      o Writing duplicate font '%s' to disk...", newFontFile);
-   if (!GFont::isSafeFaceName(argv[3]) || !writeFontTo(f.getObject(), newFontFile))
-      Con::errorf("      o Could not open '%s' for write!", newFontFile);
+   writeFontTo(f.getObject(), newFontFile, GFont::isSafeFaceName(argv[3]));
 }
 
 ConsoleFunctionGroupEnd(FontCache);

@@ -42,7 +42,9 @@ public:
       WriteAppend = 3,
       /// Writes a new file: fails when anything (a link included) already
       /// exists at the path.
-      WriteNew = 4
+      WriteNew = 4,
+      /// As WriteNew, for a file only its owner may read or write.
+      WriteNewPrivate = 5
    };
 
    enum Capability
@@ -258,7 +260,7 @@ void setSavedGameDataFolder(const char* gameDirectory);
 /// directory (empty while none is named): one plain component.
 const char* getGameName();
 /// For tests: called as a save passes its stages (0 temporary file made,
-/// 1 half written, 2 written, 3 synced and closed, 4 renamed into place).
+/// 1 half written, 2 written, 3 synced and renamed into place).
 void setSavedGameDataStageHook(void (*hook)(U32 stage));
 }
 

@@ -84,8 +84,14 @@ struct Net
    static void closeConnectTo(NetSocket socket);
    static NetSocket openListenPort(U16 port);
    /// Whether the tag names a TCP socket this layer holds: one it opened,
-   /// accepted or listens on.
+   /// accepted or listens on, and whose end it has not reported.
    static bool isPolledSocket(NetSocket socket);
+   /// A socket whose end (disconnected, connection or lookup failed) process()
+   /// reported stays open, unpolled, so its number names no other socket
+   /// while the report waits in the queue and objects still hold the number.
+   /// The application calls this once it has handled the report: the socket
+   /// closes. Nothing for any other tag.
+   static void releaseEndedSocket(NetSocket socket);
 
    // Addresses
    static bool compareAddresses(const NetAddress* a1, const NetAddress* a2);

@@ -9,7 +9,9 @@
 // instances of the game) write. While a save makes and locks its file it
 // holds a shared lock on the directory, and files are removed only under
 // the directory's exclusive lock: no file is taken for a dead save's in the
-// moment between its making and its lock.
+// moment between its making and its lock. A process that reads a file and
+// replaces it as one step (saved game data) holds the directory's exclusive
+// lock throughout, and makes and removes files under it.
 //
 // Where the file system keeps no such locks, saves go on unlocked and no
 // temporary file is removed.
@@ -30,13 +32,22 @@ S32 lockDirectoryForNewFile(const char* directory);
 /// Locks the file just made at path: a handle for unlockFile, or NoFileLock
 /// when it cannot be locked.
 S32 lockNewFile(const char* path);
-/// Releases a lock taken by either; NoFileLock does nothing.
+/// The directory's exclusive lock, waited for: while it is held no other
+/// process holds it, makes a save's file there or removes one. A handle for
+/// unlockFile, or NoFileLock when the directory cannot be opened or locked.
+S32 lockDirectory(const char* directory);
+/// Releases a lock taken by any of these; NoFileLock does nothing.
 void unlockFile(S32 lock);
 /// Removes the regular files in directory whose names are prefix, then
 /// hexDigits hexadecimal digits, then suffix, and that no process holds
 /// locked; the number removed. Nothing is removed while a save is making a
-/// file there.
-U32 removeUnlockedFiles(const char* directory, const char* prefix, U32 hexDigits, const char* suffix);
+/// file there. heldLock is the directory's lock when the caller holds it
+/// (lockDirectory); otherwise the lock is taken for the removal, and when
+/// another process holds it nothing is removed.
+U32 removeUnlockedFiles(const char* directory, const char* prefix, U32 hexDigits, const char* suffix,
+                        S32 heldLock = NoFileLock);
+/// Makes the renames done in directory last through a crash of the system.
+void syncDirectory(const char* directory);
 }
 
 #endif

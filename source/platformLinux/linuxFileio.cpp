@@ -33,8 +33,10 @@ FILE* File::defaultSystemOpen(const char* path, AccessMode mode)
    case WriteAppend:
       return std::fopen(path, "abe");
    case WriteNew:
+   case WriteNewPrivate:
    {
-      const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      const int fd =
+         ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode == WriteNewPrivate ? 0600 : 0666);
       if (fd < 0)
          return nullptr;
       FILE* handle = ::fdopen(fd, "wb");
@@ -138,6 +140,7 @@ File::Status File::open(const char* path, AccessMode mode)
    case Write:
    case WriteAppend:
    case WriteNew:
+   case WriteNewPrivate:
       mCapabilities = FileWrite;
       break;
    case ReadWrite:

@@ -363,7 +363,10 @@ bool LaunchOptions::parse(S32& argc, const char** argv, char* error, U32 errorSi
       const char* value = equals ? equals + 1 : nullptr;
       if (!value && found->takesValue)
       {
-         if (i + 1 >= argc)
+         // A next word that starts with "--" is the next option, not this
+         // one's value: the value was forgotten. Given as "--name=--x", a
+         // value may start so.
+         if (i + 1 >= argc || (argv[i + 1][0] == '-' && argv[i + 1][1] == '-'))
          {
             dSprintf(error, errorSize, "--%s needs a value", found->name);
             return false;

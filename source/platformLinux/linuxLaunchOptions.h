@@ -27,7 +27,9 @@
 //   --broadcast-to=A[,B...]  KORVANE_BROADCAST_TO      tests: datagrams for 255.255.255.255 go to
 //                                                      these dotted quads (same port) instead
 //
-// "--name value" works as well as "--name=value". A lone "--" ends the
+// "--name value" works as well as "--name=value", but a value word starting
+// with "--" is taken for the next option: the value counts as missing. Such
+// a value is given as "--name=--value". A lone "--" ends the
 // launcher options: it is removed and everything after it is passed on.
 // "--help" and "--version" as the first argument print the usage or the
 // version and end the program; anywhere else they reach the script.

@@ -24,7 +24,11 @@ enum SocketState
    Connected = 1,
    ConnectionPending = 2,
    Listening = 3,
-   NameLookupRequired = 4
+   NameLookupRequired = 4,
+   /// Its end was posted to the game, which has not handled it yet: no
+   /// longer polled, but still open, so that the number names no other
+   /// socket while that notice and objects holding the number name it.
+   Ended = 5
 };
 
 /// A TCP socket that Net::process advances every pass.
@@ -209,6 +213,22 @@ void flushPendingSends()
 
 //------------------------------------------------------------------ polling
 
+/// Posts the socket's last notice. The socket closes when the game has
+/// handled it (Net::releaseEndedSocket); with no game to tell, at once.
+/// True when it was closed (and left the list).
+bool endPolledSocket(PolledSocket* sock, S32 notice)
+{
+   postNotify(sock->fd, notice);
+   if (!Game)
+   {
+      Net::closeConnectTo(sock->fd);
+      return true;
+   }
+   sock->state = Ended;
+   dropPendingSend(sock->fd);
+   return false;
+}
+
 void receiveDatagrams()
 {
    while (sgUDPSocket != InvalidSocket)
@@ -247,6 +267,9 @@ bool processPolledSocket(PolledSocket* sock)
       Con::errorf("Error, InvalidState socket in polled sockets  list");
       return false;
 
+   case Ended:
+      return false;
+
    case Connected:
    {
       S32 bytesRead = 0;
@@ -265,9 +288,7 @@ bool processPolledSocket(PolledSocket* sock)
       }
       else if (bytesRead < 0)
          Con::errorf("Unexpected error on socket: %s", strerror(errno));
-      postNotify(fd, ConnectedNotifyEvent::Disconnected);
-      Net::closeConnectTo(fd);
-      return true;
+      return endPolledSocket(sock, ConnectedNotifyEvent::Disconnected);
    }
 
    case ConnectionPending:
@@ -277,18 +298,14 @@ bool processPolledSocket(PolledSocket* sock)
       if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &pendingError, &length) != 0)
       {
          Con::errorf("Error getting socket options: %s", strerror(errno));
-         postNotify(fd, ConnectedNotifyEvent::ConnectFailed);
-         Net::closeConnectTo(fd);
-         return true;
+         return endPolledSocket(sock, ConnectedNotifyEvent::ConnectFailed);
       }
       if (pendingError == EINPROGRESS)
          return false;
       if (pendingError != 0)
       {
          Con::errorf("Error connecting: %s", strerror(pendingError));
-         postNotify(fd, ConnectedNotifyEvent::ConnectFailed);
-         Net::closeConnectTo(fd);
-         return true;
+         return endPolledSocket(sock, ConnectedNotifyEvent::ConnectFailed);
       }
       if (netSocketWaitForWritable(fd, 0))
       {
@@ -323,9 +340,7 @@ bool processPolledSocket(PolledSocket* sock)
       if (outLength < 4)
       {
          Con::errorf("DNS lookup failed: %s", sock->remoteAddr);
-         postNotify(fd, ConnectedNotifyEvent::DNSFailed);
-         Net::closeConnectTo(fd);
-         return true;
+         return endPolledSocket(sock, ConnectedNotifyEvent::DNSFailed);
       }
       sockaddr_in address;
       toSockAddr(out, 0, &address);
@@ -343,9 +358,7 @@ bool processPolledSocket(PolledSocket* sock)
       else
       {
          Con::errorf("Error connecting to %s: %s", sock->remoteAddr, strerror(errno));
-         postNotify(fd, ConnectedNotifyEvent::ConnectFailed);
-         Net::closeConnectTo(fd);
-         return true;
+         return endPolledSocket(sock, ConnectedNotifyEvent::ConnectFailed);
       }
       return false;
    }
@@ -673,8 +686,19 @@ bool Net::isPolledSocket(NetSocket socket)
       return socket != InvalidSocket;
    for (PolledSocket* sock : sgPolledSockets)
       if (sock->fd == socket)
-         return true;
+         return sock->state != Ended;
    return false;
+}
+
+void Net::releaseEndedSocket(NetSocket socket)
+{
+   for (PolledSocket* sock : sgPolledSockets)
+      if (sock->fd == socket)
+      {
+         if (sock->state == Ended)
+            closeConnectTo(socket);
+         return;
+      }
 }
 
 void Net::closeConnectTo(NetSocket socket)

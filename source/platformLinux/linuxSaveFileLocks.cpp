@@ -69,6 +69,11 @@ S32 lockDirectoryForNewFile(const char* directory)
    return openLocked(directory && directory[0] ? directory : ".", O_DIRECTORY, LOCK_SH);
 }
 
+S32 lockDirectory(const char* directory)
+{
+   return openLocked(directory && directory[0] ? directory : ".", O_DIRECTORY, LOCK_EX);
+}
+
 S32 lockNewFile(const char* path)
 {
    return path ? openLocked(path, O_NOFOLLOW, LOCK_EX) : NoFileLock;
@@ -80,18 +85,23 @@ void unlockFile(S32 lock)
       ::close(lock);   // releases the lock
 }
 
-U32 removeUnlockedFiles(const char* directory, const char* prefix, U32 hexDigits, const char* suffix)
+U32 removeUnlockedFiles(const char* directory, const char* prefix, U32 hexDigits, const char* suffix, S32 heldLock)
 {
    if (!directory || !prefix || !suffix)
       return 0;
    // Not while a save is between making its file and locking it.
-   const int dirFd = openLocked(directory[0] ? directory : ".", O_DIRECTORY, LOCK_EX | LOCK_NB);
+   const int dirFd =
+      heldLock >= 0 ? heldLock : openLocked(directory[0] ? directory : ".", O_DIRECTORY, LOCK_EX | LOCK_NB);
    if (dirFd < 0)
       return 0;
    const int scanFd = ::dup(dirFd);
    DIR* scan = scanFd >= 0 ? ::fdopendir(scanFd) : nullptr;
    if (!scan && scanFd >= 0)
       ::close(scanFd);
+   // The copy shares its place with the held descriptor, which an earlier
+   // scan may have left at the end.
+   if (scan)
+      ::rewinddir(scan);
    U32 removed = 0;
    while (const dirent* entry = scan ? ::readdir(scan) : nullptr)
    {
@@ -111,7 +121,17 @@ U32 removeUnlockedFiles(const char* directory, const char* prefix, U32 hexDigits
    }
    if (scan)
       ::closedir(scan);
-   ::close(dirFd);   // releases the lock
+   if (dirFd != heldLock)
+      ::close(dirFd);   // releases the lock
    return removed;
+}
+
+void syncDirectory(const char* directory)
+{
+   const int fd = ::open(directory && directory[0] ? directory : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+   if (fd < 0)
+      return;
+   ::fsync(fd);
+   ::close(fd);
 }
 }

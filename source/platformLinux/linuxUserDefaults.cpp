@@ -13,30 +13,30 @@
 // versions kept under the folder's raw name, when its name holds a '\' and
 // there is one, else of the shared one, so no value saved before is lost.
 //
-// A save never leaves a broken store behind: the whole store is written to
-// a private temporary file beside it (a fresh name per save), synced, and
-// renamed over the old one, so a crash or a kill at any moment leaves the old
-// or the new store, and a reader only ever sees a whole one. Processes
-// sharing the directory take an advisory lock on a file beside the store for
-// the read-modify-write of a save, so no save loses another's values. Keys
-// come from scripts; they are only data inside the file and never name a
-// path.
+// A save never leaves a broken store behind: the whole store is written as
+// every whole-file save is (AtomicFileWriter: a private temporary file
+// beside it, synced and renamed over the old one), so a crash or a kill at
+// any moment leaves the old or the new store, and a reader only ever sees a
+// whole one. Processes sharing the directory hold its advisory lock for the
+// read-modify-write of a save, so no save loses another's values. Keys come
+// from scripts; they are only data inside the file and never name a path.
+// Files beside the store are the user's: a save removes only the temporary
+// files that saves killed before their rename left.
 //
 // The file: "KVGD", U32 version 1, U32 entry count, then per entry a U32 key
 // length, the key bytes, a U32 value length and the value bytes (all
 // little-endian), and nothing after the last entry.
 
 #include "console/console.h"
+#include "core/atomicFileWriter.h"
 #include "core/memStream.h"
 #include "platform/platform.h"
 #include "platform/platformFileIO.h"
-#include "platformLinux/linuxFileCopy.h"
+#include "platform/platformSaveFileLocks.h"
 
 #include <cerrno>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,55 +100,26 @@ U8* readAll(const char* path, U32& size, struct stat& st)
    return data;
 }
 
-/// Writes a whole file under a private temporary name beside it (created
-/// exclusively, mode 0600, so another process saving at the same moment
-/// never touches it), syncs it and renames it over path: a reader sees the
-/// old file or the new one, never a part. The stat of the written file goes
-/// to written when given. The save stages are reported when asked.
-bool replaceFile(const char* path, const U8* data, U32 size, struct stat* written, bool reportStages)
+/// Replaces the file at path with data whole (see AtomicFileWriter), in
+/// its directory whose lock the caller holds. The save stages are reported
+/// when asked.
+bool replaceFile(const char* path, S32 directoryLock, const U8* data, U32 size, bool reportStages)
 {
-   char dir[StorePathSize];
-   dStrcpyl(dir, sizeof(dir), path, (const char*)nullptr);
-   char* slash = dStrrchr(dir, '/');
-   if (slash)
-      slash[1] = 0;
-   char temp[StorePathSize + 16];
-   dSprintf(temp, sizeof(temp), "%s.XXXXXX", path);
-
-   if (!Platform::createPath(dir))
-      return false;
-   const int fd = ::mkostemp(temp, O_CLOEXEC);
-   if (fd < 0)
-      return false;
    auto stage = [reportStages](U32 n) {
       if (reportStages)
          reachedStage(n);
    };
-   stage(0);
-   bool ok = plat::writeAll(fd, data, size / 2);
-   stage(1);
-   ok = ok && plat::writeAll(fd, data + size / 2, size - size / 2);
-   stage(2);
-   ok = ok && ::fsync(fd) == 0;
-   struct stat st;
-   ok = ok && ::fstat(fd, &st) == 0;
-   ok = (::close(fd) == 0) && ok;
-   stage(3);
-   ok = ok && ::rename(temp, path) == 0;
-   if (!ok)
-   {
-      ::unlink(temp);
+   AtomicFileWriter writer;
+   if (!writer.openPrivate(path, directoryLock))
       return false;
-   }
-   stage(4);
-   if (written)
-      *written = st;
-   const int dirFd = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-   if (dirFd >= 0)
-   {
-      ::fsync(dirFd);
-      ::close(dirFd);
-   }
+   stage(0);
+   bool ok = writer.write(size / 2, data);
+   stage(1);
+   ok = ok && writer.write(size - size / 2, data + size / 2);
+   stage(2);
+   if (!ok || !writer.commit())
+      return false;
+   stage(3);
    return true;
 }
 
@@ -288,7 +259,29 @@ class SavedDataStore
       return nullptr;
    }
 
-   bool writeOut()
+   /// The advisory lock on the store's directory (Platform::lockDirectory),
+   /// held for one save: no other process saves there meanwhile. Without
+   /// the directory the save goes on unlocked and fails where it writes.
+   class SaveLock
+   {
+      S32 mLock;
+
+   public:
+      SaveLock()
+      {
+         char dir[StorePathSize];
+         storeDirectory(dir, sizeof(dir) - 1);
+         dStrcat(dir, "/");
+         mLock = Platform::createPath(dir) ? Platform::lockDirectory(dir) : Platform::NoFileLock;
+      }
+      ~SaveLock() { Platform::unlockFile(mLock); }
+      SaveLock(const SaveLock&) = delete;
+      SaveLock& operator=(const SaveLock&) = delete;
+
+      S32 handle() const { return mLock; }
+   };
+
+   bool writeOut(const SaveLock& lock)
    {
       U64 total = 12;
       for (const Entry& e : mEntries)
@@ -310,73 +303,19 @@ class SavedDataStore
          stream.writeLongString(U32_MAX, e.value);
       }
 
-      struct stat st;
-      const bool ok = replaceFile(mLoadedPath, data, size, &st, true);
+      const bool ok = replaceFile(mLoadedPath, lock.handle(), data, size, true);
       dFree(data);
-      if (ok)
+      // The lock keeps every other save from replacing it meanwhile.
+      struct stat st;
+      if (ok && ::stat(mLoadedPath, &st) == 0)
       {
          mFileStat = st;
          mFileExisted = true;
       }
-      else
+      else if (!ok)
          Con::errorf("Saved game data: cannot write %s", mLoadedPath);
       return ok;
    }
-
-   /// The advisory lock on the store's directory, held for one save. While
-   /// it is held no other process is writing a temporary file, so any found
-   /// beside the store were left by a save that was killed: they go. Without
-   /// the directory the save goes on unlocked and fails where it writes.
-   class SaveLock
-   {
-      int mFd;
-
-   public:
-      SaveLock()
-      {
-         char dir[StorePathSize];
-         storeDirectory(dir, sizeof(dir) - 1);
-         dStrcat(dir, "/");
-         mFd = Platform::createPath(dir) ? ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
-         int locked;
-         while (mFd >= 0 && (locked = ::flock(mFd, LOCK_EX)) != 0 && errno == EINTR)
-            ;
-         if (mFd >= 0 && locked == 0)
-            removeLeftovers();
-      }
-      ~SaveLock()
-      {
-         if (mFd >= 0)
-            ::close(mFd);   // releases the lock
-      }
-      SaveLock(const SaveLock&) = delete;
-      SaveLock& operator=(const SaveLock&) = delete;
-
-   private:
-      void removeLeftovers()
-      {
-         const int scanFd = ::dup(mFd);
-         DIR* scan = scanFd >= 0 ? ::fdopendir(scanFd) : nullptr;
-         if (!scan)
-         {
-            if (scanFd >= 0)
-               ::close(scanFd);
-            return;
-         }
-         const U32 prefixLen = dStrlen(StoreFileName);
-         while (const dirent* entry = ::readdir(scan))
-         {
-            // "<store>.XXXXXX" from a save, or "<store>.tmp" from older saves.
-            const char* name = entry->d_name;
-            if (dStrncmp(name, StoreFileName, prefixLen) || name[prefixLen] != '.')
-               continue;
-            const char* suffix = name + prefixLen + 1;
-            if (dStrlen(suffix) == 6 || !dStrcmp(suffix, "tmp"))
-               ::unlinkat(mFd, name, 0);
-         }
-         ::closedir(scan);
-      }
-   };
 
 public:
    SavedDataStore() : mLoaded(false), mFileExisted(false) { mLoadedPath[0] = 0; }
@@ -406,7 +345,7 @@ public:
          Con::errorf("Saved game data: cannot read %s", earlier);
          return;
       }
-      if (!replaceFile(own, data, size, nullptr, false))
+      if (!replaceFile(own, lock.handle(), data, size, false))
          Con::errorf("Saved game data: cannot write %s", own);
       dFree(data);
       mLoaded = false;
@@ -428,7 +367,7 @@ public:
          Entry added = {dStrdup(key), dStrdup(value)};
          mEntries.push_back(added);
       }
-      if (writeOut())
+      if (writeOut(lock))
          return true;
       // What is in memory is not what is on disk: read it again next time.
       mLoaded = false;

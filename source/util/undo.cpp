@@ -14,6 +14,9 @@ namespace
 {
 SimObjectPtr<UndoManager> sgDefaultManager;
 
+/// Rounds of actions added during a manager's own removal that it takes along.
+const U32 MaxRemovalRounds = 64;
+
 /// Position of `action` in `stack`, oldest first; -1 when absent.
 S32 findOnStack(const Vector<UndoAction*>& stack, const UndoAction* action)
 {
@@ -95,7 +98,7 @@ void UndoScriptAction::redo()
 
 //---------------------------------------------------------------- UndoManager
 
-UndoManager::UndoManager(U32 levels) : mNumLevels(levels), mOperationDepth(0)
+UndoManager::UndoManager(U32 levels) : mNumLevels(levels), mOperationDepth(0), mClosed(false)
 {
    mUndoStack.reserve(10);
    mRedoStack.reserve(10);
@@ -103,6 +106,9 @@ UndoManager::UndoManager(U32 levels) : mNumLevels(levels), mOperationDepth(0)
 
 UndoManager::~UndoManager()
 {
+   // A registered manager emptied its stacks on removal; one that never was
+   // still owns its actions here.
+   mClosed = true;
    destroyStacks();
 }
 
@@ -112,9 +118,25 @@ void UndoManager::initPersistFields()
    addField("numLevels", TypeS32, Offset(mNumLevels, UndoManager), "Number of undo & redo levels.");
 }
 
+bool UndoManager::onAdd()
+{
+   // Registered again after a removal: it takes actions again.
+   mClosed = false;
+   return Parent::onAdd();
+}
+
 void UndoManager::onRemove()
 {
-   destroyStacks();
+   // Scripts still reach the manager by its id while it goes: an action's
+   // onRemove may add new actions to it. They go with it, round after
+   // round, so that nothing is left for its destruction to remove. A script
+   // that answers every removal with a new action is cut off: past a few
+   // rounds the manager takes no more, and what it holds then goes in the
+   // last round.
+   for (U32 round = 1; destroyStacks(); round++)
+      if (round == MaxRemovalRounds)
+         mClosed = true;
+   mClosed = true;
    Parent::onRemove();
 }
 
@@ -198,6 +220,15 @@ void UndoManager::addAction(UndoAction* action)
 {
    if (!action)
       return;
+   if (mClosed)
+   {
+      // Refused as a dropped action is let go: a registered one lives on
+      // for the scripts that know it, one that is not is destroyed (unless
+      // it is still on another manager's stack).
+      if (!action->mUndoManager && !action->isProperlyAdded())
+         destroyAction(action);
+      return;
+   }
    // On at most one stack: an action added again leaves the one it is on.
    if (action->mUndoManager)
       action->mUndoManager->takeOff(action, false, false);
@@ -288,25 +319,31 @@ void UndoManager::removeAction(UndoAction* action)
       takeOff(action, !dynamic_cast<UndoScriptAction*>(action), true);
 }
 
-void UndoManager::destroyStacks()
+bool UndoManager::destroyStacks()
 {
    // Undo stack first, oldest first; no "onClear". Nothing here runs
-   // script on the manager itself, which is going.
+   // script on the manager itself, which is going. Each stack gives up as
+   // many actions as it held when its turn came: those their removal adds
+   // are the next round's.
+   bool destroyed = false;
    Vector<UndoAction*>* stacks[2] = {&mUndoStack, &mRedoStack};
    for (Vector<UndoAction*>* stack : stacks)
-      while (!stack->empty())
+      for (U32 count = stack->size(); count && !stack->empty(); count--)
       {
          UndoAction* action = (*stack)[0];
          stack->erase(0u);
          action->mUndoManager = nullptr;
          destroyAction(action);
+         destroyed = true;
       }
-   while (!mDropped.empty())
+   for (U32 count = mDropped.size(); count && !mDropped.empty(); count--)
    {
       UndoAction* action = mDropped.last();
       mDropped.pop_back();
       destroyAction(action);
+      destroyed = true;
    }
+   return destroyed;
 }
 
 const char* UndoManager::getUndoName(S32 index) const

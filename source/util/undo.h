@@ -12,7 +12,8 @@
 // registered with the object system lives on (scripts may still hold its
 // id); one that is not is destroyed once the operation that dropped it is
 // over. An action is on at most one stack, and leaves it whenever it is
-// removed or destroyed, whoever does so.
+// removed or destroyed, whoever does so. A manager being removed destroys
+// its actions, and those that their removal adds to it, before it goes.
 
 #include "console/simBase.h"
 #include "core/tVector.h"
@@ -75,6 +76,8 @@ class UndoManager : public SimObject
    /// destroyed when it ends.
    Vector<UndoAction*> mDropped;
    U32 mOperationDepth;
+   /// Set once the manager's removal has taken its actions: it takes no more.
+   bool mClosed;
 
    void callback(const char* name);
    /// Pushes on a stack and drops its oldest entry while over the limit.
@@ -84,7 +87,9 @@ class UndoManager : public SimObject
    bool takeOff(UndoAction* action, bool destroy, bool notify);
    void beginOperation() { mOperationDepth++; }
    void endOperation();
-   void destroyStacks();
+   /// Destroys the actions held when each stack's turn comes (and the
+   /// dropped ones); false when there were none.
+   bool destroyStacks();
 
 public:
    explicit UndoManager(U32 levels = 100);
@@ -92,6 +97,7 @@ public:
    DECLARE_CONOBJECT(UndoManager);
    static void initPersistFields();
 
+   bool onAdd() override;
    void onRemove() override;
 
    /// The "DefaultUndoManager", made and registered on first use (and again

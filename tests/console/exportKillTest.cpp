@@ -1,13 +1,15 @@
 // export() replaces a file whole: a process killed at any point of an export
 // leaves the file as the export before it wrote it or as this one writes it,
 // complete either way and readable as script, never empty or cut. What a
-// killed save leaves beside the file goes with the next save that finishes,
-// while a save another process is still making keeps its temporary file.
+// killed save leaves beside the file goes before the next save writes (it
+// may hold the room that save needs), while a save another process is
+// still making keeps its temporary file.
 
 #include "consoleTestUtil.h"
 
 #include <csignal>
 #include <dirent.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +21,8 @@
 #include "console/compilerTestUtil.h"
 #include "core/atomicFileWriter.h"
 #include "core/resManager.h"
+#include "platformLinux/childProcess.h"
+#include "platformLinux/smallFileSystem.h"
 
 namespace
 {
@@ -63,30 +67,10 @@ TEST(ExportKill, AKilledExportLeavesTheOldFileOrTheNewOneWhole)
    U32 fresh = 0;
    for (U32 round = 0; round < 40; round++)
    {
-      int started[2];
-      ASSERT_EQ(0, ::pipe(started));
-      const pid_t child = fork();
-      ASSERT_GE(child, 0);
-      if (child == 0)
-      {
-         ::close(started[0]);
-         const char ready = 1;
-         if (::write(started[1], &ready, 1) != 1)
-            ::_exit(1);
-         for (;;)
-         {
-            exportState("$kvKillNew::*", path);
-            exportState("$kvKillOld::*", path);
-         }
-      }
-      ::close(started[1]);
-      char ready = 0;
-      EXPECT_EQ(1, ::read(started[0], &ready, 1));
-      ::close(started[0]);
-      ::usleep((useconds_t)std::uniform_int_distribution<long>(0, range)(random));
-      ::kill(child, SIGKILL);
-      int status = 0;
-      ASSERT_EQ(child, ::waitpid(child, &status, 0));
+      ASSERT_TRUE(FileTests::killLoopAtRandom(random, range, [&] {
+         exportState("$kvKillNew::*", path);
+         exportState("$kvKillOld::*", path);
+      }));
 
       const std::string text = readFile(path);
       EXPECT_TRUE(text == oldText || text == newText)
@@ -131,10 +115,11 @@ protected:
    }
    void TearDown() override { ResManager::destroy(); }
 
-   std::set<std::string> names() const
+   std::set<std::string> names() const { return names(dir.path); }
+   static std::set<std::string> names(const std::string& directory)
    {
       std::set<std::string> found;
-      if (DIR* d = ::opendir(dir.path.c_str()))
+      if (DIR* d = ::opendir(directory.c_str()))
       {
          while (const dirent* e = ::readdir(d))
             if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
@@ -144,16 +129,17 @@ protected:
       return found;
    }
 
-   /// A child that saves text over prefs.cs and stops itself once `stopAt`
-   /// bytes of it are written (all of them: just before the commit); when
-   /// it goes on it finishes the save and exits 0. Returns it stopped.
-   pid_t stoppedSave(const std::string& text, size_t stopAt) const
+   /// A child that saves text over prefs.cs (or target) and stops itself
+   /// once `stopAt` bytes of it are written (all of them: just before the
+   /// commit); when it goes on it finishes the save and exits 0. Returns it
+   /// stopped.
+   pid_t stoppedSave(const std::string& text, size_t stopAt, const std::string* target = nullptr) const
    {
       const pid_t child = fork();
       if (child == 0)
       {
          AtomicFileWriter writer;
-         if (!writer.openChecked(path.c_str()) || !writer.write((U32)stopAt, text.data()))
+         if (!writer.openChecked((target ? *target : path).c_str()) || !writer.write((U32)stopAt, text.data()))
             ::_exit(2);
          ::raise(SIGSTOP);
          const bool saved = writer.write((U32)(text.size() - stopAt), text.data() + stopAt) && writer.commit();
@@ -177,11 +163,14 @@ protected:
 TEST_F(ExportLeftovers, KilledSavesLeaveNoTemporaryFileOnceOneFinishes)
 {
    // 25 saves killed at random points between their temporary file and the
-   // rename, each leaving its temporary file; then an export that finishes.
+   // rename, each leaving its temporary file, which the next save takes
+   // away before it makes its own; then an export that finishes.
    std::mt19937 random(20250114);
    for (U32 round = 0; round < 25; round++)
+   {
       kill(stoppedSave(childText, std::uniform_int_distribution<size_t>(0, childText.size())(random)));
-   ASSERT_EQ(26u, names().size()) << "each killed save left its temporary file";
+      ASSERT_EQ(2u, names().size()) << "round " << round << ": the killed save's file and no earlier one";
+   }
    EXPECT_EQ(exported, readFile(path));
 
    Con::setVariable("$kvLeft::v0", "changed");
@@ -219,4 +208,38 @@ TEST_F(ExportLeftovers, ASaveAnotherProcessIsMakingKeepsItsTemporaryFile)
    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
    EXPECT_EQ(childText, readFile(path));
    EXPECT_EQ(std::set<std::string>{"prefs.cs"}, names());
+}
+
+TEST_F(ExportLeftovers, ALeftoverAsLargeAsTheFreeSpaceDoesNotFailTheNextExport)
+{
+   // A disk two and a half times the file: the file and a killed save's
+   // temporary file as large leave half the room the next export needs,
+   // unless the leftover goes first.
+   const std::string small = dir.file("small");
+   ASSERT_EQ(0, ::mkdir(small.c_str(), 0755));
+   const std::string smallPath = small + "/prefs.cs";
+   const FileTests::SmallFileSystemRun run =
+      FileTests::withSmallFileSystem(small, exported.size() * 5 / 2, [&]() -> std::string {
+         exportState("$kvLeft::*", smallPath);
+         if (readFile(smallPath) != exported)
+            return "the first export failed";
+         kill(stoppedSave(exported, exported.size(), &smallPath));
+         if (names(small).size() != 2)
+            return "the killed save left no file";
+
+         ConsoleCapture console;
+         Con::setVariable("$kvLeft::v0", "changed");
+         exportState("$kvLeft::*", smallPath);
+         std::string report = readFile(smallPath).find("$kvLeft::v0 = \"changed\";\r\n") != std::string::npos
+                                 ? "exported"
+                                 : "not exported";
+         for (const std::string& line : console.texts())
+            report += "\n" + line;
+         for (const std::string& name : names(small))
+            report += "\nfile: " + name;
+         return report;
+      });
+   if (!run.unavailable.empty())
+      GTEST_SKIP() << run.unavailable;
+   EXPECT_EQ("exported\nfile: prefs.cs", run.report);
 }

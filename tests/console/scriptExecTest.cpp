@@ -3,7 +3,11 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include "console/codeBlock.h"
@@ -570,6 +574,90 @@ TEST_F(ExecRunTest, ArchiveScriptsAreCheckedAgainstTheirCompiledFile)
       EXPECT_TRUE(hasLine(capture, "No DSO found! \n " + script + ".dso"));
       EXPECT_STREQ("12", Con::getVariable("$execZip::runs"));
    }
+   ResManager::destroy();
+}
+
+namespace
+{
+/// While alive, nobody may read the file: its mode grants nothing, and a
+/// process running as root sets aside, on this thread, the capabilities
+/// that let it read whatever the mode says.
+class UnreadableFile
+{
+   std::string mPath;
+   __user_cap_header_struct mHeader = {_LINUX_CAPABILITY_VERSION_3, 0};
+   __user_cap_data_struct mSaved[2] = {};
+   bool mDropped = false;
+
+public:
+   explicit UnreadableFile(std::string path) : mPath(std::move(path))
+   {
+      ::chmod(mPath.c_str(), 0);
+      if (::syscall(SYS_capget, &mHeader, mSaved))
+         return;
+      __user_cap_data_struct reduced[2] = {mSaved[0], mSaved[1]};
+      reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+      mDropped = !::syscall(SYS_capset, &mHeader, reduced);
+   }
+   ~UnreadableFile()
+   {
+      if (mDropped)
+         ::syscall(SYS_capset, &mHeader, mSaved);
+      ::chmod(mPath.c_str(), 0600);
+   }
+   UnreadableFile(const UnreadableFile&) = delete;
+   UnreadableFile& operator=(const UnreadableFile&) = delete;
+
+   bool readable() const
+   {
+      int fd = ::open(mPath.c_str(), O_RDONLY);
+      if (fd >= 0)
+         ::close(fd);
+      return fd >= 0;
+   }
+};
+}
+
+// A script deleted while the program runs is missing, though the resource
+// manager still lists it: its compiled file runs. One still on disk that
+// cannot be read gives the error it always gave.
+TEST_F(ExecRunTest, AScriptDeletedWhileListedRunsItsCompiledFile)
+{
+   const char* text = "$execGone::runs = $execGone::runs + 1;\n";
+   std::string script = write("game/o.cs", text);
+   const std::string dso = script + ".dso";
+   ResManager::destroy();
+   ResManager::create();
+   ResourceManager->addPath(mRoot.c_str());
+   ResourceManager->setWriteablePath(mRoot.c_str());   // as the program makes the game's folder
+   ASSERT_NE(nullptr, ResourceManager->find(script.c_str()));
+
+   Con::setVariable("$execGone::runs", "0");
+   EXPECT_EQ("1", call("exec", {"game/o.cs"}));
+   ASSERT_TRUE(exists(dso));
+   EXPECT_EQ("1", call("fileDelete", {"game/o.cs"}));
+   EXPECT_FALSE(exists(script));
+   EXPECT_NE(nullptr, ResourceManager->find(script.c_str()));
+   for (int run = 2; run <= 3; run++)
+   {
+      ConsoleCapture capture;
+      EXPECT_EQ("1", call("exec", {"game/o.cs"})) << run;
+      EXPECT_FALSE(hasLine(capture, "No DSO found! \n " + dso)) << run;
+      EXPECT_FALSE(hasLine(capture, "exec: invalid script file " + script + ".")) << run;
+      EXPECT_TRUE(hasLine(capture, "Loading compiled script " + script + ".")) << run;
+      EXPECT_EQ(std::to_string(run), Con::getVariable("$execGone::runs")) << run;
+   }
+
+   write("game/o.cs", text);
+   {
+      UnreadableFile locked(script);
+      ASSERT_FALSE(locked.readable());
+      ConsoleCapture capture;
+      EXPECT_EQ("0", call("exec", {"game/o.cs"}));
+      EXPECT_TRUE(hasLine(capture, "No DSO found! \n " + dso));
+      EXPECT_TRUE(hasLine(capture, "exec: invalid script file " + script + "."));
+   }
+   EXPECT_STREQ("3", Con::getVariable("$execGone::runs"));
    ResManager::destroy();
 }
 

@@ -314,6 +314,50 @@ TEST_F(SimEventTest, RemovalCancelsEventsPostedAfterAnEarlierRemoval)
    EXPECT_EQ(gRan, (std::vector<std::string>{"counted"}));
 }
 
+// An object's record of its pending events follows them out of the queue,
+// however they leave: run (before its handler starts), cancelled, or dropped
+// with an object destroyed without ever being registered.
+TEST_F(SimEventTest, AnObjectKnowsWhetherEventsAimedAtItArePending)
+{
+   /// Notes whether its target still had events pending as it ran.
+   class Check : public SimEvent
+   {
+   public:
+      bool& pending;
+      explicit Check(bool& p) : pending(p) {}
+      void process(SimObject* object) override { pending = object->hasPendingEvents(); }
+   };
+   SimObject* object = makeRegistered<SimObject>();
+   EXPECT_FALSE(object->hasPendingEvents());
+   Sim::postEvent(object, new LabelEvent("a"), 10);
+   U32 cancelled = Sim::postEvent(object, new LabelEvent("b"), 20);
+   Sim::postEvent(object, new LabelEvent("c"), 20);
+   Sim::postEvent(target, new LabelEvent("other"), 30);
+   EXPECT_TRUE(object->hasPendingEvents());
+   Sim::cancelEvent(cancelled);
+   Sim::advanceToTime(10);
+   EXPECT_TRUE(object->hasPendingEvents());
+   Sim::advanceToTime(20);
+   EXPECT_FALSE(object->hasPendingEvents());
+   EXPECT_TRUE(target->hasPendingEvents());
+
+   bool pendingWhileRunning = true;
+   Sim::postEvent(object, new Check(pendingWhileRunning), 25);
+   Sim::advanceToTime(25);
+   EXPECT_FALSE(pendingWhileRunning);
+   object->deleteObject();
+
+   const S32 aliveBefore = CountedEvent::alive;
+   SimObject* loose = new SimObject;
+   U32 orphan = Sim::postEvent(loose, new CountedEvent, 40);
+   EXPECT_TRUE(loose->hasPendingEvents());
+   delete loose;
+   EXPECT_FALSE(Sim::isEventPending(orphan));
+   EXPECT_EQ(CountedEvent::alive, aliveBefore);
+   Sim::advanceToTime(50);
+   EXPECT_EQ(gRan, (std::vector<std::string>{"a@10", "c@20", "other@30"}));
+}
+
 //---------------------------------------------------------------- faults
 
 TEST_F(SimEventTest, SelfRepostingHandlerIsBoundedPerAdvance)

@@ -1,18 +1,24 @@
 // The font cache console functions, their messages and the files they
-// write.
+// write, whole or not at all.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
+#include "core/memStream.h"
 #include "dgl/fontTestSupport.h"
 #include "dgl/gBitmap.h"
 #include "dgl/gFont.h"
 #include "dgl/textureTestSupport.h"
+#include "platformLinux/childProcess.h"
 #include "platformLinux/consoleCapture.h"
+#include "platformLinux/smallFileSystem.h"
 
 namespace
 {
@@ -209,4 +215,127 @@ TEST_F(FontConsoleTest, ExportedStripImportsBackTallestFirst)
       EXPECT_LE(ci->height, lastHeight) << "tallest first";
       lastHeight = ci->height;
    }
+}
+
+namespace
+{
+/// Font cache files are written whole or not at all: a process killed while
+/// it writes one, or a disk that fills up under it, leaves the old file or
+/// the new one complete, with every glyph, and no file of its own beside
+/// it. A duplicated font has no platform font behind it, so a cut file
+/// could not be made whole again. Two fonts of one size are copied over
+/// "Dup": "Few" with 968 glyphs and "Many" with 2,968, box glyphs from a
+/// platform font that draws every code point.
+class FontCacheFileTest : public FontConsoleTest
+{
+protected:
+   FontTests::FactoryScope boxes{&FontTests::permissiveFactory};
+   std::string fontDir;
+   std::string dupFile;
+
+   void SetUp() override
+   {
+      FontConsoleTest::SetUp();
+      fontDir = env.root + "/fonts";
+      dupFile = fontFile("Dup", 14);
+      std::filesystem::create_directories(fontDir);
+      call({"populateFontCacheRange", "Few", "14", "32", "1000"});
+      call({"populateFontCacheRange", "Many", "14", "32", "3000"});
+   }
+
+   static void duplicate(const char* from) { call({"duplicateCachedFont", from, "14", "Dup"}); }
+
+   std::string dupBytes() const { return FileTests::TestTempDir::readFile(dupFile); }
+
+   std::set<std::string> fontFiles() const
+   {
+      std::set<std::string> names;
+      for (const auto& entry : std::filesystem::directory_iterator(fontDir))
+         names.insert(entry.path().filename().string());
+      return names;
+   }
+
+   /// The glyphs a cache file brings, or -1 when it does not read.
+   static S32 glyphsIn(const std::string& bytes)
+   {
+      std::string copy = bytes;
+      MemStream stream((U32)copy.size(), copy.data(), true, false);
+      GFont font;
+      return font.read(stream) ? (S32)font.getNumGlyphs() : -1;
+   }
+};
+}
+
+TEST_F(FontCacheFileTest, AKilledWriteLeavesTheOldCacheOrTheNewWhole)
+{
+   duplicate("Many");
+   const std::string manyBytes = dupBytes();
+   const auto start = std::chrono::steady_clock::now();
+   duplicate("Few");
+   const auto writeTime = std::chrono::steady_clock::now() - start;
+   const std::string fewBytes = dupBytes();
+   ASSERT_EQ(968, glyphsIn(fewBytes));
+   ASSERT_EQ(2968, glyphsIn(manyBytes));
+
+   // Kills at random points over about four writes.
+   const long range = (long)std::chrono::duration_cast<std::chrono::microseconds>(writeTime).count() * 4 + 1;
+   std::mt19937 random(20260114);
+   U32 few = 0;
+   U32 many = 0;
+   for (U32 round = 0; round < 40; round++)
+   {
+      ASSERT_TRUE(FileTests::killLoopAtRandom(random, range, [] {
+         duplicate("Many");
+         duplicate("Few");
+      }));
+
+      const std::string bytes = dupBytes();
+      EXPECT_TRUE(bytes == fewBytes || bytes == manyBytes)
+         << "round " << round << ": " << bytes.size() << " bytes with " << glyphsIn(bytes) << " glyphs";
+      few += bytes == fewBytes;
+      many += bytes == manyBytes;
+   }
+   // Both fonts were met: the kills fell during the writes.
+   EXPECT_GT(few, 0u);
+   EXPECT_GT(many, 0u);
+
+   // The next write takes away what the killed ones left.
+   duplicate("Many");
+   EXPECT_EQ(manyBytes, dupBytes());
+   EXPECT_EQ(std::set<std::string>{"Dup 14 (ansi).uft"}, fontFiles());
+}
+
+TEST_F(FontCacheFileTest, AWriteTheDiskCannotHoldKeepsTheOldCache)
+{
+   // The sizes of both files, written where there is room.
+   duplicate("Few");
+   const std::string fewBytes = dupBytes();
+   duplicate("Many");
+   const size_t manySize = dupBytes().size();
+   std::filesystem::remove(dupFile);
+   ASSERT_LT(fewBytes.size() + 16384, manySize);
+
+   // A disk that holds the small file but not the large one.
+   const size_t diskSize = (fewBytes.size() + manySize) / 2;
+   const FileTests::SmallFileSystemRun run = FileTests::withSmallFileSystem(fontDir, diskSize, [&] {
+      duplicate("Few");
+      if (dupBytes() != fewBytes)
+         return std::string("the small file was not written");
+      console.clear();
+      duplicate("Many");
+      std::string report = dupBytes() == fewBytes ? "old file kept" : "old file lost";
+      // Between them the sheet writer may tell of its own failed writes.
+      if (!console.lines().empty())
+         report += "\n" + console.lines().front() + "\n" + console.lines().back();
+      for (const std::string& name : fontFiles())
+         report += "\nfile: " + name;
+      return report;
+   });
+   if (!run.unavailable.empty())
+      GTEST_SKIP() << run.unavailable;
+   EXPECT_EQ("old file kept\n"
+             "      o Writing duplicate font 'fonts/Dup 14 (ansi).uft' to disk...\n"
+             "error:       o Could not write 'fonts/Dup 14 (ansi).uft'; the old file is kept.\n"
+             "file: Dup 14 (ansi).uft",
+             run.report);
 }

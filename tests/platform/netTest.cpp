@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -134,6 +135,20 @@ protected:
          if (game.typeAt(i) == ConnectedReceiveEventType && game.fieldAt<U32>(i, 4) == (U32)tag)
             bytes.append(reinterpret_cast<const char*>(game.records[i].data() + 8), game.sizeAt(i) - 8);
       return bytes;
+   }
+   /// A polled listener and a client connected to it, with the server side
+   /// of the connection as the accept event named it.
+   void openConnectedPair(NetSocket& listener, NetSocket& client, NetSocket& server)
+   {
+      listener = Net::openListenPort(0);
+      ASSERT_NE(InvalidSocket, listener);
+      client = Net::openConnectTo(loopback(localPort(listener)).c_str());
+      ASSERT_TRUE(pump([&] { return countOfType(ConnectedAcceptEventType) && !notifies(client).empty(); }));
+      server = InvalidSocket;
+      for (size_t i = 0; i < game.records.size(); i++)
+         if (game.typeAt(i) == ConnectedAcceptEventType)
+            server = (NetSocket)game.fieldAt<U32>(i, 8);
+      ASSERT_NE(InvalidSocket, server);
    }
    U16 openSomeUdpPort()
    {
@@ -297,6 +312,33 @@ TEST_F(NetTest, ConnectAcceptReceiveAndDisconnectOnLoopback)
    EXPECT_EQ(before, game.records.size());
 }
 
+// A socket whose end was reported stays open until the game has handled
+// the report: the number then names no other socket while the report waits
+// in the queue and objects still hold it. Releasing closes only such a one.
+TEST_F(NetTest, AnEndedSocketKeepsItsNumberUntilReleased)
+{
+   NetSocket listener, client, server;
+   ASSERT_NO_FATAL_FAILURE(openConnectedPair(listener, client, server));
+
+   Net::closeConnectTo(server);
+   ASSERT_TRUE(pump([&] { return notifies(client).size() == 2; }));
+   EXPECT_FALSE(Net::isPolledSocket(client));
+   EXPECT_NE(-1, ::fcntl(client, F_GETFD)) << "the number is still taken";
+
+   Net::releaseEndedSocket(listener);   // live: stays
+   EXPECT_TRUE(Net::isPolledSocket(listener));
+   EXPECT_NE(-1, ::fcntl(listener, F_GETFD));
+   int other = ::socket(AF_INET, SOCK_STREAM, 0);
+   Net::releaseEndedSocket(client);
+   EXPECT_EQ(-1, ::fcntl(client, F_GETFD));
+   // A late release of the number leaves alone what it names by then.
+   ASSERT_EQ(client, ::dup2(other, client));
+   ::close(other);
+   Net::releaseEndedSocket(client);
+   EXPECT_NE(-1, ::fcntl(client, F_GETFD));
+   ::close(client);
+}
+
 TEST_F(NetTest, NamedHostsConnectAfterTheirLookup)
 {
    NetSocket listener = Net::openListenPort(0);
@@ -385,14 +427,8 @@ TEST_F(NetTest, ASecondLookupForTheSameSocketIsIgnored)
 
 TEST_F(NetTest, UnsentBytesGoOutInOrderOnLaterPasses)
 {
-   NetSocket listener = Net::openListenPort(0);
-   ASSERT_NE(InvalidSocket, listener);
-   NetSocket client = Net::openConnectTo(loopback(localPort(listener)).c_str());
-   ASSERT_TRUE(pump([&] { return countOfType(ConnectedAcceptEventType) && !notifies(client).empty(); }));
-   NetSocket server = InvalidSocket;
-   for (size_t i = 0; i < game.records.size(); i++)
-      if (game.typeAt(i) == ConnectedAcceptEventType)
-         server = (NetSocket)game.fieldAt<U32>(i, 8);
+   NetSocket listener, client, server;
+   ASSERT_NO_FATAL_FAILURE(openConnectedPair(listener, client, server));
    Net::setBufferSize(client, 4096);
 
    // Far more than the socket takes at once, then a tail that must follow it.

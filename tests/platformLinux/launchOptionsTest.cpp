@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 #include "platformLinux/linuxLaunchOptions.h"
@@ -32,6 +34,23 @@ Parsed parse(std::vector<const char*> args)
       result.kept.push_back(args[i]);
    EXPECT_EQ(nullptr, args[argc]);
    return result;
+}
+
+/// The options the usage shows with a value ("--name=..."), by name.
+std::vector<std::string> valueTakingOptions()
+{
+   char* text = nullptr;
+   size_t size = 0;
+   FILE* out = open_memstream(&text, &size);
+   plat::LaunchOptions::writeUsage(out);
+   std::fclose(out);
+   std::istringstream usage(std::string(text, size));
+   std::free(text);
+   std::vector<std::string> names;
+   for (std::string line; std::getline(usage, line);)
+      if (line.rfind("  --", 0) == 0 && line.find('=') < line.find(' ', 4))
+         names.push_back(line.substr(4, line.find('=') - 4));
+   return names;
 }
 }
 
@@ -77,6 +96,38 @@ TEST(LaunchOptions, BadValuesAreRefused)
       EXPECT_FALSE(p.ok) << args[0];
       EXPECT_FALSE(p.error.empty());
    }
+}
+
+// A value given as a word of its own never starts with "--": there the
+// value was forgotten and the word is the next option ("korvane mygame
+// --userdata --headless" would otherwise save into a folder "--headless"
+// and not run headless). Glued to its name such a value stays a value.
+TEST(LaunchOptions, AValueWordStartingWithTwoDashesIsAMissingValue)
+{
+   const std::vector<std::string> names = valueTakingOptions();
+   ASSERT_GE(names.size(), 10u);   // the usage was read
+   for (const std::string& name : names)
+   {
+      const std::string option = "--" + name;
+      Parsed missing = parse({"mygame", option.c_str()});
+      EXPECT_FALSE(missing.ok) << option;
+      EXPECT_EQ(option + " needs a value", missing.error);
+      for (const char* next : {"--headless", "--odd", "--max-passes=3", "--"})
+      {
+         Parsed p = parse({"mygame", option.c_str(), next, "x"});
+         EXPECT_FALSE(p.ok) << option << " " << next;
+         EXPECT_EQ(missing.error, p.error) << option << " " << next;
+      }
+   }
+
+   Parsed glued = parse({"mygame", "--userdata=--odd", "--headless"});
+   ASSERT_TRUE(glued.ok) << glued.error;
+   EXPECT_STREQ("--odd", glued.options.userDataDirectory);
+   EXPECT_TRUE(glued.options.headless);
+   EXPECT_EQ(std::vector<std::string>{"mygame"}, glued.kept);
+   Parsed oneDash = parse({"--userdata", "-odd", "--headless"});
+   ASSERT_TRUE(oneDash.ok) << oneDash.error;
+   EXPECT_STREQ("-odd", oneDash.options.userDataDirectory);
 }
 
 TEST(LaunchOptions, EnvironmentGivesDefaultsThatArgumentsOverride)

@@ -65,6 +65,14 @@ protected:
                      const std::vector<std::string>& wrapper = {}) const
    {
       args.insert(args.end(), {"--clock=stepped", "--max-passes=300"});
+      return runExactly(cwd, args, extraEnvironment, wrapper);
+   }
+
+   /// The same with the arguments as they are.
+   ProgramResult runExactly(const std::string& cwd, const std::vector<std::string>& args,
+                            const std::vector<std::string>& extraEnvironment = {},
+                            const std::vector<std::string>& wrapper = {}) const
+   {
       RunningProgram program(args, environment(extraEnvironment), wrapper, cwd);
       EXPECT_TRUE(program.started());
       ProgramResult result;
@@ -422,6 +430,30 @@ TEST_F(LauncherProgram, RelativeUserDataAndFrameFoldersAreTakenFromWhereTheProgr
    EXPECT_EQ(2, refused.exitCode) << refused.out;
    EXPECT_TRUE(contains(refused.err, "cannot write frames to \"" + (dir / "ro") + "\"")) << refused.err;
    EXPECT_EQ("", refused.out);
+}
+
+// "korvane g --userdata --headless": the value was forgotten, and the next
+// option is not taken for it. The launcher stops as for a value missing at
+// the end of the line; a value glued on with "=" may start with "--".
+TEST_F(LauncherProgram, AForgottenValueDoesNotSwallowTheNextOption)
+{
+   dir.writeFile("g/main.cs", "function onExit() {}\nsaveGameDataToDevice(\"1\", \"runs\");\n"
+                              "echo(\"g main.cs ran\");\nquit();\n");
+   struct stat st;
+   ProgramResult missing = runExactly(dir.path(), {"g", "--headless", "--userdata"});
+   EXPECT_EQ(2, missing.exitCode) << missing.out;
+   EXPECT_EQ("korvane: --userdata needs a value\n", missing.err);
+
+   ProgramResult forgotten = run(dir.path(), {"g", "--userdata", "--headless"});
+   EXPECT_EQ(missing.exitCode, forgotten.exitCode) << forgotten.out;
+   EXPECT_EQ(missing.err, forgotten.err);
+   EXPECT_EQ("", forgotten.out);
+   EXPECT_NE(0, ::stat((dir / "--headless").c_str(), &st)) << "no folder is named after the option";
+
+   ProgramResult glued = run(dir.path(), {"g", "--userdata=--odd", "--headless"});
+   EXPECT_EQ(0, glued.exitCode) << glued.err;
+   EXPECT_TRUE(contains(glued.out, "g main.cs ran\n")) << glued.out;
+   EXPECT_EQ(0, ::stat((dir / "--odd/g/savedGameData.kvd").c_str(), &st)) << glued.out;
 }
 
 TEST_F(LauncherProgram, FramesThatCannotBeWrittenMakeAFailedRun)

@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "platform/platformFileIO.h"
+#include "platformLinux/childProcess.h"
 #include "platformLinux/consoleCapture.h"
 #include "platformLinux/testTempDir.h"
 
@@ -10,6 +11,7 @@
 #include <dirent.h>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,32 +44,11 @@ protected:
       return names;
    }
 
-   /// Runs body in a child process and returns what it wrote to its pipe and
-   /// how it ended.
+   /// Runs body in a child process and returns what it returned and how it
+   /// ended.
    template <class Body> std::string inChild(Body body, int* status = nullptr)
    {
-      int fds[2];
-      EXPECT_EQ(0, ::pipe(fds));
-      const pid_t pid = ::fork();
-      if (pid == 0)
-      {
-         ::close(fds[0]);
-         const std::string out = body();
-         (void)!::write(fds[1], out.data(), out.size());
-         ::_exit(0);
-      }
-      ::close(fds[1]);
-      std::string out;
-      char buffer[256];
-      ssize_t n;
-      while ((n = ::read(fds[0], buffer, sizeof(buffer))) > 0)
-         out.append(buffer, (size_t)n);
-      ::close(fds[0]);
-      int st = 0;
-      ::waitpid(pid, &st, 0);
-      if (status)
-         *status = st;
-      return out;
+      return FileTests::runInChild(body, status);
    }
 };
 
@@ -137,7 +118,7 @@ TEST_F(SavedData, AKillDuringASaveLeavesTheOldOrTheNewStore)
    {
       U32 stage;
       const char* expected;
-   } cases[] = {{0, "old"}, {1, "old"}, {2, "old"}, {3, "old"}, {4, "new"}};
+   } cases[] = {{0, "old"}, {1, "old"}, {2, "old"}, {3, "new"}};
    for (const Case& c : cases)
    {
       ASSERT_TRUE(Platform::saveGameData("progress", "old"));
@@ -162,6 +143,26 @@ TEST_F(SavedData, AKillDuringASaveLeavesTheOldOrTheNewStore)
    // A save after a kill clears what the killed one left behind.
    ASSERT_TRUE(Platform::saveGameData("progress", "final"));
    EXPECT_EQ(std::set<std::string>{"savedGameData.kvd"}, filesInDir());
+}
+
+TEST_F(SavedData, FilesOfTheUserBesideTheStoreSurviveASave)
+{
+   // Names a user may give copies of the store; none is a save's own.
+   const char* mine[] = {"savedGameData.kvd.backup", "savedGameData.kvd.v1copy", "savedGameData.kvd.tmp",
+                         "savedGameData.kvd.damaged"};
+   for (const char* name : mine)
+      mDir.writeFile(name, std::string("kept: ") + name);
+   ASSERT_TRUE(Platform::saveGameData("level", "3"));
+   ASSERT_TRUE(Platform::saveGameData("level", "4"));
+   std::set<std::string> expected(std::begin(mine), std::end(mine));
+   expected.insert("savedGameData.kvd");
+   EXPECT_EQ(expected, filesInDir());
+   for (const char* name : mine)
+      EXPECT_EQ(std::string("kept: ") + name, TestTempDir::readFile(mDir / name)) << name;
+   // The store stays readable by its owner alone.
+   struct stat st;
+   ASSERT_EQ(0, ::stat((mDir / "savedGameData.kvd").c_str(), &st));
+   EXPECT_EQ(0600u, st.st_mode & 0777u);
 }
 
 TEST_F(SavedData, ADamagedStoreIsReportedAndSetAside)

@@ -1,8 +1,7 @@
 #include "core/zip/zipArchive.h"
 
-#include <cstdio>
-
 #include "console/console.h"
+#include "core/atomicFileWriter.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
 #include "core/stringTable.h"
@@ -663,43 +662,34 @@ bool ZipArchive::rebuild()
 
    if (!mFilename)
       return false;
-   char newName[1024];
-   if ((U32)dSprintf(newName, sizeof(newName), "%s.new", mFilename) != dStrlen(mFilename) + 4)
-      return false;
-   FileStream output;
-   // Write mode empties a stale file an interrupted rebuild may have left.
-   if (!output.open(newName, FileStream::Write))
+   // A file of this rebuild's own beside the archive, made exclusively and
+   // held while it is written, replaces the archive only once it is whole:
+   // another process rebuilding the same archive meanwhile never writes
+   // into it.
+   AtomicFileWriter output;
+   if (!output.openChecked(mFilename))
    {
-      ZIP_VERBOSE_ERROR("ZipArchive::closeArchive - %s: Could not create %s", getArchiveName(), newName);
+      ZIP_VERBOSE_ERROR("ZipArchive::closeArchive - %s: Could not create a file beside it", getArchiveName());
       return false;
    }
    bool ok = writeRebuilt(&output);
-   ok = output.flush() && ok;
-   output.close();
-   if (!ok)
+   if (ok)
    {
-      dFileDelete(newName);
+      // The old file goes out of use before the new one takes its name;
+      // the rename replaces it in one step, so the archive is never missing.
+      if (mDiskStream)
+      {
+         mDiskStream->close();
+         delete mDiskStream;
+         mDiskStream = nullptr;
+      }
+      mStream = nullptr;
+      ok = output.commit();
+   }
+   if (!ok)
       ZIP_VERBOSE_ERROR("ZipArchive::closeArchive - %s: Could not write the archive; it is left as it was",
                         getArchiveName());
-      return false;
-   }
-
-   // The old file goes out of use before the new one takes its name; the
-   // rename replaces it in one step, so the archive is never missing.
-   if (mDiskStream)
-   {
-      mDiskStream->close();
-      delete mDiskStream;
-      mDiskStream = nullptr;
-   }
-   mStream = nullptr;
-   if (std::rename(newName, mFilename) != 0)
-   {
-      dFileDelete(newName);
-      ZIP_VERBOSE_ERROR("ZipArchive::closeArchive - %s: Could not replace the archive", getArchiveName());
-      return false;
-   }
-   return true;
+   return ok;
 }
 
 ZipArchive::RawCopy ZipArchive::copyRawMember(ZipEntry* entry, Stream* output)

@@ -13,8 +13,10 @@
 // Members written while the archive is open go to temporary files; closing
 // an archive opened for writing, or for reading and writing, writes the
 // whole file anew: the untouched members copied raw, then the new ones, then
-// the central directory. A read-write archive is rebuilt into "<name>.new",
-// which then replaces the archive in one rename.
+// the central directory. A read-write archive is rebuilt whole into a
+// temporary file of its own beside it (AtomicFileWriter), which then
+// replaces the archive in one rename; a rebuild that fails leaves the
+// archive as it was.
 //
 // Errors go to the console only while "$Pref::Zip::Verbose" is true, except
 // the refusal of AES-encrypted members, which always prints.

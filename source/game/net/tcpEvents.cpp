@@ -38,12 +38,11 @@ void DemoGame::processConnectedReceiveEvent(ConnectedReceiveEvent* event)
    }
 }
 
-void DemoGame::processConnectedNotifyEvent(ConnectedNotifyEvent* event)
+namespace
 {
-   TCPObject* object = TCPObject::find((NetSocket)event->tag);
-   if (!object)
-      return;
-   switch (event->state)
+void notifyObject(TCPObject* object, S32 state)
+{
+   switch (state)
    {
    case ConnectedNotifyEvent::DNSResolved:
       object->onDNSResolved();
@@ -63,4 +62,16 @@ void DemoGame::processConnectedNotifyEvent(ConnectedNotifyEvent* event)
    default:
       break;
    }
+}
+}
+
+void DemoGame::processConnectedNotifyEvent(ConnectedNotifyEvent* event)
+{
+   const NetSocket tag = (NetSocket)event->tag;
+   if (TCPObject* object = TCPObject::find(tag))
+      notifyObject(object, event->state);
+   // The socket's last event has been heard: its number may go now.
+   if (event->state == ConnectedNotifyEvent::DNSFailed || event->state == ConnectedNotifyEvent::ConnectFailed ||
+       event->state == ConnectedNotifyEvent::Disconnected)
+      Net::releaseEndedSocket(tag);
 }

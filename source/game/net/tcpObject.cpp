@@ -107,10 +107,15 @@ void TCPObject::listen(U16 port)
 
 void TCPObject::disconnect()
 {
-   // Only a socket the layer still holds: after a peer's close the layer has
-   // closed it already, and its number may belong to another socket by now.
+   // Only a socket the layer still holds: one whose end it has reported is
+   // closed by the layer, and its number then goes to other sockets.
    if (mTag != InvalidSocket && Net::isPolledSocket(mTag))
       Net::closeConnectTo(mTag);
+   forgetSocket();
+}
+
+void TCPObject::forgetSocket()
+{
    removeFromTable();
    mTag = InvalidSocket;
 }
@@ -130,6 +135,7 @@ void TCPObject::onDNSResolved()
 
 void TCPObject::onDNSFailed()
 {
+   forgetSocket();
    mState = Disconnected;
    Con::executef(this, 1, "onDNSFailed");
 }
@@ -142,6 +148,7 @@ void TCPObject::onConnected()
 
 void TCPObject::onConnectFailed()
 {
+   forgetSocket();
    mState = Disconnected;
    Con::executef(this, 1, "onConnectFailed");
 }
@@ -157,6 +164,7 @@ void TCPObject::onConnectionRequest(const NetAddress* address, NetSocket tag)
 
 void TCPObject::onDisconnect()
 {
+   forgetSocket();
    SimObjectPtr<TCPObject> alive(this);
    finishLastLine();
    if (!alive)

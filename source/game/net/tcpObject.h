@@ -13,8 +13,11 @@
 // longer one reaches onLine in pieces of that size, and every byte after a
 // piece is still split into lines. connect and listen close
 // a socket the object already holds, and an object only ever adopts a tag
-// the socket layer holds, so it never closes a descriptor that is not its
-// own.
+// the socket layer holds. When the layer reports the end of the socket
+// (the peer closed, the connection or its name lookup failed) the object
+// lets go of the tag, as disconnect does: the layer closes that socket once
+// the report has been handled, and its number then names other sockets. So
+// an object never sends to, nor closes, a socket that is not its own.
 
 #include "console/simBase.h"
 #include "platform/platformNet.h"
@@ -45,6 +48,8 @@ protected:
    void appendPartial(const U8* bytes, U32 count);
    /// The over-long line warning, once a connection.
    void warnLongLine();
+   /// Leaves the table and holds no tag; closes nothing.
+   void forgetSocket();
 
 public:
    enum State

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <set>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/fileStream.h"
 #include "core/memStream.h"
@@ -438,6 +442,81 @@ TEST_F(ZipArchiveTest, ReadWriteOnANonZipLeavesAValidEmptyZip)
    EXPECT_EQ(getU32(bytes, 0), 0x06054b50u);
    ZipArchive archive;
    EXPECT_TRUE(archive.openArchive(file.c_str()));
+}
+
+namespace
+{
+/// Set in a child process: its next read of a member's temporary file (a
+/// rebuild copying new members in, after the archive's own) stops it there.
+bool gStopAtMemberCopy = false;
+
+FILE* stopAtMemberCopy(const char* name, File::AccessMode mode)
+{
+   if (gStopAtMemberCopy && mode == File::Read && std::string(name).find("/kvb.") != std::string::npos)
+   {
+      gStopAtMemberCopy = false;
+      ::raise(SIGSTOP);
+   }
+   return File::defaultSystemOpen(name, mode);
+}
+}
+
+// Two processes rebuild one archive in read-write mode, one stopped half way
+// through while the other finishes: the archive ends up as one of them made
+// it, every member whole, and no rebuild's file is left beside it.
+TEST_F(ZipArchiveTest, TwoProcessesRebuildingOneArchiveLeaveOneWhole)
+{
+   const std::string file = path("shared.zip");
+   const std::string first = sampleBytes(20000, 3);
+   const std::string small = "added by the stopped process";
+   const std::string large = sampleBytes(300000, 4);
+   {
+      ZipArchive archive;
+      ASSERT_TRUE(archive.openArchive(file.c_str(), ZipArchive::Write));
+      ASSERT_TRUE(writeMember(archive, "first.bin", first));
+      ASSERT_TRUE(writeMember(archive, "notes.txt", "kept by both"));
+   }
+
+   const pid_t stopped = ::fork();
+   ASSERT_GE(stopped, 0);
+   if (stopped == 0)
+   {
+      ZipArchive archive;
+      if (!archive.openArchive(file.c_str(), ZipArchive::ReadWrite) || !writeMember(archive, "stopped.txt", small))
+         ::_exit(2);
+      gStopAtMemberCopy = true;
+      File::setSystemOpen(&stopAtMemberCopy);
+      archive.closeArchive();
+      ::_exit(0);
+   }
+   int status = 0;
+   ASSERT_EQ(stopped, ::waitpid(stopped, &status, WUNTRACED));
+   ASSERT_TRUE(WIFSTOPPED(status)) << "the rebuild failed before its stop: " << status;
+
+   {
+      ZipArchive archive;
+      ASSERT_TRUE(archive.openArchive(file.c_str(), ZipArchive::ReadWrite));
+      ASSERT_TRUE(writeMember(archive, "finished.bin", large));
+   }
+   ::kill(stopped, SIGCONT);
+   ASSERT_EQ(stopped, ::waitpid(stopped, &status, 0));
+   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+   ZipArchive archive;
+   ASSERT_TRUE(archive.openArchive(file.c_str())) << "the archive no longer opens";
+   std::string bytes;
+   ASSERT_EQ(3u, archive.getEntryCount());
+   ASSERT_TRUE(readMember(archive, "first.bin", bytes));
+   EXPECT_TRUE(bytes == first);
+   ASSERT_TRUE(readMember(archive, "notes.txt", bytes));
+   EXPECT_EQ("kept by both", bytes);
+   const bool stoppedOne = archive.findFileInfo("stopped.txt") != nullptr;
+   ASSERT_TRUE(readMember(archive, stoppedOne ? "stopped.txt" : "finished.bin", bytes));
+   EXPECT_TRUE(bytes == (stoppedOne ? small : large));
+   EXPECT_TRUE(unzipAccepts(file));
+   const std::vector<std::string> names = filesStartingWith(mTemp.path(), "");
+   EXPECT_EQ((std::set<std::string>{".", "..", "shared.zip", "tmp"}), std::set<std::string>(names.begin(), names.end()))
+      << "a rebuild's file is left beside the archive";
 }
 
 //============================================================================= member life cycle

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
@@ -177,6 +178,19 @@ protected:
          if (text == line)
             return true;
       return false;
+   }
+
+   /// What a peer of the test reads, while main-loop passes run, up to its
+   /// first line end or the end of the connection (then eof is set).
+   std::string readLine(int fd, bool& eof)
+   {
+      std::string got;
+      eof = false;
+      pump([&] {
+         got += readSome(fd, eof);
+         return got.find('\n') != std::string::npos || eof;
+      });
+      return got;
    }
 };
 }
@@ -485,4 +499,168 @@ TEST_F(TcpObjectTest, AdoptionTakesOnlyTheLayersSockets)
 
    receive(FakeTag + 1, "nobody\n");
    EXPECT_TRUE(has(capture, "Got bad connected receive event."));
+}
+
+namespace
+{
+/// A client socket of the test's own; made before it connects, so its
+/// number is taken early and a socket number the engine frees stays free.
+struct TestClient
+{
+   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+   ~TestClient() { close(); }
+   bool connectTo(U16 port)
+   {
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_port = htons(port);
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      return ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
+   }
+   void say(const std::string& text) { ::send(fd, text.data(), text.size(), MSG_NOSIGNAL); }
+   /// Ends the connection but keeps the number, so it is not the one the
+   /// system hands out next.
+   void hangUp() { ::shutdown(fd, SHUT_RDWR); }
+   void close()
+   {
+      if (fd >= 0)
+         ::close(fd);
+      fd = -1;
+   }
+};
+
+/// Descriptors held open so that every number below `above` is taken: the
+/// next number the system frees is then the one it hands out next.
+struct LowNumbersTaken
+{
+   std::vector<int> fds;
+   explicit LowNumbersTaken(int above)
+   {
+      for (int fd = ::open("/dev/null", O_RDONLY); fd >= 0; fd = ::open("/dev/null", O_RDONLY))
+      {
+         if (fd >= above)
+         {
+            ::close(fd);
+            break;
+         }
+         fds.push_back(fd);
+      }
+   }
+   ~LowNumbersTaken()
+   {
+      for (int fd : fds)
+         ::close(fd);
+   }
+};
+
+const char* sHubScript = "function Hub::onConnectRequest(%this, %address, %tag)"
+                         "{ $hubCount++; $hubTag[$hubCount] = %tag; %name = \"Client\" @ $hubCount;"
+                         "  new TCPObject(%name, %tag); }"
+                         "function Client1::onLine(%this, %line) { echo(\"1[\" @ %line @ \"]\"); }"
+                         "function Client1::onDisconnect(%this) { echo(\"1 disconnect\"); }"
+                         "function Client2::onLine(%this, %line) { echo(\"2[\" @ %line @ \"]\"); }"
+                         "function Client2::onDisconnect(%this) { echo(\"2 disconnect\"); }"
+                         "$hubCount = 0;";
+}
+
+// A listener adopts client 1, which sends a line and closes; client 2 is
+// adopted next, often on the number client 1's socket had. The object of
+// the closed connection then holds no socket: what it sends reaches
+// nobody, and deleting it leaves client 2's connection alone.
+TEST_F(TcpObjectTest, AnObjectWhosePeerClosedLetsGoOfItsSocketNumber)
+{
+   Con::evaluate(sHubScript, false, nullptr);
+   TCPObject* hub = makeTrace("Hub");
+   hub->listen(0);
+   ASSERT_NE(InvalidSocket, hub->getTag());
+   const U16 port = localPort(hub->getTag());
+   TestClient first, second;
+   ConsoleCapture capture;
+
+   ASSERT_TRUE(first.connectTo(port));
+   ASSERT_TRUE(pump([&] { return Sim::findObject("Client1") != nullptr; }));
+   TCPObject* one = dynamic_cast<TCPObject*>(Sim::findObject("Client1"));
+   ASSERT_NE(nullptr, one);
+   first.say("only line\n");
+   first.hangUp();
+   ASSERT_TRUE(pump([&] { return has(capture, "1 disconnect"); }));
+   EXPECT_TRUE(has(capture, "1[only line]"));
+   EXPECT_EQ(InvalidSocket, one->getTag());
+   EXPECT_EQ(TCPObject::Disconnected, one->getState());
+
+   ASSERT_TRUE(second.connectTo(port));
+   ASSERT_TRUE(pump([&] { return Sim::findObject("Client2") != nullptr; }));
+   const bool numberReused = !dStrcmp(Con::getVariable("$hubTag1"), Con::getVariable("$hubTag2"));
+
+   // Data goes only to its own peer.
+   Con::evaluate("Client1.send(\"SECRET-FOR-CLIENT-1\\r\\n\"); Client2.send(\"for two\\n\");", false, nullptr);
+   bool eof = false;
+   EXPECT_EQ("for two\n", readLine(second.fd, eof)) << "socket number reused: " << numberReused;
+
+   // Deleting the dead object leaves the live connection open and quiet.
+   Con::evaluate("Client1.delete();", false, nullptr);
+   for (int i = 0; i < 5; i++)
+   {
+      Net::process();
+      game.processEvents();
+   }
+   EXPECT_EQ("", readSome(second.fd, eof));
+   EXPECT_FALSE(eof) << "client 2's connection was closed; socket number reused: " << numberReused;
+   second.say("still here\n");
+   ASSERT_TRUE(pump([&] { return has(capture, "2[still here]") || has(capture, "2 disconnect"); }));
+   EXPECT_TRUE(has(capture, "2[still here]"));
+   Con::evaluate("Client2.send(\"bye\\n\");", false, nullptr);
+   EXPECT_EQ("bye\n", readLine(second.fd, eof));
+   EXPECT_FALSE(has(capture, "2 disconnect"));
+
+   second.hangUp();
+   ASSERT_TRUE(pump([&] { return has(capture, "2 disconnect"); }));
+   hub->deleteObject();
+}
+
+// The socket layer finds a peer's close and a new connection in one pass,
+// and script runs before the game has heard of the close (an earlier event
+// of the pass, the remote debugger). The closed connection's number must
+// not be handed to the new one meanwhile: the old object still names it.
+TEST_F(TcpObjectTest, AClosedSocketsNumberIsNotReusedBeforeItsObjectHasHeard)
+{
+   Con::evaluate(sHubScript, false, nullptr);
+   TestListener peer;
+   TCPObject* out = makeTrace("Out");
+   ConsoleCapture capture;
+   out->connect(peer.address().c_str());
+   ASSERT_TRUE(pump([&] { return out->getState() == TCPObject::Connected; }));
+   int outPeer = ::accept(peer.fd, nullptr, nullptr);
+   ASSERT_GE(outPeer, 0);
+
+   // Listening after the connection was made: the layer polls it later in
+   // each pass, so it accepts after it has found the close.
+   TCPObject* hub = makeTrace("Hub");
+   hub->listen(0);
+   ASSERT_NE(InvalidSocket, hub->getTag());
+   TestClient client;
+   const NetSocket closing = out->getTag();
+   LowNumbersTaken low(closing);
+
+   ::close(outPeer);
+   ASSERT_TRUE(client.connectTo(localPort(hub->getTag())));
+   Platform::sleep(50);
+   Net::process();
+   // Before the game hears of the pass: the old object sends, then goes.
+   Con::evaluate("Out.send(\"SECRET-FOR-OUT\\n\"); Out.delete();", false, nullptr);
+   game.processEvents();
+   ASSERT_TRUE(pump([&] { return Sim::findObject("Client1") != nullptr; }));
+
+   Con::evaluate("Client1.send(\"welcome\\n\");", false, nullptr);
+   bool eof = false;
+   EXPECT_EQ("welcome\n", readLine(client.fd, eof))
+      << "accepted as " << Con::getVariable("$hubTag1") << ", closed " << closing;
+   client.say("hello\n");
+   ASSERT_TRUE(pump([&] { return has(capture, "1[hello]") || has(capture, "1 disconnect"); }));
+   EXPECT_TRUE(has(capture, "1[hello]"));
+   EXPECT_FALSE(has(capture, "1 disconnect"));
+
+   client.hangUp();
+   ASSERT_TRUE(pump([&] { return has(capture, "1 disconnect"); }));
+   hub->deleteObject();
 }
