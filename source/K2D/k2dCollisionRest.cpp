@@ -9,9 +9,9 @@
 
 namespace
 {
-/// Passes over the contacts of one body: each contact's own points are
-/// solved exactly, the contacts against each other by repetition.
-const U32 Passes = 6;
+/// Below this an impulse (per unit mass, in units/s) changes nothing worth
+/// another pass.
+const F32 Settled = 1e-5f;
 
 inline bool canMove(const k2dPhysics& body)
 {
@@ -90,7 +90,7 @@ bool k2dRestingContacts::add(const k2dRest& rest)
    return true;
 }
 
-void k2dRestingContacts::solve()
+void k2dRestingContacts::solve(U32 passes)
 {
    if (mCount == 0 || !canMove(mBody))
       return;
@@ -99,7 +99,7 @@ void k2dRestingContacts::solve()
    if (mBody.getCollisionResponseMode() != k2dPhysics::RIGID)
    {
       // The part of the approach along each normal goes; nothing turns.
-      for (U32 pass = 0; pass < Passes; ++pass)
+      for (U32 pass = 0; pass < passes; ++pass)
          for (U32 r = 0; r < mCount; ++r)
          {
             const k2dRest& rest = mRests[r].rest;
@@ -116,7 +116,11 @@ void k2dRestingContacts::solve()
    const F32 mu = mBody.getDynamicFriction();
    F32 w = toRadians(mBody.getGrossAngularVelocity());
 
-   for (U32 pass = 0; pass < Passes; ++pass)
+   // Each contact's own points are solved exactly, the contacts against
+   // each other by repetition, until a pass changes nothing worth another.
+   for (U32 pass = 0; pass < passes; ++pass)
+   {
+      F32 change = 0.0f;
       for (U32 r = 0; r < mCount; ++r)
       {
          Entry& entry = mRests[r];
@@ -130,9 +134,12 @@ void k2dRestingContacts::solve()
          F32 wo = reacting ? toRadians(reacting->getGrossAngularVelocity()) : rest.otherAngular;
          const F32 imo = reacting ? reacting->getInverseMass() : 0.0f;
          const F32 iio = reacting ? reacting->getInverseInertialMoment() : 0.0f;
+         const k2dVector voStart = vo;
+         const F32 woStart = wo;
          // An impulse on the resting body at its arm, and its opposite on
          // the reacting body at the other arm.
          auto apply = [&](const k2dVector& arm, const k2dVector& otherArm, const k2dVector& impulse) {
+            change += mFabs(impulse.x) + mFabs(impulse.y);
             v += impulse * im;
             w -= ii * k2dCross(arm, impulse);
             vo -= impulse * imo;
@@ -216,12 +223,15 @@ void k2dRestingContacts::solve()
                entry.pressing[0] = total;
             }
          }
-         if (reacting)
+         if (reacting && (vo != voStart || wo != woStart))
          {
             reacting->setGrossLinearVelocity(vo);
             reacting->setGrossAngularVelocity(toDegrees(wo));
          }
       }
+      if (change * im < Settled)
+         break;
+   }
    mBody.setGrossLinearVelocity(v);
    mBody.setGrossAngularVelocity(toDegrees(w));
 }
@@ -304,7 +314,8 @@ bool k2dRestingStage::settlePass(const Vector<U8>& skip)
          }
          const k2dVector linear = body.getGrossLinearVelocity();
          const F32 angular = body.getGrossAngularVelocity();
-         rests.solve();
+         // The passes of the stage solve the contacts against each other.
+         rests.solve(2);
          if ((body.getGrossLinearVelocity() - linear).lenSquared() > 1e-8f ||
              mFabs(body.getGrossAngularVelocity() - angular) > 1e-4f)
             changed = true;

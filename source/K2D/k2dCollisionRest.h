@@ -52,8 +52,10 @@ public:
    U32 size() const { return mCount; }
    const k2dRest& get(U32 i) const { return mRests[i].rest; }
 
-   /// Solves the contacts together and sets the body's velocities.
-   void solve();
+   /// Solves the contacts together and sets the body's velocities (and
+   /// those of the bodies that take the reaction), in at most the given
+   /// number of passes over them.
+   void solve(U32 passes = 6);
 
 private:
    struct Entry
