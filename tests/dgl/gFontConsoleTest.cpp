@@ -277,13 +277,18 @@ TEST_F(FontCacheFileTest, AKilledWriteLeavesTheOldCacheOrTheNewWhole)
    ASSERT_EQ(968, glyphsIn(fewBytes));
    ASSERT_EQ(2968, glyphsIn(manyBytes));
 
-   // Kills at random points over about four writes.
-   const long range = (long)std::chrono::duration_cast<std::chrono::microseconds>(writeTime).count() * 4 + 1;
+   // Kills at random points over about four writes. A loaded machine can
+   // slow the writes after they were timed, so the span widens every 20
+   // rounds until both fonts have been met (kills that fell during the
+   // writes), up to 200 rounds.
+   long range = (long)std::chrono::duration_cast<std::chrono::microseconds>(writeTime).count() * 4 + 1;
    std::mt19937 random(20260114);
    U32 few = 0;
    U32 many = 0;
-   for (U32 round = 0; round < 40; round++)
+   for (U32 round = 0; round < 200 && (round < 40 || few == 0 || many == 0); round++)
    {
+      if (round >= 40 && round % 20 == 0)
+         range *= 2;
       ASSERT_TRUE(FileTests::killLoopAtRandom(random, range, [] {
          duplicate("Many");
          duplicate("Few");
