@@ -518,14 +518,6 @@ bool k2dSceneObject::getCanSolveAsDestination() const
           mFabs(mPhysics.getMass()) >= 0.0001f;
 }
 
-/// Whether a motion sweeps no farther along either axis than another, the
-/// same way: the area it sweeps lies within the other's.
-static bool sweepsWithin(const k2dVector& motion, const k2dVector& other)
-{
-   auto within = [](F32 a, F32 b) { return a == 0.0f || (b > 0.0f ? a > 0.0f && a <= b : a < 0.0f && a >= b); };
-   return within(motion.x, other.x) && within(motion.y, other.y);
-}
-
 /// The order in which a stepping body meets its collisions: overlaps
 /// first, deepest first, then contacts by the time they were found at (so
 /// that of several contacts reported at time 0 the one truly met first is
@@ -545,28 +537,15 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
    // Contacts the body rests on are answered here and passed over for the
    // rest of the step; a few rounds find the ones after them.
    const U32 rounds = stepping ? 4 : 2;
-   // The candidates of a round serve the next while the body has not moved
-   // and its motion sweeps no more than before (a contact it rests on only
-   // takes motion away).
-   RectF area;
-   k2dVector searchedAt, searchedWith;
-   bool searched = false;
    for (U32 round = 0; round < rounds; ++round)
    {
       status.mCollided = false;
       status.mHandled = false;
-      const k2dVector at = mPhysics.getPosition();
-      const k2dVector with = mPhysics.getGrossLinearVelocity();
-      if (!searched || at != searchedAt || !sweepsWithin(with, searchedWith) || mPhysics.getForwardMovementOnly())
-      {
-         mPotentialCollisionObjects.clear();
-         if (!container || !container->findPotentialCollisions(this, elapsedTime, &addCandidate,
-                                                                &mPotentialCollisionObjects, area))
-            break;
-         searched = true;
-         searchedAt = at;
-         searchedWith = with;
-      }
+      mPotentialCollisionObjects.clear();
+      RectF area;
+      if (!container || !container->findPotentialCollisions(this, elapsedTime, &addCandidate,
+                                                             &mPotentialCollisionObjects, area))
+         break;
       mCollisionStatusList.clear();
       status.mSrcObject = this;
       status.mSrcPhysics = &mPhysics;
