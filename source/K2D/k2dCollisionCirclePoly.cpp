@@ -44,13 +44,22 @@ bool k2dPolygonCircleIntersect(const k2dVector& polyPosition, const k2dVector* o
 
    const F32 radius = mSqrt(radiusSquared);
    k2dVector n = closest - q;
+   k2dVector normal;
    if (n.len() > 0.0f)
+   {
       n = k2dScaledTo(n, radius);
+      // Out of the polygon, from the nearest point of its boundary. Taken
+      // from the centre's side of that point rather than from the two
+      // contact points, which lie within rounding of each other when the
+      // circle only touches.
+      normal = k2dUnit(inside ? closest - q : q - closest);
+   }
    else
    {
       // The centre lies on the boundary: the edge's outward normal (inward
       // for the point itself) gives the direction; a lone point pushes up.
       n = edgeNormal.len() > 0.0f ? k2dScaledTo(edgeNormal, radius) : k2dVector(0.0f, -radius);
+      normal = k2dUnit(n);
    }
    const k2dVector circleContact = polyPosition + (inside ? q - n : q + n);
    const k2dVector polyContact = polyPosition + closest;
@@ -58,7 +67,8 @@ bool k2dPolygonCircleIntersect(const k2dVector& polyPosition, const k2dVector* o
    status.mDstContacts[0] = polyContact;
    status.mContactCount = 1;
    status.mCollisionTimeNorm = 0.0f;
-   status.mCollisionNormal = k2dUnit(polyContact - circleContact);
+   status.mContactTime = 0.0f;
+   status.mCollisionNormal = normal;
    status.mCollided = true;
    const F32 depth = (polyContact - circleContact).len();
    if (depth < 0.001f)
@@ -98,7 +108,7 @@ bool k2dSweptCircleEdgeVertexIntersect(const k2dVector& polyPosition, const k2dV
       const double ww = wx * wx + wy * wy;
       const double mw = mx * wx + my * wy;
       double root;
-      if (k2dLowestRootOf<double>(mm, -2.0 * mw, ww - r2, e, root))
+      if (k2dFirstContactRootOf<double>(mm, -2.0 * mw, ww - r2, e, root))
       {
          e = root;
          contact = p;
@@ -118,8 +128,8 @@ bool k2dSweptCircleEdgeVertexIntersect(const k2dVector& polyPosition, const k2dV
          continue;
       const double c1 = ex * mx + ey * my;
       const double c3 = ex * wx + ey * wy;
-      if (k2dLowestRootOf<double>(c1 * c1 - mm * c2, -2.0 * c1 * c3 + 2.0 * mw * c2, c3 * c3 + (r2 - ww) * c2, e,
-                                  root))
+      if (k2dFirstContactRootOf<double>(c1 * c1 - mm * c2, -2.0 * c1 * c3 + 2.0 * mw * c2,
+                                        c3 * c3 + (r2 - ww) * c2, e, root))
       {
          const double s = c1 * root - c3;
          // Within the tolerance of the edge's ends (equal within 0.0001 counts).
@@ -139,6 +149,7 @@ bool k2dSweptCircleEdgeVertexIntersect(const k2dVector& polyPosition, const k2dV
    status.mContactCount = 1;
    status.mCollisionNormal = k2dUnit(normal);
    const F32 fraction = (F32)e;
+   status.mContactTime = fraction * status.mFullTimeStep;
    if (fraction * status.mFullTimeStep < 0.001f)
    {
       status.mCollisionTimeReal = 0.0f;
@@ -161,7 +172,8 @@ bool k2dPhysics::sweptCircleToPolyCollision(F32 dt, cCollisionStatus& status)
    const k2dPhysics& poly = *status.mDstPhysics;
    const k2dVector q = circle.mPosition - poly.mPosition;
    // Only the source circle's own motion is swept: a polygon moving onto a
-   // still circle is found by the polygon's own test, not by this one.
+   // still circle is found by the polygon's own test, not by this one (a
+   // destination that keeps still changes nothing here).
    const k2dVector m = circle.mGrossLinearVelocity * dt;
    if (k2dSweepStaysApart(q, m, poly.mCollisionPolyReach + circle.mCollisionCircleRadius))
       return false;
@@ -178,8 +190,10 @@ bool k2dPhysics::sweptPolyToCircleCollision(F32 dt, cCollisionStatus& status)
    const k2dPhysics& poly = *status.mSrcPhysics;
    const k2dPhysics& circle = *status.mDstPhysics;
    const k2dVector q = circle.mPosition - poly.mPosition;
-   // The circle's motion relative to the polygon.
-   const k2dVector m = (circle.mGrossLinearVelocity - poly.mGrossLinearVelocity) * dt;
+   // The circle's motion relative to the polygon (the polygon's own
+   // motion, reversed, when the circle keeps still).
+   const k2dVector circleVelocity = status.mDstStill ? k2dVector(0.0f, 0.0f) : circle.mGrossLinearVelocity;
+   const k2dVector m = (circleVelocity - poly.mGrossLinearVelocity) * dt;
    if (k2dSweepStaysApart(q, m, poly.mCollisionPolyReach + circle.mCollisionCircleRadius))
       return false;
    const k2dPolyOffsets offsets(poly);

@@ -108,7 +108,8 @@ bool k2dPhysics::sweptCircleToCircleCollision(F32 dt, cCollisionStatus& status)
    const k2dVector& ps = src.mPosition;
    const k2dVector& pd = dst.mPosition;
    const k2dVector& vs = src.mGrossLinearVelocity;
-   const k2dVector& vd = dst.mGrossLinearVelocity;
+   // A destination that keeps still leaves its velocity out of the sweep.
+   const k2dVector vd = status.mDstStill ? k2dVector(0.0f, 0.0f) : dst.mGrossLinearVelocity;
    const F32 rs = src.mCollisionCircleRadius;
    const F32 rd = dst.mCollisionCircleRadius;
 
@@ -140,6 +141,7 @@ bool k2dPhysics::sweptCircleToCircleCollision(F32 dt, cCollisionStatus& status)
       status.mCollisionNormal = k2dUnit(n);
       status.mCollisionTimeNorm = 0.0f;
       status.mCollisionTimeReal = -gap;
+      status.mContactTime = 0.0f;
       status.mOverlapped = true;
       status.mCollided = true;
       return true;
@@ -157,7 +159,10 @@ bool k2dPhysics::sweptCircleToCircleCollision(F32 dt, cCollisionStatus& status)
    const F32 r2 = r * r;
    if (k2dIsGreaterEqual(q, r2))
       return false;
-   const F32 s = p - mSqrt(r2 - q);
+   // Circles that touch (within rounding) meet at once, not behind.
+   F32 s = p - mSqrt(r2 - q);
+   if (s < 0.0f)
+      s = 0.0f;
    if (motion < s)
       return false;
 
@@ -170,6 +175,7 @@ bool k2dPhysics::sweptCircleToCircleCollision(F32 dt, cCollisionStatus& status)
    status.mDstContacts[0] = pd2 + k2dScaledTo(ps2 - pd2, rd);
    status.mCollisionNormal = k2dUnit(ps2 - pd2);
    status.mContactCount = 1;
+   status.mContactTime = t;
    if (k2dIsGreaterEqual(t, 0.0f) && t < 0.001f)
    {
       status.mCollisionTimeReal = 0.0f;
@@ -199,6 +205,7 @@ void k2dPhysics::reverseCollisionStatus(const cCollisionStatus& source, cCollisi
    out.mCollisionTimeReal = source.mCollisionTimeReal;
    out.mFullTimeStep = source.mFullTimeStep;
    out.mContactCount = source.mContactCount;
+   out.mContactTime = source.mContactTime;
    for (U32 i = 0; i < 2; i++)
    {
       out.mSrcContacts[i] = source.mDstContacts[i];

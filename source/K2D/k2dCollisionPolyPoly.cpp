@@ -46,8 +46,14 @@ struct PolyPair
    F32 dt;
 
    /// The axis value: a time of first touch when the intervals approach, a
-   /// negative depth when they overlap now. False when the axis separates.
-   bool checkIntervalIntersection(const k2dVector& axis, F32& value) const
+   /// negative depth when they overlap now (overlap set). False when the
+   /// axis separates the bodies over the step.
+   ///
+   /// Intervals within the tolerance of each other touch: when they
+   /// approach, they meet at the start of the step (time 0, never the time
+   /// at which they would part again on the far side); when they part or
+   /// move side by side, the axis separates them.
+   bool checkIntervalIntersection(const k2dVector& axis, F32& value, bool& overlap, F32& side) const
    {
       F32 srcLo, srcHi, dstLo, dstHi;
       calculateInterval(src, srcCount, axis ^ orientation, srcLo, srcHi);
@@ -57,30 +63,40 @@ struct PolyPair
       calculateInterval(dst, dstCount, axis, dstLo, dstHi);
       const F32 g0 = srcLo - dstHi;
       const F32 g1 = dstLo - srcHi;
-      if (g0 <= -0.0001f && g1 <= -0.0001f)
+      // The tolerance is a distance along the unit axis.
+      const F32 length = axis.len();
+      const F32 tolerance = 0.0001f * length;
+      if (g0 <= -tolerance && g1 <= -tolerance)
       {
          value = g0 > g1 ? g0 : g1;
+         overlap = true;
          return true;
       }
+      overlap = false;
       const F32 v = k2dDot(velocity, axis);
-      if (mFabs(v) < 0.0001f)
+      if (mFabs(v) < 0.0001f * length)
          return false;
       const F32 t0 = -g0 / v;
       const F32 t1 = g1 / v;
-      const F32 lo = t0 < t1 ? t0 : t1;
-      const F32 hi = t0 < t1 ? t1 : t0;
-      // Kept as scenes expect it: a contact due within 0.0001 s, or an axis
-      // already touching within the tolerance, does not pass here; the pair
-      // is then resolved as an overlap on the next tick.
-      value = lo > 0.0f ? lo : hi;
-      return value >= 0.0001f && value <= dt;
+      const F32 entry = t0 < t1 ? t0 : t1;
+      const F32 exit = t0 < t1 ? t1 : t0;
+      // Parting (or parted): the intervals leave each other within the
+      // tolerance, or already have.
+      if (exit * mFabs(v) <= tolerance)
+         return false;
+      if (entry > dt)
+         return false;
+      value = entry > 0.0f ? entry : 0.0f;
+      // The source comes from the side it moves away from.
+      side = v < 0.0f ? 1.0f : -1.0f;
+      return true;
    }
 };
 
 /// The body's vertices nearest along the direction (world), in world space
 /// at time t; at most two kept, the ones spanning the widest tangent range.
 U32 findSupportPoints(const k2dVector* vertices, U32 count, const k2dVector& position, const k2dVector& velocity,
-                      const k2dMatrix& rotation, const k2dVector& direction, F32 t, k2dVector* out)
+                      const k2dMatrix& rotation, const k2dVector& direction, F32 t, F32 tolerance, k2dVector* out)
 {
    const k2dVector local = direction ^ rotation;
    F32 projections[MaxVertices];
@@ -96,7 +112,7 @@ U32 findSupportPoints(const k2dVector* vertices, U32 count, const k2dVector& pos
    F32 tangent[2] = {0.0f, 0.0f};
    for (U32 i = 0; i < count; i++)
    {
-      if (!(projections[i] < lowest + 0.001f))
+      if (!(projections[i] < lowest + tolerance))
          continue;
       const k2dVector point = moved + vertices[i] * rotation;
       const F32 tau = direction.x * point.y - direction.y * point.x;
@@ -146,8 +162,9 @@ inline void orderByTangent(const k2dVector& n, k2dVector* points, U32 count, F32
    }
 }
 
-bool findContactPoints(const k2dPhysics& src, const k2dPhysics& dst, const k2dVector& normal, F32 t,
-                       k2dPhysics::cCollisionStatus& status)
+bool findContactPoints(const k2dPhysics& src, const k2dPhysics& dst, const k2dVector& dstVelocity,
+                       const k2dVector& normal, F32 t, k2dPhysics::cCollisionStatus& status,
+                       F32 srcTolerance = 0.001f, F32 dstTolerance = 0.001f)
 {
    k2dVector srcPoints[2];
    k2dVector dstPoints[2];
@@ -155,10 +172,9 @@ bool findContactPoints(const k2dPhysics& src, const k2dPhysics& dst, const k2dVe
    const Vector<k2dVector>& dstLocal = dst.getCollisionPolyLocal();
    const U32 srcCount = findSupportPoints(srcLocal.address(), srcLocal.size(), src.getPosition(),
                                           src.getGrossLinearVelocity(), src.getRotationMatrix(), normal, t,
-                                          srcPoints);
-   const U32 dstCount = findSupportPoints(dstLocal.address(), dstLocal.size(), dst.getPosition(),
-                                          dst.getGrossLinearVelocity(), dst.getRotationMatrix(), -normal, t,
-                                          dstPoints);
+                                          srcTolerance, srcPoints);
+   const U32 dstCount = findSupportPoints(dstLocal.address(), dstLocal.size(), dst.getPosition(), dstVelocity,
+                                          dst.getRotationMatrix(), -normal, t, dstTolerance, dstPoints);
    if (srcCount == 0 || dstCount == 0)
       return false;
    if (srcCount == 1 && dstCount == 1)
@@ -226,8 +242,12 @@ bool k2dPhysics::sweptPolyToPolyCollision(F32 dt, cCollisionStatus& status)
    if (srcCount == 0 || dstCount == 0 || srcCount > MaxVertices || dstCount > MaxVertices)
       return false;
 
+   // A destination that keeps still leaves its velocity out of the sweep.
+   const k2dVector dstVelocity = status.mDstStill ? k2dVector(0.0f, 0.0f) : dst.mGrossLinearVelocity;
+   const k2dVector relative = src.mGrossLinearVelocity - dstVelocity;
+
    // Bodies whose bounding circles never come near cannot meet.
-   if (k2dSweepStaysApart(src.mPosition - dst.mPosition, (src.mGrossLinearVelocity - dst.mGrossLinearVelocity) * dt,
+   if (k2dSweepStaysApart(src.mPosition - dst.mPosition, relative * dt,
                           src.mCollisionPolyReach + dst.mCollisionPolyReach))
       return false;
 
@@ -239,19 +259,21 @@ bool k2dPhysics::sweptPolyToPolyCollision(F32 dt, cCollisionStatus& status)
    // Source frame to world, then world to destination frame.
    pair.orientation = dst.mInverseRotationMatrix ^ src.mInverseRotationMatrix;
    pair.offset = (src.mPosition - dst.mPosition) ^ dst.mRotationMatrix;
-   pair.velocity = (src.mGrossLinearVelocity - dst.mGrossLinearVelocity) ^ dst.mRotationMatrix;
+   pair.velocity = relative ^ dst.mRotationMatrix;
    pair.dt = dt;
 
    // Scratch on the stack, left unconstructed: only the axes added are read.
    k2dScratchVectors<MaxAxes> axisScratch;
    k2dVector* const axes = axisScratch.data();
    F32 values[MaxAxes];
+   F32 sides[MaxAxes];
+   bool overlaps[MaxAxes];
    U32 axisCount = 0;
    // Adds the axis and tests it; zero-length axes (repeated vertices) are skipped.
    auto test = [&](const k2dVector& axis) -> bool {
       if (axis.x == 0.0f && axis.y == 0.0f)
          return true;
-      if (!pair.checkIntervalIntersection(axis, values[axisCount]))
+      if (!pair.checkIntervalIntersection(axis, values[axisCount], overlaps[axisCount], sides[axisCount]))
          return false;
       axisScratch.set(axisCount++, axis);
       return true;
@@ -278,14 +300,15 @@ bool k2dPhysics::sweptPolyToPolyCollision(F32 dt, cCollisionStatus& status)
    if (axisCount == 0)
       return false;
 
-   // The last axis to start touching; when every axis overlaps, the least
-   // penetration per unit of axis length.
+   // The last axis to start touching (the first of equal times); when
+   // every axis overlaps, the least penetration per unit of axis length.
    S32 best = -1;
    for (U32 i = 0; i < axisCount; i++)
-      if (values[i] > 0.0f && (best < 0 || values[i] > values[best]))
+      if (!overlaps[i] && (best < 0 || values[i] > values[best]))
          best = (S32)i;
    F32 time = 0.0f;
-   if (best >= 0)
+   const bool overlapped = best < 0;
+   if (!overlapped)
       time = values[best];
    else
    {
@@ -300,20 +323,54 @@ bool k2dPhysics::sweptPolyToPolyCollision(F32 dt, cCollisionStatus& status)
       }
    }
 
-   if (time >= 0.0f && time <= 0.001f)
+   const F32 contactTime = overlapped ? 0.0f : time;
+   if (!overlapped && time <= 0.001f)
       time = 0.0f;
    status.mCollisionTimeReal = time;
    status.mCollisionTimeNorm = dt > 0.0f ? time / dt : 0.0f;
-   status.mOverlapped = time < 0.0f;
+   status.mOverlapped = overlapped;
+   status.mContactTime = contactTime;
    k2dVector normal = k2dUnit(axes[best] * dst.mRotationMatrix);
-   const k2dVector between = (src.mPosition + centroidOffset(s, srcCount, src.mRotationMatrix)) -
-                             (dst.mPosition + centroidOffset(d, dstCount, dst.mRotationMatrix));
-   if (k2dDot(between, normal) < 0.0f)
-      normal = -normal;
+   if (overlapped)
+   {
+      const k2dVector between = (src.mPosition + centroidOffset(s, srcCount, src.mRotationMatrix)) -
+                                (dst.mPosition + centroidOffset(d, dstCount, dst.mRotationMatrix));
+      if (k2dDot(between, normal) < 0.0f)
+         normal = -normal;
+   }
+   else
+      normal *= sides[best];
    status.mCollisionNormal = normal;
 
-   if (!findContactPoints(src, dst, normal, time, status))
+   if (!findContactPoints(src, dst, dstVelocity, normal, overlapped ? time : contactTime, status))
       return false;
    status.mCollided = true;
+   return true;
+}
+
+bool k2dPhysics::findRestingContacts(cCollisionStatus& status)
+{
+   const k2dPhysics& src = *status.mSrcPhysics;
+   const k2dPhysics& dst = *status.mDstPhysics;
+   // Polygons on both sides: the record's shapes come from the polygon test.
+   const auto polygonal = [](eCollisionDetection mode) { return mode == POLYGON || mode == FULL; };
+   if (!polygonal(src.mCollisionDetectionMode) || !polygonal(dst.mCollisionDetectionMode) ||
+       src.mCollisionPolyLocal.size() < 2 || dst.mCollisionPolyLocal.size() < 2)
+      return false;
+   // A face lying on another within a small tilt rests on both its ends: the
+   // end that does not quite touch yet is a contact still to close. The
+   // tolerance grows with the bodies, as a tilt shows more over a longer face.
+   const F32 srcTolerance = 0.001f + 0.02f * src.mCollisionPolyReach;
+   const F32 dstTolerance = 0.001f + 0.02f * dst.mCollisionPolyReach;
+   cCollisionStatus found = status;
+   if (!findContactPoints(src, dst, status.mDstStill ? k2dVector(0.0f, 0.0f) : dst.mGrossLinearVelocity,
+                          status.mCollisionNormal, 0.0f, found, srcTolerance, dstTolerance))
+      return false;
+   status.mContactCount = found.mContactCount;
+   for (U32 i = 0; i < 2; i++)
+   {
+      status.mSrcContacts[i] = found.mSrcContacts[i];
+      status.mDstContacts[i] = found.mDstContacts[i];
+   }
    return true;
 }

@@ -45,6 +45,23 @@ inline void reflectVelocity(k2dPhysics& body, const k2dVector& normal, bool boun
       body.setGrossLinearVelocity(v - normal * vn);
 }
 
+/// The time of the contact as found (a custom detection may give only the
+/// reported time).
+inline F32 contactTimeOf(const k2dPhysics::cCollisionStatus& status)
+{
+   return status.mContactTime > status.mCollisionTimeReal ? status.mContactTime : status.mCollisionTimeReal;
+}
+
+/// Moves the body by as much of the push as its owner allows; returns how
+/// far it moved.
+k2dVector pushBody(k2dPhysics& body, k2dPhysicsOwner* owner, const k2dVector& push)
+{
+   if (owner)
+      return owner->pushOutOfOverlap(body, push);
+   body.setPosition(body.getPosition() + push);
+   return push;
+}
+
 void runResponse(k2dPhysics::eCollisionResponse mode, bool solveSrc, bool solveDst,
                  k2dPhysics::cCollisionStatus& status)
 {
@@ -94,12 +111,13 @@ void k2dPhysics::solveCollision(cCollisionStatus& status)
       if (status.mSrcObject && status.mSrcObject->getIsTrigger())
          return;
       resolveOverlap(status);
-      resolveForwardCollision(status);
-      return;
    }
-   if (status.mCollisionTimeReal > 0.0f)
+   else if (contactTimeOf(status) > 0.0f)
       moveToCollisionPoint(status);
-   resolveForwardCollision(status);
+   if (status.mResting)
+      resolveRestingCollision(status);
+   else
+      resolveForwardCollision(status);
 }
 
 void k2dPhysics::moveToCollisionPoint(cCollisionStatus& status)
@@ -107,7 +125,9 @@ void k2dPhysics::moveToCollisionPoint(cCollisionStatus& status)
    if (status.mOverlapped)
       return;
    k2dPhysics& src = *status.mSrcPhysics;
-   const k2dVector m = src.mGrossLinearVelocity * status.mCollisionTimeReal;
+   // To the contact as found, also when it is reported at time 0: the
+   // contact points lie there, and the response turns the bodies about them.
+   const k2dVector m = src.mGrossLinearVelocity * contactTimeOf(status);
    // A still source (hit by a moving destination) has nowhere to go.
    if (m.len() == 0.0f)
       return;
@@ -124,15 +144,24 @@ void k2dPhysics::resolveOverlap(cCollisionStatus& status)
 
 void k2dPhysics::resolveOverlapPair(cCollisionStatus& status, U32 contact)
 {
-   if (contact > 1)
+   if (contact > 1 || !status.mSrcSolve)
       return;
    const k2dVector d = status.mDstContacts[contact] - status.mSrcContacts[contact];
    const k2dVector extra = d.len() > 0.0f ? k2dScaledTo(d, 0.001f) : k2dScaledTo(status.mCollisionNormal, 0.001f);
-   if (status.mSrcSolve)
-   {
-      k2dPhysics& src = *status.mSrcPhysics;
-      src.setPosition(src.mPosition + d + extra);
-   }
+   const k2dVector push = d + extra;
+   // The source takes the push as far as nothing that does not move stands
+   // in its way; the destination, when it can move, takes the rest (pushed
+   // the other way), as far as nothing stands in its way either. A body is
+   // never pushed into or through a wall.
+   k2dPhysics& src = *status.mSrcPhysics;
+   const k2dVector moved = pushBody(src, status.mSrcObject, push);
+   if (!status.mDstSolve)
+      return;
+   // What the source's move left of the way out, along the push.
+   const F32 length = push.len();
+   const F32 left = length > 0.0f ? length - k2dDot(moved, push) / length : 0.0f;
+   if (left > 0.0001f)
+      pushBody(*status.mDstPhysics, status.mDstObject, k2dScaledTo(push, -left));
 }
 
 void k2dPhysics::backAway(cCollisionStatus& status)
@@ -202,11 +231,35 @@ void k2dPhysics::resolveRigidBodyCollision(bool solveSrc, bool solveDst, cCollis
    if (k == 0.0f)
       return;
    const F32 j = vn / k;
+   // Only the source's friction and restitution count.
+   const k2dVector pressing = n * (-(1.0f + src.mRestitution) * j);
 
-   const k2dVector tangent = k2dUnit(vr - n * vn);
-   // Only the source's friction and restitution count, and friction is not
-   // limited by the tangential speed: scenes are tuned to this.
-   const k2dVector p = tangent * (src.mDynamicFriction * j) - n * ((1.0f + src.mRestitution) * j);
+   // Friction against the direction the two points slide, at most as much
+   // as stops that slide once the pressing impulse has acted: friction never
+   // speeds the bodies up. A slide slower than the body's epsilon is none
+   // (its direction would be rounding alone).
+   const k2dVector slide = vr - n * vn;
+   const F32 slideSpeed = slide.len();
+   k2dVector friction(0.0f, 0.0f);
+   if (slideSpeed >= 0.0001f)
+   {
+      const k2dVector tangent = slide * (1.0f / slideSpeed);
+      const F32 wsAfter = ws + iis * k2dCross(rs, pressing);
+      const F32 wdAfter = wd - iid * k2dCross(rd, pressing);
+      const k2dVector vrAfter = (vd + pressing * imd + k2dVector(wdAfter * rd.y, -wdAfter * rd.x)) -
+                                (vs - pressing * ims + k2dVector(wsAfter * rs.y, -wsAfter * rs.x));
+      const F32 slideAfter = k2dDot(vrAfter, tangent);
+      const F32 crts = k2dCross(rs, tangent);
+      const F32 crtd = k2dCross(rd, tangent);
+      const F32 kt = ims + imd + iis * crts * crts + iid * crtd * crtd;
+      F32 jt = -src.mDynamicFriction * j;
+      if (kt > 0.0f && jt * kt > slideAfter)
+         jt = slideAfter / kt;
+      if (jt < 0.0f)
+         jt = 0.0f;
+      friction = tangent * -jt;
+   }
+   const k2dVector p = friction + pressing;
 
    if (solveSrc)
    {

@@ -128,6 +128,48 @@ inline bool k2dLowestRootOf(T a, T b, T c, T maxT, T& root)
    return false;
 }
 
+/// The time in [0, maxT] at which a sweep first meets a feature, from the
+/// quadratic whose roots bound the times the swept shape overlaps it. A
+/// shape already overlapping the feature (within rounding: the overlap
+/// tests found nothing) meets it at 0 when it moves deeper, and not at all
+/// when it moves out: the root ahead is then the time it leaves, never a
+/// time of contact.
+template <class T>
+inline bool k2dFirstContactRootOf(T a, T b, T c, T maxT, T& root)
+{
+   if (a != T(0))
+   {
+      const T disc = b * b - T(4) * a * c;
+      if (disc < T(0))
+         return false;
+      const T q = -(b + (b < T(0) ? T(-1) : T(1)) * std::sqrt(disc)) * T(0.5);
+      if (q != T(0))
+      {
+         const T r1 = q / a;
+         const T r2 = c / q;
+         const T lo = r1 < r2 ? r1 : r2;
+         const T hi = r1 < r2 ? r2 : r1;
+         if (lo >= T(0))
+         {
+            if (lo > maxT)
+               return false;
+            root = lo;
+            return true;
+         }
+         if (hi < T(0))
+            return false;
+         // Between the roots now: deeper while the middle lies ahead.
+         if (lo + hi > T(0))
+         {
+            root = T(0);
+            return true;
+         }
+         return false;
+      }
+   }
+   return k2dLowestRootOf<T>(a, b, c, maxT, root);
+}
+
 inline bool k2dLowestRoot(F32 a, F32 b, F32 c, F32 maxT, F32& root)
 {
    return k2dLowestRootOf<F32>(a, b, c, maxT, root);

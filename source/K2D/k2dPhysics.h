@@ -60,6 +60,15 @@ public:
       U8 mOverlapped;   ///< the bodies overlapped at the start of the step
       U8 mSrcSolve;     ///< the source takes a physical response
       U8 mDstSolve;     ///< the destination takes a physical response
+      /// The destination keeps still while the source sweeps (a scene's
+      /// stepping loop moves one body at a time): the sweep leaves the
+      /// destination's velocity out. Set by the caller before the test.
+      U8 mDstStill;
+      /// The bodies rest on each other rather than collide: they approach no
+      /// faster than their constant forces make them in one tick. Set by the
+      /// scene object before the response, which then takes the approach
+      /// away without bounce.
+      U8 mResting;
       k2dPhysicsOwner* mSrcObject;  ///< the source's owner (none for a world-limit wall)
       k2dPhysicsOwner* mDstObject;  ///< the destination's owner (none for a world-limit wall)
       k2dPhysics* mSrcPhysics;
@@ -71,11 +80,17 @@ public:
       U32 mContactCount;            ///< 0, 1 or 2
       k2dVector mSrcContacts[2];
       k2dVector mDstContacts[2];
+      /// The time of first touch in seconds as found, before a time within
+      /// 0.001 s of the start is reported as 0 (0 for an overlap). The
+      /// response moves the source this far, so that its contact points and
+      /// its position agree.
+      F32 mContactTime;
 
       cCollisionStatus()
          : mHandled(false), mCollided(false), mOverlapped(false), mSrcSolve(false), mDstSolve(false),
-           mSrcObject(nullptr), mDstObject(nullptr), mSrcPhysics(nullptr), mDstPhysics(nullptr),
-           mCollisionTimeNorm(0.0f), mCollisionTimeReal(0.0f), mFullTimeStep(0.0f), mContactCount(0)
+           mDstStill(false), mResting(false), mSrcObject(nullptr), mDstObject(nullptr), mSrcPhysics(nullptr), mDstPhysics(nullptr),
+           mCollisionTimeNorm(0.0f), mCollisionTimeReal(0.0f), mFullTimeStep(0.0f), mContactCount(0),
+           mContactTime(0.0f)
       {
       }
    };
@@ -312,6 +327,16 @@ public:
    static void resolveOverlap(cCollisionStatus& status);
    static void resolveOverlapPair(cCollisionStatus& status, U32 contact);
    static void backAway(cCollisionStatus& status);
+   /// The response to bodies resting on each other: the solving party (the
+   /// source when both solve) takes away its approach to the other at each
+   /// contact point, without bounce; a RIGID one also takes friction, at
+   /// most enough to stop it sliding. The other party is left as it is.
+   static void resolveRestingCollision(cCollisionStatus& status);
+   /// The contacts of two polygons resting on each other as the resting
+   /// response wants them: a face within a small tilt of the other's face
+   /// gives both its ends, the one not touching yet with its gap. False (the
+   /// record unchanged) for other shapes.
+   static bool findRestingContacts(cCollisionStatus& status);
    static void resolveRigidBodyCollision(bool solveSrc, bool solveDst, cCollisionStatus& status, U32 contact);
    static void resolveBounceCollision(bool solveSrc, bool solveDst, cCollisionStatus& status, U32 contact);
    static void resolveClampCollision(bool solveSrc, bool solveDst, cCollisionStatus& status, U32 contact);

@@ -406,13 +406,19 @@ U32 k2dSceneContainer::findPotentialCollisions(k2dSceneObject* object, F32 dt, F
    if (!object->mCollisionActiveSend || object->mCollisionSuppress || !object->isEnabled())
       return 0;
 
-   area = object->mCollisionArea;
    const k2dPhysics& body = object->getParentPhysics();
    k2dVector motion;
    if (body.getForwardMovementOnly())
       motion = k2dVector(0.0f, -body.getGrossLinearVelocity().len() * dt) * body.getRotationMatrix();
    else
       motion = body.getGrossLinearVelocity() * dt;
+   return findObjectsAlong(object, motion, callback, data, area);
+}
+
+U32 k2dSceneContainer::findObjectsAlong(k2dSceneObject* object, const k2dVector& motion, FindCallback callback,
+                                        void* data, RectF& area)
+{
+   area = object->mCollisionArea;
    if (motion.x < 0.0f)
    {
       area.point.x += motion.x;

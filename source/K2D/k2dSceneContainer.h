@@ -99,6 +99,11 @@ public:
    void getBinRectangle(const RectF& rect, U32& minX, U32& minY, U32& maxX, U32& maxY) const;
 
    U32 findPotentialCollisions(k2dSceneObject* object, F32 dt, FindCallback callback, void* data, RectF& area);
+   /// The objects the object's collision area meets on its way along the
+   /// motion (the area swept, in the object's collision groups and layers),
+   /// whether or not the object sends collisions; area receives the sweep.
+   U32 findObjectsAlong(k2dSceneObject* object, const k2dVector& motion, FindCallback callback, void* data,
+                        RectF& area);
    U32 findObjects(const RectF& rect, U32 layerMask, U32 groupMask, bool showInvisible, bool pickingOnly,
                    FindCallback callback, void* data, const k2dSceneObject* excluded, bool useWorldClip);
    U32 pickArea(const RectF& rect, U32 layerMask, U32 groupMask, bool showInvisible, FindCallback callback,

@@ -8,6 +8,7 @@
 // of the next one. It owns the spatial container, the scene-wide constant
 // force, the per-tick debug counters and the scene's global tile map.
 
+#include "K2D/k2dCollisionRest.h"
 #include "K2D/k2dSceneContainer.h"
 #include "K2D/k2dSceneGraphBase.h"
 #include "K2D/k2dSceneObject.h"
@@ -163,6 +164,7 @@ public:
    void addMouseLocked(k2dSceneObject* object) override;
    void removeMouseLocked(k2dSceneObject* object) override;
    CDebugStats& getDebugStats() override { return mDebugStats; }
+   k2dRestingStage* getRestingStage() override { return &mRestingStage; }
 
    /// Draw-order comparison of two scene-object pointers (lower keys first).
    static S32 drawOrderSort(const void* a, const void* b);
@@ -242,6 +244,8 @@ private:
    U32 mSceneHolds;
    /// Objects that left the scene while a pass was running (skipped by it).
    std::unordered_set<k2dSceneObject*> mLeftDuringPass;
+   /// The resting contacts of the tick, settled after the integration pass.
+   k2dRestingStage mRestingStage;
    U32 mPassDepth;
    /// The groups among the set's members as findChildObject last listed
    /// them, so a join need not look at every member; listed again once a

@@ -11,6 +11,7 @@
 
 class k2dSceneObject;
 class k2dSceneContainer;
+class k2dRestingStage;
 class SimObject;
 
 class k2dSceneGraphBase
@@ -55,6 +56,9 @@ public:
    virtual void removeMouseLocked(k2dSceneObject* object) = 0;
    /// The counters of the current tick (collision driving and the container feed them).
    virtual CDebugStats& getDebugStats() = 0;
+   /// Where the tick's resting contacts are kept to be settled once every
+   /// object has moved (none: they are not).
+   virtual k2dRestingStage* getRestingStage() { return nullptr; }
    /// Container counters (debug statistics).
    virtual void countBinRelocation() { ++getDebugStats().objectBinRelocations; }
    virtual void countBinCollisions(U32 count) { getDebugStats().objectBinCollisions += count; }

@@ -194,7 +194,19 @@ void k2dSceneGraph::processTick()
       {
          ++mSceneTick;
          runPass(PassPreIntegrate, tick);
+         // The integration pass and the settling of the resting contacts it
+         // kept count as one pass: an object that leaves the scene during
+         // either is passed over by the settling.
+         ++mPassDepth;
+         mRestingStage.begin();
          runPass(PassIntegrate, tick);
+         if (isAlive(this))
+            mRestingStage.settle([this](const k2dSceneObject* object) {
+               return mLeftDuringPass.count(const_cast<k2dSceneObject*>(object)) != 0;
+            });
+         mRestingStage.begin();
+         if (--mPassDepth == 0)
+            mLeftDuringPass.clear();
          runPass(PassPostIntegrate, tick);
       }
 

@@ -27,6 +27,8 @@ struct k2dBinReference;
 class GuiControl;
 struct GuiEvent;
 
+class k2dSetAsideContacts;
+
 class k2dSceneObject : public BehaviorComponent, public k2dPhysicsOwner
 {
    typedef BehaviorComponent Parent;
@@ -249,6 +251,12 @@ public:
    bool getIsTrigger() const override { return mIsTrigger; }
    bool onCustomCollisionDetection(F32 elapsedTime, k2dPhysics::cCollisionStatus* status) override;
    void onCustomCollisionResponse(k2dPhysics::cCollisionStatus* status) override;
+   /// A push of the object's own body stops 0.001 short of the first body in
+   /// its way (one that receives collisions) and slides along it, and is
+   /// refused where it would take the body deeper into one it already
+   /// overlaps: a push never makes an overlap, nor takes a body into or
+   /// through a wall.
+   k2dVector pushOutOfOverlap(k2dPhysics& body, const k2dVector& push) override;
 
    //------------------------------------------------------------ pose
    k2dPhysics& getParentPhysics() { return mPhysics; }
@@ -493,6 +501,17 @@ private:
    /// found appended to the status list. The collision check passes over
    /// the contacts its stepping loop set aside; casts see every body.
    void collectCollisions(F32 elapsedTime, const RectF& area, bool passSetAside = false);
+   /// Rests the body on the first record's destination and on every other
+   /// contact of the status list it lies on at the start of the step, all at
+   /// once; sets them aside in the stepping loop's list (when there is one)
+   /// as far as the body no longer moves into them. True when the first is
+   /// set aside.
+   bool restOnContacts(k2dPhysics::cCollisionStatus& first, F32 tickElapsed, k2dSetAsideContacts* stepping);
+   /// After a push out of an overlap: the body rests at once on what it was
+   /// pushed out of and on the contacts around it (records taken before the
+   /// push).
+   void restAfterPush(const k2dPhysics::cCollisionStatus& pushed, k2dPhysics::cCollisionStatus* around,
+                      U32 aroundCount);
    /// Releases a mounted child whose link point went away (it keeps its place).
    void releaseChildrenOfLinkPoint(U32 mountID);
 

@@ -9,6 +9,8 @@
 #include "K2D/k2dSceneObject.h"
 
 #include "K2D/k2dCollisionMaterialDatablock.h"
+#include "K2D/k2dCollisionRest.h"
+#include "K2D/k2dCollisionShapes.h"
 #include "K2D/k2dSceneContainer.h"
 #include "console/console.h"
 #include "console/simBase.h"
@@ -43,8 +45,17 @@ void addCandidate(k2dSceneObject* candidate, void* data)
    static_cast<Vector<k2dSceneObject*>*>(data)->push_back(candidate);
 }
 
-/// How fast the source moves into the destination along the record's
-/// normal (negative when they separate).
+/// How fast the source's own motion carries it into the destination along
+/// the record's normal (negative when it moves away). The stepping loop
+/// sweeps against destinations that keep still, so this is what decides
+/// whether a sweep meets the destination again.
+F32 ownApproachSpeed(const k2dPhysics& source, const k2dVector& normal)
+{
+   return -k2dDot(source.getGrossLinearVelocity(), normal);
+}
+
+/// How fast the two bodies move into each other along the normal
+/// (negative when they part).
 F32 approachSpeed(const k2dPhysics& source, const k2dPhysics& destination, const k2dVector& normal)
 {
    return -k2dDot(source.getGrossLinearVelocity() - destination.getGrossLinearVelocity(), normal);
@@ -53,29 +64,90 @@ F32 approachSpeed(const k2dPhysics& source, const k2dPhysics& destination, const
 /// Below this speed the bodies count as not approaching each other.
 const F32 SeparationTolerance = 0.0001f;
 
+/// A push out of an overlap no longer than this moves the body without
+/// looking for what stands in its way.
+const F32 ShortPush = 0.25f;
+
 /// The acceleration the object's constant forces (its own and the scene's)
 /// give its body each tick, as the integration applies them; none for a
 /// body that is not the object's own (a tile) or that cannot move.
-F32 constantAcceleration(const k2dSceneObject& object, const k2dPhysics& body)
+k2dVector constantAcceleration(const k2dSceneObject& object, const k2dPhysics& body)
 {
    const k2dPhysics& own = object.getParentPhysics();
    if (&own != &body || !object.mUsesPhysics || object.getIsRigidlyMounted() || own.getImmovable() ||
        mFabs(own.getMass()) < 0.0001f || own.getPhysicsSuppress())
-      return 0.0f;
+      return k2dVector(0.0f, 0.0f);
    k2dSceneGraphBase* scene = object.getSceneGraph();
    k2dVector force = scene ? scene->getConstantForce() : k2dVector(0.0f, 0.0f);
    if (scene && scene->getGraviticConstantForce())
       force *= own.getMass();
    force += own.getGraviticConstantForce() ? own.getConstantForce() * own.getMass() : own.getConstantForce();
-   return force.len() * mFabs(own.getForceScale() * own.getInverseMass());
+   return force * (own.getForceScale() * own.getInverseMass());
 }
 
+
+/// The velocity of a body's point (its turn included), as the RIGID
+/// response sees it.
+k2dVector pointVelocity(const k2dPhysics& body, const k2dVector& point)
+{
+   const k2dVector r = point - body.getPosition();
+   const F32 w = -mDegToRad(body.getGrossAngularVelocity());
+   return body.getGrossLinearVelocity() + k2dVector(w * r.y, -w * r.x);
+}
+
+/// Whether the bodies of a record rest on each other rather than collide:
+/// their points in contact approach each other no faster than one tick of
+/// the constant forces that press them together (gravity among them) makes
+/// them, with a small margin. Only the part of each force along the normal
+/// presses: a body pushed sideways into another collides with it however
+/// strong the gravity. With no constant force every approach is an impact.
+bool isResting(const k2dPhysics::cCollisionStatus& status, F32 tickElapsed)
+{
+   const k2dPhysics& source = *status.mSrcPhysics;
+   const k2dPhysics& destination = *status.mDstPhysics;
+   // The contact the response will use (two are averaged into one).
+   k2dVector sourceContact = source.getPosition();
+   k2dVector destinationContact = destination.getPosition();
+   if (status.mContactCount == 1)
+   {
+      sourceContact = status.mSrcContacts[0];
+      destinationContact = status.mDstContacts[0];
+   }
+   else if (status.mContactCount == 2)
+   {
+      sourceContact = (status.mSrcContacts[0] + status.mSrcContacts[1]) * 0.5f;
+      destinationContact = (status.mDstContacts[0] + status.mDstContacts[1]) * 0.5f;
+   }
+   const k2dVector& n = status.mCollisionNormal;
+   const F32 approach =
+      -k2dDot(pointVelocity(source, sourceContact) - pointVelocity(destination, destinationContact), n);
+   const F32 sourcePress = -k2dDot(constantAcceleration(*ownerOf(status.mSrcObject), source), n);
+   const F32 destinationPress = k2dDot(constantAcceleration(*ownerOf(status.mDstObject), destination), n);
+   const F32 gained = ((sourcePress > 0.0f ? sourcePress : 0.0f) + (destinationPress > 0.0f ? destinationPress : 0.0f)) *
+                      tickElapsed;
+   return approach <= gained * 1.1f + 0.001f;
+}
+
+/// Whether the party that responds to the record rests rather than
+/// bounces when it merely lies on the other: RIGID and BOUNCE bodies (the
+/// source when it solves, else the destination).
+bool restsOnContact(const k2dPhysics::cCollisionStatus& status)
+{
+   const k2dPhysics* responder = status.mSrcSolve ? status.mSrcPhysics : (status.mDstSolve ? status.mDstPhysics : nullptr);
+   if (!responder)
+      return false;
+   const k2dPhysics::eCollisionResponse mode = responder->getCollisionResponseMode();
+   return mode == k2dPhysics::RIGID || mode == k2dPhysics::BOUNCE;
+}
+} // namespace
+
 /// The contacts one object's stepping loop has set aside: contacts at the
-/// start of the rest of the step that its response left not approaching.
-/// The rest of the step is swept again without them, as long as the bodies
-/// still do not approach each other, so that a body touching a wall moves on
-/// along it or away from it instead of stopping there. The loop installs it
-/// for its own sweeps; scripts' casts never see it.
+/// start of the rest of the step that its own motion no longer carries it
+/// into. The rest of the step is swept again without them, as long as the
+/// object still does not move into them, so that a body touching a wall or
+/// resting on a floor moves on along it or away from it instead of stopping
+/// there. The loop installs it for its own sweeps; scripts' casts never see
+/// it.
 class k2dSetAsideContacts
 {
 public:
@@ -93,9 +165,9 @@ public:
    k2dSetAsideContacts& operator=(const k2dSetAsideContacts&) = delete;
 
    /// The set-aside contacts of the object's own loop, if it runs one.
-   static const k2dSetAsideContacts* of(const k2dSceneObject* object)
+   static k2dSetAsideContacts* of(const k2dSceneObject* object)
    {
-      for (const k2dSetAsideContacts* c = sCurrent; c; c = c->mOuter)
+      for (k2dSetAsideContacts* c = sCurrent; c; c = c->mOuter)
          if (c->mObject == object)
             return c;
       return nullptr;
@@ -107,23 +179,31 @@ public:
    /// into it; false when it does, or when no more can be set aside.
    bool add(const k2dPhysics::cCollisionStatus& status)
    {
-      if (mCount == Capacity || !status.mDstObject ||
-          approachSpeed(*status.mSrcPhysics, *status.mDstPhysics, status.mCollisionNormal) > SeparationTolerance)
+      if (!status.mDstObject || ownApproachSpeed(*status.mSrcPhysics, status.mCollisionNormal) > SeparationTolerance)
+         return false;
+      const SimObjectId owner = ownerOf(status.mDstObject)->getId();
+      for (U32 i = 0; i < mCount; ++i)
+         if (mBodies[i] == status.mDstPhysics && mOwners[i] == owner)
+         {
+            mNormals[i] = status.mCollisionNormal;
+            return true;
+         }
+      if (mCount == Capacity)
          return false;
       mBodies[mCount] = status.mDstPhysics;
-      mOwners[mCount] = ownerOf(status.mDstObject)->getId();
+      mOwners[mCount] = owner;
       mNormals[mCount] = status.mCollisionNormal;
       ++mCount;
       return true;
    }
 
    /// Whether the candidate's body is passed over by the source's sweep:
-   /// it was set aside and the two still do not approach each other.
+   /// it was set aside and the source still does not move into it.
    bool skips(const k2dPhysics& source, const k2dSceneObject* candidate, const k2dPhysics* body) const
    {
       for (U32 i = mCount; i-- > 0;)
          if (mBodies[i] == body && mOwners[i] == candidate->getId())
-            return approachSpeed(source, *body, mNormals[i]) <= SeparationTolerance;
+            return ownApproachSpeed(source, mNormals[i]) <= SeparationTolerance;
       return false;
    }
 
@@ -139,48 +219,6 @@ private:
 };
 
 k2dSetAsideContacts* k2dSetAsideContacts::sCurrent = nullptr;
-
-/// The velocity of a body's point (its turn included), as the RIGID
-/// response sees it.
-k2dVector pointVelocity(const k2dPhysics& body, const k2dVector& point)
-{
-   const k2dVector r = point - body.getPosition();
-   const F32 w = -mDegToRad(body.getGrossAngularVelocity());
-   return body.getGrossLinearVelocity() + k2dVector(w * r.y, -w * r.x);
-}
-
-/// Whether a RIGID contact at time 0 (not overlapped) is an impact: the
-/// bodies' points of contact approach each other faster than one tick of
-/// their constant forces (gravity among them) can make them, with a small
-/// margin. Slower ones are bodies resting on each other, and are clamped.
-/// The records of a custom detection are taken as the hook gives them.
-bool isRigidImpact(const k2dPhysics::cCollisionStatus& status, F32 tickElapsed)
-{
-   const k2dPhysics& source = *status.mSrcPhysics;
-   const k2dPhysics& destination = *status.mDstPhysics;
-   if (source.getCollisionDetectionMode() == k2dPhysics::CUSTOM_DETECTION)
-      return false;
-   // The contact the response will use (two are averaged into one).
-   k2dVector sourceContact = source.getPosition();
-   k2dVector destinationContact = destination.getPosition();
-   if (status.mContactCount == 1)
-   {
-      sourceContact = status.mSrcContacts[0];
-      destinationContact = status.mDstContacts[0];
-   }
-   else if (status.mContactCount == 2)
-   {
-      sourceContact = (status.mSrcContacts[0] + status.mSrcContacts[1]) * 0.5f;
-      destinationContact = (status.mDstContacts[0] + status.mDstContacts[1]) * 0.5f;
-   }
-   const F32 approach = -k2dDot(pointVelocity(source, sourceContact) - pointVelocity(destination, destinationContact),
-                                status.mCollisionNormal);
-   const F32 gained = (constantAcceleration(*ownerOf(status.mSrcObject), source) +
-                       constantAcceleration(*ownerOf(status.mDstObject), destination)) *
-                      tickElapsed;
-   return approach > gained * 1.1f + 0.001f;
-}
-} // namespace
 
 //------------------------------------------------------------------ switches
 
@@ -365,8 +403,10 @@ void k2dSceneObject::updateLocalPhysics(F32 elapsedTime)
       iterations = 3;
    F32 remaining = elapsedTime;
    U32 counter = 0;
+   const k2dVector start = mPhysics.getPosition();
    const k2dWatch self(this);
    k2dSetAsideContacts setAside(this, elapsedTime);
+   U32 freeRounds = k2dSetAsideContacts::Capacity;
    do
    {
       updateSpatialConfig(false);
@@ -381,16 +421,30 @@ void k2dSceneObject::updateLocalPhysics(F32 elapsedTime)
          remaining = 0.0f;
          break;
       }
+      if (!status.mOverlapped && status.mCollisionTimeReal == 0.0f && status.mSrcSolve && !status.mDstSolve &&
+          mPhysics.getCollisionDetectionMode() != k2dPhysics::CUSTOM_DETECTION)
+      {
+         // A touch at the start on a body that does not move, which the
+         // response left heading in (a spinning body whose touching point
+         // turns away takes no impulse): the body is clamped, as a body on a
+         // wall is, and slides on instead of meeting the wall again at once.
+         const k2dVector v = mPhysics.getGrossLinearVelocity();
+         const F32 into = k2dDot(v, status.mCollisionNormal);
+         if (-into > SeparationTolerance)
+            mPhysics.setGrossLinearVelocity(v - status.mCollisionNormal * into);
+      }
       if (status.mOverlapped)
       {
          if (iterations == 1)
             iterations = 2;
       }
-      else if (status.mCollisionTimeReal == 0.0f && setAside.add(status))
+      else if (status.mCollisionTimeReal == 0.0f && freeRounds > 0 && setAside.add(status))
       {
          // A contact at the start whose response left the bodies apart or
          // sliding: it does not use up the step, the rest of which is swept
-         // again without it.
+         // again without it (a few times a step at most: a body wedged
+         // between contacts that keep taking turns uses up its rounds).
+         --freeRounds;
          continue;
       }
       else
@@ -403,6 +457,18 @@ void k2dSceneObject::updateLocalPhysics(F32 elapsedTime)
    } while (remaining > 0.0f);
 
    mPhysics.updateSpatials(remaining, true);
+   if (remaining > 0.0f && counter == iterations && (status.mOverlapped || status.mCollisionTimeReal == 0.0f) &&
+       mPhysics.getCollisionDetectionMode() != k2dPhysics::CUSTOM_DETECTION)
+   {
+      // Wedged: the body used up its rounds on overlaps and touches without
+      // moving its whole step. It keeps no more speed than it moved with,
+      // or the speed it could not use would grow tick by tick (gravity
+      // adds to it) and come out all at once when the crowd gives way.
+      const k2dVector moved = (mPhysics.getPosition() - start) * (1.0f / elapsedTime);
+      const k2dVector v = mPhysics.getGrossLinearVelocity();
+      if (moved.lenSquared() < v.lenSquared())
+         mPhysics.setGrossLinearVelocity(moved);
+   }
    updateSpatialConfig(false);
 }
 
@@ -411,6 +477,12 @@ void k2dSceneObject::updateLocalPhysics(F32 elapsedTime)
 void k2dSceneObject::collectCollisions(F32 elapsedTime, const RectF& area, bool passSetAside)
 {
    const k2dSetAsideContacts* setAside = passSetAside ? k2dSetAsideContacts::of(this) : nullptr;
+   // In its own stepping loop a body that responds physically moves while
+   // everything else keeps still: it sweeps its own motion, so that it never
+   // moves into the place of a body that has not moved yet (or will not move
+   // again this tick). Casts, and senders that only report, sweep the motion
+   // of the two bodies relative to each other.
+   const bool still = setAside && mCollisionPhysicsSend && !mPhysics.getPhysicsSuppress() && !mIsTrigger;
    for (k2dSceneObject* candidate : mPotentialCollisionObjects)
    {
       if (candidate->mCollisionSuppress || !candidate->mCollisionActiveReceive)
@@ -425,6 +497,7 @@ void k2dSceneObject::collectCollisions(F32 elapsedTime, const RectF& area, bool 
          status.mSrcPhysics = &mPhysics;
          status.mDstObject = candidate;
          status.mDstPhysics = body;
+         status.mDstStill = still;
          if (k2dPhysics::calculateCollision(elapsedTime, status))
             mCollisionStatusList.push_back(status);
       }
@@ -445,12 +518,26 @@ bool k2dSceneObject::getCanSolveAsDestination() const
           mFabs(mPhysics.getMass()) >= 0.0001f;
 }
 
+/// The order in which a stepping body meets its collisions: overlaps
+/// first, deepest first, then contacts by the time they were found at (so
+/// that of several contacts reported at time 0 the one truly met first is
+/// taken first).
+static F32 meetingTime(const k2dPhysics::cCollisionStatus& status)
+{
+   return status.mOverlapped ? status.mCollisionTimeReal : status.mContactTime;
+}
+
 bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionStatus& status, CDebugStats& stats)
 {
    k2dSceneGraphBase* scene = getSceneGraph();
    k2dSceneContainer* container = scene ? scene->getSceneContainer() : nullptr;
+   k2dSetAsideContacts* stepping = k2dSetAsideContacts::of(this);
+   const F32 tickElapsed = stepping ? stepping->getTickElapsed() : elapsedTime;
    bool result = false;
-   for (U32 round = 0; round < 2; ++round)
+   // Contacts the body rests on are answered here and passed over for the
+   // rest of the step; a few rounds find the ones after them.
+   const U32 rounds = stepping ? 4 : 2;
+   for (U32 round = 0; round < rounds; ++round)
    {
       status.mCollided = false;
       status.mHandled = false;
@@ -486,36 +573,197 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
 
       U32 earliest = 0;
       for (U32 i = 1; i < mCollisionStatusList.size(); ++i)
-         if (mCollisionStatusList[i].mCollisionTimeReal < mCollisionStatusList[earliest].mCollisionTimeReal)
+         if (meetingTime(mCollisionStatusList[i]) < meetingTime(mCollisionStatusList[earliest]))
             earliest = i;
       status = mCollisionStatusList[earliest];
 
       k2dSceneObject* destination = ownerOf(status.mDstObject);
       status.mSrcSolve = getCanSolveAsSource();
       status.mDstSolve = destination->getCanSolveAsDestination();
+      const bool physical = status.mSrcSolve || status.mDstSolve;
 
-      const bool rigid =
-         (status.mSrcSolve && mPhysics.getCollisionResponseMode() == k2dPhysics::RIGID) ||
-         (status.mDstSolve && status.mDstPhysics->getCollisionResponseMode() == k2dPhysics::RIGID);
-      const k2dSetAsideContacts* stepping = k2dSetAsideContacts::of(this);
-      if (rigid && !status.mOverlapped && status.mCollisionTimeReal == 0.0f &&
-          !isRigidImpact(status, stepping ? stepping->getTickElapsed() : elapsedTime))
+      if (physical && !status.mOverlapped && status.mDstStill &&
+          approachSpeed(*status.mSrcPhysics, *status.mDstPhysics, status.mCollisionNormal) <= SeparationTolerance)
       {
-         k2dPhysics::resolveClampCollision(status.mSrcSolve, status.mDstSolve, status, 0);
-         k2dPhysics::backAway(status);
+         // The body catches up with one that moves away at least as fast:
+         // no collision, but it cannot pass through the place the other has
+         // not left yet. It stops there for the rest of the step.
+         if (status.mSrcSolve)
+         {
+            k2dPhysics::moveToCollisionPoint(status);
+            // It rests on the other for now: once everything has moved, it
+            // takes the other's motion if that was stopped too.
+            k2dRestingStage* stage = scene ? scene->getRestingStage() : nullptr;
+            if (stage && restsOnContact(status))
+            {
+               k2dRestingContacts rests(mPhysics);
+               rests.add(status);
+               stage->keep(this, rests);
+            }
+         }
+         status.mHandled = true;
          updateSpatialConfig(false);
-         if (round == 1)
-            result = true;
-         continue;
+         mPotentialCollisionObjects.clear();
+         mCollisionStatusList.clear();
+         return true;
+      }
+      if (mPhysics.getCollisionDetectionMode() == k2dPhysics::CUSTOM_DETECTION)
+      {
+         // A custom detection's touches at time 0 are taken as the hook
+         // gives them: RIGID parties are clamped, the source backs away,
+         // and the check runs once more.
+         const bool rigid =
+            (status.mSrcSolve && mPhysics.getCollisionResponseMode() == k2dPhysics::RIGID) ||
+            (status.mDstSolve && status.mDstPhysics->getCollisionResponseMode() == k2dPhysics::RIGID);
+         if (rigid && !status.mOverlapped && status.mCollisionTimeReal == 0.0f)
+         {
+            k2dPhysics::resolveClampCollision(status.mSrcSolve, status.mDstSolve, status, 0);
+            k2dPhysics::backAway(status);
+            updateSpatialConfig(false);
+            if (round == 1)
+            {
+               result = true;
+               break;
+            }
+            continue;
+         }
+      }
+      else if (physical && restsOnContact(status) && isResting(status, tickElapsed))
+      {
+         status.mResting = true;
+         if (!status.mOverlapped && status.mCollisionTimeReal == 0.0f)
+         {
+            // Lying on the other body: the approach is taken away without
+            // bounce or report, and the body moves on along the contact.
+            if (status.mSrcSolve)
+               k2dPhysics::moveToCollisionPoint(status);
+            const bool setAside = restOnContacts(status, tickElapsed, stepping);
+            updateSpatialConfig(false);
+            // Set aside, the rest of the step is swept again without them;
+            // otherwise (or when the rounds run out) the loop is told of
+            // the first, and the body does not move on into it.
+            result = !setAside || round + 1 == rounds;
+            if (result)
+               break;
+            continue;
+         }
+      }
+      // A body pressed into another rests on it and on everything else it
+      // touches: the walls and bodies around it hold it as much as the one
+      // it is pushed out of.
+      const bool pressed = status.mResting && status.mOverlapped && status.mSrcSolve;
+      k2dPhysics::cCollisionStatus around[k2dRestingContacts::Capacity - 1];
+      U32 aroundCount = 0;
+      for (U32 i = 0; pressed && i < mCollisionStatusList.size() && aroundCount < k2dRestingContacts::Capacity - 1; ++i)
+      {
+         const k2dPhysics::cCollisionStatus& other = mCollisionStatusList[i];
+         if (other.mDstPhysics != status.mDstPhysics && (other.mOverlapped || other.mCollisionTimeReal == 0.0f))
+            around[aroundCount++] = other;
       }
       mPotentialCollisionObjects.clear();
       mCollisionStatusList.clear();
+      if (status.mResting && status.mSrcSolve && !pressed && scene->getRestingStage())
+      {
+         // Pressed on the other body: it rests on it once everything has
+         // moved, as the bodies it lies on do.
+         k2dRestingContacts rests(mPhysics);
+         rests.add(status);
+         scene->getRestingStage()->keep(this, rests);
+      }
+      if (!pressed)
+      {
+         processCollisionStatus(status, stats);
+         return true;
+      }
+      const k2dWatch self(this);
       processCollisionStatus(status, stats);
+      if (!self.gone())
+         restAfterPush(status, around, aroundCount);
       return true;
    }
    mPotentialCollisionObjects.clear();
    mCollisionStatusList.clear();
    return result;
+}
+
+bool k2dSceneObject::restOnContacts(k2dPhysics::cCollisionStatus& first, F32 tickElapsed,
+                                    k2dSetAsideContacts* stepping)
+{
+   k2dPhysics::findRestingContacts(first);
+   if (!first.mSrcSolve)
+   {
+      // Only the destination responds: it rests on this body alone.
+      k2dPhysics::resolveRestingCollision(first);
+      return stepping && stepping->add(first);
+   }
+   // Every other contact the body lies on at the start of the step takes
+   // part: the body rests on all of them at once.
+   k2dRestingContacts rests(mPhysics);
+   rests.add(first);
+   k2dPhysics::cCollisionStatus others[k2dRestingContacts::Capacity];
+   U32 otherCount = 0;
+   for (k2dPhysics::cCollisionStatus& other : mCollisionStatusList)
+   {
+      if (other.mOverlapped || other.mCollisionTimeReal != 0.0f ||
+          (other.mDstPhysics == first.mDstPhysics && other.mDstObject == first.mDstObject))
+         continue;
+      other.mSrcSolve = true;
+      other.mDstSolve = ownerOf(other.mDstObject)->getCanSolveAsDestination();
+      if (!restsOnContact(other) || !isResting(other, tickElapsed))
+         continue;
+      // Found before the body moved up to the first contact: taken again
+      // where the body is now.
+      if (!k2dPhysics::calculateCollision(other.mFullTimeStep, other) || other.mOverlapped ||
+          other.mCollisionTimeReal != 0.0f)
+         continue;
+      other.mSrcSolve = true;
+      other.mDstSolve = ownerOf(other.mDstObject)->getCanSolveAsDestination();
+      other.mResting = true;
+      other.mHandled = true;
+      k2dPhysics::findRestingContacts(other);
+      if (!rests.add(other))
+         break;
+      others[otherCount++] = other;
+   }
+   first.mHandled = true;
+   rests.solve();
+   if (k2dSceneGraphBase* scene = getSceneGraph())
+      if (k2dRestingStage* stage = scene->getRestingStage())
+         stage->keep(this, rests);
+   bool setAside = stepping && stepping->add(first);
+   for (U32 i = 0; stepping && i < otherCount; ++i)
+      stepping->add(others[i]);
+   return setAside;
+}
+
+void k2dSceneObject::restAfterPush(const k2dPhysics::cCollisionStatus& pushed, k2dPhysics::cCollisionStatus* around,
+                                   U32 aroundCount)
+{
+   // Every contact counts here, impacts too: a body wedged between others
+   // and walls has no room to bounce, and the stepping loop, which meets
+   // overlaps first, would not come to them this tick.
+   k2dRestingContacts rests(mPhysics);
+   auto take = [&](k2dPhysics::cCollisionStatus& record) {
+      // Taken again where the push left the bodies.
+      if (!k2dPhysics::calculateCollision(record.mFullTimeStep, record) ||
+          (!record.mOverlapped && record.mCollisionTimeReal != 0.0f))
+         return;
+      record.mSrcSolve = true;
+      record.mDstSolve = ownerOf(record.mDstObject)->getCanSolveAsDestination();
+      if (!restsOnContact(record))
+         return;
+      if (!record.mOverlapped)
+         k2dPhysics::findRestingContacts(record);
+      rests.add(record);
+   };
+   k2dPhysics::cCollisionStatus first = pushed;
+   take(first);
+   for (U32 i = 0; i < aroundCount; ++i)
+      take(around[i]);
+   rests.solve();
+   if (k2dSceneGraphBase* scene = getSceneGraph())
+      if (k2dRestingStage* stage = scene->getRestingStage())
+         stage->keep(this, rests);
 }
 
 //------------------------------------------------------------------ responses and reports
@@ -616,6 +864,85 @@ const Vector<k2dPhysics*>& k2dSceneObject::getCollisionAreaPhysics(const RectF&)
    if (mCollisionAreaPhysics.empty())
       mCollisionAreaPhysics.push_back(&mPhysics);
    return mCollisionAreaPhysics;
+}
+
+//------------------------------------------------------------------ pushes out of overlaps
+
+k2dVector k2dSceneObject::pushOutOfOverlap(k2dPhysics& body, const k2dVector& push)
+{
+   k2dSceneGraphBase* scene = getSceneGraph();
+   k2dSceneContainer* container = scene ? scene->getSceneContainer() : nullptr;
+   if (&body != &mPhysics || !container || mPhysics.getCollisionDetectionMode() == k2dPhysics::CUSTOM_DETECTION)
+      return k2dPhysicsOwner::pushOutOfOverlap(body, push);
+   const k2dVector start = mPhysics.getPosition();
+   if (push.lenSquared() <= ShortPush * ShortPush)
+   {
+      // Too short to cross anything: a wall is thicker, and a body it
+      // nudges into is pushed out in turn.
+      mPhysics.setPosition(start + push);
+      updateSpatialConfig(false);
+      return push;
+   }
+   const k2dVector velocity = mPhysics.mGrossLinearVelocity;
+   k2dVector left = push;
+   Vector<k2dSceneObject*> candidates;
+   // A few legs: up to the first wall, then along it.
+   for (U32 leg = 0; leg < 3 && left.lenSquared() > 1e-8f; ++leg)
+   {
+      candidates.clear();
+      RectF area;
+      container->findObjectsAlong(this, left, &addCandidate, &candidates, area);
+      // The leg is swept as a motion over a step of one second.
+      mPhysics.mGrossLinearVelocity = left;
+      F32 reached = 1.0f;
+      k2dVector wallNormal(0.0f, 0.0f);
+      for (k2dSceneObject* candidate : candidates)
+      {
+         if (candidate->mCollisionSuppress || !candidate->mCollisionActiveReceive || candidate->mIsTrigger)
+            continue;
+         const Vector<k2dPhysics*>& bodies = candidate->getCollisionAreaPhysics(area);
+         for (k2dPhysics* wall : bodies)
+         {
+            if (wall == &mPhysics)
+               continue;
+            k2dPhysics::cCollisionStatus record;
+            record.mSrcObject = this;
+            record.mSrcPhysics = &mPhysics;
+            record.mDstObject = candidate;
+            record.mDstPhysics = wall;
+            record.mDstStill = true;
+            if (!k2dPhysics::calculateCollision(1.0f, record))
+               continue;
+            // An overlap the leg would deepen stops it at once; one it
+            // leaves does not count.
+            const F32 at = record.mOverlapped ? (k2dDot(left, record.mCollisionNormal) < 0.0f ? 0.0f : 2.0f)
+                                              : record.mContactTime;
+            if (at < reached)
+            {
+               reached = at;
+               wallNormal = record.mCollisionNormal;
+            }
+         }
+      }
+      mPhysics.mGrossLinearVelocity = velocity;
+      k2dVector step = left;
+      if (reached < 1.0f)
+      {
+         step = left * reached;
+         step = step.len() > 0.001f ? step - k2dScaledTo(step, 0.001f) : k2dVector(0.0f, 0.0f);
+      }
+      if (step.x != 0.0f || step.y != 0.0f)
+         mPhysics.setPosition(mPhysics.getPosition() + step);
+      if (reached >= 1.0f)
+         break;
+      // What is left of the leg, less the part into the wall.
+      left = left * (1.0f - reached);
+      const F32 into = k2dDot(left, wallNormal);
+      if (into < 0.0f)
+         left -= wallNormal * into;
+   }
+   updateSpatialConfig(false);
+   return mPhysics.getPosition() - start;
 }
 
 //------------------------------------------------------------------ casts

@@ -92,14 +92,17 @@ TEST(K2DCollisionRigid, OffCentreContactTurnsTheSource)
 
 TEST(K2DCollisionRigid, FrictionAndOnlyTheSourceMaterial)
 {
-   // Sliding at 3 across the floor: the normal impulse is j = -10 per unit
-   // mass, friction 0.2 takes 0.2 x 10 = 2 off the slide; friction is not
-   // limited by the tangential speed, so 0.5 reverses it.
+   // Sliding at 3 across the floor, the contact 1 below the centre: the
+   // normal impulse is j = -10 per unit mass, and friction 0.2 would take
+   // 0.2 x 10 = 2 off the slide. But friction at most stops the contact
+   // point's slide, which the turn it gives the box stops too: with
+   // k = 1/m + 1/I it takes 3 / (m k) = 1.2 off the centre's motion, for
+   // friction 0.2 and 0.5 alike; it never reverses the slide.
    struct Row
    {
       F32 friction;
       F32 expectedX;
-   } rows[] = {{0.0f, 3.0f}, {0.2f, 1.0f}, {0.5f, -2.0f}};
+   } rows[] = {{0.0f, 3.0f}, {0.2f, 1.8f}, {0.5f, 1.8f}};
    for (const Row& r : rows)
    {
       for (F32 dstMaterial : {0.0f, 1.0f})

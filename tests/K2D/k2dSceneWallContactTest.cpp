@@ -216,8 +216,11 @@ TEST_F(K2DWallContactTest, SpinningBoxTouchingAWallKeepsMoving)
    b->setPosition(k2dVector(100.0f - 0.02f - cornerX, 0.0f));
    b->updateSpatialConfig(true);
    tick(1);
-   EXPECT_NEAR(position(b).y, 100.0f * Tick, 0.01f);
-   EXPECT_LE(position(b).x, 100.0f - 0.02f - cornerX + 0.001f);
+   // It moves up to the touch (reported at the tick's start) and then on for
+   // the whole tick.
+   EXPECT_NEAR(position(b).y, 100.0f * Tick, 0.05f);
+   // It may close the gap to the contact, never go past it.
+   EXPECT_LE(position(b).x, 100.0f - cornerX);
    EXPECT_NEAR(velocity(b).x, 0.0f, 0.0001f);
    EXPECT_NEAR(velocity(b).y, 100.0f, 0.0001f);
    b->deleteObject();
@@ -277,10 +280,11 @@ TEST_F(K2DWallContactTest, BoxesRestOnAFloorUnderGravity)
       F32 highest;   ///< the highest point of its hops (smallest y) of the lower box
       F32 nearest;   ///< the nearest it comes to the floor (largest y)
    } rows[] = {
-      // No bounce: it rests just above the contact band.
-      {0.0f, 1, 84.998f, 84.999f},
-      // Full bounce: small hops, no higher than one tick of gravity throws it.
-      {1.0f, 1, 84.9497f, 84.9975f},
+      // No bounce: it rests on the floor, neither above nor in it.
+      {0.0f, 1, 84.998f, 85.0f},
+      // Full bounce: a body at rest stays at rest; it never hops higher
+      // than one tick of gravity would throw it.
+      {1.0f, 1, 84.9497f, 85.0f},
       // Stacks of two: both stay where they are, within a few hundredths.
       {0.0f, 2, 84.99f, 85.03f},
       {1.0f, 2, 84.99f, 85.03f},

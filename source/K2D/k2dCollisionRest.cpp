@@ -1,0 +1,326 @@
+// Bodies resting on others: the joint answer to all the contacts a body lies
+// on, the resting response of a single record, and the settling of a tick's
+// resting contacts once every body has moved.
+
+#include "K2D/k2dCollisionRest.h"
+
+#include "K2D/k2dCollisionShapes.h"
+#include "K2D/k2dSceneObject.h"
+
+namespace
+{
+/// Below this an impulse (per unit mass, in units/s) changes nothing worth
+/// another pass.
+const F32 Settled = 1e-5f;
+
+inline bool canMove(const k2dPhysics& body)
+{
+   return !body.getImmovable() && !k2dIsZero(body.getMass());
+}
+
+/// Angular velocity in radians, counter to the body's degrees (as the RIGID
+/// response turns bodies).
+inline F32 toRadians(F32 degrees)
+{
+   return -mDegToRad(degrees);
+}
+
+inline F32 toDegrees(F32 radians)
+{
+   return -mRadToDeg(radians);
+}
+
+inline k2dVector turnVelocity(F32 w, const k2dVector& arm)
+{
+   return k2dVector(w * arm.y, -w * arm.x);
+}
+} // namespace
+
+k2dRestingContacts::k2dRestingContacts(k2dPhysics& body) : mBody(body) {}
+
+bool k2dRestingContacts::add(const k2dPhysics::cCollisionStatus& status)
+{
+   const bool source = status.mSrcPhysics == &mBody;
+   const k2dPhysics& other = source ? *status.mDstPhysics : *status.mSrcPhysics;
+   const k2dVector* bodyContacts = source ? status.mSrcContacts : status.mDstContacts;
+   const k2dVector* otherContacts = source ? status.mDstContacts : status.mSrcContacts;
+   k2dRest rest;
+   rest.other = &other;
+   // A body that answers its contacts rigidly takes the reaction of the
+   // resting one pressing on it.
+   const bool otherSolves = source ? status.mDstSolve : status.mSrcSolve;
+   rest.reacting = otherSolves && canMove(other) && other.getCollisionResponseMode() == k2dPhysics::RIGID
+                      ? (source ? status.mDstPhysics : status.mSrcPhysics)
+                      : nullptr;
+   rest.otherLinear = other.getGrossLinearVelocity();
+   rest.otherAngular = toRadians(other.getGrossAngularVelocity());
+   rest.normal = source ? status.mCollisionNormal : -status.mCollisionNormal;
+   rest.count = status.mContactCount > 2 ? 2 : status.mContactCount;
+   // Each point may close what gap it has left within the step, never
+   // more: a point that touches stops, one a little above may still come
+   // down onto the other body.
+   const F32 horizon = status.mFullTimeStep;
+   for (U32 i = 0; i < rest.count; ++i)
+   {
+      rest.arm[i] = bodyContacts[i] - mBody.getPosition();
+      rest.otherArm[i] = otherContacts[i] - other.getPosition();
+      const F32 gap = k2dDot(bodyContacts[i] - otherContacts[i], rest.normal);
+      rest.allowance[i] = gap > 0.0f && horizon > 0.0f ? gap / horizon : 0.0f;
+   }
+   if (rest.count == 0)
+   {
+      // A record without points rests the body at its centre.
+      rest.count = 1;
+      rest.arm[0] = k2dVector(0.0f, 0.0f);
+      rest.otherArm[0] = mBody.getPosition() - other.getPosition();
+      rest.allowance[1] = 0.0f;
+      rest.allowance[0] = 0.0f;
+   }
+   return add(rest);
+}
+
+bool k2dRestingContacts::add(const k2dRest& rest)
+{
+   if (mCount == Capacity)
+      return false;
+   Entry& entry = mRests[mCount++];
+   entry.rest = rest;
+   entry.pressing[0] = entry.pressing[1] = 0.0f;
+   entry.sliding = 0.0f;
+   return true;
+}
+
+void k2dRestingContacts::solve(U32 passes)
+{
+   if (mCount == 0 || !canMove(mBody))
+      return;
+   k2dVector v = mBody.getGrossLinearVelocity();
+
+   if (mBody.getCollisionResponseMode() != k2dPhysics::RIGID)
+   {
+      // The part of the approach along each normal goes; nothing turns.
+      for (U32 pass = 0; pass < passes; ++pass)
+         for (U32 r = 0; r < mCount; ++r)
+         {
+            const k2dRest& rest = mRests[r].rest;
+            const F32 vn = k2dDot(v - rest.otherLinear, rest.normal);
+            if (vn < 0.0f)
+               v -= rest.normal * vn;
+         }
+      mBody.setGrossLinearVelocity(v);
+      return;
+   }
+
+   const F32 im = mBody.getInverseMass();
+   const F32 ii = mBody.getInverseInertialMoment();
+   const F32 mu = mBody.getDynamicFriction();
+   F32 w = toRadians(mBody.getGrossAngularVelocity());
+
+   // Each contact's own points are solved exactly, the contacts against
+   // each other by repetition, until a pass changes nothing worth another.
+   for (U32 pass = 0; pass < passes; ++pass)
+   {
+      F32 change = 0.0f;
+      for (U32 r = 0; r < mCount; ++r)
+      {
+         Entry& entry = mRests[r];
+         const k2dRest& rest = entry.rest;
+         const k2dVector& n = rest.normal;
+         const bool two = rest.count == 2;
+         // The other body as it moves now: a reacting one changes as the
+         // contacts are solved.
+         k2dPhysics* reacting = rest.reacting;
+         k2dVector vo = reacting ? reacting->getGrossLinearVelocity() : rest.otherLinear;
+         F32 wo = reacting ? toRadians(reacting->getGrossAngularVelocity()) : rest.otherAngular;
+         const F32 imo = reacting ? reacting->getInverseMass() : 0.0f;
+         const F32 iio = reacting ? reacting->getInverseInertialMoment() : 0.0f;
+         const k2dVector voStart = vo;
+         const F32 woStart = wo;
+         // An impulse on the resting body at its arm, and its opposite on
+         // the reacting body at the other arm.
+         auto apply = [&](const k2dVector& arm, const k2dVector& otherArm, const k2dVector& impulse) {
+            change += mFabs(impulse.x) + mFabs(impulse.y);
+            v += impulse * im;
+            w -= ii * k2dCross(arm, impulse);
+            vo -= impulse * imo;
+            wo += iio * k2dCross(otherArm, impulse);
+         };
+         auto relative = [&](const k2dVector& arm, const k2dVector& otherArm) {
+            return v + turnVelocity(w, arm) - vo - turnVelocity(wo, otherArm);
+         };
+
+         // Friction acts at the middle of the contact's points: at most the
+         // friction coefficient times their pressing impulses, at most
+         // enough to stop the slide there.
+         const k2dVector t(-n.y, n.x);
+         const k2dVector middle = two ? (rest.arm[0] + rest.arm[1]) * 0.5f : rest.arm[0];
+         const k2dVector otherMiddle = two ? (rest.otherArm[0] + rest.otherArm[1]) * 0.5f : rest.otherArm[0];
+         const F32 ct = k2dCross(middle, t);
+         const F32 cot = k2dCross(otherMiddle, t);
+         const F32 kt = im + imo + ii * ct * ct + iio * cot * cot;
+         if (kt > 0.0f)
+         {
+            const F32 limit = mu * (entry.pressing[0] + entry.pressing[1]);
+            F32 total = entry.sliding - k2dDot(relative(middle, otherMiddle), t) / kt;
+            total = total < -limit ? -limit : (total > limit ? limit : total);
+            apply(middle, otherMiddle, t * (total - entry.sliding));
+            entry.sliding = total;
+         }
+
+         // The pressing impulses of the contact's points, solved for both
+         // at once: the first of the four cases that holds (both press,
+         // only the first, only the second, neither).
+         const F32 c0 = k2dCross(rest.arm[0], n);
+         const F32 c1 = two ? k2dCross(rest.arm[1], n) : 0.0f;
+         const F32 co0 = k2dCross(rest.otherArm[0], n);
+         const F32 co1 = two ? k2dCross(rest.otherArm[1], n) : 0.0f;
+         const F32 k00 = im + imo + ii * c0 * c0 + iio * co0 * co0;
+         const F32 k11 = im + imo + ii * c1 * c1 + iio * co1 * co1;
+         const F32 k01 = im + imo + ii * c0 * c1 + iio * co0 * co1;
+         const F32 determinant = k00 * k11 - k01 * k01;
+         auto closing = [&](U32 i) {
+            return k2dDot(relative(rest.arm[i], rest.otherArm[i]), n) + rest.allowance[i];
+         };
+         if (two && determinant > 1e-6f * k00 * k11)
+         {
+            // The closing speeds without the pressing impulses so far.
+            const F32 a0 = closing(0) - (k00 * entry.pressing[0] + k01 * entry.pressing[1]);
+            const F32 a1 = closing(1) - (k01 * entry.pressing[0] + k11 * entry.pressing[1]);
+            F32 x0 = (-a0 * k11 + a1 * k01) / determinant;
+            F32 x1 = (-a1 * k00 + a0 * k01) / determinant;
+            if (!(x0 >= 0.0f && x1 >= 0.0f))
+            {
+               x0 = -a0 / k00;
+               x1 = 0.0f;
+               if (!(x0 >= 0.0f && a1 + k01 * x0 >= 0.0f))
+               {
+                  x0 = 0.0f;
+                  x1 = -a1 / k11;
+                  if (!(x1 >= 0.0f && a0 + k01 * x1 >= 0.0f))
+                     x1 = 0.0f;
+               }
+            }
+            apply(rest.arm[0], rest.otherArm[0], n * (x0 - entry.pressing[0]));
+            apply(rest.arm[1], rest.otherArm[1], n * (x1 - entry.pressing[1]));
+            entry.pressing[0] = x0;
+            entry.pressing[1] = x1;
+         }
+         else
+         {
+            // One point, or two too close together (or on bodies that do
+            // not turn) acting as one at their middle.
+            const F32 c = k2dCross(middle, n);
+            const F32 co = k2dCross(otherMiddle, n);
+            const F32 k = im + imo + ii * c * c + iio * co * co;
+            if (k > 0.0f)
+            {
+               const F32 allowance = two ? getMin(rest.allowance[0], rest.allowance[1]) : rest.allowance[0];
+               const F32 speed = k2dDot(relative(middle, otherMiddle), n) + allowance;
+               F32 total = entry.pressing[0] - speed / k;
+               if (total < 0.0f)
+                  total = 0.0f;
+               apply(middle, otherMiddle, n * (total - entry.pressing[0]));
+               entry.pressing[0] = total;
+            }
+         }
+         if (reacting && (vo != voStart || wo != woStart))
+         {
+            reacting->setGrossLinearVelocity(vo);
+            reacting->setGrossAngularVelocity(toDegrees(wo));
+         }
+      }
+      if (change * im < Settled)
+         break;
+   }
+   mBody.setGrossLinearVelocity(v);
+   mBody.setGrossAngularVelocity(toDegrees(w));
+}
+
+//------------------------------------------------------------------ one record
+
+void k2dPhysics::resolveRestingCollision(cCollisionStatus& status)
+{
+   status.mHandled = true;
+   if (!status.mSrcSolve && !status.mDstSolve)
+      return;
+   // The solving party rests on the other (the source when both solve).
+   k2dRestingContacts contacts(status.mSrcSolve ? *status.mSrcPhysics : *status.mDstPhysics);
+   contacts.add(status);
+   contacts.solve();
+}
+
+//------------------------------------------------------------------ the tick's contacts
+
+void k2dRestingStage::begin()
+{
+   mEntries.clear();
+   mGroups = 0;
+}
+
+void k2dRestingStage::keep(k2dSceneObject* object, const k2dRestingContacts& rests)
+{
+   if (rests.size() == 0)
+      return;
+   const U32 group = mGroups++;
+   for (U32 i = 0; i < rests.size(); ++i)
+   {
+      Entry entry;
+      entry.object = object;
+      entry.rest = rests.get(i);
+      // Only a scene object's own body is read again; any other (a tile's)
+      // keeps the motion it had, and the settling passes never touch it.
+      const k2dSceneObject* otherObject = static_cast<const k2dSceneObject*>(entry.rest.other->getOwnerShape());
+      entry.otherObject = otherObject && &otherObject->getParentPhysics() == entry.rest.other ? otherObject : nullptr;
+      if (!entry.otherObject)
+         entry.rest.other = entry.rest.reacting = nullptr;
+      entry.rest.allowance[0] = entry.rest.allowance[1] = 0.0f;
+      entry.group = group;
+      mEntries.push_back(entry);
+   }
+}
+
+void k2dRestingStage::settlePasses(const Vector<U8>& skip)
+{
+   for (U32 pass = 0; pass < 8; ++pass)
+      if (!settlePass(skip))
+         break;
+}
+
+bool k2dRestingStage::settlePass(const Vector<U8>& skip)
+{
+   bool changed = false;
+   for (U32 start = 0; start < mEntries.size();)
+   {
+      U32 end = start + 1;
+      while (end < mEntries.size() && mEntries[end].group == mEntries[start].group)
+         ++end;
+      // A body that left the scene settles no more; a contact with one
+      // that left is passed over.
+      if (skip[start] != SkipObject)
+      {
+         k2dPhysics& body = mEntries[start].object->getParentPhysics();
+         k2dRestingContacts rests(body);
+         for (U32 i = start; i < end; ++i)
+         {
+            if (skip[i] == SkipContact)
+               continue;
+            k2dRest rest = mEntries[i].rest;
+            if (rest.other)
+            {
+               rest.otherLinear = rest.other->getGrossLinearVelocity();
+               rest.otherAngular = toRadians(rest.other->getGrossAngularVelocity());
+            }
+            rests.add(rest);
+         }
+         const k2dVector linear = body.getGrossLinearVelocity();
+         const F32 angular = body.getGrossAngularVelocity();
+         // The passes of the stage solve the contacts against each other.
+         rests.solve(2);
+         if ((body.getGrossLinearVelocity() - linear).lenSquared() > 1e-8f ||
+             mFabs(body.getGrossAngularVelocity() - angular) > 1e-4f)
+            changed = true;
+      }
+      start = end;
+   }
+   return changed;
+}

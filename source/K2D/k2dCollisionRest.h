@@ -1,0 +1,121 @@
+#ifndef _KORVANE_K2DCOLLISIONREST_H_
+#define _KORVANE_K2DCOLLISIONREST_H_
+
+// Bodies resting on others.
+//
+// A body lying on one or more bodies (a floor, the two blocks a crate
+// straddles, the boxes under it in a stack) takes away its approach to all
+// of them at once, without bounce: solving them one by one would turn a crate
+// on two blocks about the edge of whichever came first. What it lies on takes
+// the reaction when it moves and answers its contacts rigidly too (a box in a
+// stack presses on the box below); a wall, or a body that does not answer,
+// is left as it is.
+//
+// The scene keeps the contacts its bodies rested on during a tick and, once
+// every body has moved, settles them together in a few passes: a body whose
+// support was itself stopped after it moved takes the support's new motion,
+// so that a stack at rest is at rest to the top.
+
+#include "K2D/k2dPhysics.h"
+#include "core/tVector.h"
+
+class k2dSceneObject;
+
+/// One contact a body rests on.
+struct k2dRest
+{
+   const k2dPhysics* other;     ///< the body it rests on (read again by the settling passes)
+   k2dPhysics* reacting;        ///< the same body when it takes the reaction, else none
+   k2dVector otherLinear;       ///< that body's motion when the contact was taken
+   F32 otherAngular;            ///< its turn, in the response's radians
+   k2dVector normal;            ///< from the other body toward the resting one
+   k2dVector arm[2];            ///< contact points from the resting body's position
+   k2dVector otherArm[2];       ///< contact points from the other body's position
+   F32 allowance[2];            ///< how fast each point may still close its gap
+   U32 count;
+};
+
+class k2dRestingContacts
+{
+public:
+   /// At most this many contacts rest the body at once.
+   enum { Capacity = 8 };
+
+   /// body: the body that rests (the solving party of the records).
+   explicit k2dRestingContacts(k2dPhysics& body);
+
+   /// Adds a record whose solving party is the body (as its source or its
+   /// destination); false when it is full.
+   bool add(const k2dPhysics::cCollisionStatus& status);
+   /// Adds a contact kept from earlier in the tick; false when it is full.
+   bool add(const k2dRest& rest);
+   U32 size() const { return mCount; }
+   const k2dRest& get(U32 i) const { return mRests[i].rest; }
+
+   /// Solves the contacts together and sets the body's velocities (and
+   /// those of the bodies that take the reaction), in at most the given
+   /// number of passes over them.
+   void solve(U32 passes = 6);
+
+private:
+   struct Entry
+   {
+      k2dRest rest;
+      F32 pressing[2];
+      F32 sliding;
+   };
+
+   k2dPhysics& mBody;
+   U32 mCount = 0;
+   Entry mRests[Capacity];
+};
+
+/// The resting contacts of one scene's tick, settled once every body has
+/// moved.
+class k2dRestingStage
+{
+public:
+   /// Forgets the contacts of the last tick.
+   void begin();
+   /// Keeps the contacts the object's body rested on (none when empty).
+   void keep(k2dSceneObject* object, const k2dRestingContacts& rests);
+   /// Settles the contacts kept: a few passes of every body resting again on
+   /// what it rests on, as those bodies move now. Contacts with an object
+   /// for which gone() is true are passed over (it left the scene).
+   template <class Gone>
+   void settle(Gone gone);
+
+private:
+   struct Entry
+   {
+      k2dSceneObject* object;
+      const k2dSceneObject* otherObject;   ///< none when the other body is not a scene object's own
+      k2dRest rest;
+      U32 group;   ///< entries of one keep() share a group
+   };
+   enum { Keep = 0, SkipContact = 1, SkipObject = 2 };
+   /// Passes until nothing changes noticeably, a few at most.
+   void settlePasses(const Vector<U8>& skip);
+   /// One pass; true when some body's velocity changed noticeably.
+   bool settlePass(const Vector<U8>& skip);
+
+   Vector<Entry> mEntries;
+   U32 mGroups = 0;
+};
+
+template <class Gone>
+void k2dRestingStage::settle(Gone gone)
+{
+   if (mEntries.empty())
+      return;
+   Vector<U8> skip;
+   skip.setSize(mEntries.size());
+   for (U32 i = 0; i < mEntries.size(); ++i)
+      skip[i] = gone(mEntries[i].object)
+                   ? SkipObject
+                   : (mEntries[i].otherObject && gone(mEntries[i].otherObject) ? SkipContact : Keep);
+   settlePasses(skip);
+   mEntries.clear();
+}
+
+#endif
