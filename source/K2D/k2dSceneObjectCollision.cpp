@@ -458,12 +458,14 @@ void k2dSceneObject::updateLocalPhysics(F32 elapsedTime)
 
    mPhysics.updateSpatials(remaining, true);
    if (remaining > 0.0f && counter == iterations && (status.mOverlapped || status.mCollisionTimeReal == 0.0f) &&
-       mPhysics.getCollisionDetectionMode() != k2dPhysics::CUSTOM_DETECTION)
+       mPhysics.getCollisionDetectionMode() != k2dPhysics::CUSTOM_DETECTION &&
+       constantAcceleration(*this, mPhysics).lenSquared() > 0.0f)
    {
-      // Wedged: the body used up its rounds on overlaps and touches without
-      // moving its whole step. It keeps no more speed than it moved with,
-      // or the speed it could not use would grow tick by tick (gravity
-      // adds to it) and come out all at once when the crowd gives way.
+      // Wedged under a constant force: the body used up its rounds on
+      // overlaps and touches without moving its whole step. It keeps no more
+      // speed than it moved with, or the speed it could not use would grow
+      // tick by tick (gravity adds to it) and come out all at once when the
+      // crowd gives way.
       const k2dVector moved = (mPhysics.getPosition() - start) * (1.0f / elapsedTime);
       const k2dVector v = mPhysics.getGrossLinearVelocity();
       if (moved.lenSquared() < v.lenSquared())
