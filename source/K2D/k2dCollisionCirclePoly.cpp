@@ -192,8 +192,7 @@ bool k2dPhysics::sweptPolyToCircleCollision(F32 dt, cCollisionStatus& status)
    const k2dVector q = circle.mPosition - poly.mPosition;
    // The circle's motion relative to the polygon (the polygon's own
    // motion, reversed, when the circle keeps still).
-   const k2dVector circleVelocity = status.mDstStill ? k2dVector(0.0f, 0.0f) : circle.mGrossLinearVelocity;
-   const k2dVector m = (circleVelocity - poly.mGrossLinearVelocity) * dt;
+   const k2dVector m = (status.dstSweepVelocity() - poly.mGrossLinearVelocity) * dt;
    if (k2dSweepStaysApart(q, m, poly.mCollisionPolyReach + circle.mCollisionCircleRadius))
       return false;
    const k2dPolyOffsets offsets(poly);

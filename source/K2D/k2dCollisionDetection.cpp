@@ -109,7 +109,7 @@ bool k2dPhysics::sweptCircleToCircleCollision(F32 dt, cCollisionStatus& status)
    const k2dVector& pd = dst.mPosition;
    const k2dVector& vs = src.mGrossLinearVelocity;
    // A destination that keeps still leaves its velocity out of the sweep.
-   const k2dVector vd = status.mDstStill ? k2dVector(0.0f, 0.0f) : dst.mGrossLinearVelocity;
+   const k2dVector vd = status.dstSweepVelocity();
    const F32 rs = src.mCollisionCircleRadius;
    const F32 rd = dst.mCollisionCircleRadius;
 

@@ -243,7 +243,7 @@ bool k2dPhysics::sweptPolyToPolyCollision(F32 dt, cCollisionStatus& status)
       return false;
 
    // A destination that keeps still leaves its velocity out of the sweep.
-   const k2dVector dstVelocity = status.mDstStill ? k2dVector(0.0f, 0.0f) : dst.mGrossLinearVelocity;
+   const k2dVector dstVelocity = status.dstSweepVelocity();
    const k2dVector relative = src.mGrossLinearVelocity - dstVelocity;
 
    // Bodies whose bounding circles never come near cannot meet.
@@ -363,7 +363,7 @@ bool k2dPhysics::findRestingContacts(cCollisionStatus& status)
    const F32 srcTolerance = 0.001f + 0.02f * src.mCollisionPolyReach;
    const F32 dstTolerance = 0.001f + 0.02f * dst.mCollisionPolyReach;
    cCollisionStatus found = status;
-   if (!findContactPoints(src, dst, status.mDstStill ? k2dVector(0.0f, 0.0f) : dst.mGrossLinearVelocity,
+   if (!findContactPoints(src, dst, status.dstSweepVelocity(),
                           status.mCollisionNormal, 0.0f, found, srcTolerance, dstTolerance))
       return false;
    status.mContactCount = found.mContactCount;

@@ -86,6 +86,10 @@ public:
       /// its position agree.
       F32 mContactTime;
 
+      /// The destination's velocity as the sweep sees it (none when it
+      /// keeps still).
+      k2dVector dstSweepVelocity() const;
+
       cCollisionStatus()
          : mHandled(false), mCollided(false), mOverlapped(false), mSrcSolve(false), mDstSolve(false),
            mDstStill(false), mResting(false), mSrcObject(nullptr), mDstObject(nullptr), mSrcPhysics(nullptr), mDstPhysics(nullptr),
@@ -330,7 +334,8 @@ public:
    /// The response to bodies resting on each other: the solving party (the
    /// source when both solve) takes away its approach to the other at each
    /// contact point, without bounce; a RIGID one also takes friction, at
-   /// most enough to stop it sliding. The other party is left as it is.
+   /// most enough to stop it sliding. The other party takes the reaction
+   /// when it moves and answers rigidly too; otherwise it is left as it is.
    static void resolveRestingCollision(cCollisionStatus& status);
    /// The contacts of two polygons resting on each other as the resting
    /// response wants them: a face within a small tilt of the other's face
@@ -457,5 +462,10 @@ static_assert(std::is_trivially_copyable<k2dPhysics::cCollisionStatus>::value,
 /// Console enumeration tables of the two modes, for script fields.
 extern const EnumTable collisionDetectionTable;
 extern const EnumTable collisionResponseTable;
+
+inline k2dVector k2dPhysics::cCollisionStatus::dstSweepVelocity() const
+{
+   return mDstStill ? k2dVector(0.0f, 0.0f) : mDstPhysics->getGrossLinearVelocity();
+}
 
 #endif

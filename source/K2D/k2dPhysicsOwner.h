@@ -23,9 +23,9 @@ public:
    virtual bool onCustomCollisionDetection(F32 elapsedTime, k2dPhysics::cCollisionStatus* status) = 0;
    /// Response for a body in CUSTOM response mode.
    virtual void onCustomCollisionResponse(k2dPhysics::cCollisionStatus* status) = 0;
-   /// Moves the body by a push out of an overlap, as far as nothing that
-   /// does not move (a wall) stands in its way, sliding along what it meets;
-   /// returns how far it moved. The default moves it the whole way.
+   /// Moves the body by a push out of an overlap, as far as nothing stands
+   /// in its way, sliding along what it meets; returns how far it moved.
+   /// The default moves it the whole way.
    virtual k2dVector pushOutOfOverlap(k2dPhysics& body, const k2dVector& push)
    {
       body.setPosition(body.getPosition() + push);

@@ -204,7 +204,6 @@ void k2dSceneGraph::processTick()
             mRestingStage.settle([this](const k2dSceneObject* object) {
                return mLeftDuringPass.count(const_cast<k2dSceneObject*>(object)) != 0;
             });
-         mRestingStage.begin();
          if (--mPassDepth == 0)
             mLeftDuringPass.clear();
          runPass(PassPostIntegrate, tick);

@@ -254,8 +254,8 @@ public:
    /// A push of the object's own body stops 0.001 short of the first body in
    /// its way (one that receives collisions) and slides along it, and is
    /// refused where it would take the body deeper into one it already
-   /// overlaps: a push never makes an overlap, nor takes a body into or
-   /// through a wall.
+   /// overlaps, so it never takes a body through a wall. A push too short
+   /// to cross a wall moves the body without looking.
    k2dVector pushOutOfOverlap(k2dPhysics& body, const k2dVector& push) override;
 
    //------------------------------------------------------------ pose

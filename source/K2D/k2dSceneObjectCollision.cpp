@@ -139,6 +139,49 @@ bool restsOnContact(const k2dPhysics::cCollisionStatus& status)
    const k2dPhysics::eCollisionResponse mode = responder->getCollisionResponseMode();
    return mode == k2dPhysics::RIGID || mode == k2dPhysics::BOUNCE;
 }
+
+/// Tests the object's own body against one body of a candidate over the
+/// time; the record found has the object as its source.
+bool detect(k2dSceneObject* object, k2dSceneObject* candidate, k2dPhysics* body, bool still, F32 time,
+            k2dPhysics::cCollisionStatus& record)
+{
+   record.mSrcObject = object;
+   record.mSrcPhysics = &object->getParentPhysics();
+   record.mDstObject = candidate;
+   record.mDstPhysics = body;
+   record.mDstStill = still;
+   return k2dPhysics::calculateCollision(time, record);
+}
+
+/// Takes a record of a body that solves as its source again where the bodies
+/// are now, with who solves it; true when they overlap or touch at the
+/// start.
+bool touchesNow(k2dPhysics::cCollisionStatus& record)
+{
+   if (!k2dPhysics::calculateCollision(record.mFullTimeStep, record) ||
+       (!record.mOverlapped && record.mCollisionTimeReal != 0.0f))
+      return false;
+   record.mSrcSolve = true;
+   record.mDstSolve = ownerOf(record.mDstObject)->getCanSolveAsDestination();
+   return true;
+}
+
+/// Keeps the contacts the object's body rested on for its scene to settle
+/// once every body has moved.
+void keepResting(k2dSceneObject* object, const k2dRestingContacts& rests)
+{
+   if (k2dSceneGraphBase* scene = object->getSceneGraph())
+      if (k2dRestingStage* stage = scene->getRestingStage())
+         stage->keep(object, rests);
+}
+
+/// The same for a single record.
+void keepResting(k2dSceneObject* object, const k2dPhysics::cCollisionStatus& status)
+{
+   k2dRestingContacts rests(object->getParentPhysics());
+   rests.add(status);
+   keepResting(object, rests);
+}
 } // namespace
 
 /// The contacts one object's stepping loop has set aside: contacts at the
@@ -495,12 +538,7 @@ void k2dSceneObject::collectCollisions(F32 elapsedTime, const RectF& area, bool 
          if (setAside && setAside->skips(mPhysics, candidate, body))
             continue;
          k2dPhysics::cCollisionStatus status;
-         status.mSrcObject = this;
-         status.mSrcPhysics = &mPhysics;
-         status.mDstObject = candidate;
-         status.mDstPhysics = body;
-         status.mDstStill = still;
-         if (k2dPhysics::calculateCollision(elapsedTime, status))
+         if (detect(this, candidate, body, still, elapsedTime, status))
             mCollisionStatusList.push_back(status);
       }
    }
@@ -595,13 +633,8 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
             k2dPhysics::moveToCollisionPoint(status);
             // It rests on the other for now: once everything has moved, it
             // takes the other's motion if that was stopped too.
-            k2dRestingStage* stage = scene ? scene->getRestingStage() : nullptr;
-            if (stage && restsOnContact(status))
-            {
-               k2dRestingContacts rests(mPhysics);
-               rests.add(status);
-               stage->keep(this, rests);
-            }
+            if (restsOnContact(status))
+               keepResting(this, status);
          }
          status.mHandled = true;
          updateSpatialConfig(false);
@@ -664,14 +697,10 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
       }
       mPotentialCollisionObjects.clear();
       mCollisionStatusList.clear();
-      if (status.mResting && status.mSrcSolve && !pressed && scene->getRestingStage())
-      {
-         // Pressed on the other body: it rests on it once everything has
-         // moved, as the bodies it lies on do.
-         k2dRestingContacts rests(mPhysics);
-         rests.add(status);
-         scene->getRestingStage()->keep(this, rests);
-      }
+      // Pressed on the other body: it rests on it once everything has
+      // moved, as the bodies it lies on do.
+      if (status.mResting && status.mSrcSolve && !pressed)
+         keepResting(this, status);
       if (!pressed)
       {
          processCollisionStatus(status, stats);
@@ -715,11 +744,8 @@ bool k2dSceneObject::restOnContacts(k2dPhysics::cCollisionStatus& first, F32 tic
          continue;
       // Found before the body moved up to the first contact: taken again
       // where the body is now.
-      if (!k2dPhysics::calculateCollision(other.mFullTimeStep, other) || other.mOverlapped ||
-          other.mCollisionTimeReal != 0.0f)
+      if (!touchesNow(other) || other.mOverlapped)
          continue;
-      other.mSrcSolve = true;
-      other.mDstSolve = ownerOf(other.mDstObject)->getCanSolveAsDestination();
       other.mResting = true;
       other.mHandled = true;
       k2dPhysics::findRestingContacts(other);
@@ -729,9 +755,7 @@ bool k2dSceneObject::restOnContacts(k2dPhysics::cCollisionStatus& first, F32 tic
    }
    first.mHandled = true;
    rests.solve();
-   if (k2dSceneGraphBase* scene = getSceneGraph())
-      if (k2dRestingStage* stage = scene->getRestingStage())
-         stage->keep(this, rests);
+   keepResting(this, rests);
    bool setAside = stepping && stepping->add(first);
    for (U32 i = 0; stepping && i < otherCount; ++i)
       stepping->add(others[i]);
@@ -747,12 +771,7 @@ void k2dSceneObject::restAfterPush(const k2dPhysics::cCollisionStatus& pushed, k
    k2dRestingContacts rests(mPhysics);
    auto take = [&](k2dPhysics::cCollisionStatus& record) {
       // Taken again where the push left the bodies.
-      if (!k2dPhysics::calculateCollision(record.mFullTimeStep, record) ||
-          (!record.mOverlapped && record.mCollisionTimeReal != 0.0f))
-         return;
-      record.mSrcSolve = true;
-      record.mDstSolve = ownerOf(record.mDstObject)->getCanSolveAsDestination();
-      if (!restsOnContact(record))
+      if (!touchesNow(record) || !restsOnContact(record))
          return;
       if (!record.mOverlapped)
          k2dPhysics::findRestingContacts(record);
@@ -763,9 +782,7 @@ void k2dSceneObject::restAfterPush(const k2dPhysics::cCollisionStatus& pushed, k
    for (U32 i = 0; i < aroundCount; ++i)
       take(around[i]);
    rests.solve();
-   if (k2dSceneGraphBase* scene = getSceneGraph())
-      if (k2dRestingStage* stage = scene->getRestingStage())
-         stage->keep(this, rests);
+   keepResting(this, rests);
 }
 
 //------------------------------------------------------------------ responses and reports
@@ -908,12 +925,7 @@ k2dVector k2dSceneObject::pushOutOfOverlap(k2dPhysics& body, const k2dVector& pu
             if (wall == &mPhysics)
                continue;
             k2dPhysics::cCollisionStatus record;
-            record.mSrcObject = this;
-            record.mSrcPhysics = &mPhysics;
-            record.mDstObject = candidate;
-            record.mDstPhysics = wall;
-            record.mDstStill = true;
-            if (!k2dPhysics::calculateCollision(1.0f, record))
+            if (!detect(this, candidate, wall, true, 1.0f, record))
                continue;
             // An overlap the leg would deepen stops it at once; one it
             // leaves does not count.
