@@ -177,8 +177,9 @@ const ReadmeParse& readme()
             const std::string path = fileOfBlock(info, body.substr(0, body.find('\n')));
             if (path.empty())
             {
-               problem(opened, info == "cs" ? "a script block must open with \"// FILE.cs\", the file it is saved as"
-                                            : "an input block must open with \"# FILE.input\", the file it is saved as");
+               problem(opened, info == "cs"
+                                  ? "a script block must open with \"// FILE.cs\", the file it is saved as"
+                                  : "an input block must open with \"# FILE.input\", the file it is saved as");
                continue;
             }
             if (pending.files.empty())
@@ -247,7 +248,10 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 void writeSilentTrack(const std::string& path)
 {
    const U32 rate = 22050, frames = rate * 3, dataBytes = frames * 2;
-   auto u32 = [](U32 v) { return std::string{(char)(v & 255), (char)(v >> 8 & 255), (char)(v >> 16 & 255), (char)(v >> 24)}; };
+   // Little-endian fields of 4 and 2 bytes.
+   auto u32 = [](U32 v) {
+      return std::string{(char)(v & 255), (char)(v >> 8 & 255), (char)(v >> 16 & 255), (char)(v >> 24)};
+   };
    auto u16 = [](U32 v) { return std::string{(char)(v & 255), (char)(v >> 8 & 255)}; };
    std::ofstream out(path, std::ios::binary);
    out << "RIFF" << u32(36 + dataBytes) << "WAVE" << "fmt " << u32(16) << u16(1) << u16(1) << u32(rate)
