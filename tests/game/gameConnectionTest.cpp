@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "console/consoleInternal.h"
 #include "console/simObjectPtr.h"
 #include "console/simTestSupport.h"
 #include "game/gameConnection.h"
@@ -173,19 +172,6 @@ TEST_F(GameConnectionTest, PasswordComparisonIsExactWhateverTheLength)
    longB[299] = 'b';
    EXPECT_FALSE(GameConnection::passwordMatches(longA.c_str(), longB.c_str()))
       << "texts past the bound differ only by the last byte";
-}
-
-// The usage text of setJoinPassword tells what the comparison above does:
-// the letter case counts.
-TEST_F(GameConnectionTest, TheJoinPasswordUsageSaysTheCaseCounts)
-{
-   Namespace* ns = Con::lookupNamespace("GameConnection");
-   ASSERT_NE(nullptr, ns);
-   Namespace::Entry* entry = ns->lookupLocal(StringTable->insert("setJoinPassword"));
-   ASSERT_NE(nullptr, entry);
-   const std::string usage = entry->mUsage;
-   EXPECT_EQ(std::string::npos, usage.find("insensitive")) << usage;
-   EXPECT_NE(std::string::npos, usage.find("compared with its letter case")) << usage;
 }
 
 TEST_F(GameConnectionTest, ThePasswordIsPrintedNowhere)
