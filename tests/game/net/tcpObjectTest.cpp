@@ -667,6 +667,13 @@ TEST_F(TcpObjectTest, AClosedSocketsNumberIsNotReusedBeforeItsObjectHasHeard)
 
 namespace
 {
+/// A row of a table of cases: what it is called and which case it is.
+template <class Kind> struct NamedCase
+{
+   const char* name;
+   Kind kind;
+};
+
 /// A loopback port nothing listens on right now.
 U16 freePort()
 {
@@ -688,11 +695,7 @@ TEST_F(TcpObjectTest, AServerListensAgainOnItsPort)
       ClientClosedFirst,
       ClientStillConnected
    };
-   const struct
-   {
-      const char* name;
-      Ending ending;
-   } rows[] = {
+   const NamedCase<Ending> rows[] = {
       {"restart after the server closed first", ServerClosedFirst},
       {"restart after the client closed first", ClientClosedFirst},
       {"listen again while a client is connected", ClientStillConnected},
@@ -714,7 +717,7 @@ TEST_F(TcpObjectTest, AServerListensAgainOnItsPort)
       first.say("hello\n");
       ASSERT_TRUE(pump([&] { return has(capture, "1[hello]"); }));
       bool eof = false;
-      switch (row.ending)
+      switch (row.kind)
       {
       case ServerClosedFirst:
          Con::evaluate("Client1.delete();", false, nullptr);
@@ -748,7 +751,7 @@ TEST_F(TcpObjectTest, AServerListensAgainOnItsPort)
       Con::evaluate("Client2.send(\"served\\n\");", false, nullptr);
       EXPECT_EQ("served\n", readLine(second.fd, eof));
 
-      if (row.ending == ClientStillConnected)
+      if (row.kind == ClientStillConnected)
       {
          first.say("still here\n");
          EXPECT_TRUE(pump([&] { return has(capture, "1[still here]"); }));
@@ -787,11 +790,7 @@ TEST_F(TcpObjectTest, AConnectionAdoptedTwiceHasOneHolder)
       TwiceOlder,
       TwiceNewer
    };
-   const struct
-   {
-      const char* name;
-      Probe probe;
-   } rows[] = {
+   const NamedCase<Probe> rows[] = {
       {"adopted once", Once},
       {"adopted twice, the older probed", TwiceOlder},
       {"adopted twice, the newer probed", TwiceNewer},
@@ -816,11 +815,11 @@ TEST_F(TcpObjectTest, AConnectionAdoptedTwiceHasOneHolder)
       const NetSocket tag = dAtoi(Con::getVariable("$hubTag1"));
       const char* probe = "Client1";
       const char* holder = "Client1";
-      if (row.probe != Once)
+      if (row.kind != Once)
       {
          Con::evaluate("new TCPObject(Again, $hubTag1);", false, nullptr);
          holder = "Again";
-         probe = row.probe == TwiceOlder ? "Client1" : "Again";
+         probe = row.kind == TwiceOlder ? "Client1" : "Again";
          TCPObject* older = dynamic_cast<TCPObject*>(Sim::findObject("Client1"));
          ASSERT_NE(nullptr, older);
          EXPECT_EQ(InvalidSocket, older->getTag());
@@ -832,13 +831,13 @@ TEST_F(TcpObjectTest, AConnectionAdoptedTwiceHasOneHolder)
       ASSERT_NE(nullptr, holding);
       EXPECT_EQ(tag, holding->getTag());
       first.say("only line\n");
-      const std::string heard = row.probe == Once ? "1[only line]" : "again[only line]";
+      const std::string heard = row.kind == Once ? "1[only line]" : "again[only line]";
       ASSERT_TRUE(pump([&] { return has(capture, heard); }));
 
       // Every number below the closing one is taken, so client 2 gets it.
       LowNumbersTaken low(tag);
       first.hangUp();
-      const std::string closed = row.probe == Once ? "1 disconnect" : "again disconnect";
+      const std::string closed = row.kind == Once ? "1 disconnect" : "again disconnect";
       ASSERT_TRUE(pump([&] { return has(capture, closed); }));
       ASSERT_TRUE(second.connectTo(port));
       ASSERT_TRUE(pump([&] { return Sim::findObject("Client2") != nullptr; }));
