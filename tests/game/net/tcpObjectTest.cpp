@@ -172,6 +172,15 @@ protected:
       return object;
    }
 
+   /// A listener named Hub on a free loopback port; the port, 0 when it
+   /// could not listen.
+   U16 listenHub(TCPObject*& hub)
+   {
+      hub = makeTrace("Hub");
+      hub->listen(0);
+      return hub->getTag() == InvalidSocket ? 0 : localPort(hub->getTag());
+   }
+
    static bool has(const ConsoleCapture& capture, const std::string& line)
    {
       for (const std::string& text : capture.texts())
@@ -570,10 +579,9 @@ const char* sHubScript = "function Hub::onConnectRequest(%this, %address, %tag)"
 TEST_F(TcpObjectTest, AnObjectWhosePeerClosedLetsGoOfItsSocketNumber)
 {
    Con::evaluate(sHubScript, false, nullptr);
-   TCPObject* hub = makeTrace("Hub");
-   hub->listen(0);
-   ASSERT_NE(InvalidSocket, hub->getTag());
-   const U16 port = localPort(hub->getTag());
+   TCPObject* hub = nullptr;
+   const U16 port = listenHub(hub);
+   ASSERT_NE(0, port);
    TestClient first, second;
    ConsoleCapture capture;
 
@@ -803,10 +811,9 @@ TEST_F(TcpObjectTest, AConnectionAdoptedTwiceHasOneHolder)
    {
       SCOPED_TRACE(row.name);
       Con::evaluate("$hubCount = 0;", false, nullptr);
-      TCPObject* hub = makeTrace("Hub");
-      hub->listen(0);
-      ASSERT_NE(InvalidSocket, hub->getTag());
-      const U16 port = localPort(hub->getTag());
+      TCPObject* hub = nullptr;
+      const U16 port = listenHub(hub);
+      ASSERT_NE(0, port);
       TestClient first, second;
       ConsoleCapture capture;
 
