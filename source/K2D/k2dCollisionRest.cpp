@@ -71,6 +71,17 @@ bool k2dRestingContacts::add(const k2dPhysics::cCollisionStatus& status)
       const F32 gap = k2dDot(bodyContacts[i] - otherContacts[i], rest.normal);
       rest.allowance[i] = gap > 0.0f && horizon > 0.0f ? gap / horizon : 0.0f;
    }
+   // A round body touches along the normal through its centre.
+   const bool bodyRound = mBody.getCollisionDetectionMode() == k2dPhysics::CIRCLE;
+   const bool otherRound = other.getCollisionDetectionMode() == k2dPhysics::CIRCLE;
+   if (status.mSrcPhysics->getCollisionDetectionMode() != k2dPhysics::CUSTOM_DETECTION)
+      for (U32 i = 0; i < rest.count; ++i)
+      {
+         if (bodyRound)
+            rest.arm[i] = rest.normal * k2dDot(rest.arm[i], rest.normal);
+         if (otherRound)
+            rest.otherArm[i] = rest.normal * k2dDot(rest.otherArm[i], rest.normal);
+      }
    if (rest.count == 0)
    {
       // A record without points rests the body at its centre.

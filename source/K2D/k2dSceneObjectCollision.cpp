@@ -15,6 +15,7 @@
 #include "console/console.h"
 #include "console/simBase.h"
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -297,6 +298,23 @@ public:
       return true;
    }
 
+   /// Whether the record's destination body was reported without being
+   /// solved already in this step; marks it reported when it was not.
+   bool reportedBefore(const k2dPhysics::cCollisionStatus& status)
+   {
+      const SimObjectId owner = ownerOf(status.mDstObject)->getId();
+      for (U32 i = 0; i < mReportedCount; ++i)
+         if (mReportedBodies[i] == status.mDstPhysics && mReportedOwners[i] == owner)
+            return true;
+      if (mReportedCount < Capacity)
+      {
+         mReportedBodies[mReportedCount] = status.mDstPhysics;
+         mReportedOwners[mReportedCount] = owner;
+         ++mReportedCount;
+      }
+      return false;
+   }
+
    /// Whether the candidate's body is passed over by the source's sweep:
    /// it was set aside and the source still does not move into it.
    bool skips(const k2dPhysics& source, const k2dSceneObject* candidate, const k2dPhysics* body) const
@@ -316,6 +334,9 @@ private:
    const k2dPhysics* mBodies[Capacity];
    SimObjectId mOwners[Capacity];
    k2dVector mNormals[Capacity];
+   U32 mReportedCount = 0;
+   const k2dPhysics* mReportedBodies[Capacity];
+   SimObjectId mReportedOwners[Capacity];
 };
 
 k2dSetAsideContacts* k2dSetAsideContacts::sCurrent = nullptr;
@@ -424,7 +445,8 @@ const char* k2dSceneObject::getCollisionPoly()
 
 void k2dSceneObject::setCollisionPolyScale(const k2dVector& scale)
 {
-   if (scale.x <= 0.0f || scale.y <= 0.0f)
+   // Not-a-number is refused with the values out of range.
+   if (!(scale.x > 0.0f) || !(scale.y > 0.0f))
    {
       Con::warnf("k2dSceneObject::setCollisionPolyScale() - Collision Scales must be greater than zero! '%f,%f'.",
                  scale.x, scale.y);
@@ -441,7 +463,8 @@ void k2dSceneObject::setCollisionPolyScale(const k2dVector& scale)
 
 void k2dSceneObject::setCollisionCircleScale(F32 scale)
 {
-   if (scale <= 0.0f)
+   // Not-a-number and infinity are refused with the values out of range.
+   if (!(scale > 0.0f) || !std::isfinite(scale))
    {
       Con::warnf("k2dSceneObject::setCollisionCircleScale() - Collision scale must be greater than zero! '%f'.",
                  scale);
@@ -465,10 +488,10 @@ void k2dSceneObject::setCollisionMaterial(const char* name)
    setDynamicFriction(material->mFriction);
    setRestitution(material->mRestitution);
    mPhysics.setAutoMassInertia(material->mAutoMassInertia);
-   mPhysics.setMass(material->mMass);
-   mPhysics.setInertialMoment(material->mInertialMoment);
+   setMass(material->mMass);
+   setInertialMoment(material->mInertialMoment);
    setDensity(material->mDensity);
-   mPhysics.setForceScale(material->mForceScale);
+   setForceScale(material->mForceScale);
    setDamping(material->mDamping);
    mPhysics.setImmovable(material->mImmovable);
 }
@@ -522,8 +545,11 @@ void k2dSceneObject::updateLocalPhysics(F32 elapsedTime)
          break;
       }
       if (!status.mOverlapped && status.mCollisionTimeReal == 0.0f && status.mSrcSolve && !status.mDstSolve &&
-          mPhysics.getCollisionDetectionMode() != k2dPhysics::CUSTOM_DETECTION)
+          mPhysics.getCollisionDetectionMode() != k2dPhysics::CUSTOM_DETECTION &&
+          mPhysics.getCollisionResponseMode() != k2dPhysics::CUSTOM_RESPONSE)
       {
+         // (A CUSTOM response leaves the velocity to its script: the body
+         // keeps it, held at the contact.)
          // A touch at the start on a body that does not move, which the
          // response left heading in (a spinning body whose touching point
          // turns away takes no impulse): the body is clamped, as a body on a
@@ -740,6 +766,28 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
       if (mCollisionStatusList.empty())
          break;
 
+      // Records no response solves never stop the body: those it meets up to
+      // the first solved one are reported, and it goes on to that one.
+      const bool sourceSolves = getCanSolveAsSource();
+      bool unsolved = false;
+      F32 firstSolved = F32_MAX;
+      for (const k2dPhysics::cCollisionStatus& found : mCollisionStatusList)
+      {
+         const k2dSceneObject* other = ownerOf(found.mDstObject);
+         if (other->mIsTrigger || (!sourceSolves && !other->getCanSolveAsDestination()))
+            unsolved = true;
+         else if (meetingTime(found) < firstSolved)
+            firstSolved = meetingTime(found);
+      }
+      if (unsolved)
+      {
+         const k2dWatch self(this);
+         if (!passUnsolvedCollisions(firstSolved, stats) || self.gone())
+            return false;
+         if (mCollisionStatusList.empty())
+            break;
+      }
+
       U32 earliest = 0;
       for (U32 i = 1; i < mCollisionStatusList.size(); ++i)
          if (meetingTime(mCollisionStatusList[i]) < meetingTime(mCollisionStatusList[earliest]))
@@ -808,6 +856,14 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
             }
             const bool setAside = restOnContacts(status, tickElapsed, stepping);
             updateSpatialConfig(false);
+            // Reported as any contact is, once a step: a body lying on
+            // something hears of it.
+            mPotentialCollisionObjects.clear();
+            mCollisionStatusList.clear();
+            const k2dWatch self(this);
+            reportCollisionStatus(status, stats);
+            if (self.gone())
+               return false;
             // Set aside, the rest of the step is swept again without them;
             // otherwise (or when the rounds run out) the loop is told of
             // the first, and the body does not move on into it.
@@ -861,6 +917,50 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
    mPotentialCollisionObjects.clear();
    mCollisionStatusList.clear();
    return result;
+}
+
+bool k2dSceneObject::passUnsolvedCollisions(F32 until, CDebugStats& stats)
+{
+   const bool sourceSolves = getCanSolveAsSource();
+   Vector<k2dPhysics::cCollisionStatus> met;
+   U32 kept = 0;
+   for (U32 i = 0; i < mCollisionStatusList.size(); ++i)
+   {
+      const k2dPhysics::cCollisionStatus& found = mCollisionStatusList[i];
+      const k2dSceneObject* other = ownerOf(found.mDstObject);
+      if (!other->mIsTrigger && (sourceSolves || other->getCanSolveAsDestination()))
+         mCollisionStatusList[kept++] = found;
+      else if (meetingTime(found) <= until)
+         met.push_back(found);
+   }
+   mCollisionStatusList.setSize(kept);
+   if (met.empty())
+      return true;
+   // Sorted by the time the body meets them; each body once a step.
+   if (met.size() >= 2)
+      dQsort(met.address(), met.size(), sizeof(k2dPhysics::cCollisionStatus), &collisionStatusListCollisionTimeRealSort);
+   // A callback may cast with this object, which refills its lists.
+   Vector<k2dPhysics::cCollisionStatus> solved;
+   solved.swap(mCollisionStatusList);
+   const k2dWatch self(this);
+   std::vector<k2dWatch> receivers;
+   receivers.reserve(met.size());
+   for (const k2dPhysics::cCollisionStatus& record : met)
+      receivers.emplace_back(ownerOf(record.mDstObject));
+   for (U32 i = 0; i < met.size(); ++i)
+   {
+      if (self.gone())
+         return false;
+      if (receivers[i].gone())
+         continue;
+      met[i].mSrcSolve = false;
+      met[i].mDstSolve = false;
+      reportCollisionStatus(met[i], stats);
+   }
+   if (self.gone())
+      return false;
+   solved.swap(mCollisionStatusList);
+   return true;
 }
 
 bool k2dSceneObject::restOnContacts(k2dPhysics::cCollisionStatus& first, F32 tickElapsed,
@@ -933,29 +1033,54 @@ void k2dSceneObject::restAfterPush(const k2dPhysics::cCollisionStatus& pushed, k
 
 //------------------------------------------------------------------ responses and reports
 
-void k2dSceneObject::processCollisionStatus(k2dPhysics::cCollisionStatus& status, CDebugStats& stats)
+namespace
 {
-   k2dSceneObject* source = ownerOf(status.mSrcObject);
-   k2dSceneObject* destination = ownerOf(status.mDstObject);
-   // A KILL response or a script may delete either party from here on.
-   const k2dWatch sourceWatch(source), destinationWatch(destination);
-   auto bothPresent = [&]() { return !sourceWatch.gone() && !destinationWatch.gone(); };
+/// The first two steps of handling a record: its contacts counted, and the
+/// record kept in the source's history when every record is kept there.
+void countContacts(k2dPhysics::cCollisionStatus& status, k2dSceneGraphBase::CDebugStats& stats)
+{
    stats.objectContacts += status.mContactCount;
-
    k2dPhysics* sourceBody = status.mSrcPhysics;
    if (sourceBody->getCollisionHistoryActive() && status.mCollided &&
        !Con::getBoolVariable("$pref::K2D::contactHistorySolvedOnly", true))
       sourceBody->addCollisionHistory(status);
+}
+} // namespace
+
+void k2dSceneObject::processCollisionStatus(k2dPhysics::cCollisionStatus& status, CDebugStats& stats)
+{
+   k2dSceneObject* source = ownerOf(status.mSrcObject);
+   k2dSceneObject* destination = ownerOf(status.mDstObject);
+   countContacts(status, stats);
 
    if ((status.mSrcSolve || status.mDstSolve) && !source->mIsTrigger && !destination->mIsTrigger)
    {
+      // A KILL response may delete either party.
+      const k2dWatch sourceWatch(source), destinationWatch(destination);
       ++stats.objectsActualCollisions;
       k2dPhysics::solveCollision(status);
+      if (sourceWatch.gone() || destinationWatch.gone())
+         return;
    }
+   reportCollisionCallbacks(status);
+}
 
-   if (!bothPresent())
-      return;
+void k2dSceneObject::reportCollisionStatus(k2dPhysics::cCollisionStatus& status, CDebugStats& stats)
+{
+   if (k2dSetAsideContacts* stepping = k2dSetAsideContacts::of(this))
+      if (stepping->reportedBefore(status))
+         return;
+   countContacts(status, stats);
+   reportCollisionCallbacks(status);
+}
 
+void k2dSceneObject::reportCollisionCallbacks(const k2dPhysics::cCollisionStatus& status)
+{
+   k2dSceneObject* source = ownerOf(status.mSrcObject);
+   k2dSceneObject* destination = ownerOf(status.mDstObject);
+   // A script may delete either party from here on.
+   const k2dWatch sourceWatch(source), destinationWatch(destination);
+   auto bothPresent = [&]() { return !sourceWatch.gone() && !destinationWatch.gone(); };
    if (source->mCollisionCallback)
    {
       source->onScriptCollision(status);
