@@ -53,6 +53,8 @@ void initOnce()
    if (!fuzzSupport::startNetworkOnce())
       return;
    NetConnection::registerRemoteCreatable("TestNetConnection");
+   // The class a peer names is this target's own, whatever else is linked in.
+   FUZZ_CHECK(AbstractClassRep::findClassRep("TestNetConnection") == TestNetConnection::getStaticClassRep());
    fuzzSupport::setFixedSecret(GNet, 5000);
    GNet->setEndpoint(&sDrop);
    GNet->setAllowsConnections(true);

@@ -115,6 +115,8 @@ void initOnce()
    NetStringTable::create();
    NetConnection::setFileSource(&sFiles);
    NetConnection::registerRemoteCreatable("PayloadConnection");
+   // The class a peer names is this target's own, whatever else is linked in.
+   FUZZ_CHECK(AbstractClassRep::findClassRep("PayloadConnection") == PayloadConnection::getStaticClassRep());
    sSeedDirectory = std::getenv("KORVANE_WRITE_NET_PAYLOAD_SEEDS");
    if (sSeedDirectory && !*sSeedDirectory)
       sSeedDirectory = nullptr;

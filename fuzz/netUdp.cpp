@@ -45,6 +45,8 @@ void initOnce()
    Con::setVariable("Pref::Net::BindAddress", "127.0.0.1");
    FUZZ_CHECK(Net::init());
    NetConnection::registerRemoteCreatable("UdpTestConnection");
+   // The class a peer names is this target's own, whatever else is linked in.
+   FUZZ_CHECK(AbstractClassRep::findClassRep("UdpTestConnection") == UdpTestConnection::getStaticClassRep());
    fuzzSupport::setFixedSecret(GNet, 5000);
    GNet->setAllowsConnections(true);
    for (U16 port = 28100; port < 28400 && !sEnginePort; port++)

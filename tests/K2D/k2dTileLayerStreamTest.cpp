@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <set>
 
 #include "../console/consoleTestUtil.h"
 #include "K2D/k2dSceneObjectDatablock.h"
@@ -312,11 +313,27 @@ TEST_F(K2DTileStreamTest, LargeLayerFilesLoadAsTheirStreamsDo)
    }
    EXPECT_STREQ(quiet->getTileType(2, 38), "static pairMap 0");
 
-   // Cut short anywhere (closely around the reader's block edges), a file
-   // fails without a read past its end.
+   // Cut short, a file fails without a read past its end: cut at every
+   // byte of the header, and at each record's start and each of the
+   // reader's block edges, one byte either side.
    const std::string whole = readFile(quietFile);
-   for (size_t cut = 1; cut < whole.size(); cut += (cut % 8192 < 256 || cut % 8192 > 7936) ? 1 : 41)
+   std::vector<size_t> records;
+   for (size_t at = whole.find(std::string("\x07pairMap", 8)); at != std::string::npos;
+        at = whole.find(std::string("\x07pairMap", 8), at + 1))
+      records.push_back(at - 5);   // the kind byte and a word before the image map's name
+   ASSERT_EQ(records.size(), 120u);
+   records.push_back(whole.size());
+   std::set<size_t> cuts;
+   for (size_t cut = 1; cut <= records.front(); ++cut)
+      cuts.insert(cut);
+   for (size_t at : records)
+      cuts.insert({at - 1, at, at + 1});
+   for (size_t edge = 8192; edge < whole.size(); edge += 8192)
+      cuts.insert({edge - 1, edge, edge + 1});
+   for (size_t cut : cuts)
    {
+      if (cut == 0 || cut >= whole.size())
+         continue;
       writeFile("layers/cut.lyr", whole.substr(0, cut));
       ConsoleCapture capture;
       ASSERT_FALSE(quiet->loadTileLayer(cutFile.c_str())) << cut;

@@ -126,7 +126,8 @@ TEST_F(GameConnectionProgram, FortyTaggedCommandsArriveWithTheirTexts)
 // A handshake callback that deletes its own connection: the server's
 // onConnectRequest or onConnect, or the client's onConnectionAccepted. Both
 // processes go on to their ends; the peer hears a reject (the server side
-// went before it accepted) or a disconnect (the client side went).
+// went before it accepted) or a disconnect (the client side went, and the
+// server counts its clients once it has dropped that one).
 TEST_F(GameConnectionProgram, HandshakeCallbacksThatDeleteTheirConnection)
 {
    const struct
@@ -150,10 +151,10 @@ TEST_F(GameConnectionProgram, HandshakeCallbacksThatDeleteTheirConnection)
        {"deleting in onConnect", "clients 0"},
        {"rejected CHR_INVALID"}},
       {"onConnectionAccepted deletes the client",
-       "function GameConnection::onConnect(%this) { schedule(3000, 0, \"report\"); }\n",
+       "$reportAfterDrop = 1;\n",
        "function GameConnection::onConnectionAccepted(%this)\n"
        "{ echo(\"deleting in onConnectionAccepted\"); %this.delete(); echo(\"left\" SPC isObject(%this));\n"
-       "  schedule(1000, 0, \"quit\"); }\n",
+       "  schedule(300, 0, \"quit\"); }\n",
        {"onDrop", "clients 0"},
        {"deleting in onConnectionAccepted", "left 0"}},
    };
@@ -162,7 +163,8 @@ TEST_F(GameConnectionProgram, HandshakeCallbacksThatDeleteTheirConnection)
       SCOPED_TRACE(c.name);
       dir.writeFile("project/server.cs",
                     loopbackServerScript(port) + c.serverScript +
-                       "function GameConnection::onDrop(%this, %reason) { echo(\"onDrop\"); }\n"
+                       "function GameConnection::onDrop(%this, %reason)\n"
+                       "{ echo(\"onDrop\"); if ($reportAfterDrop) schedule(100, 0, \"report\"); }\n"
                        "function report() { echo(\"clients\" SPC ClientGroup.getCount()); quit(); }\n"
                        "schedule(10000, 0, \"quit\");\n");
       dir.writeFile("project/client.cs",

@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <cstdio>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -83,6 +88,79 @@ struct HttpPeer
    std::string address() const { return "127.0.0.1:" + std::to_string(port); }
 };
 
+/// A peer in a thread of the test, for the request alone: it accepts one
+/// connection on 127.0.0.1, takes the request up to its blank line (one cut
+/// short ends when nothing more comes for half a second), answers with a
+/// bare status line and closes.
+class RequestPeer
+{
+public:
+   RequestPeer()
+   {
+      mListener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_in address = {};
+      address.sin_family = AF_INET;
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      socklen_t length = sizeof(address);
+      if (mListener >= 0 && ::bind(mListener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+          ::listen(mListener, 1) == 0 &&
+          ::getsockname(mListener, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+      {
+         port = ntohs(address.sin_port);
+         mThread = std::thread([this] { serve(); });
+      }
+   }
+   ~RequestPeer()
+   {
+      if (mThread.joinable())
+         mThread.join();
+      if (mListener >= 0)
+         ::close(mListener);
+   }
+   RequestPeer(const RequestPeer&) = delete;
+   RequestPeer& operator=(const RequestPeer&) = delete;
+
+   U16 port = 0;
+   std::string address() const { return "127.0.0.1:" + std::to_string(port); }
+   /// The request's bytes, once the peer has answered (or given up).
+   std::string request()
+   {
+      if (mThread.joinable())
+         mThread.join();
+      return mRequest;
+   }
+
+private:
+   int mListener = -1;
+   std::thread mThread;
+   std::string mRequest;
+
+   void serve()
+   {
+      pollfd waiting = {mListener, POLLIN, 0};
+      if (::poll(&waiting, 1, 15000) <= 0)
+         return;
+      const int connection = ::accept4(mListener, nullptr, nullptr, SOCK_CLOEXEC);
+      if (connection < 0)
+         return;
+      char buffer[65536];
+      while (mRequest.find("\r\n\r\n") == std::string::npos)
+      {
+         pollfd in = {connection, POLLIN, 0};
+         if (::poll(&in, 1, 500) <= 0)
+            break;
+         const ssize_t n = ::recv(connection, buffer, sizeof(buffer), 0);
+         if (n <= 0)
+            break;
+         mRequest.append(buffer, (size_t)n);
+      }
+      const char response[] = "HTTP/1.1 200 OK\r\n\r\n";
+      ssize_t sent = ::send(connection, response, sizeof(response) - 1, MSG_NOSIGNAL);
+      (void)sent;
+      ::close(connection);
+   }
+};
+
 class HttpObjectTest : public ::testing::Test
 {
 protected:
@@ -129,7 +207,7 @@ protected:
    /// The request the peer recorded after the script call `call` on Web.
    std::string requestFor(const std::string& call)
    {
-      HttpPeer peer(dir, {"HTTP/1.1 200 OK\r\n\r\n"});
+      RequestPeer peer;
       EXPECT_NE(0, peer.port);
       HTTPObject* web = makeWeb();
       std::string script = call;
