@@ -114,7 +114,11 @@ bool AtomicFileWriter::openTarget(bool makePrivate, S32 directoryLock)
          break;   // not a slot in use: the directory refuses new files
    }
    Platform::unlockFile(sharedLock);
-   Con::errorf("Cannot save %s: no temporary file can be made in %s", mTarget, directory[0] ? directory : "./");
+   // A folder that is there and refuses the file is worth a word of its
+   // own (above all the folder a link leads to, which the caller's message
+   // does not name); a missing one the caller reports.
+   if (dStrcmp(mTarget, mDestination) != 0 || Platform::isDirectory(directory[0] ? directory : "."))
+      Con::errorf("Cannot save %s: no temporary file can be made in %s", mTarget, directory[0] ? directory : "./");
    mTemporary[0] = 0;
    mTarget[0] = 0;
    mDestination[0] = 0;
