@@ -62,6 +62,29 @@ k2dVector pushBody(k2dPhysics& body, k2dPhysicsOwner* owner, const k2dVector& pu
    return push;
 }
 
+/// A round body touches along the normal through its centre: its contact
+/// points are put back on that line. The source stops a little short of the
+/// contact along its motion, which leaves the points found at the contact
+/// off that line, and a frictionless hit would turn the ball about them.
+void alignCircleContacts(k2dPhysics::cCollisionStatus& status)
+{
+   const k2dPhysics& src = *status.mSrcPhysics;
+   const k2dPhysics& dst = *status.mDstPhysics;
+   // A custom detection's contacts stand as it gave them.
+   if (src.getCollisionDetectionMode() == k2dPhysics::CUSTOM_DETECTION)
+      return;
+   const bool srcRound = src.getCollisionDetectionMode() == k2dPhysics::CIRCLE;
+   const bool dstRound = dst.getCollisionDetectionMode() == k2dPhysics::CIRCLE;
+   const k2dVector& n = status.mCollisionNormal;
+   for (U32 i = 0; i < status.mContactCount && i < 2; ++i)
+   {
+      if (srcRound)
+         status.mSrcContacts[i] = src.getPosition() + n * k2dDot(status.mSrcContacts[i] - src.getPosition(), n);
+      if (dstRound)
+         status.mDstContacts[i] = dst.getPosition() + n * k2dDot(status.mDstContacts[i] - dst.getPosition(), n);
+   }
+}
+
 void runResponse(k2dPhysics::eCollisionResponse mode, bool solveSrc, bool solveDst,
                  k2dPhysics::cCollisionStatus& status)
 {
@@ -114,6 +137,7 @@ void k2dPhysics::solveCollision(cCollisionStatus& status)
    }
    else if (contactTimeOf(status) > 0.0f)
       moveToCollisionPoint(status);
+   alignCircleContacts(status);
    if (status.mResting)
       resolveRestingCollision(status);
    else
@@ -125,6 +149,10 @@ void k2dPhysics::moveToCollisionPoint(cCollisionStatus& status)
    if (status.mOverlapped)
       return;
    k2dPhysics& src = *status.mSrcPhysics;
+   // A body that cannot move (immovable, or without mass) stays where it is:
+   // its velocity carries what it meets, never itself.
+   if (src.mImmovable || k2dIsZero(src.mMass))
+      return;
    // To the contact as found, also when it is reported at time 0: the
    // contact points lie there, and the response turns the bodies about them.
    const k2dVector m = src.mGrossLinearVelocity * contactTimeOf(status);

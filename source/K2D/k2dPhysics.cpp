@@ -4,6 +4,8 @@
 
 #include "K2D/k2dPhysics.h"
 
+#include <cmath>
+
 #include "K2D/k2dPhysicsOwner.h"
 #include "K2D/k2dStreamFrame.h"
 #include "console/console.h"
@@ -187,6 +189,17 @@ void k2dPhysics::updateRotationMatrix(F32 rotation)
    mInverseRotationMatrix = mRotationMatrix.transpose();
 }
 
+k2dMatrix k2dPhysics::getRenderRotationMatrix() const
+{
+   k2dMatrix matrix;
+   F32 rotation = mRenderTickRotation;
+   if (k2dIsZero(rotation))
+      matrix.identity();
+   else
+      matrix.orientate(rotation < 0.0f ? rotation + 360.0f : rotation);
+   return matrix;
+}
+
 void k2dPhysics::storeSize(const k2dVector& size)
 {
    mSize = size;
@@ -301,6 +314,14 @@ void k2dPhysics::setGrossLinearVelocity(const k2dVector& velocity)
    // normalising to the maximum computes.
    k2dVector v = velocity;
    F32 speed = v.len();
+   if (!std::isfinite(speed))
+   {
+      // Not a finite velocity: kept out (the old one stays). A finite one
+      // whose square is too large for a float has its length taken in double.
+      if (!std::isfinite(v.x) || !std::isfinite(v.y))
+         return;
+      speed = (F32)std::sqrt((F64)v.x * (F64)v.x + (F64)v.y * (F64)v.y);
+   }
    if (speed > mMaxLinearVelocity)
    {
       v *= mMaxLinearVelocity / speed;
@@ -316,6 +337,8 @@ void k2dPhysics::setGrossLinearVelocity(const k2dVector& velocity)
 
 void k2dPhysics::setGrossAngularVelocity(F32 velocity)
 {
+   if (std::isnan(velocity))
+      return;
    const F32 magnitude = mFabs(velocity);
    if (magnitude > mMaxAngularVelocity)
       velocity = velocity < 0.0f ? -mMaxAngularVelocity : mMaxAngularVelocity;
@@ -327,6 +350,8 @@ void k2dPhysics::setGrossAngularVelocity(F32 velocity)
 
 void k2dPhysics::setNetLinearVelocity(const k2dVector& velocity)
 {
+   if (!std::isfinite(velocity.x) || !std::isfinite(velocity.y))
+      return;
    mNetLinearVelocity = velocity;
    mNetLinearActive = velocity.len() > K2D_EPSILON;
    if (!mNetLinearActive)
@@ -548,6 +573,7 @@ void k2dPhysics::interpolateTickPosition(F32 t)
 
 void k2dPhysics::interpolateTickRotation(F32 t)
 {
+   // Drawn only: the rotation matrices keep the tick's rotation, which
+   // detection and every physical step use, whatever the frame rate.
    mRenderTickRotation = wrapDegrees((1.0f - t) * mPostTickRotation + t * mPreTickRotation);
-   updateRotationMatrix(mRenderTickRotation);
 }

@@ -280,6 +280,8 @@ public:
    F32 getPreTickRotation() const { return mPreTickRotation; }
    F32 getPostTickRotation() const { return mPostTickRotation; }
    F32 getRenderTickRotation() const { return mRenderTickRotation; }
+   /// The rotation matrix of the drawn (interpolated) rotation.
+   k2dMatrix getRenderRotationMatrix() const;
 
    //------------------------------------------------------------ stream "2DPM"
    virtual bool loadStream(Stream& stream, SimObject* sceneGraph, void* objectList, bool flag);

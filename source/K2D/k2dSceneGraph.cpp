@@ -584,6 +584,12 @@ void k2dSceneGraph::write(Stream& stream, U32 tabStop, U32 flags)
 
 void k2dSceneGraph::setConstantForce(const k2dVector& force, bool gravitic)
 {
+   // A force that is not a finite number would turn every body's motion into one.
+   if (!std::isfinite(force.x) || !std::isfinite(force.y))
+   {
+      Con::warnf("k2dSceneGraph::setConstantForce() - Invalid force! (%f, %f)", force.x, force.y);
+      return;
+   }
    mConstantForce = force;
    mConstantForceGravitic = gravitic;
    mConstantForceActive = force.lenSquared() >= 0.0001f;

@@ -56,7 +56,7 @@ const char* k2dSceneObject::getWorldLimitDescription(eWorldLimit mode)
 k2dSceneObject::k2dSceneObject()
    : mIsChild(false), mPickingAllowed(true), mCollisionSendAllowed(true), mCollisionReceiveAllowed(true),
      mUnbinned(false), mDebugMask(0), mSerialiseKey(0), mDeleteRequested(false), mVisible(true),
-     mLayerMask(1), mGraphGroupMask(1), mContainerSequenceKey(0), mIntegrated(false), mBlending(true),
+     mLayerMask(1), mGraphGroupMask(1), mContainerSequenceKey(0), mIntegrated(false), mBlending(true), mClipInterpolated(false),
      mDrawOrder(0), mSrcBlendFactor(0x0302), mDstBlendFactor(0x0303), mBlendColour(1.0f, 1.0f, 1.0f, 1.0f),
      mPeriodicTimerID(0), mProcessNext(this), mProcessPrevious(this), mCameraMountWindow(nullptr),
      mMountedTo(nullptr), mMountOffset(0.0f, 0.0f), mMountToID(0), mMountForce(0.0f), mMountTrackRotation(true),

@@ -84,6 +84,8 @@ public:
    // key, the viewport test and the quad): kept beside the query fields.
    bool mIntegrated;
    bool mBlending;
+   /// The world clip holds the drawn (interpolated) pose, not the tick's.
+   bool mClipInterpolated;
    S32 mDrawOrder;
    RectF mWorldClipRectangle;
    S32 mSrcBlendFactor, mDstBlendFactor;
@@ -273,6 +275,8 @@ public:
    virtual void updateSpatialConfig(bool forceUpdate = false);
 
    void updateWorldClip(const k2dVector& position);
+   /// The world clip of the position turned by the matrix.
+   void updateWorldClip(const k2dVector& position, const k2dMatrix& rotation);
    const RectF& getWorldClipRectangle() const { return mWorldClipRectangle; }
    const RectF& getCollisionArea() const { return mCollisionArea; }
    const RectF& getLocalClipBox() const { return mLocalClipBox; }
@@ -289,8 +293,13 @@ public:
    void setMaxLinearVelocity(F32 velocity);
    void setMinAngularVelocity(F32 velocity);
    void setMaxAngularVelocity(F32 velocity);
-   void setConstantForce(const k2dVector& force) { mPhysics.setConstantForce(force, mPhysics.getGraviticConstantForce()); }
-   void setConstantForce(const k2dVector& force, bool gravitic) { mPhysics.setConstantForce(force, gravitic); }
+   /// The checked setters refuse a value that is not a finite number with
+   /// a warning and keep the old one.
+   void setConstantForce(const k2dVector& force) { setConstantForce(force, mPhysics.getGraviticConstantForce()); }
+   void setConstantForce(const k2dVector& force, bool gravitic);
+   void setMass(F32 mass);
+   void setInertialMoment(F32 inertia);
+   void setForceScale(F32 scale);
    void setConstantForceGravitic(bool gravitic) { mPhysics.setConstantForce(mPhysics.getConstantForce(), gravitic); }
    /// Adds to the gross linear force, times the mass when gravitic.
    void setImpulseForce(const k2dVector& force, bool gravitic);
@@ -378,8 +387,9 @@ public:
    bool getIntegrated() const { return mIntegrated; }
 
    //------------------------------------------------------------ movement
-   void setLinearVelocity(const k2dVector& velocity) { mPhysics.setGrossLinearVelocity(velocity); }
-   void setAngularVelocity(F32 velocity) { mPhysics.setGrossAngularVelocity(velocity); }
+   /// Refuse a velocity that is not a finite number (with a warning).
+   void setLinearVelocity(const k2dVector& velocity);
+   void setAngularVelocity(F32 velocity);
    void moveTo(const k2dVector& target, F32 speed, bool autoStop, bool callback, bool snap, F32 margin);
    void rotateTo(F32 target, F32 speed, bool autoStop, bool callback, bool snap, F32 margin);
    void setForwardSpeed(F32 speed);
@@ -512,6 +522,18 @@ private:
    /// push).
    void restAfterPush(const k2dPhysics::cCollisionStatus& pushed, k2dPhysics::cCollisionStatus* around,
                       U32 aroundCount);
+   /// Reports a record without solving it: the contact counter, the
+   /// history and the script and object callbacks of processCollisionStatus.
+   /// Within the stepping loop each body is reported once a step.
+   void reportCollisionStatus(k2dPhysics::cCollisionStatus& status, CDebugStats& stats);
+   /// The script callbacks of a record on both parties, then their
+   /// onCollision, as long as both are there.
+   void reportCollisionCallbacks(const k2dPhysics::cCollisionStatus& status);
+   /// Reports the records of the status list that no response solves (a
+   /// trigger's, or one neither party answers physically) which the body
+   /// meets no later than `until`, and takes all of them off the list: they
+   /// never stop the body. False when a callback deleted this object.
+   bool passUnsolvedCollisions(F32 until, CDebugStats& stats);
    /// Releases a mounted child whose link point went away (it keeps its place).
    void releaseChildrenOfLinkPoint(U32 mountID);
 

@@ -15,6 +15,8 @@
 #include "console/console.h"
 #include "console/simBase.h"
 
+#include <cmath>
+#include <utility>
 #include <vector>
 
 namespace
@@ -140,6 +142,43 @@ bool restsOnContact(const k2dPhysics::cCollisionStatus& status)
    return mode == k2dPhysics::RIGID || mode == k2dPhysics::BOUNCE;
 }
 
+/// Whether the destination of a record answers it: its object's tests and,
+/// for a body that is not the object's own (a tile's), that this body can
+/// move too (a layer's tiles are immovable whatever the layer is).
+bool destinationSolves(const k2dPhysics::cCollisionStatus& record)
+{
+   const k2dSceneObject* owner = ownerOf(record.mDstObject);
+   if (!owner->getCanSolveAsDestination())
+      return false;
+   const k2dPhysics& body = *record.mDstPhysics;
+   return &body == &owner->getParentPhysics() || (!body.getImmovable() && mFabs(body.getMass()) >= 0.0001f);
+}
+
+/// The gap a body lying on another keeps, as a body backed away from a
+/// touch does.
+const F32 Skin = 0.001f;
+
+/// Lifts a source lying on the record's destination to a gap of one skin
+/// when it lies closer (it may touch outright): sliding on, it passes over
+/// the corner where the next block or tile of a floor begins instead of
+/// meeting that block's side. `before` is where the source was when the
+/// record was found.
+void keepSkin(const k2dPhysics::cCollisionStatus& status, const k2dVector& before)
+{
+   if (status.mContactCount == 0)
+      return;
+   k2dPhysics& body = *status.mSrcPhysics;
+   const k2dVector& n = status.mCollisionNormal;
+   // The source's contacts where the source is now; the closer counts.
+   const F32 contactTime = status.mContactTime > 0.0f ? status.mContactTime : 0.0f;
+   const k2dVector moved = body.getPosition() - before - body.getGrossLinearVelocity() * contactTime;
+   F32 gap = Skin;
+   for (U32 i = 0; i < status.mContactCount && i < 2; ++i)
+      gap = getMin(gap, k2dDot(status.mSrcContacts[i] + moved - status.mDstContacts[i], n));
+   if (gap < Skin)
+      body.setPosition(body.getPosition() + n * (Skin - gap));
+}
+
 /// Tests the object's own body against one body of a candidate over the
 /// time; the record found has the object as its source.
 bool detect(k2dSceneObject* object, k2dSceneObject* candidate, k2dPhysics* body, bool still, F32 time,
@@ -162,7 +201,7 @@ bool touchesNow(k2dPhysics::cCollisionStatus& record)
        (!record.mOverlapped && record.mCollisionTimeReal != 0.0f))
       return false;
    record.mSrcSolve = true;
-   record.mDstSolve = ownerOf(record.mDstObject)->getCanSolveAsDestination();
+   record.mDstSolve = destinationSolves(record);
    return true;
 }
 
@@ -218,11 +257,30 @@ public:
 
    F32 getTickElapsed() const { return mTickElapsed; }
 
+   /// Whether a body approaching a contact at this speed (its own motion)
+   /// stays clear of it: it does not approach, or closes less than the
+   /// skin it keeps over a whole tick (a body riding a support that sinks
+   /// or rises with it).
+   bool movesClear(F32 approach) const
+   {
+      return approach <= SeparationTolerance || approach * mTickElapsed <= 0.9f * Skin;
+   }
+   /// The same for a source and a destination that move together (a box
+   /// riding a platform that turns a little under it): closing less than
+   /// the skin on the destination and no more than two skins on its own
+   /// over a tick, it is carried clear.
+   bool movesClear(const k2dPhysics& source, const k2dPhysics& destination, const k2dVector& normal) const
+   {
+      const F32 own = ownApproachSpeed(source, normal);
+      return movesClear(own) || (approachSpeed(source, destination, normal) * mTickElapsed <= 0.9f * Skin &&
+                                 own * mTickElapsed <= 2.0f * Skin);
+   }
+
    /// Sets the record's destination aside when the source does not move
    /// into it; false when it does, or when no more can be set aside.
    bool add(const k2dPhysics::cCollisionStatus& status)
    {
-      if (!status.mDstObject || ownApproachSpeed(*status.mSrcPhysics, status.mCollisionNormal) > SeparationTolerance)
+      if (!status.mDstObject || !movesClear(*status.mSrcPhysics, *status.mDstPhysics, status.mCollisionNormal))
          return false;
       const SimObjectId owner = ownerOf(status.mDstObject)->getId();
       for (U32 i = 0; i < mCount; ++i)
@@ -240,13 +298,30 @@ public:
       return true;
    }
 
+   /// Whether the record's destination body was reported without being
+   /// solved already in this step; marks it reported when it was not.
+   bool reportedBefore(const k2dPhysics::cCollisionStatus& status)
+   {
+      const SimObjectId owner = ownerOf(status.mDstObject)->getId();
+      for (U32 i = 0; i < mReportedCount; ++i)
+         if (mReportedBodies[i] == status.mDstPhysics && mReportedOwners[i] == owner)
+            return true;
+      if (mReportedCount < Capacity)
+      {
+         mReportedBodies[mReportedCount] = status.mDstPhysics;
+         mReportedOwners[mReportedCount] = owner;
+         ++mReportedCount;
+      }
+      return false;
+   }
+
    /// Whether the candidate's body is passed over by the source's sweep:
    /// it was set aside and the source still does not move into it.
    bool skips(const k2dPhysics& source, const k2dSceneObject* candidate, const k2dPhysics* body) const
    {
       for (U32 i = mCount; i-- > 0;)
          if (mBodies[i] == body && mOwners[i] == candidate->getId())
-            return ownApproachSpeed(source, mNormals[i]) <= SeparationTolerance;
+            return movesClear(source, *body, mNormals[i]);
       return false;
    }
 
@@ -259,6 +334,9 @@ private:
    const k2dPhysics* mBodies[Capacity];
    SimObjectId mOwners[Capacity];
    k2dVector mNormals[Capacity];
+   U32 mReportedCount = 0;
+   const k2dPhysics* mReportedBodies[Capacity];
+   SimObjectId mReportedOwners[Capacity];
 };
 
 k2dSetAsideContacts* k2dSetAsideContacts::sCurrent = nullptr;
@@ -367,7 +445,8 @@ const char* k2dSceneObject::getCollisionPoly()
 
 void k2dSceneObject::setCollisionPolyScale(const k2dVector& scale)
 {
-   if (scale.x <= 0.0f || scale.y <= 0.0f)
+   // Not-a-number is refused with the values out of range.
+   if (!(scale.x > 0.0f) || !(scale.y > 0.0f))
    {
       Con::warnf("k2dSceneObject::setCollisionPolyScale() - Collision Scales must be greater than zero! '%f,%f'.",
                  scale.x, scale.y);
@@ -384,7 +463,8 @@ void k2dSceneObject::setCollisionPolyScale(const k2dVector& scale)
 
 void k2dSceneObject::setCollisionCircleScale(F32 scale)
 {
-   if (scale <= 0.0f)
+   // Not-a-number and infinity are refused with the values out of range.
+   if (!(scale > 0.0f) || !std::isfinite(scale))
    {
       Con::warnf("k2dSceneObject::setCollisionCircleScale() - Collision scale must be greater than zero! '%f'.",
                  scale);
@@ -408,10 +488,10 @@ void k2dSceneObject::setCollisionMaterial(const char* name)
    setDynamicFriction(material->mFriction);
    setRestitution(material->mRestitution);
    mPhysics.setAutoMassInertia(material->mAutoMassInertia);
-   mPhysics.setMass(material->mMass);
-   mPhysics.setInertialMoment(material->mInertialMoment);
+   setMass(material->mMass);
+   setInertialMoment(material->mInertialMoment);
    setDensity(material->mDensity);
-   mPhysics.setForceScale(material->mForceScale);
+   setForceScale(material->mForceScale);
    setDamping(material->mDamping);
    mPhysics.setImmovable(material->mImmovable);
 }
@@ -465,8 +545,11 @@ void k2dSceneObject::updateLocalPhysics(F32 elapsedTime)
          break;
       }
       if (!status.mOverlapped && status.mCollisionTimeReal == 0.0f && status.mSrcSolve && !status.mDstSolve &&
-          mPhysics.getCollisionDetectionMode() != k2dPhysics::CUSTOM_DETECTION)
+          mPhysics.getCollisionDetectionMode() != k2dPhysics::CUSTOM_DETECTION &&
+          mPhysics.getCollisionResponseMode() != k2dPhysics::CUSTOM_RESPONSE)
       {
+         // (A CUSTOM response leaves the velocity to its script: the body
+         // keeps it, held at the contact.)
          // A touch at the start on a body that does not move, which the
          // response left heading in (a spinning body whose touching point
          // turns away takes no impulse): the body is clamped, as a body on a
@@ -567,6 +650,78 @@ static F32 meetingTime(const k2dPhysics::cCollisionStatus& status)
    return status.mOverlapped ? status.mCollisionTimeReal : status.mContactTime;
 }
 
+/// How far apart along the normal two faces may lie, and how much later
+/// than the first the source may reach the second, to count as one face.
+static const F32 FaceTolerance = 0.01f;
+
+/// Joins to the record the contacts of the others met at (nearly) the same
+/// time on the same face line: a flat face landing across the seam of two
+/// blocks or two tiles meets both at once, and taken one by one each would
+/// push it at one end and turn it over. The joined record spans all of them
+/// (its two contacts are the outermost), so the response acts on the face as
+/// on one floor. Only destinations that do not answer the contact are
+/// joined (or several records of one body); triggers never are.
+static void joinCoplanarContacts(k2dPhysics::cCollisionStatus& first,
+                                 const Vector<k2dPhysics::cCollisionStatus>& list, U32 firstIndex)
+{
+   if (first.mOverlapped || first.mContactCount == 0 || ownerOf(first.mDstObject)->mIsTrigger)
+      return;
+   const k2dVector& n = first.mCollisionNormal;
+   const k2dVector t(-n.y, n.x);
+   const bool firstAnswers = destinationSolves(first);
+   // How fast the source closes on the face: a later meeting is a gap this
+   // speed takes that long to close.
+   const F32 closing = ownApproachSpeed(*first.mSrcPhysics, n);
+   const U32 count = first.mContactCount > 2 ? 2 : first.mContactCount;
+   k2dVector src[2] = {first.mSrcContacts[0], first.mSrcContacts[count - 1]};
+   k2dVector dst[2] = {first.mDstContacts[0], first.mDstContacts[count - 1]};
+   if (k2dDot(dst[1], t) < k2dDot(dst[0], t))
+   {
+      std::swap(src[0], src[1]);
+      std::swap(dst[0], dst[1]);
+   }
+   bool joined = false;
+   for (U32 i = 0; i < list.size(); ++i)
+   {
+      const k2dPhysics::cCollisionStatus& other = list[i];
+      if (i == firstIndex || other.mOverlapped || other.mContactCount == 0 ||
+          k2dDot(other.mCollisionNormal, n) < 0.9999f)
+         continue;
+      k2dSceneObject* owner = ownerOf(other.mDstObject);
+      if (owner->mIsTrigger ||
+          (other.mDstPhysics != first.mDstPhysics && (firstAnswers || destinationSolves(other))))
+         continue;
+      const F32 later = meetingTime(other) - meetingTime(first);
+      if (mFabs(k2dDot(other.mDstContacts[0] - first.mDstContacts[0], n)) > FaceTolerance ||
+          (later > 0.0f && later * (closing > 0.0f ? closing : 0.0f) > FaceTolerance))
+         continue;
+      for (U32 c = 0; c < other.mContactCount && c < 2; ++c)
+      {
+         const F32 along = k2dDot(other.mDstContacts[c], t);
+         if (along < k2dDot(dst[0], t))
+         {
+            dst[0] = other.mDstContacts[c];
+            src[0] = other.mSrcContacts[c];
+            joined = true;
+         }
+         else if (along > k2dDot(dst[1], t))
+         {
+            dst[1] = other.mDstContacts[c];
+            src[1] = other.mSrcContacts[c];
+            joined = true;
+         }
+      }
+   }
+   if (!joined)
+      return;
+   first.mContactCount = 2;
+   for (U32 c = 0; c < 2; ++c)
+   {
+      first.mSrcContacts[c] = src[c];
+      first.mDstContacts[c] = dst[c];
+   }
+}
+
 bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionStatus& status, CDebugStats& stats)
 {
    k2dSceneGraphBase* scene = getSceneGraph();
@@ -611,15 +766,38 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
       if (mCollisionStatusList.empty())
          break;
 
+      // Records no response solves never stop the body: those it meets up to
+      // the first solved one are reported, and it goes on to that one.
+      const bool sourceSolves = getCanSolveAsSource();
+      bool unsolved = false;
+      F32 firstSolved = F32_MAX;
+      for (const k2dPhysics::cCollisionStatus& found : mCollisionStatusList)
+      {
+         const k2dSceneObject* other = ownerOf(found.mDstObject);
+         if (other->mIsTrigger || (!sourceSolves && !other->getCanSolveAsDestination()))
+            unsolved = true;
+         else if (meetingTime(found) < firstSolved)
+            firstSolved = meetingTime(found);
+      }
+      if (unsolved)
+      {
+         const k2dWatch self(this);
+         if (!passUnsolvedCollisions(firstSolved, stats) || self.gone())
+            return false;
+         if (mCollisionStatusList.empty())
+            break;
+      }
+
       U32 earliest = 0;
       for (U32 i = 1; i < mCollisionStatusList.size(); ++i)
          if (meetingTime(mCollisionStatusList[i]) < meetingTime(mCollisionStatusList[earliest]))
             earliest = i;
       status = mCollisionStatusList[earliest];
 
-      k2dSceneObject* destination = ownerOf(status.mDstObject);
       status.mSrcSolve = getCanSolveAsSource();
-      status.mDstSolve = destination->getCanSolveAsDestination();
+      status.mDstSolve = destinationSolves(status);
+      if (status.mSrcSolve && mCollisionStatusList.size() > 1)
+         joinCoplanarContacts(status, mCollisionStatusList, earliest);
       const bool physical = status.mSrcSolve || status.mDstSolve;
 
       if (physical && !status.mOverlapped && status.mDstStill &&
@@ -671,9 +849,21 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
             // Lying on the other body: the approach is taken away without
             // bounce or report, and the body moves on along the contact.
             if (status.mSrcSolve)
+            {
+               const k2dVector before = mPhysics.getPosition();
                k2dPhysics::moveToCollisionPoint(status);
+               keepSkin(status, before);
+            }
             const bool setAside = restOnContacts(status, tickElapsed, stepping);
             updateSpatialConfig(false);
+            // Reported as any contact is, once a step: a body lying on
+            // something hears of it.
+            mPotentialCollisionObjects.clear();
+            mCollisionStatusList.clear();
+            const k2dWatch self(this);
+            reportCollisionStatus(status, stats);
+            if (self.gone())
+               return false;
             // Set aside, the rest of the step is swept again without them;
             // otherwise (or when the rounds run out) the loop is told of
             // the first, and the body does not move on into it.
@@ -701,6 +891,18 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
       // moved, as the bodies it lies on do.
       if (status.mResting && status.mSrcSolve && !pressed)
          keepResting(this, status);
+      // Landing on what does not move: once answered, the body lies on it
+      // for the settling too, which then knows it stands on the ground.
+      const bool lands = !status.mResting && !pressed && status.mSrcSolve && !status.mDstSolve &&
+                         !status.mOverlapped && restsOnContact(status) && !ownerOf(status.mDstObject)->mIsTrigger;
+      if (lands)
+      {
+         const k2dWatch self(this), other(ownerOf(status.mDstObject));
+         processCollisionStatus(status, stats);
+         if (!self.gone() && !other.gone())
+            keepResting(this, status);
+         return true;
+      }
       if (!pressed)
       {
          processCollisionStatus(status, stats);
@@ -715,6 +917,50 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
    mPotentialCollisionObjects.clear();
    mCollisionStatusList.clear();
    return result;
+}
+
+bool k2dSceneObject::passUnsolvedCollisions(F32 until, CDebugStats& stats)
+{
+   const bool sourceSolves = getCanSolveAsSource();
+   Vector<k2dPhysics::cCollisionStatus> met;
+   U32 kept = 0;
+   for (U32 i = 0; i < mCollisionStatusList.size(); ++i)
+   {
+      const k2dPhysics::cCollisionStatus& found = mCollisionStatusList[i];
+      const k2dSceneObject* other = ownerOf(found.mDstObject);
+      if (!other->mIsTrigger && (sourceSolves || other->getCanSolveAsDestination()))
+         mCollisionStatusList[kept++] = found;
+      else if (meetingTime(found) <= until)
+         met.push_back(found);
+   }
+   mCollisionStatusList.setSize(kept);
+   if (met.empty())
+      return true;
+   // Sorted by the time the body meets them; each body once a step.
+   if (met.size() >= 2)
+      dQsort(met.address(), met.size(), sizeof(k2dPhysics::cCollisionStatus), &collisionStatusListCollisionTimeRealSort);
+   // A callback may cast with this object, which refills its lists.
+   Vector<k2dPhysics::cCollisionStatus> solved;
+   solved.swap(mCollisionStatusList);
+   const k2dWatch self(this);
+   std::vector<k2dWatch> receivers;
+   receivers.reserve(met.size());
+   for (const k2dPhysics::cCollisionStatus& record : met)
+      receivers.emplace_back(ownerOf(record.mDstObject));
+   for (U32 i = 0; i < met.size(); ++i)
+   {
+      if (self.gone())
+         return false;
+      if (receivers[i].gone())
+         continue;
+      met[i].mSrcSolve = false;
+      met[i].mDstSolve = false;
+      reportCollisionStatus(met[i], stats);
+   }
+   if (self.gone())
+      return false;
+   solved.swap(mCollisionStatusList);
+   return true;
 }
 
 bool k2dSceneObject::restOnContacts(k2dPhysics::cCollisionStatus& first, F32 tickElapsed,
@@ -739,7 +985,7 @@ bool k2dSceneObject::restOnContacts(k2dPhysics::cCollisionStatus& first, F32 tic
           (other.mDstPhysics == first.mDstPhysics && other.mDstObject == first.mDstObject))
          continue;
       other.mSrcSolve = true;
-      other.mDstSolve = ownerOf(other.mDstObject)->getCanSolveAsDestination();
+      other.mDstSolve = destinationSolves(other);
       if (!restsOnContact(other) || !isResting(other, tickElapsed))
          continue;
       // Found before the body moved up to the first contact: taken again
@@ -787,29 +1033,54 @@ void k2dSceneObject::restAfterPush(const k2dPhysics::cCollisionStatus& pushed, k
 
 //------------------------------------------------------------------ responses and reports
 
-void k2dSceneObject::processCollisionStatus(k2dPhysics::cCollisionStatus& status, CDebugStats& stats)
+namespace
 {
-   k2dSceneObject* source = ownerOf(status.mSrcObject);
-   k2dSceneObject* destination = ownerOf(status.mDstObject);
-   // A KILL response or a script may delete either party from here on.
-   const k2dWatch sourceWatch(source), destinationWatch(destination);
-   auto bothPresent = [&]() { return !sourceWatch.gone() && !destinationWatch.gone(); };
+/// The first two steps of handling a record: its contacts counted, and the
+/// record kept in the source's history when every record is kept there.
+void countContacts(k2dPhysics::cCollisionStatus& status, k2dSceneGraphBase::CDebugStats& stats)
+{
    stats.objectContacts += status.mContactCount;
-
    k2dPhysics* sourceBody = status.mSrcPhysics;
    if (sourceBody->getCollisionHistoryActive() && status.mCollided &&
        !Con::getBoolVariable("$pref::K2D::contactHistorySolvedOnly", true))
       sourceBody->addCollisionHistory(status);
+}
+} // namespace
+
+void k2dSceneObject::processCollisionStatus(k2dPhysics::cCollisionStatus& status, CDebugStats& stats)
+{
+   k2dSceneObject* source = ownerOf(status.mSrcObject);
+   k2dSceneObject* destination = ownerOf(status.mDstObject);
+   countContacts(status, stats);
 
    if ((status.mSrcSolve || status.mDstSolve) && !source->mIsTrigger && !destination->mIsTrigger)
    {
+      // A KILL response may delete either party.
+      const k2dWatch sourceWatch(source), destinationWatch(destination);
       ++stats.objectsActualCollisions;
       k2dPhysics::solveCollision(status);
+      if (sourceWatch.gone() || destinationWatch.gone())
+         return;
    }
+   reportCollisionCallbacks(status);
+}
 
-   if (!bothPresent())
-      return;
+void k2dSceneObject::reportCollisionStatus(k2dPhysics::cCollisionStatus& status, CDebugStats& stats)
+{
+   if (k2dSetAsideContacts* stepping = k2dSetAsideContacts::of(this))
+      if (stepping->reportedBefore(status))
+         return;
+   countContacts(status, stats);
+   reportCollisionCallbacks(status);
+}
 
+void k2dSceneObject::reportCollisionCallbacks(const k2dPhysics::cCollisionStatus& status)
+{
+   k2dSceneObject* source = ownerOf(status.mSrcObject);
+   k2dSceneObject* destination = ownerOf(status.mDstObject);
+   // A script may delete either party from here on.
+   const k2dWatch sourceWatch(source), destinationWatch(destination);
+   auto bothPresent = [&]() { return !sourceWatch.gone() && !destinationWatch.gone(); };
    if (source->mCollisionCallback)
    {
       source->onScriptCollision(status);
@@ -849,9 +1120,8 @@ void k2dSceneObject::processAllCollisionStatus(Vector<k2dPhysics::cCollisionStat
       if (receivers[i].gone())
          continue;
       k2dPhysics::cCollisionStatus& status = statusList[i];
-      k2dSceneObject* destination = ownerOf(status.mDstObject);
       status.mSrcSolve = false;
-      status.mDstSolve = destination->getCanSolveAsDestination();
+      status.mDstSolve = destinationSolves(status);
       processCollisionStatus(status, stats);
    }
 }

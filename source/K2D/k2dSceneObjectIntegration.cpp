@@ -16,6 +16,9 @@ void k2dSceneObject::preIntegrate(F32, F32)
 {
    if (getIsRigidlyMounted())
       mPhysics.resetNetVelocity();
+   // The tick starts from the tick's pose, never from the one drawn last.
+   if (mClipInterpolated)
+      updateWorldClip(mPhysics.getPosition());
 }
 
 void k2dSceneObject::integrateObject(F32, F32 elapsedTime)
@@ -108,7 +111,8 @@ void k2dSceneObject::interpolateTick(F32 timeDelta)
       return;
    mPhysics.interpolateTickPosition(timeDelta);
    mPhysics.interpolateTickRotation(timeDelta);
-   updateWorldClip(mPhysics.getRenderTickPosition());
+   updateWorldClip(mPhysics.getRenderTickPosition(), mPhysics.getRenderRotationMatrix());
+   mClipInterpolated = true;
    updateAttachedGui();
 }
 

@@ -302,7 +302,7 @@ ConsoleMethod(k2dSceneObject, setForceScale, void, 3, 3,
               "@param scale The scale.\n"
               "@return No return value.")
 {
-   object->getParentPhysics().setForceScale(dAtof(argv[2]));
+   object->setForceScale(dAtof(argv[2]));
 }
 
 ConsoleMethod(k2dSceneObject, getForceScale, F32, 2, 2,
@@ -541,7 +541,7 @@ ConsoleMethod(k2dSceneObject, setMass, void, 3, 3,
               "@param mass The mass.\n"
               "@return No return value.")
 {
-   object->getParentPhysics().setMass(dAtof(argv[2]));
+   object->setMass(dAtof(argv[2]));
 }
 
 ConsoleMethod(k2dSceneObject, getMass, F32, 2, 2,
@@ -556,7 +556,7 @@ ConsoleMethod(k2dSceneObject, setInertialMoment, void, 3, 3,
               "@param inertia The inertial moment.\n"
               "@return No return value.")
 {
-   object->getParentPhysics().setInertialMoment(dAtof(argv[2]));
+   object->setInertialMoment(dAtof(argv[2]));
 }
 
 ConsoleMethod(k2dSceneObject, getInertialMoment, F32, 2, 2,

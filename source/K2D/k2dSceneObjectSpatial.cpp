@@ -101,7 +101,13 @@ void k2dSceneObject::updateSpatialConfig(bool updateMountNodes)
 
 void k2dSceneObject::updateWorldClip(const k2dVector& position)
 {
-   transformRectangle2D(mPhysics.getRotationMatrix(), mLocalClipCorners, position, mWorldClipCorners);
+   updateWorldClip(position, mPhysics.getRotationMatrix());
+}
+
+void k2dSceneObject::updateWorldClip(const k2dVector& position, const k2dMatrix& rotation)
+{
+   mClipInterpolated = false;
+   transformRectangle2D(rotation, mLocalClipCorners, position, mWorldClipCorners);
    F32 left = mWorldClipCorners[0].x, right = left;
    F32 top = mWorldClipCorners[0].y, bottom = top;
    for (U32 i = 1; i < 4; ++i)
@@ -124,10 +130,23 @@ void k2dSceneObject::updateWorldClip(const k2dVector& position)
 }
 
 //------------------------------------------------------------------ checked physical setters
+//
+// A value that is not a finite number (not-a-number or an infinity, which a
+// script gets from "nan" or "inf" or from a number too large for a float)
+// is refused with the setter's warning and the old value kept: one bad body
+// would otherwise spread it to every body it touches.
+
+namespace
+{
+inline bool isFinite(const k2dVector& v)
+{
+   return std::isfinite(v.x) && std::isfinite(v.y);
+}
+} // namespace
 
 void k2dSceneObject::setDensity(F32 density)
 {
-   if (density < 0.0f)
+   if (!(density >= 0.0f) || !std::isfinite(density))
    {
       Con::warnf("k2dSceneObject::setDensity() - Cannot have negative density! (%f)", density);
       return;
@@ -137,7 +156,7 @@ void k2dSceneObject::setDensity(F32 density)
 
 void k2dSceneObject::setDynamicFriction(F32 friction)
 {
-   if (friction < 0.0f)
+   if (!(friction >= 0.0f) || !std::isfinite(friction))
    {
       Con::warnf("k2dSceneObject::setDynamicFriction() - Cannot have negative friction! (%f)", friction);
       return;
@@ -157,7 +176,7 @@ void k2dSceneObject::setRestitution(F32 restitution)
 
 void k2dSceneObject::setDamping(F32 damping)
 {
-   if (damping < 0.0f)
+   if (!(damping >= 0.0f) || !std::isfinite(damping))
    {
       Con::warnf("k2dSceneObject::setDamping - Invalid Damping! (%f)", damping);
       return;
@@ -167,27 +186,112 @@ void k2dSceneObject::setDamping(F32 damping)
 
 void k2dSceneObject::setMinLinearVelocity(F32 velocity)
 {
+   if (!std::isfinite(velocity))
+   {
+      Con::warnf("k2dSceneObject::setMinLinearVelocity() - Invalid velocity! (%f)", velocity);
+      return;
+   }
    mPhysics.setMinLinearVelocity(velocity);
 }
 
 void k2dSceneObject::setMaxLinearVelocity(F32 velocity)
 {
+   if (!std::isfinite(velocity))
+   {
+      Con::warnf("k2dSceneObject::setMaxLinearVelocity() - Invalid velocity! (%f)", velocity);
+      return;
+   }
    mPhysics.setMaxLinearVelocity(velocity);
 }
 
 void k2dSceneObject::setMinAngularVelocity(F32 velocity)
 {
+   if (!std::isfinite(velocity))
+   {
+      Con::warnf("k2dSceneObject::setMinAngularVelocity() - Invalid velocity! (%f)", velocity);
+      return;
+   }
    mPhysics.setMinAngularVelocity(velocity);
 }
 
 void k2dSceneObject::setMaxAngularVelocity(F32 velocity)
 {
+   if (!std::isfinite(velocity))
+   {
+      Con::warnf("k2dSceneObject::setMaxAngularVelocity() - Invalid velocity! (%f)", velocity);
+      return;
+   }
    mPhysics.setMaxAngularVelocity(velocity);
 }
 
 void k2dSceneObject::setImpulseForce(const k2dVector& force, bool gravitic)
 {
+   if (!isFinite(force))
+   {
+      Con::warnf("k2dSceneObject::setImpulseForce() - Invalid force! (%f, %f)", force.x, force.y);
+      return;
+   }
    mPhysics.addGrossLinearForce(gravitic ? force * mPhysics.getMass() : force);
+}
+
+void k2dSceneObject::setConstantForce(const k2dVector& force, bool gravitic)
+{
+   if (!isFinite(force))
+   {
+      Con::warnf("k2dSceneObject::setConstantForce() - Invalid force! (%f, %f)", force.x, force.y);
+      return;
+   }
+   mPhysics.setConstantForce(force, gravitic);
+}
+
+void k2dSceneObject::setMass(F32 mass)
+{
+   if (!std::isfinite(mass))
+   {
+      Con::warnf("k2dSceneObject::setMass() - Invalid mass! (%f)", mass);
+      return;
+   }
+   mPhysics.setMass(mass);
+}
+
+void k2dSceneObject::setInertialMoment(F32 inertia)
+{
+   if (!std::isfinite(inertia))
+   {
+      Con::warnf("k2dSceneObject::setInertialMoment() - Invalid inertial moment! (%f)", inertia);
+      return;
+   }
+   mPhysics.setInertialMoment(inertia);
+}
+
+void k2dSceneObject::setForceScale(F32 scale)
+{
+   if (!std::isfinite(scale))
+   {
+      Con::warnf("k2dSceneObject::setForceScale() - Invalid force scale! (%f)", scale);
+      return;
+   }
+   mPhysics.setForceScale(scale);
+}
+
+void k2dSceneObject::setLinearVelocity(const k2dVector& velocity)
+{
+   if (!isFinite(velocity))
+   {
+      Con::warnf("k2dSceneObject::setLinearVelocity() - Invalid velocity! (%f, %f)", velocity.x, velocity.y);
+      return;
+   }
+   mPhysics.setGrossLinearVelocity(velocity);
+}
+
+void k2dSceneObject::setAngularVelocity(F32 velocity)
+{
+   if (!std::isfinite(velocity))
+   {
+      Con::warnf("k2dSceneObject::setAngularVelocity() - Invalid velocity! (%f)", velocity);
+      return;
+   }
+   mPhysics.setGrossAngularVelocity(velocity);
 }
 
 bool k2dSceneObject::getAtRest() const

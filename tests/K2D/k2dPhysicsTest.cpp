@@ -591,8 +591,10 @@ TEST_F(K2DPhysicsTest, TickRotationUnwrapsAcrossTheSeam)
    EXPECT_NEAR(10.0f, body.getRotation(), Near);
    body.interpolateTickRotation(0.5f);
    EXPECT_NEAR(0.0f, body.getRenderTickRotation(), Near);
-   // The matrices hold the drawn rotation.
-   EXPECT_NEAR(1.0f, body.getRotationMatrix().m00, Near);
+   // The drawn rotation has a matrix of its own; the body's matrices keep
+   // the tick's rotation, which detection uses.
+   EXPECT_NEAR(1.0f, body.getRenderRotationMatrix().m00, Near);
+   EXPECT_NEAR(k2dMatrix(10.0f).m00, body.getRotationMatrix().m00, Near);
    body.interpolateTickRotation(0.0f);
    EXPECT_NEAR(10.0f, body.getRenderTickRotation(), Near);
    body.interpolateTickRotation(1.0f);
