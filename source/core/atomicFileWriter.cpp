@@ -2,9 +2,9 @@
 
 #include "core/atomicFileWriter.h"
 
+#include "console/console.h"
 #include "platform/platform.h"
 #include "platform/platformSaveFileLocks.h"
-#include "platform/platformTime.h"
 
 #include <cstdio>
 
@@ -20,6 +20,7 @@ AtomicFileWriter::AtomicFileWriter()
      mOpen(false), mFailed(false)
 {
    mTarget[0] = 0;
+   mDestination[0] = 0;
    mTemporary[0] = 0;
    setStatus(Closed);
 }
@@ -62,35 +63,39 @@ bool AtomicFileWriter::openPrivate(const char* path, S32 directoryLock)
 
 bool AtomicFileWriter::openTarget(bool makePrivate, S32 directoryLock)
 {
-   // The temporary name adds up to 20 characters to the target's. A
-   // directory in the target's place could never be replaced.
-   if (dStrlen(mTarget) + 24 >= sizeof(mTemporary) || Platform::isDirectory(mTarget))
+   // A save through a symbolic link replaces what the link leads to, as
+   // writing the file in place would, and the link stays. A directory in
+   // the destination's place could never be replaced.
+   if (!Platform::resolveSaveDestination(mTarget, mDestination, sizeof(mDestination)) ||
+       dStrlen(mDestination) + 24 >= sizeof(mTemporary) || Platform::isDirectory(mDestination))
    {
       mTarget[0] = 0;
+      mDestination[0] = 0;
       return false;
    }
 
-   // A hidden name beside the target, so the rename stays on one file
+   // A hidden name beside the destination, so the rename stays on one file
    // system; made exclusively, so nothing already there is ever written.
    char directory[NameSize];
-   const S32 dirLength = targetDirectory(directory);
-   const char* base = mTarget + dirLength;
+   destinationDirectory(directory);
    mPrivate = makePrivate;
-   mDirectoryLock = directoryLock;
+   // The caller's lock is its target's directory's: it holds the
+   // destination's only when the two are one.
+   char targetDir[NameSize];
+   const char* targetSlash = dStrrchr(mTarget, '/');
+   dSprintf(targetDir, sizeof(targetDir), "%.*s", targetSlash ? (int)(targetSlash + 1 - mTarget) : 0, mTarget);
+   mDirectoryLock = dStrcmp(targetDir, directory) == 0 ? directoryLock : Platform::NoFileLock;
    // What killed saves of this file left goes first: on a nearly full disk
    // it may be the room this save needs.
-   removeAbandonedTemporaries();
-   static U32 sCounter = 0;
+   removeAbandonedTemporaries(mDirectoryLock);
    // No save removes files here while this one makes its file and locks it
    // (see Platform::removeUnlockedFiles); a caller that holds the directory
    // keeps every other save out already.
    const S32 sharedLock =
-      directoryLock == Platform::NoFileLock ? Platform::lockDirectoryForNewFile(directory) : Platform::NoFileLock;
-   for (U32 attempt = 0; attempt < 16; attempt++)
+      mDirectoryLock == Platform::NoFileLock ? Platform::lockDirectoryForNewFile(directory) : Platform::NoFileLock;
+   for (U32 slot = 0; slot < TemporarySlots; slot++)
    {
-      // TemporaryHexDigits digits.
-      dSprintf(mTemporary, sizeof(mTemporary), "%.*s.%s.%08x%04x.tmp", dirLength, mTarget, base,
-               Platform::getRealMilliseconds(), (++sCounter) & 0xFFFF);
+      temporaryName(slot);
       if (mFile.open(mTemporary, makePrivate ? FileStream::WriteNewPrivate : FileStream::WriteNew))
       {
          // Locked until it is renamed or removed: no later save takes it
@@ -106,13 +111,37 @@ bool AtomicFileWriter::openTarget(bool makePrivate, S32 directoryLock)
          return true;
       }
       if (!Platform::isFile(mTemporary) && !Platform::isDirectory(mTemporary))
-         break;   // not a name clash: the directory refuses new files
+         break;   // not a slot in use: the directory refuses new files
    }
    Platform::unlockFile(sharedLock);
+   // A folder that is there and refuses the file is worth a word of its
+   // own (above all the folder a link leads to, which the caller's message
+   // does not name); a missing one the caller reports.
+   if (dStrcmp(mTarget, mDestination) != 0 || Platform::isDirectory(directory[0] ? directory : "."))
+      Con::errorf("Cannot save %s: no temporary file can be made in %s", mTarget, directory[0] ? directory : "./");
    mTemporary[0] = 0;
    mTarget[0] = 0;
+   mDestination[0] = 0;
    releaseLock();
    return false;
+}
+
+void AtomicFileWriter::temporaryName(U32 slot)
+{
+   char directory[NameSize];
+   const S32 dirLength = destinationDirectory(directory);
+   const char* base = mDestination + dirLength;
+   // A long name is cut, at the start of a character, to leave room for
+   // the 18 bytes around it.
+   U32 stem = dStrlen(base);
+   if (stem > LongestTemporaryStem)
+   {
+      stem = LongestTemporaryStem;
+      while (stem > 0 && ((U8)base[stem] & 0xC0) == 0x80)
+         stem--;
+   }
+   dSprintf(mTemporary, sizeof(mTemporary), "%s.%.*s.%0*x.tmp", directory, (int)stem, base, (int)TemporaryHexDigits,
+            slot);
 }
 
 void AtomicFileWriter::settle()
@@ -228,22 +257,29 @@ void AtomicFileWriter::releaseLock()
    mDirectoryLock = Platform::NoFileLock;   // the caller's
 }
 
-S32 AtomicFileWriter::targetDirectory(char (&directory)[NameSize]) const
+S32 AtomicFileWriter::destinationDirectory(char (&directory)[NameSize]) const
 {
-   const char* slash = dStrrchr(mTarget, '/');
-   const S32 dirLength = slash ? (S32)(slash + 1 - mTarget) : 0;
-   dSprintf(directory, NameSize, "%.*s", dirLength, mTarget);
+   const char* slash = dStrrchr(mDestination, '/');
+   const S32 dirLength = slash ? (S32)(slash + 1 - mDestination) : 0;
+   dSprintf(directory, NameSize, "%.*s", dirLength, mDestination);
    return dirLength;
 }
 
-void AtomicFileWriter::removeAbandonedTemporaries()
+void AtomicFileWriter::removeAbandonedTemporaries(S32 directoryLock)
 {
-   // The names openTarget gives the target's temporary files.
    char directory[NameSize];
-   const S32 dirLength = targetDirectory(directory);
+   const S32 dirLength = destinationDirectory(directory);
+   // The slots of this target's temporary files: a few look-ups, whatever
+   // else the folder holds.
+   temporaryName(0);
+   const U32 length = dStrlen(mTemporary);
    char prefix[NameSize];
-   dSprintf(prefix, sizeof(prefix), ".%s.", mTarget + dirLength);
-   Platform::removeUnlockedFiles(directory, prefix, TemporaryHexDigits, ".tmp", mDirectoryLock);
+   dSprintf(prefix, sizeof(prefix), "%.*s", (int)(length - dirLength - TemporaryHexDigits - 4),
+            mTemporary + dirLength);
+   mTemporary[0] = 0;
+   Platform::removeUnlockedSlots(directory, prefix, TemporaryHexDigits, ".tmp", TemporarySlots, directoryLock);
+   // Once a run: the files of any target's killed saves under any digits.
+   Platform::removeUnlockedFilesOnce(directory, TemporaryHexDigits, ".tmp", directoryLock);
 }
 
 bool AtomicFileWriter::commit()
@@ -254,7 +290,11 @@ bool AtomicFileWriter::commit()
    const U32 size = mFile.getStreamSize();
    ok = ok && !mFailed && mFile.sync();
    mFile.close();
-   ok = ok && std::rename(mTemporary, mTarget) == 0;
+   // The user's own data stays private; any other file keeps who may read
+   // and write it.
+   if (ok && !mPrivate)
+      Platform::takeAttributesOf(mDestination, mLock, mTemporary);
+   ok = ok && std::rename(mTemporary, mDestination) == 0;
    mOpen = false;
    setStatus(Closed);
    if (!ok)
@@ -266,7 +306,7 @@ bool AtomicFileWriter::commit()
    mTemporary[0] = 0;
    releaseLock();
    char directory[NameSize];
-   targetDirectory(directory);
+   destinationDirectory(directory);
    Platform::syncDirectory(directory);
    if (ResourceManager && !mPrivate)
    {

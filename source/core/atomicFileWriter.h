@@ -2,16 +2,28 @@
 #define _KORVANE_ATOMICFILEWRITER_H_
 
 // Writes a file whole or not at all. The bytes go to a new temporary file,
-// created exclusively beside the target; commit() replaces the target with
-// it only when every write, the sync to disk and the close succeeded, and
-// then files the target with the resource manager as a loose file (an
-// unlocked instance loaded from the old file is dropped). A writer
+// created exclusively beside the target; commit() gives it the old file's
+// permissions (and, where the process may, its owner and group), replaces
+// the target with it only when every write, the sync to disk and the close
+// succeeded, and then files the target with the resource manager as a loose
+// file (an unlocked instance loaded from the old file is dropped). A writer
 // that fails, or is destroyed without a commit, removes its temporary file
-// and leaves the old target exactly as it was. A process killed before its
-// commit leaves its temporary file; the next writer of the same target
-// removes such files before it makes its own, so they never take the room
-// it needs, but never one that a running writer (in any process) holds (see
-// Platform::lockNewFile).
+// and leaves the old target exactly as it was.
+//
+// A target that is a symbolic link keeps its link: the file the link leads
+// to is replaced, from a temporary file beside that one. A target with
+// other hard links gets a new file under its own name only; the other names
+// keep the old bytes.
+//
+// The temporary file is ".<target name>.<12 hex digits>.tmp", the target's
+// name cut to 237 bytes when it is longer (so the name stays within the
+// file system's 255), the digits a slot number: a handful of names per
+// target, so a save looks up, and never lists, what killed saves of its
+// target left. Those files go before it makes its own, so they never take
+// the room it needs, but never one that a running writer (in any process)
+// holds (see Platform::lockNewFile). The first save into a folder in a run
+// also removes what killed saves of any target left there under other
+// digits (earlier versions drew them from the clock).
 //
 //    AtomicFileWriter writer;
 //    if (!writer.open(fileName))
@@ -32,7 +44,13 @@ class AtomicFileWriter : public Stream
    {
       NameSize = ResManager::MaxPathLength + 64,
       /// The digits of the temporary file's name, ".<target name>.<digits>.tmp".
-      TemporaryHexDigits = 12
+      TemporaryHexDigits = 12,
+      /// The slot numbers those digits hold: as many saves of one target
+      /// may run at once.
+      TemporarySlots = 32,
+      /// The longest target name kept whole in the temporary name:
+      /// 255 bytes less the 18 around it.
+      LongestTemporaryStem = 237
    };
 
    FileStream mFile;
@@ -46,6 +64,9 @@ class AtomicFileWriter : public Stream
    S32 mDirectoryLock;
    bool mPrivate;   ///< opened by openPrivate
    char mTarget[NameSize];
+   /// The file the commit replaces: the target, or the file the target's
+   /// symbolic links lead to.
+   char mDestination[NameSize];
    char mTemporary[NameSize];
    bool mOpen;
    bool mFailed;   ///< a write, a seek or the sync failed
@@ -54,11 +75,13 @@ class AtomicFileWriter : public Stream
    void removeTemporary();
    /// Releases the temporary file's lock and forgets the caller's.
    void releaseLock();
-   /// The target's directory (with its slash; empty for a bare name) into
-   /// directory; its length in the target.
-   S32 targetDirectory(char (&directory)[NameSize]) const;
-   /// Removes the temporary files of this target that no writer holds.
-   void removeAbandonedTemporaries();
+   /// The destination's directory (with its slash; empty for a bare name)
+   /// into directory; its length in the destination.
+   S32 destinationDirectory(char (&directory)[NameSize]) const;
+   /// The temporary file's name for a slot into mTemporary.
+   void temporaryName(U32 slot);
+   /// Removes the temporary files killed saves left that no writer holds.
+   void removeAbandonedTemporaries(S32 directoryLock);
    /// Takes the write window's cursor back into mPendingSize and closes it.
    void settle();
    /// Publishes the free part of the gathered block while writes may go on.

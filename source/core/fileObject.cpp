@@ -10,7 +10,8 @@
 
 IMPLEMENT_CONOBJECT(FileObject);
 
-FileObject::FileObject() : mFileBuffer(nullptr), mBufferSize(0), mCurPos(0)
+FileObject::FileObject()
+   : mFileBuffer(nullptr), mBufferSize(0), mCurPos(0), mWritePath(nullptr), mWriteFailed(false)
 {
 }
 
@@ -25,9 +26,19 @@ void FileObject::onRemove()
    Parent::onRemove();
 }
 
+void FileObject::checkWritten(bool written)
+{
+   if (written || !mWritePath || mWriteFailed)
+      return;
+   mWriteFailed = true;
+   Con::errorf("FileObject - could not write %s; the file is incomplete.", mWritePath);
+}
+
 void FileObject::close()
 {
-   mStream.close();
+   checkWritten(mStream.close());
+   mWritePath = nullptr;
+   mWriteFailed = false;
    dFree(mFileBuffer);
    mFileBuffer = nullptr;
    mBufferSize = 0;
@@ -88,10 +99,17 @@ bool FileObject::openForWrite(const char* fileName, bool append)
       return false;
 
    if (!append)
-      return ResourceManager->openFileForWrite(mStream, prefs, FileStream::Write);
-   if (!ResourceManager->openFileForWrite(mStream, prefs, FileStream::WriteAppend))
-      return false;
-   mStream.setPosition(mStream.getStreamSize());
+   {
+      if (!ResourceManager->openFileForWrite(mStream, prefs, FileStream::Write))
+         return false;
+   }
+   else
+   {
+      if (!ResourceManager->openFileForWrite(mStream, prefs, FileStream::WriteAppend))
+         return false;
+      mStream.setPosition(mStream.getStreamSize());
+   }
+   mWritePath = prefs;
    return true;
 }
 
@@ -142,8 +160,8 @@ const char* FileObject::peekLine()
 
 void FileObject::writeLine(const char* text)
 {
-   mStream.write(dStrlen(text), text);
-   mStream.write(2, "\r\n");
+   const bool written = mStream.write(dStrlen(text), text);
+   checkWritten(mStream.write(2, "\r\n") && written);
 }
 
 void FileObject::writeObject(SimObject* object, const char* prepend)
@@ -153,6 +171,9 @@ void FileObject::writeObject(SimObject* object, const char* prepend)
    else
       mStream.write(2, "\r\n");
    object->write(mStream, 0, 0);
+   // The object's writes report nothing: the stream's state tells.
+   const Stream::Status status = mStream.getStatus();
+   checkWritten(status == Stream::Ok || status == Stream::EOS);
 }
 
 //---------------------------------------------------------------- console methods

@@ -18,6 +18,11 @@ class FileObject : public SimObject
    U32 mBufferSize;     ///< bytes of the file
    U32 mCurPos;         ///< read position in the buffer
    FileStream mStream;  ///< the file being written
+   StringTableEntry mWritePath;   ///< the file being written, or null
+   bool mWriteFailed;             ///< its failure has been reported
+
+   /// Reports the written file's first failure when the stream has failed.
+   void checkWritten(bool written);
 
 public:
    FileObject();

@@ -140,17 +140,18 @@ void FileStream::releaseAhead()
    mAheadStart = mAheadLength = mAheadPos = 0;
 }
 
-void FileStream::close()
+bool FileStream::close()
 {
    closeReadWindow();
    if (mStatus == Closed)
-      return;
-   flushBuffer();
-   mFile.close();
+      return true;
+   const bool flushed = flushBuffer();
+   const bool closed = mFile.close() == File::Closed;
    releaseAhead();
    mStreamCaps = 0;
    setStatus(Closed);
    clearBuffer();
+   return flushed && closed;
 }
 
 bool FileStream::flush()

@@ -108,8 +108,9 @@ public:
    /// file of one block or less is opened as open(path, Read).
    bool openReadAhead(const char* path);
    bool isReadingAhead() const { return mAhead != nullptr; }
-   /// Writes back a dirty buffer and closes the file.
-   void close();
+   /// Writes back a dirty buffer and closes the file. False when the write
+   /// or the system's close failed (the stream is closed either way).
+   bool close();
    /// Writes back a dirty buffer.
    bool flush();
    /// Writes back a dirty buffer and waits until the file is on disk.

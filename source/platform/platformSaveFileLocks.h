@@ -15,6 +15,9 @@
 //
 // Where the file system keeps no such locks, saves go on unlocked and no
 // temporary file is removed.
+//
+// Also here: where a save's bytes go when its name is a symbolic link, and
+// the attributes the new file takes over from the one it replaces.
 
 #include "platform/types.h"
 
@@ -46,8 +49,31 @@ void unlockFile(S32 lock);
 /// another process holds it nothing is removed.
 U32 removeUnlockedFiles(const char* directory, const char* prefix, U32 hexDigits, const char* suffix,
                         S32 heldLock = NoFileLock);
+/// As removeUnlockedFiles, for the names prefix, then slot (0 to slotCount
+/// - 1) written as hexDigits lower-case hexadecimal digits, then suffix:
+/// each name is looked up, the directory is not read.
+U32 removeUnlockedSlots(const char* directory, const char* prefix, U32 hexDigits, const char* suffix,
+                        U32 slotCount, S32 heldLock = NoFileLock);
+/// Once per directory in a run: removes the regular files of every name
+/// ".<name>.<hexDigits lower-case hexadecimal digits><suffix>" (a save's
+/// temporary file of <name>) that no process holds. The directory is read
+/// on the first call for it only; later calls return 0 at once. A call that
+/// finds another process making a file there removes nothing and leaves the
+/// reading to a later call.
+U32 removeUnlockedFilesOnce(const char* directory, U32 hexDigits, const char* suffix, S32 heldLock = NoFileLock);
 /// Makes the renames done in directory last through a crash of the system.
 void syncDirectory(const char* directory);
+
+/// The file a save of path writes: path itself, or, when path is a
+/// symbolic link, the file its chain of links ends at (which may not exist
+/// yet), so the links stay. False (with an error naming path) for a loop
+/// or a name too long for size bytes.
+bool resolveSaveDestination(const char* path, char* destination, U32 size);
+/// Gives the new file made for a save (its lock from lockNewFile, or its
+/// path when it holds none) the permissions of the file at replaced and,
+/// where the process may, its owner and group. Nothing happens when replaced
+/// does not exist.
+void takeAttributesOf(const char* replaced, S32 newFileLock, const char* newFile);
 }
 
 #endif

@@ -7,6 +7,7 @@
 #include "platform/platformApp.h"
 #include "platform/platformFileIO.h"
 #include "platform/platformInput.h"
+#include "platform/platformTemporaryFiles.h"
 #include "platform/platformThread.h"
 #include "platform/platformVideo.h"
 #include "platformLinux/linuxAudioPump.h"
@@ -48,6 +49,8 @@ namespace Platform
 void init()
 {
    Con::setVariable("$platform", "iphone");
+   // Member files of archives that processes killed while writing left.
+   removeAbandonedTemporaryFiles();
    iPhoneConsole::create();
    Input::init();
    Con::addVariable("pref::mac::captureDisplay", TypeBool, &platState.captureDisplay);

@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "platform/platformAssert.h"
 #include "platform/platformFileIO.h"
+#include "platform/platformTemporaryFiles.h"
 
 #include <atomic>
 #include <cerrno>
@@ -364,17 +365,24 @@ StringTableEntry getTemporaryFileName()
    char name[512];
    for (U32 attempt = 0; attempt < 1000; attempt++)
    {
-      dSprintf(name, sizeof(name), "%s/kvb.%08x.%02x.tmp", dir, nextTemporaryNameStamp(),
-               (U32)(Platform::getRandom() * 255));
+      const U32 stamp = nextTemporaryNameStamp();
+      const U32 extra = (U32)(Platform::getRandom() * 255);
+      // The name is this process's until the file is removed: a later start
+      // removes it only once no running process holds it.
+      if (!lockTemporaryName(dir, stamp, extra))
+         continue;
+      dSprintf(name, sizeof(name), "%s/kvb.%08x.%02x.tmp", dir, stamp, extra);
       // Created here, exclusively and private, so nobody can slip a file or
       // a link in under the name between choosing it and using it.
       const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      const int error = errno;
       if (fd >= 0)
       {
          ::close(fd);
          return internPath(name);
       }
-      if (errno != EEXIST)
+      unlockTemporaryName(dir, stamp, extra);
+      if (error != EEXIST)
       {
          Con::errorf("Platform::getTemporaryFileName - cannot create a file in %s", dir);
          return nullptr;

@@ -1,13 +1,20 @@
-// The advisory locks on the temporary files of whole-file saves, and the
-// removal of the temporary files killed saves left (see
-// platformSaveFileLocks.h). A file is removed only while the remover holds
-// its lock and it is still the file at its name.
+// The advisory locks on the temporary files of whole-file saves, the
+// removal of the temporary files killed saves left, and where a save's bytes
+// go and which attributes they take (see platformSaveFileLocks.h). A file is
+// removed only while the remover holds its lock and it is still the file at
+// its name.
 
 #include "platform/platformSaveFileLocks.h"
 #include "platform/platform.h"
 
+#include "console/console.h"
+
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
+#include <mutex>
+#include <set>
+#include <string>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -45,7 +52,17 @@ bool sameFile(const struct stat& a, const struct stat& b)
 
 bool isHexDigit(char c)
 {
-   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+   // The engine writes its digits in lower case only: a name with an
+   // upper-case digit is someone else's.
+   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
+
+bool allHex(const char* digits, U32 count)
+{
+   for (U32 i = 0; i < count; i++)
+      if (!isHexDigit(digits[i]))
+         return false;
+   return true;
 }
 
 bool nameMatches(const char* name, const char* prefix, U32 hexDigits, const char* suffix)
@@ -55,10 +72,71 @@ bool nameMatches(const char* name, const char* prefix, U32 hexDigits, const char
    if (dStrlen(name) != prefixLength + hexDigits + suffixLength || dStrncmp(name, prefix, prefixLength) != 0 ||
        dStrcmp(name + prefixLength + hexDigits, suffix) != 0)
       return false;
-   for (U32 i = 0; i < hexDigits; i++)
-      if (!isHexDigit(name[prefixLength + i]))
-         return false;
-   return true;
+   return allHex(name + prefixLength, hexDigits);
+}
+
+/// Whether name is ".<something>.<hexDigits digits><suffix>".
+bool anySaveNameMatches(const char* name, U32 hexDigits, const char* suffix)
+{
+   const U32 length = dStrlen(name);
+   const U32 suffixLength = dStrlen(suffix);
+   if (name[0] != '.' || length < 3 + hexDigits + suffixLength)
+      return false;
+   const char* digits = name + length - suffixLength - hexDigits;
+   return digits[-1] == '.' && dStrcmp(digits + hexDigits, suffix) == 0 && allHex(digits, hexDigits);
+}
+
+/// The directory's exclusive lock for a removal: the caller's, or taken
+/// now without waiting (-1 while another process holds the directory).
+int removalLock(const char* directory, S32 heldLock)
+{
+   return heldLock >= 0 ? heldLock : openLocked(directory[0] ? directory : ".", O_DIRECTORY, LOCK_EX | LOCK_NB);
+}
+
+/// Removes name in the directory when it is a regular file no process
+/// holds; true when it was removed.
+bool removeIfUnlocked(int dirFd, const char* name)
+{
+   const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+   if (fd < 0)
+      return false;
+   struct stat held, named;
+   // Held by a running save (or the file system keeps no locks): it stays.
+   const bool removed = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+                        lockWithRetry(fd, LOCK_EX | LOCK_NB) == 0 &&
+                        ::fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(held, named) &&
+                        ::unlinkat(dirFd, name, 0) == 0;
+   ::close(fd);
+   return removed;
+}
+
+/// Removes the unlocked files of the directory whose names pass matches.
+template <class Matches> U32 removeMatching(int dirFd, Matches matches)
+{
+   const int scanFd = ::dup(dirFd);
+   DIR* scan = scanFd >= 0 ? ::fdopendir(scanFd) : nullptr;
+   if (!scan && scanFd >= 0)
+      ::close(scanFd);
+   // The copy shares its place with the held descriptor, which an earlier
+   // scan may have left at the end.
+   if (scan)
+      ::rewinddir(scan);
+   U32 removed = 0;
+   while (const dirent* entry = scan ? ::readdir(scan) : nullptr)
+      if (matches(entry->d_name) && removeIfUnlocked(dirFd, entry->d_name))
+         removed++;
+   if (scan)
+      ::closedir(scan);
+   return removed;
+}
+
+/// The directories removeUnlockedFilesOnce has read in this run, as
+/// "<device>:<inode>:<path>".
+std::mutex gReadDirectoriesLock;
+std::set<std::string>& readDirectories()
+{
+   static std::set<std::string> directories;
+   return directories;
 }
 }
 
@@ -90,39 +168,63 @@ U32 removeUnlockedFiles(const char* directory, const char* prefix, U32 hexDigits
    if (!directory || !prefix || !suffix)
       return 0;
    // Not while a save is between making its file and locking it.
-   const int dirFd =
-      heldLock >= 0 ? heldLock : openLocked(directory[0] ? directory : ".", O_DIRECTORY, LOCK_EX | LOCK_NB);
+   const int dirFd = removalLock(directory, heldLock);
    if (dirFd < 0)
       return 0;
-   const int scanFd = ::dup(dirFd);
-   DIR* scan = scanFd >= 0 ? ::fdopendir(scanFd) : nullptr;
-   if (!scan && scanFd >= 0)
-      ::close(scanFd);
-   // The copy shares its place with the held descriptor, which an earlier
-   // scan may have left at the end.
-   if (scan)
-      ::rewinddir(scan);
-   U32 removed = 0;
-   while (const dirent* entry = scan ? ::readdir(scan) : nullptr)
-   {
-      const char* name = entry->d_name;
-      if (!nameMatches(name, prefix, hexDigits, suffix))
-         continue;
-      const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-      if (fd < 0)
-         continue;
-      struct stat held, named;
-      // Held by a running save (or the file system keeps no locks): it stays.
-      if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && lockWithRetry(fd, LOCK_EX | LOCK_NB) == 0 &&
-          ::fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(held, named) &&
-          ::unlinkat(dirFd, name, 0) == 0)
-         removed++;
-      ::close(fd);
-   }
-   if (scan)
-      ::closedir(scan);
+   const U32 removed =
+      removeMatching(dirFd, [&](const char* name) { return nameMatches(name, prefix, hexDigits, suffix); });
    if (dirFd != heldLock)
       ::close(dirFd);   // releases the lock
+   return removed;
+}
+
+U32 removeUnlockedSlots(const char* directory, const char* prefix, U32 hexDigits, const char* suffix,
+                        U32 slotCount, S32 heldLock)
+{
+   if (!directory || !prefix || !suffix || hexDigits > 16)
+      return 0;
+   const int dirFd = removalLock(directory, heldLock);
+   if (dirFd < 0)
+      return 0;
+   U32 removed = 0;
+   std::string name;
+   char digits[24];
+   for (U32 slot = 0; slot < slotCount; slot++)
+   {
+      dSprintf(digits, sizeof(digits), "%0*x", (int)hexDigits, slot);
+      name.assign(prefix).append(digits).append(suffix);
+      if (removeIfUnlocked(dirFd, name.c_str()))
+         removed++;
+   }
+   if (dirFd != heldLock)
+      ::close(dirFd);
+   return removed;
+}
+
+U32 removeUnlockedFilesOnce(const char* directory, U32 hexDigits, const char* suffix, S32 heldLock)
+{
+   if (!directory || !suffix)
+      return 0;
+   const int dirFd = removalLock(directory, heldLock);
+   if (dirFd < 0)
+      return 0;
+   U32 removed = 0;
+   struct stat st;
+   if (::fstat(dirFd, &st) == 0)
+   {
+      // The path as well as the identity: a folder removed and made again
+      // may be given the same inode.
+      const std::string key = std::to_string((U64)st.st_dev) + ":" + std::to_string((U64)st.st_ino) + ":" + directory;
+      bool first;
+      {
+         std::lock_guard<std::mutex> guard(gReadDirectoriesLock);
+         first = readDirectories().insert(key).second;
+      }
+      if (first)
+         removed = removeMatching(dirFd, [&](const char* name) { return anySaveNameMatches(name, hexDigits, suffix); });
+   }
+   if (dirFd != heldLock)
+      ::close(dirFd);
    return removed;
 }
 
@@ -133,5 +235,61 @@ void syncDirectory(const char* directory)
       return;
    ::fsync(fd);
    ::close(fd);
+}
+
+bool resolveSaveDestination(const char* path, char* destination, U32 size)
+{
+   if (!path || !destination || dStrlen(path) >= size)
+      return false;
+   std::string current = path;
+   // As many links as the system follows itself.
+   for (U32 hops = 0; hops <= 40; hops++)
+   {
+      struct stat st;
+      if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+      {
+         if (current.size() >= size)
+            break;
+         dStrcpy(destination, current.c_str());
+         return true;
+      }
+      char target[4096];
+      const ssize_t length = ::readlink(current.c_str(), target, sizeof(target) - 1);
+      if (length <= 0)
+         break;
+      target[length] = 0;
+      if (target[0] == '/')
+         current = target;
+      else
+      {
+         // Relative to the folder holding the link.
+         const size_t slash = current.rfind('/');
+         current = (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) + target;
+      }
+   }
+   Con::errorf("Cannot save %s: its symbolic links go round in a loop or name too long a path", path);
+   return false;
+}
+
+void takeAttributesOf(const char* replaced, S32 newFileLock, const char* newFile)
+{
+   struct stat old;
+   if (!replaced || ::stat(replaced, &old) != 0 || !S_ISREG(old.st_mode))
+      return;
+   // The owner first: a change of owner clears the set-id bits a mode may
+   // have set. A process that may not give the file away may still be
+   // able to give it the group.
+   if (newFileLock >= 0)
+   {
+      if (::fchown(newFileLock, old.st_uid, old.st_gid) != 0)
+         (void)!::fchown(newFileLock, (uid_t)-1, old.st_gid);
+      (void)!::fchmod(newFileLock, old.st_mode & 0777);
+   }
+   else if (newFile)
+   {
+      if (::lchown(newFile, old.st_uid, old.st_gid) != 0)
+         (void)!::lchown(newFile, (uid_t)-1, old.st_gid);
+      (void)!::chmod(newFile, old.st_mode & 0777);
+   }
 }
 }

@@ -23,6 +23,13 @@
 // Files beside the store are the user's: a save removes only the temporary
 // files that saves killed before their rename left.
 //
+// Bytes already saved are never destroyed. A store that exists but cannot be
+// read is left as it is, and every save is refused (with an error naming
+// it) while it stays so. A damaged store is moved aside to an unused name
+// ("savedGameData.kvd.damaged", else ".damaged.1", ".damaged.2", ...) and
+// the store starts empty; when it cannot be moved it stays in place and
+// saves are refused in the same way.
+//
 // The file: "KVGD", U32 version 1, U32 entry count, then per entry a U32 key
 // length, the key bytes, a U32 value length and the value bytes (all
 // little-endian), and nothing after the last entry.
@@ -35,7 +42,9 @@
 #include "platform/platformSaveFileLocks.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,12 +78,18 @@ void reachedStage(U32 stage)
       gSaveStageHook(stage);
 }
 
-/// Reads a whole file into a new dMalloc block; null when it cannot.
-U8* readAll(const char* path, U32& size, struct stat& st)
+/// Reads a whole file into a new dMalloc block; null when it cannot, with
+/// the system's error number (EISDIR or EFBIG for what is no store at all,
+/// EIO for a short read) in error.
+U8* readAll(const char* path, U32& size, struct stat& st, int& error)
 {
    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
    if (fd < 0)
+   {
+      error = errno;
       return nullptr;
+   }
+   error = 0;
    U8* data = nullptr;
    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (U64)st.st_size < 0x80000000ULL)
    {
@@ -87,7 +102,10 @@ U8* readAll(const char* path, U32& size, struct stat& st)
          if (n < 0 && errno == EINTR)
             continue;
          if (n <= 0)
+         {
+            error = n < 0 ? errno : EIO;
             break;
+         }
          done += (U32)n;
       }
       if (done != size)
@@ -96,8 +114,28 @@ U8* readAll(const char* path, U32& size, struct stat& st)
          data = nullptr;
       }
    }
+   else
+      error = S_ISREG(st.st_mode) ? EFBIG : EISDIR;
    ::close(fd);
    return data;
+}
+
+/// Moves a file to a name where nothing is, never over anything; false
+/// with the system's error number in errno (EEXIST: the name is taken).
+bool moveToFreeName(const char* from, const char* to)
+{
+   if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+      return true;
+   if (errno != EINVAL && errno != ENOSYS)
+      return false;
+   // A file system without the exclusive rename: a second name, then the
+   // first one goes.
+   if (::link(from, to) == 0)
+   {
+      ::unlink(from);
+      return true;
+   }
+   return false;
 }
 
 /// Replaces the file at path with data whole (see AtomicFileWriter), in
@@ -135,6 +173,9 @@ class SavedDataStore
    char mLoadedPath[StorePathSize];
    bool mLoaded;
    bool mFileExisted;
+   /// The file could not be read or set aside: it holds values no save may
+   /// replace.
+   bool mKeptInPlace;
    struct stat mFileStat;
 
    void clear()
@@ -204,20 +245,73 @@ class SavedDataStore
              a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
    }
 
-   void load(const char* path)
+   /// Sets the damaged store at path aside under the first free name of
+   /// "<path>.damaged", "<path>.damaged.1", ...; the name into aside, or the
+   /// reason it could not be moved into reason. directoryLock is the
+   /// store's directory's lock when the caller holds it; readStat the file
+   /// as it was read.
+   static bool moveAside(const char* path, const struct stat& readStat, S32 directoryLock, char* aside, U32 asideSize,
+                         char* reason, U32 reasonSize)
+   {
+      char dir[StorePathSize];
+      storeDirectory(dir, sizeof(dir) - 1);
+      dStrcat(dir, "/");
+      const S32 lock = directoryLock == Platform::NoFileLock ? Platform::lockDirectory(dir) : Platform::NoFileLock;
+      bool moved = false;
+      struct stat now;
+      // Another process may have replaced it since it was read.
+      if (::stat(path, &now) != 0 || !sameFile(now, readStat))
+         dStrcpy(reason, "it changed while it was read");
+      else
+         for (U32 n = 0; n < 1000; n++)
+         {
+            if (n == 0)
+               dSprintf(aside, asideSize, "%s.damaged", path);
+            else
+               dSprintf(aside, asideSize, "%s.damaged.%u", path, n);
+            if (moveToFreeName(path, aside))
+            {
+               moved = true;
+               break;
+            }
+            if (errno != EEXIST)
+            {
+               dSprintf(reason, reasonSize, "%s", std::strerror(errno));
+               break;
+            }
+            dStrcpy(reason, "no free name");
+         }
+      Platform::unlockFile(lock);
+      return moved;
+   }
+
+   void load(const char* path, S32 directoryLock)
    {
       clear();
       dStrcpyl(mLoadedPath, sizeof(mLoadedPath), path, (const char*)nullptr);
       mLoaded = true;
       mFileExisted = false;
+      mKeptInPlace = false;
 
       U32 size = 0;
       struct stat st;
-      U8* data = readAll(path, size, st);
+      int error = 0;
+      U8* data = readAll(path, size, st, error);
       if (!data)
       {
-         if (::lstat(path, &st) == 0)
-            Con::errorf("Saved game data: cannot read %s", path);
+         // Nothing there (a link to nothing included): the store starts
+         // empty. Anything else holds values that a save would wipe out.
+         if (::stat(path, &st) != 0 && (errno == ENOENT || errno == ENOTDIR) && error == ENOENT)
+            return;
+         if (::stat(path, &st) == 0 || ::lstat(path, &st) == 0)
+         {
+            mFileExisted = true;
+            mFileStat = st;
+         }
+         mKeptInPlace = true;
+         Con::errorf("Saved game data: cannot read %s (%s); it is left as it is and nothing is saved until it can "
+                     "be read",
+                     path, std::strerror(error ? error : EIO));
          return;
       }
       mFileExisted = true;
@@ -227,28 +321,39 @@ class SavedDataStore
       if (!ok)
       {
          clear();
-         char aside[StorePathSize + 16];
-         dSprintf(aside, sizeof(aside), "%s.damaged", path);
-         ::rename(path, aside);
-         mFileExisted = false;
-         Con::errorf("Saved game data: %s is damaged; it was moved to %s and the store starts empty", path, aside);
+         char aside[StorePathSize + 32];
+         char reason[128] = "";
+         if (moveAside(path, st, directoryLock, aside, sizeof(aside), reason, sizeof(reason)))
+         {
+            mFileExisted = false;
+            Con::errorf("Saved game data: %s is damaged; it was moved to %s and the store starts empty", path,
+                        aside);
+         }
+         else
+         {
+            mKeptInPlace = true;
+            Con::errorf("Saved game data: %s is damaged and could not be moved aside (%s); it is left in place and "
+                        "nothing is saved until it is moved or mended",
+                        path, reason);
+         }
       }
    }
 
    /// Loads the store when it is not loaded, when the user data directory
-   /// moved, or when another process replaced the file.
-   void refresh()
+   /// moved, or when another process replaced the file. directoryLock as
+   /// for moveAside.
+   void refresh(S32 directoryLock)
    {
       char path[StorePathSize];
       storePath(path);
       if (mLoaded && !dStrcmp(path, mLoadedPath))
       {
          struct stat st;
-         const bool exists = ::stat(path, &st) == 0;
+         const bool exists = ::stat(path, &st) == 0 || (mKeptInPlace && ::lstat(path, &st) == 0);
          if (exists == mFileExisted && (!exists || sameFile(st, mFileStat)))
             return;
       }
-      load(path);
+      load(path, directoryLock);
    }
 
    Entry* find(const char* key)
@@ -318,7 +423,7 @@ class SavedDataStore
    }
 
 public:
-   SavedDataStore() : mLoaded(false), mFileExisted(false) { mLoadedPath[0] = 0; }
+   SavedDataStore() : mLoaded(false), mFileExisted(false), mKeptInPlace(false) { mLoadedPath[0] = 0; }
 
    /// The game's store, when it has none yet, starts as a copy of the one
    /// kept under the folder's raw name, when there is one, else of the
@@ -339,7 +444,8 @@ public:
       if (::lstat(own, &st) == 0)
          return;
       U32 size = 0;
-      U8* data = readAll(earlier, size, st);
+      int error = 0;
+      U8* data = readAll(earlier, size, st, error);
       if (!data)
       {
          Con::errorf("Saved game data: cannot read %s", earlier);
@@ -355,7 +461,13 @@ public:
    bool save(const char* key, const char* value)
    {
       SaveLock lock;
-      refresh();
+      refresh(lock.handle());
+      if (mKeptInPlace)
+      {
+         Con::errorf("Saved game data: %s was left as it is; the save is refused so that its values are not lost",
+                     mLoadedPath);
+         return false;
+      }
       Entry* e = find(key);
       if (e)
       {
@@ -376,7 +488,7 @@ public:
 
    const char* lookup(const char* key)
    {
-      refresh();
+      refresh(Platform::NoFileLock);
       const Entry* e = find(key);
       return e ? e->value : nullptr;
    }

@@ -188,19 +188,24 @@ TEST_F(ExportLeftovers, ASaveAnotherProcessIsMakingKeepsItsTemporaryFile)
    // while an export finishes: the dead one's file goes, the stopped one's
    // stays, and that save lands whole once it goes on.
    kill(stoppedSave(childText, childText.size() / 3));
-   const std::set<std::string> dead = names();
-   ASSERT_EQ(2u, dead.size());
+   std::set<std::string> dead = names();
+   dead.erase("prefs.cs");
+   ASSERT_EQ(1u, dead.size());
    const pid_t stopped = stoppedSave(childText, childText.size() / 2);
+   // The dead one's file went before the stopped save made its own, which
+   // may have taken the same name.
    std::set<std::string> making = names();
-   for (const std::string& name : dead)
-      making.erase(name);
+   making.erase("prefs.cs");
    ASSERT_EQ(1u, making.size());
+   const std::string makingFile = dir.file(making.begin()->c_str());
+   const U64 makingIdentity = ConsoleTest::fileIdentity(makingFile);
 
    exportState("$kvLeft::*", path);
    EXPECT_EQ(exported, readFile(path));
    std::set<std::string> left = making;
    left.insert("prefs.cs");
-   EXPECT_EQ(left, names()) << "the killed save's file goes, the running one's stays";
+   EXPECT_EQ(left, names()) << "the running save's file stays";
+   EXPECT_EQ(makingIdentity, ConsoleTest::fileIdentity(makingFile));
 
    ::kill(stopped, SIGCONT);
    int status = 0;

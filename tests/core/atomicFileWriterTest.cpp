@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <dirent.h>
 #include <fstream>
 #include <string>
@@ -141,4 +142,40 @@ TEST_F(AtomicFileWriterTest, SmallWritesSeeksAndLargeWritesKeepTheirPlaces)
    EXPECT_EQ(want.size(), writer.getStreamSize());
    ASSERT_TRUE(writer.commit());
    EXPECT_EQ(want, readFile(target));
+}
+
+TEST_F(AtomicFileWriterTest, OnlyNamesTheEngineMakesAreCleanedUp)
+{
+   // Files beside a target when it is first saved in a run: what killed
+   // saves left (lower-case digits, a slot's or a clock's, this target's or
+   // another's) goes; every other name stays.
+   const struct
+   {
+      const char* name;
+      bool removed;
+   } rows[] = {
+      {".exp.cs.0123456789ab.tmp", true},   {".exp.cs.000000000003.tmp", true},
+      {".other.cs.0123456789ab.tmp", true}, {".exp.cs.0123456789AB.tmp", false},
+      {".exp.cs.ABCDEF012345.tmp", false},  {".exp.cs.0123456789aB.tmp", false},
+      {".exp.cs.0123456789ab.TMP", false},  {"exp.cs.0123456789ab.tmp", false},
+      {".exp.cs.0123456789a.tmp", false},   {"..0123456789ab.tmp", false},
+   };
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.name);
+      TempDir folder;
+      ResourceManager->setWriteablePath(folder.path.c_str());
+      std::ofstream(folder.file(row.name)) << "the user's";
+      AtomicFileWriter writer;
+      ASSERT_TRUE(writer.open(folder.file("exp.cs").c_str()));
+      writer.write(3, "new");
+      ASSERT_TRUE(writer.commit());
+      std::vector<std::string> expected{"exp.cs"};
+      if (!row.removed)
+         expected.push_back(row.name);
+      std::vector<std::string> names = namesIn(folder.path);
+      std::sort(names.begin(), names.end());
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(expected, names);
+   }
 }

@@ -70,3 +70,48 @@ $f = new FileObject();
    EXPECT_EQ("1 from the preferences", eval("$f.openForRead(\"data/settings.txt\") SPC $f.readLine()"));
    EXPECT_EQ("from the game\r\n", readFile(mDir / "data/settings.txt"));
 }
+
+namespace
+{
+/// Opens for writing "full.txt" the device that takes no byte.
+FILE* openFullDevice(const char* path, File::AccessMode mode)
+{
+   if (std::string(path).find("/full.txt") != std::string::npos && (mode == File::Write || mode == File::WriteAppend))
+      return std::fopen("/dev/full", mode == File::Write ? "wb" : "ab");
+   return File::defaultSystemOpen(path, mode);
+}
+}
+
+TEST_F(FileObjectFileTest, WritingToAFullDiskPrintsOneError)
+{
+   // Few lines fail only when the file is closed, many already while they
+   // are written; either way the game maker hears once, with the file's
+   // name.
+   const struct
+   {
+      const char* open;
+      const char* write;
+      int times;
+   } rows[] = {
+      {"openForWrite", "$f.writeLine(\"a line of text\");", 1},
+      {"openForWrite", "$f.writeLine(\"a line of text\");", 5000},
+      {"openForAppend", "$f.writeLine(\"a line of text\");", 1},
+      {"openForAppend", "$f.writeLine(\"a line of text\");", 5000},
+      {"openForWrite", "$f.writeObject($o);", 2000},
+   };
+   const std::string expected =
+      std::string("FileObject - could not write ") + Platform::getPrefsPath("full.txt") + "; the file is incomplete.";
+   run("$f = new FileObject(); $o = new ScriptObject() { kvText = \"some text to write\"; };");
+   File::setSystemOpen(&openFullDevice);
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(std::string(row.open) + " " + row.write + " x" + std::to_string(row.times));
+      const std::vector<std::string> lines =
+         run("if ($f." + std::string(row.open) + "(\"full.txt\")) for ($i = 0; $i < " + std::to_string(row.times) +
+             "; $i++) " + row.write + " $f.close();");
+      EXPECT_EQ(std::vector<std::string>{expected}, lines);
+   }
+   File::setSystemOpen(nullptr);
+   // A write that succeeds says nothing.
+   EXPECT_TRUE(run("$f.openForWrite(\"fine.txt\"); $f.writeLine(\"x\"); $f.close();").empty());
+}

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <vector>
+#include <sys/stat.h>
 
 #include "console/console.h"
 #include "core/memStream.h"
@@ -343,4 +344,40 @@ TEST_F(FontCacheFileTest, AWriteTheDiskCannotHoldKeepsTheOldCache)
              "error:       o Could not write 'fonts/Dup 14 (ansi).uft'; the old file is kept.\n"
              "file: Dup 14 (ansi).uft",
              run.report);
+}
+
+TEST_F(FontCacheFileTest, ACacheKeepsItsModeAndItsLink)
+{
+   // A private cache file stays private; a cache file that is a link to a
+   // file in another folder stays a link, and that file gets the new font.
+   const std::string elsewhere = env.root + "/elsewhere";
+   std::filesystem::create_directories(elsewhere);
+   const std::string real = elsewhere + "/Dup 14 (ansi).uft";
+   const struct
+   {
+      const char* what;
+      bool link;
+      mode_t mode;
+   } rows[] = {{"a private file", false, 0600}, {"a link to a private file", true, 0600}, {"a link", true, 0644}};
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.what);
+      std::filesystem::remove(dupFile);
+      std::filesystem::remove(real);
+      duplicate("Few");
+      if (row.link)
+      {
+         std::filesystem::rename(dupFile, real);
+         std::filesystem::create_symlink(real, dupFile);
+      }
+      const std::string file = row.link ? real : dupFile;
+      ASSERT_EQ(0, ::chmod(file.c_str(), row.mode));
+      duplicate("Many");
+      EXPECT_EQ(2968, glyphsIn(FileTests::TestTempDir::readFile(file)));
+      EXPECT_EQ(row.link, std::filesystem::is_symlink(dupFile));
+      struct stat st;
+      ASSERT_EQ(0, ::stat(file.c_str(), &st));
+      EXPECT_EQ(row.mode, st.st_mode & 0777);
+      EXPECT_EQ(std::set<std::string>{"Dup 14 (ansi).uft"}, fontFiles()) << "no temporary file is left";
+   }
 }

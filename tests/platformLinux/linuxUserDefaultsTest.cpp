@@ -5,6 +5,7 @@
 #include "platformLinux/childProcess.h"
 #include "platformLinux/consoleCapture.h"
 #include "platformLinux/testTempDir.h"
+#include "platformLinux/unprivileged.h"
 
 #include <csignal>
 #include <cstring>
@@ -180,6 +181,104 @@ TEST_F(SavedData, ADamagedStoreIsReportedAndSetAside)
       ASSERT_TRUE(Platform::saveGameData("fresh", "start")) << i;
       EXPECT_STREQ("start", Platform::loadGameData("fresh"));
    }
+}
+
+TEST_F(SavedData, BadStoresOnDiskLoseNoBytes)
+{
+   // A store that is damaged or cannot be read, beside names and folders a
+   // move aside could meet. Run as an ordinary user: root would read and
+   // rename past the permissions.
+   // "@" stands for the store's path in the messages.
+   const std::string store = "@";
+   const std::string damaged = "KVGD\x01\x00\x00\x00\x05\x00\x00\x00 not a store";
+   const std::string refused =
+      "error: Saved game data: " + store + " was left as it is; the save is refused so that its values are not lost";
+   const struct
+   {
+      const char* bad;
+      mode_t folderMode;
+      mode_t storeMode;
+      bool earlierAside;   ///< a user's file "savedGameData.kvd.damaged"
+      bool folderAside;    ///< a folder of that name
+      const char* saved;   ///< what the save returns
+      std::string message;   ///< the load's message
+      const char* movedTo;   ///< where the damaged bytes are, "" in place
+   } rows[] = {
+      {"an earlier .damaged file", 0777, 0644, true, false, "saved",
+       "error: Saved game data: " + store + " is damaged; it was moved to " + store +
+          ".damaged.1 and the store starts empty",
+       ".damaged.1"},
+      {"a folder named .damaged", 0777, 0644, false, true, "saved",
+       "error: Saved game data: " + store + " is damaged; it was moved to " + store +
+          ".damaged.1 and the store starts empty",
+       ".damaged.1"},
+      {"a read-only folder", 0555, 0644, false, false, "refused",
+       "error: Saved game data: " + store +
+          " is damaged and could not be moved aside (Permission denied); it is left in place and nothing is saved "
+          "until it is moved or mended",
+       ""},
+      {"an unreadable store", 0777, 0000, false, false, "refused",
+       "error: Saved game data: cannot read " + store +
+          " (Permission denied); it is left as it is and nothing is saved until it can be read",
+       ""},
+   };
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.bad);
+      TestTempDir fresh;
+      ::chmod(fresh.path(), 0755);
+      const std::string dir = fresh / "data";
+      ASSERT_EQ(0, ::mkdir(dir.c_str(), 0777));
+      const std::string path = dir + "/savedGameData.kvd";
+      // The store's bytes: damaged, or a good store that cannot be read.
+      std::string bytes = damaged;
+      if (row.storeMode == 0000)
+      {
+         Platform::setUserDataDirectory(dir.c_str());
+         ASSERT_TRUE(Platform::saveGameData("earlier", "value"));
+         bytes = TestTempDir::readFile(path);
+      }
+      else
+         fresh.writeFile("data/savedGameData.kvd", bytes);
+      if (row.earlierAside)
+         fresh.writeFile("data/savedGameData.kvd.damaged", "the user's own");
+      if (row.folderAside)
+      {
+         ASSERT_EQ(0, ::mkdir((path + ".damaged").c_str(), 0755));
+      }
+      ::chmod(path.c_str(), row.storeMode);
+      ::chmod(dir.c_str(), row.folderMode);
+
+      const std::string seen = runUnprivileged([&] {
+         Platform::setUserDataDirectory(dir.c_str());
+         ConsoleCapture console;
+         Platform::loadGameData("anything");
+         std::string report = Platform::saveGameData("fresh", "start") ? "saved" : "refused";
+         for (const std::string& line : console.lines())
+            report += "\n" + line;
+         return report;
+      });
+      ::chmod(dir.c_str(), 0755);
+      ::chmod(path.c_str(), 0644);
+      std::string expected = std::string(row.saved) + "\n" + row.message;
+      if (!std::strcmp(row.saved, "refused"))
+         expected += "\n" + refused;
+      for (size_t at; (at = expected.find('@')) != std::string::npos;)
+         expected.replace(at, 1, path);
+      EXPECT_EQ(expected, seen);
+      // Not one byte lost: the store where it was or where it was moved,
+      // and what the names it was not moved to held.
+      EXPECT_EQ(bytes, TestTempDir::readFile(path + row.movedTo));
+      if (row.earlierAside)
+      {
+         EXPECT_EQ("the user's own", TestTempDir::readFile(path + ".damaged"));
+      }
+      if (row.folderAside)
+      {
+         EXPECT_TRUE(Platform::isDirectory((path + ".damaged").c_str()));
+      }
+   }
+   Platform::setUserDataDirectory(mDir.path());
 }
 
 TEST_F(SavedData, ConsoleFunctions)

@@ -24,12 +24,13 @@ TEST(SaveFileLocks, OnlyUnlockedFilesOfThePatternAreRemoved)
 {
    TestTempDir dir;
    const std::string held = dir.writeFile(".p.cs.0123456789ab.tmp", "held");
-   const std::string dead = dir.writeFile(".p.cs.ABCDEF012345.tmp", "dead");
+   const std::string dead = dir.writeFile(".p.cs.abcdef012345.tmp", "dead");
    // Names beside them that are not a save's temporary file of "p.cs".
    const char* others[] = {
       ".p.cs.0123456789a.tmp",     // a digit short
       ".p.cs.0123456789abc.tmp",   // a digit more
       ".p.cs.0123456789ag.tmp",    // not hexadecimal
+      ".p.cs.ABCDEF012345.tmp",    // upper-case digits: never the engine's
       ".p.cs.0123456789ab.tmq",    // another suffix
       "p.cs.0123456789ab.tmp",     // not hidden
       ".q.cs.0123456789ab.tmp",    // another target

@@ -2,6 +2,7 @@
 
 #include "core/stringTable.h"
 #include "platform/platformFileIO.h"
+#include "platform/platformTemporaryFiles.h"
 
 namespace Zip
 {
@@ -32,7 +33,7 @@ bool ZipTempStream::open(const char* fileName, AccessMode mode)
    if (!FileStream::open(mFilename, mode))
    {
       if (mDeleteOnClose)
-         dFileDelete(mFilename);
+         Platform::removeTemporaryFile(mFilename);
       mDeleteOnClose = false;
       mFilename = nullptr;
       return false;
@@ -45,7 +46,7 @@ void ZipTempStream::close()
 {
    FileStream::close();
    if (mDeleteOnClose && mFilename)
-      dFileDelete(mFilename);
+      Platform::removeTemporaryFile(mFilename);
    mDeleteOnClose = false;
    mFilename = nullptr;
    mAllowPosition = true;

@@ -6,7 +6,8 @@
 // by rewind(), which the archive uses to read the data back. A finished
 // member's file can be parked (closed but kept) and is reopened by rewind(). A file made
 // with a fresh temporary name is deleted when the stream closes, so it never
-// outlives its stream.
+// outlives its stream; its name stays locked meanwhile, so when the process
+// is killed the next start removes it (see platformTemporaryFiles.h).
 
 #include "core/fileStream.h"
 

@@ -16,6 +16,8 @@
 #include "core/zip/zipArchive.h"
 #include "core/zip/zipCryptStream.h"
 #include "platform/platformFileIO.h"
+#include "platform/platformTemporaryFiles.h"
+#include "platformLinux/childProcess.h"
 #include "zipFixtures.h"
 
 using namespace ZipTests;
@@ -517,6 +519,63 @@ TEST_F(ZipArchiveTest, TwoProcessesRebuildingOneArchiveLeaveOneWhole)
    const std::vector<std::string> names = filesStartingWith(mTemp.path(), "");
    EXPECT_EQ((std::set<std::string>{".", "..", "shared.zip", "tmp"}), std::set<std::string>(names.begin(), names.end()))
       << "a rebuild's file is left beside the archive";
+}
+
+// A member written through an archive lives in a file of the system's
+// temporary folder until the archive is written. A process killed
+// meanwhile leaves it there; the next start removes it, but never the file
+// of a process still running.
+TEST_F(ZipArchiveTest, MemberFilesOfKilledProcessesGoAtTheNextStart)
+{
+   const struct
+   {
+      const char* writer;
+      bool killed;   ///< else stopped, still running
+   } rows[] = {{"a killed writer", true}, {"a running writer", false}};
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.writer);
+      const std::string file = path("killed.zip");
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0)
+      {
+         ZipArchive archive;
+         if (!archive.openArchive(file.c_str(), ZipArchive::Write))
+            ::_exit(2);
+         Stream* member = archive.openFile("member.bin", ZipArchive::Write);
+         if (!member || !member->write(5, "bytes"))
+            ::_exit(2);
+         archive.closeFile(member);
+         ::raise(SIGSTOP);
+         ::_exit(3);
+      }
+      int status = 0;
+      ASSERT_EQ(child, ::waitpid(child, &status, WUNTRACED));
+      ASSERT_TRUE(WIFSTOPPED(status)) << status;
+      ASSERT_EQ(1u, filesStartingWith(mTempFiles, "kvb.").size());
+      if (row.killed)
+      {
+         ::kill(child, SIGKILL);
+         ::waitpid(child, nullptr, 0);
+         ASSERT_EQ(1u, filesStartingWith(mTempFiles, "kvb.").size()) << "the kill left the member's file";
+      }
+
+      // The next start, in a process of its own.
+      const std::string removed = FileTests::runInChild(
+         [] { return std::to_string(Platform::removeAbandonedTemporaryFiles()); });
+      EXPECT_EQ(row.killed ? "1" : "0", removed);
+      EXPECT_EQ(row.killed ? 0u : 1u, filesStartingWith(mTempFiles, "kvb.").size());
+
+      if (!row.killed)
+      {
+         // Once it ends, killed or not, its file goes too.
+         ::kill(child, SIGKILL);
+         ::waitpid(child, nullptr, 0);
+         EXPECT_EQ(1u, Platform::removeAbandonedTemporaryFiles());
+      }
+      EXPECT_TRUE(filesStartingWith(mTempFiles, "kvb.").empty());
+   }
 }
 
 //============================================================================= member life cycle
