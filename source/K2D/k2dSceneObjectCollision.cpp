@@ -68,6 +68,13 @@ const F32 SeparationTolerance = 0.0001f;
 /// looking for what stands in its way.
 const F32 ShortPush = 0.25f;
 
+/// A push out of an overlap at least this part of the body's reach along
+/// it takes the body out of a deep overlap (a body buried in another, as
+/// in a crowd made at one point): when other bodies stop it at once, it
+/// goes through them up to what cannot be pushed, and they are pushed out
+/// in turn. A shallower push (a pile settling) stops at them.
+const F32 DeepPush = 0.5f;
+
 /// The acceleration the object's constant forces (its own and the scene's)
 /// give its body each tick, as the integration applies them; none for a
 /// body that is not the object's own (a tile) or that cannot move.
@@ -1049,6 +1056,7 @@ k2dVector k2dSceneObject::pushOutOfOverlap(k2dPhysics& body, const k2dVector& pu
    }
    const k2dVector velocity = mPhysics.mGrossLinearVelocity;
    k2dVector left = push;
+   const bool deep = push.len() >= DeepPush * extentAlong(mPhysics, k2dScaledTo(push, 1.0f));
    Vector<k2dSceneObject*> candidates;
    // A few legs: up to the first wall, then along it.
    for (U32 leg = 0; leg < 3 && left.lenSquared() > 1e-8f; ++leg)
@@ -1061,9 +1069,8 @@ k2dVector k2dSceneObject::pushOutOfOverlap(k2dPhysics& body, const k2dVector& pu
       F32 reached = 1.0f;
       k2dVector wallNormal(0.0f, 0.0f);
       // The same for what cannot be pushed in turn (walls, immovable
-      // bodies, tiles): a push that finds no free way, because other bodies
-      // stop it at once (a crowd made at one point), goes through them as
-      // far as this; they are pushed out in turn.
+      // bodies, tiles): a deep push that finds no free way, because other
+      // bodies stop it at once, goes through them as far as this.
       F32 reachedFixed = 1.0f;
       k2dVector fixedNormal(0.0f, 0.0f);
       for (k2dSceneObject* candidate : candidates)
@@ -1096,7 +1103,7 @@ k2dVector k2dSceneObject::pushOutOfOverlap(k2dPhysics& body, const k2dVector& pu
          }
       }
       mPhysics.mGrossLinearVelocity = velocity;
-      if (leg == 0 && reached * left.len() < ShortPush)
+      if (leg == 0 && deep && reached * left.len() < ShortPush)
       {
          reached = reachedFixed;
          wallNormal = fixedNormal;
