@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Instructions per item of the growth benchmarks (bench/growthBench.cpp) at
-# each size, counted by callgrind: unlike times, the counts do not depend on
-# the machine's load or on how much of a table the caches hold, so they show
-# whether the work per item grows with the size.
+# Instructions per item of the growth benchmarks (bench/growthBench.cpp and
+# bench/orderedLookupBench.cpp) at each size, counted by callgrind: unlike
+# times, the counts do not depend on the machine's load or on how much of a
+# table the caches hold, so they show whether the work per item grows with
+# the size.
 #
 #   bench/growthCounts.sh [build dir] [benchmark name regex]
 #
@@ -50,6 +51,15 @@ cases=(
   "BM_StringTableArrayNames/10000 timedNameLookups 1000000"
   "BM_StringTableArrayNames/100000 timedNameLookups 1000000"
   "BM_StringTableArrayNames/1000000 timedNameLookups 1000000"
+  "BM_TextListRefreshById/2000 timedTextListRefresh 2000"
+  "BM_TextListRefreshById/8000 timedTextListRefresh 8000"
+  "BM_TextListRefreshById/32000 timedTextListRefresh 32000"
+  "BM_ControlBringToFront/2000 timedBringToFront 2000"
+  "BM_ControlBringToFront/8000 timedBringToFront 8000"
+  "BM_ControlBringToFront/32000 timedBringToFront 32000"
+  "BM_EventManagerRemoveOldestFirst/2000 timedEventRemovals 2000"
+  "BM_EventManagerRemoveOldestFirst/8000 timedEventRemovals 8000"
+  "BM_EventManagerRemoveOldestFirst/32000 timedEventRemovals 32000"
 )
 
 printf '%-34s %14s\n' benchmark instr/item

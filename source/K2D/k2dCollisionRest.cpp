@@ -7,6 +7,10 @@
 #include "K2D/k2dCollisionShapes.h"
 #include "K2D/k2dSceneObject.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace
 {
 /// Below this an impulse (per unit mass, in units/s) changes nothing worth
@@ -284,6 +288,103 @@ void k2dRestingStage::settlePasses(const Vector<U8>& skip)
    for (U32 pass = 0; pass < 8; ++pass)
       if (!settlePass(skip))
          break;
+   settleFromTheGround(skip);
+}
+
+void k2dRestingStage::settleFromTheGround(const Vector<U8>& skip)
+{
+   // Every entry of a body that settles, by body (its address) then in
+   // the order they were kept.
+   std::vector<std::pair<const k2dPhysics*, U32>> byBody;
+   for (U32 i = 0; i < mEntries.size(); ++i)
+      if (skip[i] != SkipObject)
+         byBody.emplace_back(&mEntries[i].object->getParentPhysics(), i);
+   std::sort(byBody.begin(), byBody.end());
+   std::vector<const k2dPhysics*> bodies;   // each once, in the same order
+   std::vector<U32> firstOf;                 // where its entries start in byBody
+   for (U32 i = 0; i < byBody.size(); ++i)
+      if (i == 0 || byBody[i].first != byBody[i - 1].first)
+      {
+         bodies.push_back(byBody[i].first);
+         firstOf.push_back(i);
+      }
+   firstOf.push_back((U32)byBody.size());
+   auto indexOf = [&](const k2dPhysics* body) -> S32 {
+      auto at = std::lower_bound(bodies.begin(), bodies.end(), body);
+      return at != bodies.end() && *at == body ? (S32)(at - bodies.begin()) : -1;
+   };
+
+   // A contact with what does not move (a wall, a tile) grounds a body; a
+   // contact with a grounded body grounds it one level up.
+   const U32 None = ~0u;
+   std::vector<U32> level(bodies.size(), None);
+   std::vector<std::pair<U32, U32>> liesOn;   // (what it lies on, the body)
+   for (U32 b = 0; b < bodies.size(); ++b)
+      for (U32 k = firstOf[b]; k < firstOf[b + 1]; ++k)
+      {
+         const U32 i = byBody[k].second;
+         const k2dPhysics* other = mEntries[i].rest.other;
+         if (skip[i] != Keep)
+            continue;
+         if (!other || !canMove(*other))
+            level[b] = 0;
+         else
+         {
+            const S32 under = indexOf(other);
+            if (under >= 0 && (U32)under != b)
+               liesOn.emplace_back((U32)under, b);
+         }
+      }
+   std::sort(liesOn.begin(), liesOn.end());
+   std::vector<U32> queue;
+   for (U32 b = 0; b < bodies.size(); ++b)
+      if (level[b] == 0)
+         queue.push_back(b);
+   for (size_t head = 0; head < queue.size(); ++head)
+   {
+      const U32 under = queue[head];
+      for (auto at = std::lower_bound(liesOn.begin(), liesOn.end(), std::make_pair(under, 0u));
+           at != liesOn.end() && at->first == under; ++at)
+         if (level[at->second] == None)
+         {
+            level[at->second] = level[under] + 1;
+            queue.push_back(at->second);
+         }
+   }
+   if (queue.empty())
+      return;
+
+   // Lowest first; within a level, in the order the bodies first rested.
+   std::vector<std::pair<U32, U32>> order;   // (level, first entry) of each grounded body
+   for (U32 b : queue)
+      order.emplace_back(level[b], byBody[firstOf[b]].second);
+   std::sort(order.begin(), order.end());
+   for (const auto& step : order)
+   {
+      k2dPhysics& body = mEntries[step.second].object->getParentPhysics();
+      const U32 b = (U32)indexOf(&body);
+      k2dRestingContacts rests(body);
+      for (U32 k = firstOf[b]; k < firstOf[b + 1]; ++k)
+      {
+         const U32 i = byBody[k].second;
+         if (skip[i] != Keep)
+            continue;
+         k2dRest rest = mEntries[i].rest;
+         if (rest.other)
+         {
+            // Only what lies lower takes part, as it moves now.
+            const S32 under = indexOf(rest.other);
+            if (canMove(*rest.other) && (under < 0 || level[under] >= level[b]))
+               continue;
+            rest.otherLinear = rest.other->getGrossLinearVelocity();
+            rest.otherAngular = toRadians(rest.other->getGrossAngularVelocity());
+         }
+         rest.reacting = nullptr;
+         if (!rests.add(rest))
+            break;
+      }
+      rests.solve(2);
+   }
 }
 
 bool k2dRestingStage::settlePass(const Vector<U8>& skip)

@@ -98,6 +98,12 @@ private:
    void settlePasses(const Vector<U8>& skip);
    /// One pass; true when some body's velocity changed noticeably.
    bool settlePass(const Vector<U8>& skip);
+   /// A last pass from the ground up: each body that rests, directly or
+   /// through others, on something that does not move rests once more on
+   /// what lies under it, taken as it now moves and as if it could not be
+   /// pushed. Passes over bodies alone cannot carry a heavy body's rest
+   /// down to a light one under it.
+   void settleFromTheGround(const Vector<U8>& skip);
 
    Vector<Entry> mEntries;
    U32 mGroups = 0;

@@ -15,6 +15,7 @@
 #include "console/console.h"
 #include "console/simBase.h"
 
+#include <utility>
 #include <vector>
 
 namespace
@@ -221,6 +222,43 @@ void partCoincident(k2dPhysics::cCollisionStatus& status)
    status.mCollisionTimeReal = -depth;
 }
 
+/// Whether the destination of a record answers it: its object's tests and,
+/// for a body that is not the object's own (a tile's), that this body can
+/// move too (a layer's tiles are immovable whatever the layer is).
+bool destinationSolves(const k2dPhysics::cCollisionStatus& record)
+{
+   const k2dSceneObject* owner = ownerOf(record.mDstObject);
+   if (!owner->getCanSolveAsDestination())
+      return false;
+   const k2dPhysics& body = *record.mDstPhysics;
+   return &body == &owner->getParentPhysics() || (!body.getImmovable() && mFabs(body.getMass()) >= 0.0001f);
+}
+
+/// The gap a body lying on another keeps, as a body backed away from a
+/// touch does.
+const F32 Skin = 0.001f;
+
+/// Lifts a source lying on the record's destination to a gap of one skin
+/// when it lies closer (it may touch outright): sliding on, it passes over
+/// the corner where the next block or tile of a floor begins instead of
+/// meeting that block's side. `before` is where the source was when the
+/// record was found.
+void keepSkin(const k2dPhysics::cCollisionStatus& status, const k2dVector& before)
+{
+   if (status.mContactCount == 0)
+      return;
+   k2dPhysics& body = *status.mSrcPhysics;
+   const k2dVector& n = status.mCollisionNormal;
+   // The source's contacts where the source is now; the closer counts.
+   const F32 contactTime = status.mContactTime > 0.0f ? status.mContactTime : 0.0f;
+   const k2dVector moved = body.getPosition() - before - body.getGrossLinearVelocity() * contactTime;
+   F32 gap = Skin;
+   for (U32 i = 0; i < status.mContactCount && i < 2; ++i)
+      gap = getMin(gap, k2dDot(status.mSrcContacts[i] + moved - status.mDstContacts[i], n));
+   if (gap < Skin)
+      body.setPosition(body.getPosition() + n * (Skin - gap));
+}
+
 /// Tests the object's own body against one body of a candidate over the
 /// time; the record found has the object as its source.
 bool detect(k2dSceneObject* object, k2dSceneObject* candidate, k2dPhysics* body, bool still, F32 time,
@@ -243,7 +281,7 @@ bool touchesNow(k2dPhysics::cCollisionStatus& record)
        (!record.mOverlapped && record.mCollisionTimeReal != 0.0f))
       return false;
    record.mSrcSolve = true;
-   record.mDstSolve = ownerOf(record.mDstObject)->getCanSolveAsDestination();
+   record.mDstSolve = destinationSolves(record);
    return true;
 }
 
@@ -311,11 +349,30 @@ public:
    F32 lastImpact = -1.0f;
    k2dVector departure = k2dVector(0.0f, 0.0f);
 
+   /// Whether a body approaching a contact at this speed (its own motion)
+   /// stays clear of it: it does not approach, or closes less than the
+   /// skin it keeps over a whole tick (a body riding a support that sinks
+   /// or rises with it).
+   bool movesClear(F32 approach) const
+   {
+      return approach <= SeparationTolerance || approach * mTickElapsed <= 0.9f * Skin;
+   }
+   /// The same for a source and a destination that move together (a box
+   /// riding a platform that turns a little under it): closing less than
+   /// the skin on the destination and no more than two skins on its own
+   /// over a tick, it is carried clear.
+   bool movesClear(const k2dPhysics& source, const k2dPhysics& destination, const k2dVector& normal) const
+   {
+      const F32 own = ownApproachSpeed(source, normal);
+      return movesClear(own) || (approachSpeed(source, destination, normal) * mTickElapsed <= 0.9f * Skin &&
+                                 own * mTickElapsed <= 2.0f * Skin);
+   }
+
    /// Sets the record's destination aside when the source does not move
    /// into it; false when it does, or when no more can be set aside.
    bool add(const k2dPhysics::cCollisionStatus& status)
    {
-      if (!status.mDstObject || ownApproachSpeed(*status.mSrcPhysics, status.mCollisionNormal) > SeparationTolerance)
+      if (!status.mDstObject || !movesClear(*status.mSrcPhysics, *status.mDstPhysics, status.mCollisionNormal))
          return false;
       const SimObjectId owner = ownerOf(status.mDstObject)->getId();
       for (U32 i = 0; i < mCount; ++i)
@@ -339,7 +396,7 @@ public:
    {
       for (U32 i = mCount; i-- > 0;)
          if (mBodies[i] == body && mOwners[i] == candidate->getId())
-            return ownApproachSpeed(source, mNormals[i]) <= SeparationTolerance;
+            return movesClear(source, *body, mNormals[i]);
       return false;
    }
 
@@ -713,6 +770,78 @@ static F32 meetingTime(const k2dPhysics::cCollisionStatus& status)
    return status.mOverlapped ? status.mCollisionTimeReal : status.mContactTime;
 }
 
+/// How far apart along the normal two faces may lie, and how much later
+/// than the first the source may reach the second, to count as one face.
+static const F32 FaceTolerance = 0.01f;
+
+/// Joins to the record the contacts of the others met at (nearly) the same
+/// time on the same face line: a flat face landing across the seam of two
+/// blocks or two tiles meets both at once, and taken one by one each would
+/// push it at one end and turn it over. The joined record spans all of them
+/// (its two contacts are the outermost), so the response acts on the face as
+/// on one floor. Only destinations that do not answer the contact are
+/// joined (or several records of one body); triggers never are.
+static void joinCoplanarContacts(k2dPhysics::cCollisionStatus& first,
+                                 const Vector<k2dPhysics::cCollisionStatus>& list, U32 firstIndex)
+{
+   if (first.mOverlapped || first.mContactCount == 0 || ownerOf(first.mDstObject)->mIsTrigger)
+      return;
+   const k2dVector& n = first.mCollisionNormal;
+   const k2dVector t(-n.y, n.x);
+   const bool firstAnswers = destinationSolves(first);
+   // How fast the source closes on the face: a later meeting is a gap this
+   // speed takes that long to close.
+   const F32 closing = ownApproachSpeed(*first.mSrcPhysics, n);
+   const U32 count = first.mContactCount > 2 ? 2 : first.mContactCount;
+   k2dVector src[2] = {first.mSrcContacts[0], first.mSrcContacts[count - 1]};
+   k2dVector dst[2] = {first.mDstContacts[0], first.mDstContacts[count - 1]};
+   if (k2dDot(dst[1], t) < k2dDot(dst[0], t))
+   {
+      std::swap(src[0], src[1]);
+      std::swap(dst[0], dst[1]);
+   }
+   bool joined = false;
+   for (U32 i = 0; i < list.size(); ++i)
+   {
+      const k2dPhysics::cCollisionStatus& other = list[i];
+      if (i == firstIndex || other.mOverlapped || other.mContactCount == 0 ||
+          k2dDot(other.mCollisionNormal, n) < 0.9999f)
+         continue;
+      k2dSceneObject* owner = ownerOf(other.mDstObject);
+      if (owner->mIsTrigger ||
+          (other.mDstPhysics != first.mDstPhysics && (firstAnswers || destinationSolves(other))))
+         continue;
+      const F32 later = meetingTime(other) - meetingTime(first);
+      if (mFabs(k2dDot(other.mDstContacts[0] - first.mDstContacts[0], n)) > FaceTolerance ||
+          (later > 0.0f && later * (closing > 0.0f ? closing : 0.0f) > FaceTolerance))
+         continue;
+      for (U32 c = 0; c < other.mContactCount && c < 2; ++c)
+      {
+         const F32 along = k2dDot(other.mDstContacts[c], t);
+         if (along < k2dDot(dst[0], t))
+         {
+            dst[0] = other.mDstContacts[c];
+            src[0] = other.mSrcContacts[c];
+            joined = true;
+         }
+         else if (along > k2dDot(dst[1], t))
+         {
+            dst[1] = other.mDstContacts[c];
+            src[1] = other.mSrcContacts[c];
+            joined = true;
+         }
+      }
+   }
+   if (!joined)
+      return;
+   first.mContactCount = 2;
+   for (U32 c = 0; c < 2; ++c)
+   {
+      first.mSrcContacts[c] = src[c];
+      first.mDstContacts[c] = dst[c];
+   }
+}
+
 bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionStatus& status, CDebugStats& stats)
 {
    k2dSceneGraphBase* scene = getSceneGraph();
@@ -763,9 +892,10 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
             earliest = i;
       status = mCollisionStatusList[earliest];
 
-      k2dSceneObject* destination = ownerOf(status.mDstObject);
       status.mSrcSolve = getCanSolveAsSource();
-      status.mDstSolve = destination->getCanSolveAsDestination();
+      status.mDstSolve = destinationSolves(status);
+      if (status.mSrcSolve && mCollisionStatusList.size() > 1)
+         joinCoplanarContacts(status, mCollisionStatusList, earliest);
       const bool physical = status.mSrcSolve || status.mDstSolve;
       if (status.mOverlapped && status.mSrcSolve)
          partCoincident(status);
@@ -819,7 +949,11 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
             // Lying on the other body: the approach is taken away without
             // bounce or report, and the body moves on along the contact.
             if (status.mSrcSolve)
+            {
+               const k2dVector before = mPhysics.getPosition();
                k2dPhysics::moveToCollisionPoint(status);
+               keepSkin(status, before);
+            }
             const bool setAside = restOnContacts(status, tickElapsed, stepping);
             updateSpatialConfig(false);
             // Set aside, the rest of the step is swept again without them;
@@ -849,6 +983,18 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
       // moved, as the bodies it lies on do.
       if (status.mResting && status.mSrcSolve && !pressed)
          keepResting(this, status);
+      // Landing on what does not move: once answered, the body lies on it
+      // for the settling too, which then knows it stands on the ground.
+      const bool lands = !status.mResting && !pressed && status.mSrcSolve && !status.mDstSolve &&
+                         !status.mOverlapped && restsOnContact(status) && !ownerOf(status.mDstObject)->mIsTrigger;
+      if (lands)
+      {
+         const k2dWatch self(this), other(ownerOf(status.mDstObject));
+         processCollisionStatus(status, stats);
+         if (!self.gone() && !other.gone())
+            keepResting(this, status);
+         return true;
+      }
       if (!pressed)
       {
          if (stepping)
@@ -889,7 +1035,7 @@ bool k2dSceneObject::restOnContacts(k2dPhysics::cCollisionStatus& first, F32 tic
           (other.mDstPhysics == first.mDstPhysics && other.mDstObject == first.mDstObject))
          continue;
       other.mSrcSolve = true;
-      other.mDstSolve = ownerOf(other.mDstObject)->getCanSolveAsDestination();
+      other.mDstSolve = destinationSolves(other);
       if (!restsOnContact(other) || !isResting(other, tickElapsed))
          continue;
       // Found before the body moved up to the first contact: taken again
@@ -1001,9 +1147,8 @@ void k2dSceneObject::processAllCollisionStatus(Vector<k2dPhysics::cCollisionStat
       if (receivers[i].gone())
          continue;
       k2dPhysics::cCollisionStatus& status = statusList[i];
-      k2dSceneObject* destination = ownerOf(status.mDstObject);
       status.mSrcSolve = false;
-      status.mDstSolve = destination->getCanSolveAsDestination();
+      status.mDstSolve = destinationSolves(status);
       processCollisionStatus(status, stats);
    }
 }

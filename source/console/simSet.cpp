@@ -239,10 +239,22 @@ bool SimSet::reOrder(SimObject* obj, SimObject* target)
       return true;
    }
 
-   if (objectList.find_next(target) < 0)
+   const S32 at = objectList.find_next(target);
+   if (at < 0)
       return false;
-   objectList.erase((U32)index);
-   objectList.insert((U32)objectList.find_next(target), obj);
+   // Only the members between the two places move, each by one: bringing
+   // a member to the front does not move the whole list twice.
+   SimObject** items = objectList.begin();
+   if (at < index)
+   {
+      dMemmove(items + at + 1, items + at, (U32)(index - at) * sizeof(SimObject*));
+      items[at] = obj;
+   }
+   else
+   {
+      dMemmove(items + index, items + index + 1, (U32)(at - 1 - index) * sizeof(SimObject*));
+      items[at - 1] = obj;
+   }
    return true;
 }
 

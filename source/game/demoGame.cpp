@@ -209,6 +209,10 @@ bool runEntryScript(S32 argc, const char** argv)
    StringTableEntry launch = Platform::getLaunchDirectory();
    char path[1024];
    bool folderNamed = false;
+   // Words after a lone "--" are the game's arguments, never its folder or
+   // its script.
+   if (argc > Platform::getEntryArgumentLimit())
+      argc = Platform::getEntryArgumentLimit();
    if (argc > 2 && !dStricmp(argv[1], "-project"))
    {
       Platform::makeFullPathName(argv[2], path, sizeof(path), launch);
@@ -386,7 +390,7 @@ void DemoGame::processConsoleEvent(ConsoleEvent* event)
 
 void DemoGame::processTimeEvent(TimeEvent* event)
 {
-   U32 elapsed = getMin(event->elapsedTime, 1024u);
+   U32 elapsed = getMin(event->elapsedTime, TimeManager::MaxVirtualStepMs);
    U32 step;
    if (gTimeAdvance)
       step = gTimeAdvance > 0 ? (U32)gTimeAdvance : 0;

@@ -363,8 +363,8 @@ void GameConnection::packetDropped(PacketNotify* note)
 ConsoleMethod(GameConnection, setJoinPassword, void, 3, 3,
               "( password ) Use the setJoinPassword method to set the password required to connect to this "
               "server-side GameConnection.\nPass a NULL string to clear the password.\n@param password A string "
-              "representing the case insensitive password to use for this server-side GameConnection.\n@return No "
-              "return value.\n@sa setConnectArgs")
+              "representing the password to use for this server-side GameConnection; it is compared with its "
+              "letter case (\"Secret\" and \"secret\" differ).\n@return No return value.\n@sa setConnectArgs")
 {
    object->setJoinPassword(argv[2]);
 }

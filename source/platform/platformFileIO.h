@@ -232,6 +232,13 @@ StringTableEntry getMainDotCsDir();
 void setLaunchDirectory(const char* path);
 StringTableEntry getLaunchDirectory();
 
+/// How many words at the start of the command line (the program's name
+/// counted) may name the game's folder or its entry script: the words
+/// before a lone "--", after which every word is the game's alone. 0 (the
+/// default) sets no bound.
+void setEntryArgumentLimit(S32 count);
+S32 getEntryArgumentLimit();
+
 /// The bundle: the directory of the executable unless set here or by the
 /// environment variable KORVANE_BUNDLE_DIR (null restores the default).
 void setBundleDirectory(const char* path);

@@ -58,8 +58,14 @@ extern SystemInfoStruct SystemInfo;
 /// The main loop's time source.
 namespace TimeManager
 {
+/// The most one time event moves the virtual clock on: a longer stall (a
+/// debugger break, a stopped process) counts as this long.
+const U32 MaxVirtualStepMs = 1024;
 /// Posts one time event with the real milliseconds since the previous one.
 void process();
+/// The virtual time the time event of the coming pass brings the clock to:
+/// what has happened by now happens in that pass.
+U32 nextVirtualMilliseconds();
 }
 
 namespace Processor

@@ -296,9 +296,14 @@ void Host::runDueActions(U32 pass)
    }
    if (!mConfig.inputScript)
       return;
+   // An action at t=MS belongs to the first pass at or after MS: the one
+   // whose time event brings the clock there. Its input is handled in that
+   // pass, before the time event, at what the clock now reads (the music has
+   // played up to it), not a pass later.
+   const U32 passMs = TimeManager::nextVirtualMilliseconds();
    while (mArmed)
    {
-      const InputScript::Action* action = mConfig.inputScript->nextDue(pass, virtualMs);
+      const InputScript::Action* action = mConfig.inputScript->nextDue(pass, passMs);
       if (!action)
          break;
       switch (action->kind)

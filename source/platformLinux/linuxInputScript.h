@@ -6,7 +6,8 @@
 // exactly. One action a line:
 //
 //   @N action        before main-loop pass N (passes count from 1)
-//   t=MS action      before the first pass once the virtual clock reaches MS
+//   t=MS action      in the first pass at or after MS: before the pass whose
+//                    time event brings the virtual clock to MS or past it
 //
 // Actions: resign, become (the application loses or regains the foreground),
 // orientation (the status-bar orientation changed), terminate (the system
@@ -97,8 +98,8 @@ public:
    /// Parses script text (the same rules as load).
    bool parse(const char* text, char* error, U32 errorSize);
 
-   /// The next action due before pass `pass` at virtual time `virtualMs`, in
-   /// script order, marked done; null when none is due.
+   /// The next action due before pass `pass`, which brings the virtual clock
+   /// to `virtualMs`, in script order, marked done; null when none is due.
    const Action* nextDue(U32 pass, U32 virtualMs);
 
    /// Delivers an input action (Touch and later kinds) through the

@@ -332,9 +332,24 @@ bool LaunchOptions::parse(S32& argc, const char** argv, char* error, U32 errorSi
 
    S32 out = 1;
    bool passThrough = false;
+   passedOnFrom = 0;
    for (S32 i = 1; i < argc; i++)
    {
       const char* arg = argv[i];
+      if (!passThrough && out == 1 && !dStricmp(arg, "-project"))
+      {
+         // The engine's, but its folder is a value as the options' are: a
+         // forgotten one must not make the next option, or nothing, the
+         // game's folder (the game beside the program would run instead).
+         if (i + 1 >= argc || (argv[i + 1][0] == '-' && argv[i + 1][1] == '-'))
+         {
+            dSprintf(error, errorSize, "%s needs a value", arg);
+            return false;
+         }
+         argv[out++] = arg;
+         argv[out++] = argv[++i];
+         continue;
+      }
       if (passThrough || arg[0] != '-' || arg[1] != '-')
       {
          argv[out++] = arg;
@@ -342,6 +357,7 @@ bool LaunchOptions::parse(S32& argc, const char** argv, char* error, U32 errorSi
       }
       if (arg[2] == 0)
       {
+         passedOnFrom = out;
          passThrough = true;
          continue;
       }

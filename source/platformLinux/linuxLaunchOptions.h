@@ -33,6 +33,8 @@
 // launcher options: it is removed and everything after it is passed on.
 // "--help" and "--version" as the first argument print the usage or the
 // version and end the program; anywhere else they reach the script.
+// "-project DIR" stays for the engine, but its folder is checked here as a
+// value is: a missing one, or a next word starting with "--", is refused.
 
 #include <cstdio>
 #include "platform/types.h"
@@ -71,11 +73,16 @@ struct LaunchOptions
    /// Where broadcast datagrams go instead (none: the real broadcast).
    U8 broadcastTargets[MaxBroadcastTargets][4] = {};
    U32 broadcastTargetCount = 0;
+   /// Where the words after a lone "--" begin among the kept arguments (0:
+   /// there was none). Those words are the game's alone: none of them names
+   /// the game's folder or its entry script.
+   S32 passedOnFrom = 0;
 
    /// Reads the environment variables, then takes the launcher options out
    /// of argv (argc and argv are updated in place; the program name stays).
    /// False, with the reason in error, for an unknown value or a missing
-   /// one. Texts point into argv or the environment.
+   /// one (the folder of a leading "-project" included). Texts point into
+   /// argv or the environment.
    bool parse(S32& argc, const char** argv, char* error, U32 errorSize);
 
    /// Makes the relative user data and frame directories absolute from

@@ -728,6 +728,12 @@ NetSocket Net::openListenPort(U16 port)
       Con::errorf("Unable to open listen socket: %s", strerror(errno));
       return recordJournalledSocket(InvalidSocket);
    }
+   // A server must be able to listen again at once: its closed connections
+   // linger on the port for a minute (and one still open keeps it bound),
+   // which would refuse the bind. A port another socket listens on is still
+   // refused.
+   const int reuse = 1;
+   setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof(reuse));
    if (bind(sock, port) != NoError)
    {
       Con::errorf("Unable to bind port %d: %s", port, strerror(errno));

@@ -30,6 +30,8 @@ const U32 MaxExecutablePath = 2048;
 
 StringTableEntry gMainDotCsDir = nullptr;
 StringTableEntry gLaunchDirectory = nullptr;
+/// 0: every word of the command line may name the game.
+S32 gEntryArgumentLimit = 0;
 StringTableEntry gExecutablePath = nullptr;
 char gBundleOverride[MaxExecutablePath] = "";
 char gUserDataOverride[MaxExecutablePath] = "";
@@ -402,6 +404,16 @@ void setLaunchDirectory(const char* path)
 StringTableEntry getLaunchDirectory()
 {
    return gLaunchDirectory ? gLaunchDirectory : getCurrentDirectory();
+}
+
+void setEntryArgumentLimit(S32 count)
+{
+   gEntryArgumentLimit = count > 0 ? count : 0;
+}
+
+S32 getEntryArgumentLimit()
+{
+   return gEntryArgumentLimit ? gEntryArgumentLimit : S32_MAX;
 }
 
 //------------------------------------------------------------------ bundle and executable

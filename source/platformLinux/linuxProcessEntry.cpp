@@ -228,7 +228,11 @@ int runProcess(int argc, char** argv)
    // Paths on the command line stay relative to where the user started us.
    StringTableEntry launchDirectory = Platform::getCurrentDirectory();
    Platform::setLaunchDirectory(launchDirectory);
-   Platform::setMainDotCsDir(chooseMainScriptDirectory(count, args, launchDirectory));
+   // Words after a lone "--" are the game's alone: none names its folder or
+   // its script.
+   Platform::setEntryArgumentLimit(options.passedOnFrom);
+   const S32 naming = options.passedOnFrom ? options.passedOnFrom : count;
+   Platform::setMainDotCsDir(chooseMainScriptDirectory(naming, args, launchDirectory));
    Platform::setCurrentDirectory(Platform::getMainDotCsDir());
 
    // The command-line file of the game's folder, else the bundle's.
@@ -241,11 +245,12 @@ int runProcess(int argc, char** argv)
    // The engine goes on with the game folder's "main.cs"; the user hears
    // why the script or folder named is not what runs, and whose main.cs
    // runs instead.
-   if (const char* missing = missingScriptArgument(platState.argc, platState.argv, launchDirectory,
+   const S32 mergedNaming = getMin(platState.argc, Platform::getEntryArgumentLimit());
+   if (const char* missing = missingScriptArgument(mergedNaming, platState.argv, launchDirectory,
                                                    Platform::getMainDotCsDir()))
    {
       const char* folder = "the program's folder";
-      if (platState.argc > 2 && !dStricmp(platState.argv[1], "-project"))
+      if (mergedNaming > 2 && !dStricmp(platState.argv[1], "-project"))
          folder = "the project folder";
       else if (!dStrcmp(Platform::getMainDotCsDir(), launchDirectory))
          folder = "the current folder";

@@ -71,4 +71,10 @@ void process()
    if (Game)
       Game->postEvent(event);
 }
+
+U32 nextVirtualMilliseconds()
+{
+   const U32 elapsed = Platform::getRealMilliseconds() - platState.lastTimeTick;
+   return Platform::getVirtualMilliseconds() + getMin(elapsed, MaxVirtualStepMs);
+}
 }

@@ -1,8 +1,8 @@
 // The mini-game level of tests/program/miniGameEndToEnd (level.cs, with its
 // presses in taps.input) played in-process the way the program plays it:
 // loopback sound on a stepped clock, and each main-loop pass of 20 ms moves
-// the clock, delivers the presses due, renders the sound of the time that
-// passed, then runs the pass's events (the presses through the canvas onto
+// the clock, delivers the presses due by then, renders the sound of the time
+// that passed, then runs the pass's events (the presses through the canvas onto
 // the mini-game's control, then the time event with its ticks). Here the
 // controller's reading is visible: the track time each press was judged
 // at. The console lines the level prints about what it saw must be the
@@ -73,7 +73,9 @@ protected:
    void pass(plat::InputScript& script, U32 passNumber, std::vector<bool>& pressed)
    {
       mClock->advanceMs(20);
-      const U32 virtualMs = Platform::getVirtualMilliseconds();
+      // The pass brings the virtual clock 20 ms on: what is due by then
+      // comes in this pass.
+      const U32 virtualMs = Platform::getVirtualMilliseconds() + 20;
       pressed.clear();
       while (const plat::InputScript::Action* action = script.nextDue(passNumber, virtualMs))
       {
@@ -148,12 +150,11 @@ TEST_F(MiniGameEndToEndTest, PlaysAsTheProgramDoesAndJudgesEachPressAtItsPassTim
    EXPECT_STREQ("3540", Con::getVariable("$levelOverAt"));
 
    // The music started with the level, before the first pass. A press
-   // written at time t is due once the virtual time has reached t, which it
-   // has at the start of the pass after (t + 20), and it is judged at that
-   // pass's track time. The press during the blocked span is not judged: the
-   // reading stays as it was.
+   // written at time t comes in the first pass at or after t (here the pass
+   // at t), and it is judged at that pass's track time. The press during the
+   // blocked span is not judged: the reading stays as it was.
    EXPECT_EQ((std::vector<std::pair<U32, U32>>{
-                {320, 0}, {1020, 1020}, {1320, 1320}, {1660, 1660}, {2460, 2460}, {2720, 2720}, {2820, 2820}}),
+                {300, 0}, {1000, 1000}, {1300, 1300}, {1640, 1640}, {2440, 2440}, {2700, 2700}, {2800, 2800}}),
              judged);
 
    // What the level printed about the game is what the program printed.

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <dirent.h>
 #include <sndfile.h>
 #include <string>
 #include <vector>
@@ -26,21 +25,6 @@ std::string sourceRoot()
 bool contains(const std::string& text, const std::string& part)
 {
    return text.find(part) != std::string::npos;
-}
-
-/// The frame files of a directory, in order.
-std::vector<std::string> frameFiles(const std::string& dir)
-{
-   std::vector<std::string> names;
-   if (DIR* d = ::opendir(dir.c_str()))
-   {
-      while (const dirent* entry = ::readdir(d))
-         if (std::string(entry->d_name).rfind("frame-", 0) == 0)
-            names.push_back(dir + "/" + entry->d_name);
-      ::closedir(d);
-   }
-   std::sort(names.begin(), names.end());
-   return names;
 }
 
 /// The loudest sample of the left channel over [fromMs, toMs) of a 44100 Hz

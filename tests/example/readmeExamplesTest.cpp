@@ -1,23 +1,32 @@
 // The README's script examples, run as its readers run them, so that none
 // goes stale. Every fenced block of script ("```cs") in README.md belongs to
 // an example: one or more such blocks, each opening with a line "// FILE"
-// that names the file of the game folder it is saved as, then a fenced
-// "```text" block with what the run prints. An example is saved as
+// that names the file of the game folder it is saved as (and, for examples
+// played by an input script, "```input" blocks opening with "# FILE"), then
+// a fenced "```text" block with what the run prints. An example is saved as
 // ~/mygame (HOME a fresh folder, the first game's pictures and sound in
-// ~/mygame/assets) and run as the README says:
+// ~/mygame/assets, with a silent three-second assets/track.wav beside them)
+// and run as the README says:
 //
 //    korvane ~/mygame --headless --clock=stepped --max-passes=100
 //
-// Its standard output, less the engine's closing lines and with the home
-// folder written "~", must end with the text block, and the run must exit
-// with status 0. A script block left without its text block (before the
-// next heading) fails, and so does a second block for one file.
+// An example whose section shows command lines of its own (indented lines
+// "korvane ~/mygame ...") runs those instead: one process a line, started in
+// that order a moment apart, with one "```text" block each, in the same
+// order. The port 28000 in such a line is replaced by a free one.
+//
+// Each run's standard output, less the engine's closing lines and with the
+// home folder written "~", must end with its text block, and each run must
+// exit with status 0. A script block left without its text blocks (before
+// the next heading) fails, and so does a second block for one file.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <set>
 #include <sstream>
 #include <string>
@@ -25,6 +34,7 @@
 #include <vector>
 
 #include "game/programRunner.h"
+#include "platformLinux/pictureFile.h"
 #include "platformLinux/testTempDir.h"
 
 namespace
@@ -34,8 +44,13 @@ struct ReadmeExample
    std::string name;    ///< from the heading above it, a test name
    int line = 0;        ///< of its first block in README.md
    std::vector<std::pair<std::string, std::string>> files;   ///< path in the game folder, text
-   std::string output;
+   std::vector<std::string> commands;   ///< the section's "korvane ~/mygame ..." lines; none: the default run
+   std::vector<std::string> outputs;    ///< one a run
 };
+
+/// The port an example's command lines name; the test puts a free one in
+/// its place.
+const char* const kExamplePort = "28000";
 
 void PrintTo(const ReadmeExample& example, std::ostream* out)
 {
@@ -84,6 +99,17 @@ struct ReadmeParse
    std::vector<std::string> problems;
 };
 
+/// A file block's first line, "// FILE.cs" for script or "# FILE.input"
+/// for an input script: the file's path in the game folder, or empty.
+std::string fileOfBlock(const std::string& info, const std::string& firstLine)
+{
+   const std::string prefix = info == "cs" ? "// " : "# ", suffix = info == "cs" ? ".cs" : ".input";
+   if (firstLine.rfind(prefix, 0) != 0 || firstLine.size() < prefix.size() + suffix.size() + 1 ||
+       firstLine.compare(firstLine.size() - suffix.size(), suffix.size(), suffix) != 0)
+      return "";
+   return firstLine.substr(prefix.size());
+}
+
 /// The examples of README.md, and what is wrong with its script blocks.
 const ReadmeParse& readme()
 {
@@ -101,10 +127,12 @@ const ReadmeParse& readme()
 
       std::string heading;
       std::set<std::string> names;
+      std::vector<std::string> commands;   // of the section so far
       ReadmeExample pending;
       auto problem = [&](int line, const std::string& what) {
          result.problems.push_back("README.md line " + std::to_string(line) + ": " + what);
       };
+      auto runs = [&] { return std::max<size_t>(1, commands.size()); };
       for (size_t i = 0; i < all.size(); i++)
       {
          const std::string& line = all[i];
@@ -112,9 +140,16 @@ const ReadmeParse& readme()
          {
             // An example ends under its own heading.
             if (!pending.files.empty())
-               problem(pending.line, "a script block without its \"```text\" output after it");
+               problem(pending.line, "a script block without its " + std::to_string(runs()) +
+                                        " \"```text\" output block(s) after it");
             pending = ReadmeExample();
+            commands.clear();
             heading = line.substr(line.find_first_not_of('#'));
+            continue;
+         }
+         if (line.rfind("    korvane ~/mygame", 0) == 0)
+         {
+            commands.push_back(trimRight(line.substr(4)));
             continue;
          }
          if (line.rfind("```", 0) != 0)
@@ -137,12 +172,14 @@ const ReadmeParse& readme()
             problem(opened, "a fenced block that is never closed");
             break;
          }
-         if (info == "cs")
+         if ((info == "cs" || info == "input") && pending.outputs.empty())
          {
-            const std::string first = body.substr(0, body.find('\n'));
-            if (first.rfind("// ", 0) != 0 || first.size() < 7 || first.compare(first.size() - 3, 3, ".cs") != 0)
+            const std::string path = fileOfBlock(info, body.substr(0, body.find('\n')));
+            if (path.empty())
             {
-               problem(opened, "a script block must open with \"// FILE.cs\", the file it is saved as");
+               problem(opened, info == "cs"
+                                  ? "a script block must open with \"// FILE.cs\", the file it is saved as"
+                                  : "an input block must open with \"# FILE.input\", the file it is saved as");
                continue;
             }
             if (pending.files.empty())
@@ -155,19 +192,23 @@ const ReadmeParse& readme()
                pending.name = name;
             }
             for (const auto& file : pending.files)
-               if (file.first == first.substr(3))
-                  problem(opened, "a second block for " + file.first + " in one example");
-            pending.files.emplace_back(first.substr(3), body);
+               if (file.first == path)
+                  problem(opened, "a second block for " + path + " in one example");
+            pending.files.emplace_back(path, body);
          }
          else if (info == "text" && !pending.files.empty())
          {
-            pending.output = body;
-            result.examples.push_back(pending);
-            pending = ReadmeExample();
+            pending.outputs.push_back(body);
+            if (pending.outputs.size() == runs())
+            {
+               pending.commands = commands;
+               result.examples.push_back(pending);
+               pending = ReadmeExample();
+            }
          }
          else if (!pending.files.empty())
          {
-            problem(opened, "a block between an example's script and its \"```text\" output");
+            problem(opened, "a block between an example's files and its \"```text\" output");
             pending = ReadmeExample();
          }
       }
@@ -183,13 +224,16 @@ std::vector<ReadmeExample> readmeExamples()
    return readme().examples;
 }
 
-/// What a run prints at its end whatever the game does: left out of the
-/// README's output blocks.
+/// What a run prints at its end whatever the game does (the mini-game's
+/// sound cache empties itself at exit): left out of the README's output
+/// blocks.
 bool closingLine(const std::string& line)
 {
-   static const std::set<std::string> closing = {"onExit: Unknown command.", "k2dSceneGraph::onRemove",
-                                                 "Shutting down the OpenGL display device...", "[]Input::disable.",
-                                                 "exiting..."};
+   static const std::set<std::string> closing = {
+      "onExit: Unknown command.", "k2dSceneGraph::onRemove", "Shutting down the OpenGL display device...",
+      "[]Input::disable.", "exiting...",
+      "===========ResourceManagerMG : clearing all audio resources! Current Audioevents will no longer be "
+      "valid!==========="};
    return closing.count(line) != 0;
 }
 
@@ -198,6 +242,109 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
       text.replace(at, from.size(), to);
 }
+
+/// Three seconds of silence, 16-bit mono at 22050 Hz, as the README's rhythm
+/// section makes it: the track its recipe plays.
+void writeSilentTrack(const std::string& path)
+{
+   const U32 rate = 22050, frames = rate * 3, dataBytes = frames * 2;
+   // Little-endian fields of 4 and 2 bytes.
+   auto u32 = [](U32 v) {
+      return std::string{(char)(v & 255), (char)(v >> 8 & 255), (char)(v >> 16 & 255), (char)(v >> 24)};
+   };
+   auto u16 = [](U32 v) { return std::string{(char)(v & 255), (char)(v >> 8 & 255)}; };
+   std::ofstream out(path, std::ios::binary);
+   out << "RIFF" << u32(36 + dataBytes) << "WAVE" << "fmt " << u32(16) << u16(1) << u16(1) << u32(rate)
+       << u32(rate * 2) << u16(2) << u16(16) << "data" << u32(dataBytes) << std::string(dataBytes, '\0');
+}
+
+/// An example saved as ~/mygame in a fresh home folder, ready to run.
+struct ExampleGame
+{
+   FileTests::TestTempDir dir;
+   std::string home = dir / "home";
+   std::string game = home + "/mygame";
+
+   /// Saves the example's files with the assets beside them; false (with a
+   /// failure) when that cannot be done.
+   bool save(const ReadmeExample& example)
+   {
+      for (const std::string& folder : {home, game, dir / "bundle"})
+         if (::mkdir(folder.c_str(), 0700) != 0)
+         {
+            ADD_FAILURE() << "cannot make " << folder;
+            return false;
+         }
+      if (std::system(("cp -R '" + sourceRoot() + "/first-game/game/assets' '" + game + "/'").c_str()) != 0)
+      {
+         ADD_FAILURE() << "cannot copy the first game's assets";
+         return false;
+      }
+      writeSilentTrack(game + "/assets/track.wav");
+      for (const auto& [path, text] : example.files)
+      {
+         const std::string full = game + "/" + path;
+         for (size_t slash = full.find('/', game.size() + 1); slash != std::string::npos;
+              slash = full.find('/', slash + 1))
+            ::mkdir(full.substr(0, slash).c_str(), 0700);
+         std::ofstream(full, std::ios::binary) << text;
+      }
+      return true;
+   }
+
+   /// The program's arguments for a README command line ("korvane ~/mygame
+   /// ..."), with ~ as the home folder and the example port as `port`.
+   std::vector<std::string> arguments(const std::string& command, const std::string& port) const
+   {
+      std::vector<std::string> words;
+      std::istringstream in(command);
+      std::string word;
+      in >> word;   // korvane
+      while (in >> word)
+      {
+         if (word.rfind("~/", 0) == 0)
+            word = home + word.substr(1);
+         else if (word == kExamplePort)
+            word = port;
+         words.push_back(word);
+      }
+      return words;
+   }
+
+   /// Runs the example: its section's command lines, one process each,
+   /// started a moment apart and all collected, or the default run with
+   /// `extra` arguments added.
+   std::vector<ProgramTests::ProgramResult> run(const ReadmeExample& example,
+                                                const std::vector<std::string>& extra = {}) const
+   {
+      std::vector<std::vector<std::string>> runs;
+      const std::string port = std::to_string(ProgramTests::freeUdpPort());
+      for (const std::string& command : example.commands)
+         runs.push_back(arguments(command, port));
+      if (runs.empty())
+         runs.push_back({game, "--headless", "--clock=stepped", "--max-passes=100"});
+      for (std::vector<std::string>& args : runs)
+      {
+         // Options go before a "--" that passes the rest to the script.
+         auto end = std::find(args.begin(), args.end(), "--");
+         args.insert(end, extra.begin(), extra.end());
+      }
+      const std::vector<std::string> env = {"HOME=" + home, "XDG_DATA_HOME=" + home + "/.local/share",
+                                            "KORVANE_BUNDLE_DIR=" + (dir / "bundle")};
+      std::vector<std::future<ProgramTests::ProgramResult>> started;
+      for (size_t i = 0; i < runs.size(); i++)
+      {
+         if (i > 0)
+            usleep(300000);   // the one before (a host) is up first
+         started.push_back(std::async(std::launch::async, ProgramTests::finishProgram,
+                                      ProgramTests::startProgram(runs[i], env)));
+      }
+      std::vector<ProgramTests::ProgramResult> results;
+      for (auto& result : started)
+         results.push_back(result.get());
+      return results;
+   }
+};
 
 TEST(ReadmeTest, EveryScriptBlockBelongsToAnExampleWithItsOutput)
 {
@@ -213,40 +360,35 @@ class ReadmeExampleTest : public ::testing::TestWithParam<ReadmeExample>
 TEST_P(ReadmeExampleTest, PrintsWhatTheReadmeShows)
 {
    const ReadmeExample& example = GetParam();
-   FileTests::TestTempDir dir;
-   const std::string home = dir / "home", game = home + "/mygame";
-   for (const std::string& folder : {home, game, dir / "bundle"})
-      ASSERT_EQ(0, ::mkdir(folder.c_str(), 0700)) << folder;
-   ASSERT_EQ(0, std::system(("cp -R '" + sourceRoot() + "/first-game/game/assets' '" + game + "/'").c_str()));
-   for (const auto& [path, text] : example.files)
+   ExampleGame saved;
+   ASSERT_TRUE(saved.save(example));
+   const std::vector<ProgramTests::ProgramResult> results = saved.run(example);
+   ASSERT_EQ(example.outputs.size(), results.size());
+
+   for (size_t run = 0; run < results.size(); run++)
    {
-      const std::string full = game + "/" + path;
-      for (size_t slash = full.find('/', game.size() + 1); slash != std::string::npos; slash = full.find('/', slash + 1))
-         ::mkdir(full.substr(0, slash).c_str(), 0700);
-      std::ofstream(full, std::ios::binary) << text;
+      const ProgramTests::ProgramResult& result = results[run];
+      std::string out = result.out;
+      replaceAll(out, saved.home, "~");
+      std::vector<std::string> got = lines(out);
+      while (!got.empty() && closingLine(got.back()))
+         got.pop_back();
+      std::vector<std::string> expected = lines(example.outputs[run]);
+      for (std::string& line : got)
+         line = trimRight(line);
+      for (std::string& line : expected)
+         line = trimRight(line);
+
+      const std::string which = example.commands.empty() ? std::string("the run") : example.commands[run];
+      EXPECT_EQ(0, result.exitCode) << which << "\n" << result.err;
+      const bool endsWith = got.size() >= expected.size() &&
+                            std::equal(expected.begin(), expected.end(), got.end() - (long)expected.size());
+      EXPECT_TRUE(endsWith) << "README.md line " << example.line << ", " << which
+                            << ": the output does not end with\n"
+                            << example.outputs[run] << "--- the run printed\n"
+                            << out << "--- standard error\n"
+                            << result.err;
    }
-
-   ProgramTests::ProgramResult result = ProgramTests::runProgram(
-      {game, "--headless", "--clock=stepped", "--max-passes=100"},
-      {"HOME=" + home, "XDG_DATA_HOME=" + home + "/.local/share", "KORVANE_BUNDLE_DIR=" + (dir / "bundle")});
-   std::string out = result.out;
-   replaceAll(out, home, "~");
-   std::vector<std::string> got = lines(out);
-   while (!got.empty() && closingLine(got.back()))
-      got.pop_back();
-   std::vector<std::string> expected = lines(example.output);
-   for (std::string& line : got)
-      line = trimRight(line);
-   for (std::string& line : expected)
-      line = trimRight(line);
-
-   EXPECT_EQ(0, result.exitCode) << result.err;
-   const bool endsWith = got.size() >= expected.size() &&
-                         std::equal(expected.begin(), expected.end(), got.end() - (long)expected.size());
-   EXPECT_TRUE(endsWith) << "README.md line " << example.line << ": the run's output does not end with\n"
-                         << example.output << "--- the run printed\n"
-                         << out << "--- standard error\n"
-                         << result.err;
 }
 
 std::string exampleName(const ::testing::TestParamInfo<ReadmeExample>& info)
@@ -256,4 +398,40 @@ std::string exampleName(const ::testing::TestParamInfo<ReadmeExample>& info)
 
 INSTANTIATE_TEST_SUITE_P(Readme, ReadmeExampleTest, ::testing::ValuesIn(readmeExamples()), exampleName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ReadmeExampleTest);
+
+// The dialog recipe's box is seen: its last frame shows the box's fill
+// inside it and the bare screen around it.
+TEST(ReadmeTest, TheDialogRecipeShowsItsBox)
+{
+   const std::vector<ReadmeExample>& examples = readme().examples;
+   auto dialog = std::find_if(examples.begin(), examples.end(),
+                              [](const ReadmeExample& example) { return example.name == "ADialog"; });
+   ASSERT_NE(examples.end(), dialog) << "README.md has no section \"A dialog\" with an example";
+   ExampleGame saved;
+   ASSERT_TRUE(saved.save(*dialog));
+   const std::string frames = saved.dir / "frames";
+   ASSERT_EQ(0, ::mkdir(frames.c_str(), 0700));
+   const std::vector<ProgramTests::ProgramResult> results = saved.run(*dialog, {"--dump-frames=" + frames});
+   ASSERT_EQ(1u, results.size());
+   ASSERT_EQ(0, results[0].exitCode) << results[0].out << results[0].err;
+
+   const std::vector<std::string> files = frameFiles(frames);
+   ASSERT_FALSE(files.empty());
+   Picture last;
+   ASSERT_TRUE(readPNG(files.back(), last)) << files.back();
+   ASSERT_EQ(480, last.width);
+   ASSERT_EQ(480, last.height);
+   // The box lies at (140, 190) to (340, 290), filled with 40 40 80.
+   for (const auto& [x, y] : std::vector<std::pair<S32, S32>>{{240, 240}, {150, 200}, {330, 280}})
+   {
+      const ColorI inside = last.at(x, y);
+      EXPECT_EQ(ColorI(40, 40, 80), inside) << "at " << x << "," << y << ": " << (int)inside.red << " "
+                                            << (int)inside.green << " " << (int)inside.blue;
+   }
+   for (const auto& [x, y] : std::vector<std::pair<S32, S32>>{{20, 20}, {120, 240}, {360, 240}, {240, 310}})
+   {
+      const ColorI outside = last.at(x, y);
+      EXPECT_NE(ColorI(40, 40, 80), outside) << "at " << x << "," << y;
+   }
+}
 }

@@ -21,9 +21,9 @@ TEST(GameSurface, UsageTextsAndLimits)
    static const RegistrationRow methods[] = {
       {"setJoinPassword", 3, 3,
        "( password ) Use the setJoinPassword method to set the password required to connect to this server-side "
-       "GameConnection.\nPass a NULL string to clear the password.\n@param password A string representing the case "
-       "insensitive password to use for this server-side GameConnection.\n@return No return value.\n@sa "
-       "setConnectArgs"},
+       "GameConnection.\nPass a NULL string to clear the password.\n@param password A string representing the "
+       "password to use for this server-side GameConnection; it is compared with its letter case (\"Secret\" and "
+       "\"secret\" differ).\n@return No return value.\n@sa setConnectArgs"},
       {"setConnectArgs", 3, 17,
        "( name [ , arg1 , ... , arg15 ] ) Use the setConnectArgs method to set the connection arguments for this "
        "client-side GameConnection. These values will be passed to the server upon establishing a connection.\n"

@@ -250,6 +250,37 @@ TEST_F(HostTest, LifeCycleActionsReachTheScriptBeforeTheirPass)
              trace());
 }
 
+// The virtual clock moves as the engine's does: each pass posts a time event
+// with the real time since the last, and the event moves the clock on.
+class ClockedGame : public ScriptedGame
+{
+public:
+   void processTimeEvent(TimeEvent* event) override { Platform::advanceTime(event->elapsedTime); }
+};
+
+// An action at t=MS comes before the pass that brings the virtual clock to
+// MS or past it (on the stepped clock, passes every 20 ms: 20, 40, 60 ...),
+// so input written for a moment is handled at that moment's pass.
+TEST_F(HostTest, TimedActionsComeBeforeTheFirstPassAtOrAfterTheirTime)
+{
+   platState.virtualMilliseconds = 0;
+   plat::InputScript script;
+   char error[256];
+   ASSERT_TRUE(script.parse("t=20 orientation\nt=21 resign\nt=60 become\n@4 quit\n", error, sizeof(error)))
+      << error;
+   config.inputScript = &script;
+   ClockedGame game;
+   game.onPass = [](U32 pass) {
+      trace().push_back("pass " + std::to_string(pass));
+      TimeManager::process();
+   };
+   plat::Host host(config);
+   EXPECT_EQ(0, host.run());
+   EXPECT_EQ((std::vector<std::string>{"mainInit", "oniPhoneChangeOrientation", "pass 1", "oniPhoneResignActive",
+                                       "pass 2", "oniPhoneBecomeActive", "pass 3", "pass 4", "mainShutdown"}),
+             trace());
+}
+
 TEST_F(HostTest, TerminateSignalRunsTheTerminatePath)
 {
    // Headless and with a display alike. SDL never sees the signal (its own

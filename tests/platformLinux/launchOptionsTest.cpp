@@ -83,6 +83,54 @@ TEST(LaunchOptions, DoubleDashPassesEverythingAfterIt)
    EXPECT_FALSE(p.options.headless);
    EXPECT_TRUE(p.options.steppedClock);
    EXPECT_EQ(0u, p.options.clockStepMs);
+   EXPECT_EQ(1, p.options.passedOnFrom) << "nothing before it names the game";
+
+   // Where the passed words begin among the kept ones (0: no "--").
+   const struct
+   {
+      std::vector<const char*> args;
+      S32 from;
+   } rows[] = {
+      {{"-project", "g", "--headless", "--", "a", "--", "b"}, 3},
+      {{"g", "--", "-project", "h"}, 2},
+      {{"g", "--"}, 2},
+      {{"g", "a", "--headless"}, 0},
+   };
+   for (const auto& row : rows)
+   {
+      Parsed passed = parse(row.args);
+      ASSERT_TRUE(passed.ok) << passed.error;
+      EXPECT_EQ(row.from, passed.options.passedOnFrom) << row.args[0] << " " << row.args[1];
+   }
+}
+
+// "-project" stays in the list for the engine, but its folder is a value: a
+// missing one, or a next word that starts with "--", is refused as an
+// option's is. Anywhere but first, or after "--", it is the game's word.
+TEST(LaunchOptions, AProjectFolderIsAValueOfItsOwn)
+{
+   for (std::vector<const char*> args : std::vector<std::vector<const char*>>{
+           {"-project"}, {"-project", "--headless"}, {"--headless", "-project"}, {"-project", "--", "g"},
+           {"-project", "--odd", "g"}, {"-project", "--max-passes=3", "g"}})
+   {
+      Parsed p = parse(args);
+      EXPECT_FALSE(p.ok) << args.size();
+      EXPECT_EQ("-project needs a value", p.error) << args.size();
+   }
+   Parsed upper = parse({"-PROJECT"});
+   EXPECT_FALSE(upper.ok);
+   EXPECT_EQ("-PROJECT needs a value", upper.error);
+
+   Parsed named = parse({"--headless", "-project", "-odd", "--max-passes=3", "x"});
+   ASSERT_TRUE(named.ok) << named.error;
+   EXPECT_EQ((std::vector<std::string>{"-project", "-odd", "x"}), named.kept);
+   EXPECT_EQ(3u, named.options.maxPasses);
+   for (std::vector<const char*> args : std::vector<std::vector<const char*>>{{"g", "-project"}, {"--", "-project"}})
+   {
+      Parsed p = parse(args);
+      ASSERT_TRUE(p.ok) << p.error;
+      EXPECT_EQ(std::string("-project"), p.kept.back());
+   }
 }
 
 TEST(LaunchOptions, BadValuesAreRefused)

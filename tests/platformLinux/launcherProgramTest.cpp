@@ -680,6 +680,74 @@ TEST_F(LauncherProgram, AFirstArgumentThatNamesNothingIsSaidAndMainCsRuns)
    }
 }
 
+// "-project" takes its folder as an option takes its value: without one the
+// launcher stops, rather than running the game beside the program (or
+// looking for a script named "-project").
+TEST_F(LauncherProgram, AProjectWithoutItsFolderIsRefused)
+{
+   dir.writeFile("bundle/main.cs", "function onExit() {}\necho(\"bundle main.cs ran\");\nquit();\n");
+   const std::vector<std::string> rows[] = {
+      {"-project"},
+      {"-project", "--headless"},
+      {"--headless", "-project"},
+      {"-project", "--", "g"},
+      {"-project", "--odd", "g"},
+   };
+   for (const auto& args : rows)
+   {
+      std::string context;
+      for (const std::string& arg : args)
+         context += arg + " ";
+      ProgramResult result = runExactly(dir.path(), args, {"KORVANE_HEADLESS=1", "KORVANE_CLOCK=stepped"});
+      EXPECT_EQ(2, result.exitCode) << context << "\n" << result.out;
+      EXPECT_EQ("korvane: -project needs a value\n", result.err) << context;
+      EXPECT_EQ("", result.out) << context;
+   }
+
+   // A folder after it, and a word starting with a single dash, are folders.
+   ProgramResult named = run(dir.path(), {"-project", "g", "--headless"});
+   EXPECT_EQ(0, named.exitCode) << named.err;
+   EXPECT_TRUE(contains(named.out, "g main.cs ran\n")) << named.out;
+   ProgramResult dashed = run(dir.path(), {"-project", "-g", "--headless"});
+   EXPECT_EQ(1, dashed.exitCode) << dashed.out;
+   EXPECT_TRUE(contains(dashed.out, "unable to change to the project directory \"" + (dir / "-g") + "\"")) << dashed.out;
+}
+
+// After a lone "--" every word is the game's: none is taken for its script
+// or folder, even where a file or folder of that name exists, and nothing is
+// said about it.
+TEST_F(LauncherProgram, WordsAfterADoubleDashAreOnlyTheGamesArguments)
+{
+   dir.writeFile("g/main.cs", "function onExit() {}\necho(\"g main.cs ran\");\n"
+                              "for (%i = 1; %i < $Game::argc; %i++) echo(\"arg|\" @ $Game::argv[%i]);\n"
+                              "quit();\n");
+   dir.writeFile("g/a", "echo(\"a ran\");\nquit();\n");
+   dir.writeFile("g/other.cs", "function onExit() {}\necho(\"other.cs ran\");\nquit();\n");
+   const struct
+   {
+      std::string cwd;
+      std::vector<std::string> args;
+      const char* seen;   // the arguments the script printed
+   } rows[] = {
+      {dir.path(), {"-project", "g", "--", "a", "b"}, "arg|-project\narg|g\narg|a\narg|b\n"},
+      {dir.path(), {"-project", "g", "--", "host", "pw"}, "arg|-project\narg|g\narg|host\narg|pw\n"},
+      {dir.path(), {"-project", "g", "--", "other.cs"}, "arg|-project\narg|g\narg|other.cs\n"},
+      {dir / "g", {"--", "other.cs", "x"}, "arg|other.cs\narg|x\n"},
+      {dir / "g", {"--", "-project", "/nosuch"}, "arg|-project\narg|/nosuch\n"},
+      {dir.path(), {"g", "--", "nosuch"}, "arg|g\narg|nosuch\n"},
+   };
+   for (const auto& row : rows)
+   {
+      std::vector<std::string> args = {"--headless", "--clock=stepped", "--max-passes=300"};
+      args.insert(args.end(), row.args.begin(), row.args.end());
+      ProgramResult result = runExactly(row.cwd, args);
+      const std::string context = row.args.back() + "\n--- out\n" + result.out + "--- err\n" + result.err;
+      EXPECT_EQ(0, result.exitCode) << context;
+      EXPECT_TRUE(contains(result.out, std::string("g main.cs ran\n") + row.seen)) << context;
+      EXPECT_EQ("", result.err) << context;
+   }
+}
+
 TEST_F(LauncherProgram, WindowedErrorsAndWarningsAlsoGoToStandardError)
 {
    dir.writeFile("g/main.cs", "function onExit() {}\n"

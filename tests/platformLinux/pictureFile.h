@@ -4,6 +4,8 @@
 // A PNG file the program wrote (a screenshot, a frame file), decoded to RGB
 // with libpng for checks independent of the engine's own reader.
 
+#include <algorithm>
+#include <dirent.h>
 #include <png.h>
 #include <string>
 #include <vector>
@@ -35,6 +37,22 @@ inline bool readPNG(const std::string& path, Picture& picture)
    picture.height = (S32)image.height;
    picture.rgb.resize(PNG_IMAGE_SIZE(image));
    return png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) != 0;
+}
+
+/// The frame files ("frame-NNNNNN.png") a run with --dump-frames wrote into
+/// dir, in order.
+inline std::vector<std::string> frameFiles(const std::string& dir)
+{
+   std::vector<std::string> names;
+   if (DIR* d = ::opendir(dir.c_str()))
+   {
+      while (const dirent* entry = ::readdir(d))
+         if (std::string(entry->d_name).rfind("frame-", 0) == 0)
+            names.push_back(dir + "/" + entry->d_name);
+      ::closedir(d);
+   }
+   std::sort(names.begin(), names.end());
+   return names;
 }
 
 #endif

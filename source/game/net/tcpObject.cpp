@@ -35,6 +35,18 @@ TCPObject* TCPObject::find(NetSocket tag)
 void TCPObject::addToTable(NetSocket tag)
 {
    removeFromTable();
+   // A socket has one holder: the one that hears its end and lets go of its
+   // number. An object that took it before gives it up, so that it can
+   // neither send to nor close whatever socket gets the number next.
+   if (tag != InvalidSocket)
+   {
+      if (TCPObject* older = find(tag))
+      {
+         Con::warnf("TCPObject: socket %d is taken by another object; %s (%d) no longer holds it.", tag,
+                    older->getName() ? older->getName() : "an unnamed TCPObject", (S32)older->getId());
+         older->forgetSocket();
+      }
+   }
    mTag = tag;
    TCPObject*& head = table[(U32)tag & (TableSize - 1)];
    mNext = head;

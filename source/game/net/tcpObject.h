@@ -16,8 +16,11 @@
 // the socket layer holds. When the layer reports the end of the socket
 // (the peer closed, the connection or its name lookup failed) the object
 // lets go of the tag, as disconnect does: the layer closes that socket once
-// the report has been handled, and its number then names other sockets. So
-// an object never sends to, nor closes, a socket that is not its own.
+// the report has been handled, and its number then names other sockets. A
+// socket has one holder: an object that takes a tag another object holds
+// (adopting one connection twice) takes it over, and the older one is left
+// with none, with a warning. So an object never sends to, nor closes, a
+// socket that is not its own.
 
 #include "console/simBase.h"
 #include "platform/platformNet.h"

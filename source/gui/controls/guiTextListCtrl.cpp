@@ -198,6 +198,7 @@ void GuiTextListCtrl::insertEntry(U32 id, const char* text, S32 index)
    e.active = true;
    e.width = -1;
    mList.insert((U32)index, e);
+   unindexFrom(index);
    mAddedRow = index;
    setSize(Point2I(1, rowCount()));
 }
@@ -208,6 +209,7 @@ void GuiTextListCtrl::removeEntryByIndex(S32 index)
       return;
    freeEntryText(mList[index]);
    mList.erase((U32)index);
+   unindexFrom(index);
    mWidest = -1;
    // The new size's scripts (a parent's) may delete the list.
    SimObjectPtr<GuiTextListCtrl> alive(this);
@@ -263,11 +265,41 @@ bool GuiTextListCtrl::isEntryActive(U32 id)
    return index != -1 && mList[index].active;
 }
 
+void GuiTextListCtrl::unindexFrom(S32 row)
+{
+   mIndexedRows = getMin(mIndexedRows, row);
+   // Ids whose rows are gone leave stale entries; a table grown well past
+   // the rows is dropped rather than kept growing.
+   if (mIdRows.size() > 2 * (U32)rowCount() + 64)
+      resetIdIndex();
+}
+
+void GuiTextListCtrl::resetIdIndex()
+{
+   mIdRows.clear();
+   mIndexedRows = 0;
+}
+
 S32 GuiTextListCtrl::findEntryById(U32 id)
 {
-   for (S32 i = 0; i < rowCount(); i++)
-      if (mList[i].id == id)
-         return i;
+   // The first row that carries the id, through the index: a lookup costs
+   // the same however long the list is.
+   if (const IdRow* known = mIdRows.find(id))
+      if (known->row >= 0 && known->row < mIndexedRows && mList[known->row].id == id)
+         return known->row;
+   // Not among the indexed rows: index the next rows until it turns up. An
+   // id seen on an indexed row keeps that (upper) row.
+   while (mIndexedRows < rowCount())
+   {
+      const S32 row = mIndexedRows++;
+      const U32 rowId = mList[row].id;
+      IdRow& entry = mIdRows.findOrAdd(rowId);
+      const bool upper = entry.row >= 0 && entry.row < row && mList[entry.row].id == rowId;
+      if (!upper)
+         entry.row = row;
+      if (rowId == id)
+         return entry.row;
+   }
    return -1;
 }
 
@@ -288,6 +320,7 @@ void GuiTextListCtrl::clear()
       for (S32 i = 0; i < rowCount(); i++)
          freeEntryText(mList[i]);
       mList.clear();
+      resetIdIndex();
       mWidest = -1;
       // The new size's scripts (a parent's) may delete the list.
       SimObjectPtr<GuiTextListCtrl> alive(this);
@@ -510,6 +543,7 @@ void GuiTextListCtrl::sort(U32 column, bool increasing)
    sortColumn = (S32)column;
    sIncreasing = increasing;
    dQsort(mList.address(), mList.size(), sizeof(Entry), textCompare);
+   resetIdIndex();
 }
 
 void GuiTextListCtrl::sortNumerical(U32 column, bool increasing)
@@ -519,4 +553,5 @@ void GuiTextListCtrl::sortNumerical(U32 column, bool increasing)
    sortColumn = (S32)column;
    sIncreasing = increasing;
    dQsort(mList.address(), mList.size(), sizeof(Entry), numCompare);
+   resetIdIndex();
 }

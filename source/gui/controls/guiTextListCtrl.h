@@ -9,6 +9,7 @@
 // through "onSelect". The drop-down popups build on its virtual operations.
 
 #include "core/tVector.h"
+#include "core/tProbeTable.h"
 #include "gui/core/guiArrayCtrl.h"
 
 class GuiTextListCtrl : public GuiArrayCtrl
@@ -25,9 +26,44 @@ public:
       S32 width;
    };
 
+   /// The rows. Read freely; rows are added, moved and removed only through
+   /// the operations below, which keep the id index in step.
    Vector<Entry> mList;
 
 protected:
+   /// Row of an id in the id index.
+   struct IdRow
+   {
+      U32 id;
+      S32 row;   ///< -1: an empty slot
+   };
+   struct IdRowTraits
+   {
+      typedef IdRow Entry;
+      typedef U32 Key;
+      static U64 keyBits(U32 id) { return id; }
+      static U64 entryBits(const IdRow& entry) { return entry.id; }
+      static bool matches(const IdRow& entry, U32 id) { return entry.id == id; }
+      static bool isEmpty(const IdRow& entry) { return entry.row == -1; }
+      static void makeEmpty(IdRow& entry) { entry.row = -1; }
+      static void make(IdRow& entry, U32 id)
+      {
+         entry.id = id;
+         entry.row = -2;
+      }
+   };
+   /// The id index: the first row of every id that has a row among the
+   /// first mIndexedRows rows. Rows past those are indexed as lookups reach
+   /// them; a change of rows at some row leaves the rows above it indexed.
+   /// An entry at or past mIndexedRows, or at a row of another id, is stale.
+   tProbeTable<IdRowTraits> mIdRows;
+   S32 mIndexedRows = 0;
+
+   /// The rows from this one down are no longer indexed.
+   void unindexFrom(S32 row);
+   /// Forgets the whole index.
+   void resetIdIndex();
+
    bool mEnumerate;
    bool mResizeCell;
    Vector<S32> mColumnOffsets;

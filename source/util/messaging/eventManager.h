@@ -8,8 +8,11 @@
 // order until one answers false. Other listeners of the queue hear the same
 // messages.
 
+#include <cstdint>
+
 #include "console/simBase.h"
 #include "console/simObjectPtr.h"
+#include "core/tProbeTable.h"
 #include "core/tSimpleHashTable.h"
 #include "util/messaging/dispatcher.h"
 
@@ -23,10 +26,17 @@ public:
       StringTableEntry callback;          ///< script method name
       StringTableEntry event;
       U32 serial;                         ///< unique per subscription
+      SimObject* key;                     ///< the object as it subscribed
+      U32 index;                          ///< its place in the list
+      /// The subscriptions made under the same key, in list order.
+      Subscriber* prevSame;
+      Subscriber* nextSame;
    };
 
    /// The subscribers of one event. A list removed while a delivery walks
-   /// it is freed by that delivery.
+   /// it is freed by that delivery. The subscriptions of each object are
+   /// chained in list order, so finding an object's first one does not walk
+   /// the list.
    struct SubscriberList
    {
       Vector<Subscriber*> mEntries;
@@ -44,6 +54,36 @@ public:
       void removeFirst(SimObject* object);
       /// Drops the subscriptions whose objects are gone, keeping the order.
       void dropDead();
+      /// Drops the subscription at index, keeping the order of the rest.
+      void eraseAt(U32 index);
+
+   private:
+      struct Chain
+      {
+         SimObject* key;
+         Subscriber* head;
+         Subscriber* tail;
+      };
+      struct ChainTraits
+      {
+         typedef Chain Entry;
+         typedef SimObject* Key;
+         static U64 keyBits(SimObject* key) { return (U64)(std::uintptr_t)key; }
+         static U64 entryBits(const Chain& chain) { return keyBits(chain.key); }
+         static bool matches(const Chain& chain, SimObject* key) { return chain.key == key; }
+         static bool isEmpty(const Chain& chain) { return !chain.key; }
+         static void makeEmpty(Chain& chain) { chain.key = nullptr; }
+         static void make(Chain& chain, SimObject* key)
+         {
+            chain.key = key;
+            chain.head = chain.tail = nullptr;
+         }
+      };
+      tProbeTable<ChainTraits> mChains;
+
+      /// Puts the subscription into its key's chain by its index.
+      void link(Subscriber* sub);
+      void unlink(Subscriber* sub);
    };
 
    /// Lists keyed by the event text exactly as registered.

@@ -64,36 +64,101 @@ void EventManagerListener::SubscriberList::append(SimObject* object, StringTable
    sub->callback = callback;
    sub->event = event;
    sub->serial = ++sNextSubscriberSerial;
+   sub->key = object;
+   sub->index = mEntries.size();
    mEntries.push_back(sub);
+   link(sub);
    mVersion++;
+}
+
+void EventManagerListener::SubscriberList::link(Subscriber* sub)
+{
+   Chain& chain = mChains.findOrAdd(sub->key);
+   Subscriber* after = chain.tail;
+   while (after && after->index > sub->index)
+      after = after->prevSame;
+   sub->prevSame = after;
+   sub->nextSame = after ? after->nextSame : chain.head;
+   if (sub->prevSame)
+      sub->prevSame->nextSame = sub;
+   else
+      chain.head = sub;
+   if (sub->nextSame)
+      sub->nextSame->prevSame = sub;
+   else
+      chain.tail = sub;
+}
+
+void EventManagerListener::SubscriberList::unlink(Subscriber* sub)
+{
+   Chain* chain = mChains.find(sub->key);
+   if (sub->prevSame)
+      sub->prevSame->nextSame = sub->nextSame;
+   else
+      chain->head = sub->nextSame;
+   if (sub->nextSame)
+      sub->nextSame->prevSame = sub->prevSame;
+   else
+      chain->tail = sub->prevSame;
+   if (!chain->head)
+      mChains.erase(chain);
 }
 
 void EventManagerListener::SubscriberList::removeFirst(SimObject* object)
 {
-   for (U32 i = 0; i < mEntries.size(); i++)
+   // The key's chain holds the subscriptions made by whatever object had
+   // this address; those of a deleted object are skipped.
+   const Chain* chain = object ? mChains.find(object) : nullptr;
+   Subscriber* sub = chain ? chain->head : nullptr;
+   while (sub && sub->listener.getObject() != object)
+      sub = sub->nextSame;
+   if (!sub)
+      return;
+   const U32 index = sub->index;
+   unlink(sub);
+   delete sub;
+   mEntries.erase_fast(index);
+   if (index < mEntries.size())
    {
-      if (mEntries[i]->listener.getObject() == object)
-      {
-         delete mEntries[i];
-         mEntries.erase_fast(i);
-         mVersion++;
-         return;
-      }
+      Subscriber* moved = mEntries[index];
+      unlink(moved);
+      moved->index = index;
+      link(moved);
    }
+   mVersion++;
+}
+
+void EventManagerListener::SubscriberList::eraseAt(U32 index)
+{
+   Subscriber* sub = mEntries[index];
+   unlink(sub);
+   delete sub;
+   mEntries.erase(index);
+   // The order of the rest, and so of every chain, stays as it was.
+   for (U32 i = index; i < mEntries.size(); i++)
+      mEntries[i]->index = i;
+   mVersion++;
 }
 
 void EventManagerListener::SubscriberList::dropDead()
 {
-   for (U32 i = 0; i < mEntries.size();)
+   U32 kept = 0;
+   for (U32 i = 0; i < mEntries.size(); i++)
    {
-      if (mEntries[i]->listener.isNull())
+      Subscriber* sub = mEntries[i];
+      if (sub->listener.isNull())
       {
-         delete mEntries[i];
-         mEntries.erase(i);
-         mVersion++;
+         unlink(sub);
+         delete sub;
+         continue;
       }
-      else
-         i++;
+      sub->index = kept;
+      mEntries[kept++] = sub;
+   }
+   if (kept != mEntries.size())
+   {
+      mEntries.setSize(kept);
+      mVersion++;
    }
 }
 
@@ -150,9 +215,7 @@ bool EventManagerListener::onMessageReceived(StringTableEntry, const char* event
       if (!object)
       {
          // Deleted since it subscribed.
-         delete sub;
-         list->mEntries.erase((U32)at);
-         list->mVersion++;
+         list->eraseAt((U32)at);
          continue;
       }
       const char* answer = Con::executef(object, 2, sub->callback, data);

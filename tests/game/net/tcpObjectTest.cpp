@@ -172,6 +172,15 @@ protected:
       return object;
    }
 
+   /// A listener named Hub on a free loopback port; the port, 0 when it
+   /// could not listen.
+   U16 listenHub(TCPObject*& hub)
+   {
+      hub = makeTrace("Hub");
+      hub->listen(0);
+      return hub->getTag() == InvalidSocket ? 0 : localPort(hub->getTag());
+   }
+
    static bool has(const ConsoleCapture& capture, const std::string& line)
    {
       for (const std::string& text : capture.texts())
@@ -570,10 +579,9 @@ const char* sHubScript = "function Hub::onConnectRequest(%this, %address, %tag)"
 TEST_F(TcpObjectTest, AnObjectWhosePeerClosedLetsGoOfItsSocketNumber)
 {
    Con::evaluate(sHubScript, false, nullptr);
-   TCPObject* hub = makeTrace("Hub");
-   hub->listen(0);
-   ASSERT_NE(InvalidSocket, hub->getTag());
-   const U16 port = localPort(hub->getTag());
+   TCPObject* hub = nullptr;
+   const U16 port = listenHub(hub);
+   ASSERT_NE(0, port);
    TestClient first, second;
    ConsoleCapture capture;
 
@@ -663,4 +671,206 @@ TEST_F(TcpObjectTest, AClosedSocketsNumberIsNotReusedBeforeItsObjectHasHeard)
    client.hangUp();
    ASSERT_TRUE(pump([&] { return has(capture, "1 disconnect"); }));
    hub->deleteObject();
+}
+
+namespace
+{
+/// A row of a table of cases: what it is called and which case it is.
+template <class Kind> struct NamedCase
+{
+   const char* name;
+   Kind kind;
+};
+
+/// A loopback port nothing listens on right now.
+U16 freePort()
+{
+   TestListener probe;
+   return probe.port;
+}
+}
+
+// A server listens again on its port: after it closed its connection first
+// (the port then lingers in TIME-WAIT), after its client closed first, and
+// while a client of the old listener is still connected. Each time the new
+// listener takes a client and serves it; the old client, when still there,
+// is served too.
+TEST_F(TcpObjectTest, AServerListensAgainOnItsPort)
+{
+   enum Ending
+   {
+      ServerClosedFirst,
+      ClientClosedFirst,
+      ClientStillConnected
+   };
+   const NamedCase<Ending> rows[] = {
+      {"restart after the server closed first", ServerClosedFirst},
+      {"restart after the client closed first", ClientClosedFirst},
+      {"listen again while a client is connected", ClientStillConnected},
+   };
+   Con::evaluate(sHubScript, false, nullptr);
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.name);
+      Con::evaluate("$hubCount = 0;", false, nullptr);
+      const U16 port = freePort();
+      ConsoleCapture capture;
+      TCPObject* hub = makeTrace("Hub");
+      hub->listen(port);
+      ASSERT_NE(InvalidSocket, hub->getTag());
+
+      TestClient first;
+      ASSERT_TRUE(first.connectTo(port));
+      ASSERT_TRUE(pump([&] { return Sim::findObject("Client1") != nullptr; }));
+      first.say("hello\n");
+      ASSERT_TRUE(pump([&] { return has(capture, "1[hello]"); }));
+      bool eof = false;
+      switch (row.kind)
+      {
+      case ServerClosedFirst:
+         Con::evaluate("Client1.delete();", false, nullptr);
+         ASSERT_TRUE(pump([&] {
+            readSome(first.fd, eof);
+            return eof;
+         }));
+         first.close();
+         break;
+      case ClientClosedFirst:
+         first.close();
+         ASSERT_TRUE(pump([&] { return has(capture, "1 disconnect"); }));
+         Con::evaluate("Client1.delete();", false, nullptr);
+         break;
+      case ClientStillConnected:
+         break;
+      }
+      hub->deleteObject();
+
+      hub = makeTrace("Hub");
+      hub->listen(port);
+      EXPECT_NE(InvalidSocket, hub->getTag());
+      for (const std::string& text : capture.texts())
+         EXPECT_EQ(std::string::npos, text.find("Unable to bind port")) << text;
+
+      TestClient second;
+      ASSERT_TRUE(second.connectTo(port));
+      ASSERT_TRUE(pump([&] { return Sim::findObject("Client2") != nullptr; }));
+      second.say("again\n");
+      EXPECT_TRUE(pump([&] { return has(capture, "2[again]"); }));
+      Con::evaluate("Client2.send(\"served\\n\");", false, nullptr);
+      EXPECT_EQ("served\n", readLine(second.fd, eof));
+
+      if (row.kind == ClientStillConnected)
+      {
+         first.say("still here\n");
+         EXPECT_TRUE(pump([&] { return has(capture, "1[still here]"); }));
+         Con::evaluate("Client1.delete();", false, nullptr);
+      }
+      Con::evaluate("Client2.delete();", false, nullptr);
+      hub->deleteObject();
+   }
+}
+
+// Listening again does not take a port another socket listens on.
+TEST_F(TcpObjectTest, AServerDoesNotListenOnAPortInUse)
+{
+   TestListener other;
+   ConsoleCapture capture;
+   TCPObject* hub = makeTrace("Hub");
+   hub->listen(other.port);
+   EXPECT_EQ(InvalidSocket, hub->getTag());
+   bool refused = false;
+   for (const std::string& text : capture.texts())
+      refused |= text.find("Unable to bind port " + std::to_string(other.port)) == 0;
+   EXPECT_TRUE(refused);
+   hub->deleteObject();
+}
+
+// One connection adopted by one object, or by two (the newer one takes it
+// over). Client 1 then hangs up and client 2 is accepted on the socket
+// number client 1 had. The probed object (the single holder, or the older
+// or the newer of the two) must then own nothing: what it sends reaches
+// nobody and deleting it leaves client 2 connected.
+TEST_F(TcpObjectTest, AConnectionAdoptedTwiceHasOneHolder)
+{
+   enum Probe
+   {
+      Once,
+      TwiceOlder,
+      TwiceNewer
+   };
+   const NamedCase<Probe> rows[] = {
+      {"adopted once", Once},
+      {"adopted twice, the older probed", TwiceOlder},
+      {"adopted twice, the newer probed", TwiceNewer},
+   };
+   Con::evaluate(sHubScript, false, nullptr);
+   Con::evaluate("function Again::onLine(%this, %line) { echo(\"again[\" @ %line @ \"]\"); }"
+                 "function Again::onDisconnect(%this) { echo(\"again disconnect\"); }",
+                 false, nullptr);
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.name);
+      Con::evaluate("$hubCount = 0;", false, nullptr);
+      TCPObject* hub = nullptr;
+      const U16 port = listenHub(hub);
+      ASSERT_NE(0, port);
+      TestClient first, second;
+      ConsoleCapture capture;
+
+      ASSERT_TRUE(first.connectTo(port));
+      ASSERT_TRUE(pump([&] { return Sim::findObject("Client1") != nullptr; }));
+      const NetSocket tag = dAtoi(Con::getVariable("$hubTag1"));
+      const char* probe = "Client1";
+      const char* holder = "Client1";
+      if (row.kind != Once)
+      {
+         Con::evaluate("new TCPObject(Again, $hubTag1);", false, nullptr);
+         holder = "Again";
+         probe = row.kind == TwiceOlder ? "Client1" : "Again";
+         TCPObject* older = dynamic_cast<TCPObject*>(Sim::findObject("Client1"));
+         ASSERT_NE(nullptr, older);
+         EXPECT_EQ(InvalidSocket, older->getTag());
+         EXPECT_TRUE(has(capture, "TCPObject: socket " + std::to_string(tag) +
+                                     " is taken by another object; Client1 (" + std::to_string(older->getId()) +
+                                     ") no longer holds it."));
+      }
+      TCPObject* holding = dynamic_cast<TCPObject*>(Sim::findObject(holder));
+      ASSERT_NE(nullptr, holding);
+      EXPECT_EQ(tag, holding->getTag());
+      first.say("only line\n");
+      const std::string heard = row.kind == Once ? "1[only line]" : "again[only line]";
+      ASSERT_TRUE(pump([&] { return has(capture, heard); }));
+
+      // Every number below the closing one is taken, so client 2 gets it.
+      LowNumbersTaken low(tag);
+      first.hangUp();
+      const std::string closed = row.kind == Once ? "1 disconnect" : "again disconnect";
+      ASSERT_TRUE(pump([&] { return has(capture, closed); }));
+      ASSERT_TRUE(second.connectTo(port));
+      ASSERT_TRUE(pump([&] { return Sim::findObject("Client2") != nullptr; }));
+      EXPECT_EQ(tag, dAtoi(Con::getVariable("$hubTag2")));
+
+      Con::evaluate((std::string(probe) + ".send(\"SECRET\\n\"); Client2.send(\"for two\\n\");").c_str(), false,
+                    nullptr);
+      bool eof = false;
+      EXPECT_EQ("for two\n", readLine(second.fd, eof));
+
+      Con::evaluate((std::string(probe) + ".delete();").c_str(), false, nullptr);
+      for (int i = 0; i < 5; i++)
+      {
+         Net::process();
+         game.processEvents();
+      }
+      EXPECT_EQ("", readSome(second.fd, eof));
+      EXPECT_FALSE(eof) << "client 2's connection was closed";
+      second.say("still here\n");
+      ASSERT_TRUE(pump([&] { return has(capture, "2[still here]") || has(capture, "2 disconnect"); }));
+      EXPECT_TRUE(has(capture, "2[still here]"));
+      EXPECT_FALSE(has(capture, "2 disconnect"));
+
+      Con::evaluate("if (isObject(Client1)) Client1.delete(); if (isObject(Again)) Again.delete();"
+                    "Client2.delete();",
+                    false, nullptr);
+      hub->deleteObject();
+   }
 }

@@ -310,3 +310,94 @@ TEST_F(TextListTest, RemovingADeletedRowsTextAndTheListItselfIsClean)
    EXPECT_EQ(20u, l->getNumEntries());
    l->deleteObject();
 }
+
+// Ids need not be unique, and every lookup by id takes the first row that
+// carries it, however the rows got there: added, inserted above or between,
+// removed, sorted, cleared and filled again, looked up before the change or
+// not. Each case ends with the rows and the id asked for; then every id
+// method must act on the upper row, and once it is removed by id, the next
+// row with the id answers.
+TEST_F(TextListTest, EveryLookupByIdTakesTheUpperRowOfThatId)
+{
+   const struct
+   {
+      const char* name;
+      const char* rows;   ///< script on List
+      S32 id;
+      S32 upper;          ///< -1: no row has the id
+      const char* text;
+      S32 next;           ///< the row answering once the upper row is removed by id
+   } cases[] = {
+      {"two rows, one id", "List.addRow(5, \"a\"); List.addRow(6, \"b\"); List.addRow(5, \"c\");", 5, 0, "a", 1},
+      {"an insert at the top", "List.addRow(5, \"a\"); List.addRow(6, \"b\"); List.getRowNumById(5); List.addRow(5, \"top\", 0);",
+       5, 0, "top", 0},
+      {"an insert between", "List.addRow(5, \"a\"); List.addRow(6, \"b\"); List.getRowNumById(5); List.addRow(5, \"mid\", 1);",
+       5, 0, "a", 0},
+      {"the upper row removed by number",
+       "List.addRow(5, \"a\"); List.addRow(6, \"b\"); List.addRow(5, \"c\"); List.getRowNumById(5); List.removeRow(0);", 5, 1,
+       "c", -1},
+      {"a row above removed",
+       "List.addRow(1, \"x\"); List.addRow(2, \"y\"); List.addRow(5, \"a\"); List.addRow(5, \"b\"); List.getRowNumById(5);"
+       "List.getRowNumById(2); List.removeRow(1);",
+       5, 1, "a", 1},
+      {"a row below removed",
+       "List.addRow(5, \"a\"); List.addRow(6, \"b\"); List.addRow(5, \"c\"); List.addRow(5, \"d\"); List.getRowNumById(5);"
+       "List.removeRow(2);",
+       5, 0, "a", 1},
+      {"an insert at the top, then removed",
+       "List.addRow(1, \"x\"); List.addRow(5, \"a\"); List.addRow(5, \"b\"); List.getRowNumById(5); List.addRow(5, \"new\", 0);"
+       "List.getRowNumById(5); List.removeRow(0);",
+       5, 1, "a", 1},
+      {"sorted ascending", "List.addRow(5, \"z\"); List.addRow(6, \"m\"); List.addRow(5, \"a\"); List.getRowNumById(5); List.sort(0);",
+       5, 0, "a", 1},
+      {"sorted descending",
+       "List.addRow(5, \"a\"); List.addRow(6, \"m\"); List.addRow(5, \"z\"); List.getRowNumById(5); List.sort(0, false);", 5, 0,
+       "z", 1},
+      {"sorted as numbers",
+       "List.addRow(5, \"10\"); List.addRow(6, \"2\"); List.addRow(5, \"9\"); List.getRowNumById(5); List.sortNumerical(0);", 5,
+       1, "9", 1},
+      {"cleared and filled again",
+       "List.addRow(5, \"old\"); List.getRowNumById(5); List.clear(); List.addRow(7, \"x\"); List.addRow(5, \"y\");"
+       "List.addRow(5, \"w\");",
+       5, 1, "y", 1},
+      {"every row with it removed, then added again",
+       "List.addRow(5, \"a\"); List.addRow(6, \"b\"); List.addRow(5, \"c\"); List.removeRowById(5); List.removeRowById(5);"
+       "List.getRowNumById(5); List.addRow(5, \"again\");",
+       5, 1, "again", -1},
+      {"no row with it", "List.addRow(1, \"x\"); List.addRow(2, \"y\"); List.getRowNumById(2);", 5, -1, "", -1},
+      {"the id -1", "List.addRow(-1, \"a\"); List.addRow(3, \"b\"); List.addRow(-1, \"c\");", -1, 0, "a", 1},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      GuiTextListCtrl* l = list();
+      const std::string id = std::to_string(c.id);
+      auto ask = [&](const std::string& call) { return std::string(eval("return List." + call + ";")); };
+      eval(c.rows);
+      const S32 rows = l->rowCount();
+
+      EXPECT_EQ(std::to_string(c.upper), ask("getRowNumById(" + id + ")"));
+      EXPECT_EQ(c.text, ask("getRowTextById(" + id + ")"));
+      EXPECT_EQ(c.upper >= 0 ? "1" : "0", ask("isRowActive(" + id + ")"));
+      eval("List.setSelectedById(" + id + ");");
+      EXPECT_EQ(c.upper, l->getSelectedRow());
+      eval("List.setRowById(" + id + ", \"changed\");");
+      if (c.upper >= 0)
+      {
+         EXPECT_EQ("changed", ask("getRowText(" + std::to_string(c.upper) + ")"));
+         eval("List.setRowActive(" + id + ", false);");
+         for (S32 row = 0; row < rows; row++)
+            EXPECT_EQ(row != c.upper, l->mList[row].active) << "row " << row;
+         eval("List.removeRowById(" + id + ");");
+         EXPECT_EQ(rows - 1, l->rowCount());
+         EXPECT_EQ(std::to_string(c.next), ask("getRowNumById(" + id + ")"));
+      }
+      else
+      {
+         // Replacing the text of an id no row has adds a row.
+         EXPECT_EQ(rows + 1, l->rowCount());
+         EXPECT_EQ(std::to_string(rows), ask("getRowNumById(" + id + ")"));
+      }
+      l->deleteObject();
+   }
+}

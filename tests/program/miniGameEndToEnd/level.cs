@@ -11,17 +11,18 @@
 // the music starts with the level, before the first pass, so the track time
 // is the virtual time until the pause. The ticks (32 ms) fall in the passes
 // at 160k + 20, 40, 80, 100 and 140 ms (a pass at T ticks once T has passed
-// a multiple of 32). A press written at t is delivered in the pass at
-// t + 20, before that pass's poll and ticks; what it starts (a window's
-// children, a listener's events) runs at the next tick. A window
+// a multiple of 32). A press written at t is delivered in the first pass at
+// or after t, before that pass's poll and ticks, and judged at the track
+// time of that pass; what it starts (a window's children, a listener's
+// events) runs at the next tick. A window
 // start..finish accepts presses from 150 ms before its start to 150 ms after
 // it, opened and closed at ticks. A poll prints every change it sees each
 // 20 ms, before the ticks of its pass ("at" the pass's time).
 //   0-600      a span that blocks input: the press at 300 is not judged.
 //   1000-1100  window on DrumA (open from the tick at 880), with a tap sound
-//              and a hit marker: the press at 1000 (judged at 1020) is good
-//              (quality 7 -> 8, score 100); the marker shows at the tick at
-//              1040 (seen at 1060).
+//              and a hit marker: the press at 1000 (judged at 1000) is good
+//              (quality 7 -> 8, score 100); the marker shows at the tick of
+//              that pass (seen at 1020).
 //   1300       a press on DrumB between windows: bad (quality 7, DrumB's
 //              beacon and miss beacon, the out-of-sequence beacon 1).
 //   1600-1700  window on the clone alias Clone1 of the hidden Template:
@@ -33,10 +34,10 @@
 //   2400-2500  window on DrumA: the press at 2440 is good (quality 8, score
 //              300); the press at 2700, after it closed at 2580, is bad
 //              (quality 7, the out-of-sequence beacon back to 0).
-//   2800       a press on MGPause (judged at 2820): its beacon turns 1 and
+//   2800       a press on MGPause (judged at 2800): its beacon turns 1 and
 //              the listener's pause event pauses the game and the music at
-//              the tick at 2820 ("showPauseGui"); the script resumes it 500
-//              ms later, at 3320, and from then the track time is the
+//              the tick of that pass ("showPauseGui"); the script resumes it
+//              500 ms later, at 3300, and from then the track time is the
 //              virtual time less 500.
 //   3000       trackFinishTime: the first tick past it is at 3540 (track
 //              3040; there is no tick at 3520), which ends the level

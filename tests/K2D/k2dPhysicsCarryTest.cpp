@@ -1,0 +1,101 @@
+// Bodies resting on others: a box at rest under another reads no speed, and
+// a box lying on a moving platform rides along with it. (Boxes 10 x 10,
+// RIGID, restitution 0; y grows downwards.)
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "k2dPhysicsWorld.h"
+#include "k2dSceneGraphTestSupport.h"
+
+namespace
+{
+const F32 FloorTop = 500.0f;
+
+class K2DPhysicsCarryTest : public K2DSceneGraphFixture
+{
+};
+
+TEST_F(K2DPhysicsCarryTest, ABoxUnderAnotherReadsNoSpeedAtRest)
+{
+   const struct
+   {
+      const char* name;
+      k2dVector upperSize;
+      F32 upperMass;   ///< 0: from its size
+   } rows[] = {{"two boxes", {10.0f, 10.0f}, 0.0f},
+               {"under a 1e6-mass box", {10.0f, 10.0f}, 1e6f},
+               {"under a 5000x5000 box", {5000.0f, 5000.0f}, 0.0f}};
+   const k2dMaterial material = {k2dPhysics::RIGID, 0.0f, 0.3f};
+   for (const auto& row : rows)
+   {
+      k2dPhysicsWorld world(900.0f);
+      world.floor(-3000.0f, 3000.0f, FloorTop, 20.0f);
+      // Dropped together from 20 above the floor, the upper 0.01 above the lower.
+      const F32 lowerY = FloorTop - 20.0f - 5.0f;
+      k2dSceneObject* lower =
+         world.body(k2dVector(0.0f, lowerY), k2dVector(10.0f, 10.0f), k2dPhysics::POLYGON, material);
+      k2dSceneObject* upper = world.body(k2dVector(0.0f, lowerY - 5.0f - 0.01f - row.upperSize.y * 0.5f),
+                                         row.upperSize, k2dPhysics::POLYGON, material);
+      if (row.upperMass > 0.0f)
+      {
+         upper->getParentPhysics().setAutoMassInertia(false);
+         upper->getParentPhysics().setMass(row.upperMass);
+      }
+      world.tick(k2dPhysicsWorld::ticksFor(2.0f));
+      const k2dVector v = k2dPhysicsWorld::velocity(lower);
+      EXPECT_EQ(v.x, 0.0f) << row.name;
+      EXPECT_EQ(v.y, 0.0f) << row.name;
+      EXPECT_TRUE(lower->getAtRest()) << row.name;
+      EXPECT_NEAR(k2dPhysicsWorld::lowest(lower), FloorTop, 0.05f) << row.name;
+   }
+}
+
+TEST_F(K2DPhysicsCarryTest, ABoxRidesAMovingPlatform)
+{
+   const struct
+   {
+      F32 speed;
+      F32 share;   ///< of the platform's way the box travels at least
+   } rows[] = {{30.0f, 0.95f}, {50.0f, 0.95f}, {80.0f, 0.93f}};
+   for (const auto& row : rows)
+   {
+      // No scene gravity: the box has its own (900 down); the platform,
+      // 60 x 10 and of mass 1e5, floats and is set moving sideways.
+      k2dPhysicsWorld world;
+      const k2dMaterial material = {k2dPhysics::RIGID, 0.0f, 0.5f};
+      k2dSceneObject* platform =
+         world.body(k2dVector(0.0f, FloorTop + 5.0f), k2dVector(60.0f, 10.0f), k2dPhysics::POLYGON, material);
+      platform->getParentPhysics().setAutoMassInertia(false);
+      platform->getParentPhysics().setMass(1e5f);
+      platform->getParentPhysics().setInertialMoment(1e5f * (3600.0f + 100.0f) / 12.0f);
+      k2dSceneObject* box =
+         world.body(k2dVector(0.0f, FloorTop - 5.0f), k2dVector(10.0f, 10.0f), k2dPhysics::POLYGON, material);
+      box->setConstantForce(k2dVector(0.0f, 900.0f), true);
+      world.tick(k2dPhysicsWorld::ticksFor(0.5f));
+      platform->setLinearVelocity(k2dVector(row.speed, 0.0f));
+      const k2dVector platformStart = k2dPhysicsWorld::position(platform);
+      const k2dVector boxStart = k2dPhysicsWorld::position(box);
+      const std::string label = "platform at " + std::to_string((int)row.speed);
+      F32 worstOff = 0.0f, worstAside = 0.0f;
+      for (U32 t = 0; t < k2dPhysicsWorld::ticksFor(2.0f); ++t)
+      {
+         world.tick();
+         // The box's bottom on the platform's top, the box over the platform.
+         const F32 top = k2dPhysicsWorld::position(platform).y - 5.0f;
+         worstOff = std::max(worstOff, std::fabs(k2dPhysicsWorld::lowest(box) - top));
+         worstAside = std::max(worstAside, std::fabs(k2dPhysicsWorld::position(box).x -
+                                                     k2dPhysicsWorld::position(platform).x));
+      }
+      EXPECT_LE(worstAside, 30.0f) << label;
+      const F32 platformWay = k2dPhysicsWorld::position(platform).x - platformStart.x;
+      const F32 boxWay = k2dPhysicsWorld::position(box).x - boxStart.x;
+      EXPECT_GT(platformWay, 0.9f * row.speed * 2.0f) << label;
+      EXPECT_GE(boxWay, row.share * platformWay) << label;
+      EXPECT_LE(worstOff, 0.1f) << label;
+   }
+}
+
+} // namespace
