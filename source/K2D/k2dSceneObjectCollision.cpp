@@ -983,6 +983,8 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
       // moved, as the bodies it lies on do.
       if (status.mResting && status.mSrcSolve && !pressed)
          keepResting(this, status);
+      if (stepping && !pressed)
+         takeConstantForces(*this, status, *stepping);
       // Landing on what does not move: once answered, the body lies on it
       // for the settling too, which then knows it stands on the ground.
       const bool lands = !status.mResting && !pressed && status.mSrcSolve && !status.mDstSolve &&
@@ -997,8 +999,6 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
       }
       if (!pressed)
       {
-         if (stepping)
-            takeConstantForces(*this, status, *stepping);
          processCollisionStatus(status, stats);
          return true;
       }
