@@ -139,9 +139,25 @@ void k2dPhysics::solveCollision(cCollisionStatus& status)
       moveToCollisionPoint(status);
    alignCircleContacts(status);
    if (status.mResting)
+   {
       resolveRestingCollision(status);
-   else
-      resolveForwardCollision(status);
+      return;
+   }
+   const bool forced = status.mSrcSolve && (status.mSrcArrival.lenSquared() > 0.0f || status.mSrcSettle > 0.0f ||
+                                            status.mSrcDeparture.lenSquared() > 0.0f);
+   if (forced)
+      src.setGrossLinearVelocity(src.mGrossLinearVelocity + status.mSrcArrival);
+   resolveForwardCollision(status);
+   if (!forced)
+      return;
+   // A bounce too slow to outlast one tick of the forces pressing the body
+   // on would only bring it back next tick, a little lower each time.
+   const k2dVector& n = status.mCollisionNormal;
+   const F32 leaving = k2dDot(src.mGrossLinearVelocity - status.mDstPhysics->mGrossLinearVelocity, n);
+   k2dVector v = src.mGrossLinearVelocity;
+   if (leaving > 0.0f && leaving < status.mSrcSettle)
+      v -= n * leaving;
+   src.setGrossLinearVelocity(v + status.mSrcDeparture);
 }
 
 void k2dPhysics::moveToCollisionPoint(cCollisionStatus& status)

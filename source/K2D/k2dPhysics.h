@@ -85,6 +85,17 @@ public:
       /// response moves the source this far, so that its contact points and
       /// its position agree.
       F32 mContactTime;
+      /// Constant forces act on the source through the step, so it meets the
+      /// contact with another velocity than the mean one it swept with: the
+      /// response adds the first change to the source's velocity before it
+      /// runs and the second after it (the source's mean motion over the rest
+      /// of the step). A bounce slower along the normal than `mSrcSettle`
+      /// (one tick of the forces pressing it on) is taken away: the source
+      /// comes to rest on the contact. All zero unless the scene object's
+      /// stepping loop sets them.
+      k2dVector mSrcArrival;
+      k2dVector mSrcDeparture;
+      F32 mSrcSettle;
 
       /// The destination's velocity as the sweep sees it (none when it
       /// keeps still).
@@ -94,7 +105,7 @@ public:
          : mHandled(false), mCollided(false), mOverlapped(false), mSrcSolve(false), mDstSolve(false),
            mDstStill(false), mResting(false), mSrcObject(nullptr), mDstObject(nullptr), mSrcPhysics(nullptr), mDstPhysics(nullptr),
            mCollisionTimeNorm(0.0f), mCollisionTimeReal(0.0f), mFullTimeStep(0.0f), mContactCount(0),
-           mContactTime(0.0f)
+           mContactTime(0.0f), mSrcArrival(0.0f, 0.0f), mSrcDeparture(0.0f, 0.0f), mSrcSettle(0.0f)
       {
       }
    };

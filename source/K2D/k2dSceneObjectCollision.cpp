@@ -70,6 +70,13 @@ const F32 SeparationTolerance = 0.0001f;
 /// looking for what stands in its way.
 const F32 ShortPush = 0.25f;
 
+/// A push out of an overlap at least this part of the body's reach along
+/// it takes the body out of a deep overlap (a body buried in another, as
+/// in a crowd made at one point): when other bodies stop it at once, it
+/// goes through them up to what cannot be pushed, and they are pushed out
+/// in turn. A shallower push (a pile settling) stops at them.
+const F32 DeepPush = 0.5f;
+
 /// The acceleration the object's constant forces (its own and the scene's)
 /// give its body each tick, as the integration applies them; none for a
 /// body that is not the object's own (a tile) or that cannot move.
@@ -87,6 +94,28 @@ k2dVector constantAcceleration(const k2dSceneObject& object, const k2dPhysics& b
    return force * (own.getForceScale() * own.getInverseMass());
 }
 
+
+/// The change from the mean velocity a body sweeps the rest of its tick
+/// with (`remaining` long) to its velocity where it meets a contact `time`
+/// into the sweep, under the constant acceleration a. The sweep is a
+/// straight line; the body's path is a parabola, slower at its start than
+/// at its end. Along the acceleration its speed at the contact follows from
+/// the energy the way there gave or took (v² = v0² + 2 a d, with d the
+/// distance covered along a), so that a bounce gives back exactly what the
+/// fall took; across the acceleration nothing changes.
+k2dVector arrivalChange(const k2dVector& mean, const k2dVector& a, F32 remaining, F32 time)
+{
+   const F32 strength = a.len();
+   const k2dVector along = a * (1.0f / strength);
+   const F32 meanAlong = k2dDot(mean, along);
+   const F32 startAlong = meanAlong - 0.5f * strength * remaining;
+   const F32 squared = startAlong * startAlong + 2.0f * strength * meanAlong * time;
+   // The straight estimate decides the direction (up or down) at the contact.
+   F32 arrival = startAlong + strength * time;
+   if (squared >= 0.0f)
+      arrival = arrival < 0.0f ? -mSqrt(squared) : mSqrt(squared);
+   return along * (arrival - meanAlong);
+}
 
 /// The velocity of a body's point (its turn included), as the RIGID
 /// response sees it.
@@ -140,6 +169,58 @@ bool restsOnContact(const k2dPhysics::cCollisionStatus& status)
       return false;
    const k2dPhysics::eCollisionResponse mode = responder->getCollisionResponseMode();
    return mode == k2dPhysics::RIGID || mode == k2dPhysics::BOUNCE;
+}
+
+/// How far the body's shape reaches from its position along the unit
+/// direction.
+F32 extentAlong(const k2dPhysics& body, const k2dVector& direction)
+{
+   if (body.getCollisionDetectionMode() == k2dPhysics::CIRCLE)
+      return body.getCollisionCircleRadius();
+   F32 most = 0.0f;
+   for (const k2dVector& vertex : body.getCollisionPolyLocal())
+      most = getMax(most, k2dDot(vertex * body.getRotationMatrix(), direction));
+   return most;
+}
+
+/// Two bodies whose positions (nearly) coincide overlap along no direction
+/// of their own: their shapes give every pair of a crowd made at one point
+/// the same normal, and every push out would move them all the same way.
+/// Such an overlap is parted along the direction the source moves relative
+/// to the destination or, when they move together, along a direction of
+/// the pair's own (from their ids, the opposite one for the reversed pair),
+/// so that the bodies of a crowd part along distinct directions. The
+/// contacts are set so that the push parts the two shapes along it, without
+/// a turn.
+void partCoincident(k2dPhysics::cCollisionStatus& status)
+{
+   const k2dPhysics& src = *status.mSrcPhysics;
+   const k2dPhysics& dst = *status.mDstPhysics;
+   const k2dVector offset = src.getPosition() - dst.getPosition();
+   const F32 near = 0.01f * getMin(extentAlong(src, k2dVector(1.0f, 0.0f)), extentAlong(dst, k2dVector(1.0f, 0.0f)));
+   if (offset.lenSquared() > near * near)
+      return;
+   k2dVector direction = src.getGrossLinearVelocity() - dst.getGrossLinearVelocity();
+   if (direction.lenSquared() < 1.0f)
+   {
+      const U32 a = status.mSrcObject ? (U32)ownerOf(status.mSrcObject)->getId() : 0;
+      const U32 b = status.mDstObject ? (U32)ownerOf(status.mDstObject)->getId() : 0;
+      U32 h = (a < b ? a : b) * 2654435761u ^ ((a < b ? b : a) + 0x9e3779b9u) * 2246822519u;
+      h ^= h >> 15;
+      h *= 3266489917u;
+      h ^= h >> 13;
+      const F32 angle = (F32)(h & 0xffffu) * (2.0f * (F32)M_PI / 65536.0f);
+      direction = k2dVector(mCos(angle), mSin(angle));
+      if (a > b)
+         direction = -direction;
+   }
+   direction.normalise();
+   const F32 depth = extentAlong(src, -direction) + extentAlong(dst, direction) - k2dDot(offset, direction);
+   status.mCollisionNormal = direction;
+   status.mContactCount = 1;
+   status.mSrcContacts[0] = src.getPosition();
+   status.mDstContacts[0] = src.getPosition() + direction * depth;
+   status.mCollisionTimeReal = -depth;
 }
 
 /// Whether the destination of a record answers it: its object's tests and,
@@ -257,6 +338,18 @@ public:
 
    F32 getTickElapsed() const { return mTickElapsed; }
 
+   /// The constant forces through the tick. The body sweeps each part of
+   /// its tick at its mean velocity over that part; the loop sets the
+   /// acceleration once and what is left of the tick before each check. An
+   /// impact solved with the forces taken into account is noted with the
+   /// velocity it left the body: the loop turns that mean velocity into the
+   /// velocity at the middle of the tick (the one a free body carries from
+   /// tick to tick) unless something else changed it since.
+   k2dVector acceleration = k2dVector(0.0f, 0.0f);
+   F32 remaining = 0.0f;
+   F32 lastImpact = -1.0f;
+   k2dVector departure = k2dVector(0.0f, 0.0f);
+
    /// Whether a body approaching a contact at this speed (its own motion)
    /// stays clear of it: it does not approach, or closes less than the
    /// skin it keeps over a whole tick (a body riding a support that sinks
@@ -340,6 +433,50 @@ private:
 };
 
 k2dSetAsideContacts* k2dSetAsideContacts::sCurrent = nullptr;
+
+namespace
+{
+/// Sets what the record's response changes in the source's velocity for
+/// the constant forces that act through the step: an impact of the stepping
+/// loop's body (a RIGID, BOUNCE or CLAMP one) on something the forces leave
+/// alone.
+void takeConstantForces(const k2dSceneObject& object, k2dPhysics::cCollisionStatus& status,
+                        const k2dSetAsideContacts& stepping)
+{
+   const k2dPhysics& body = object.getParentPhysics();
+   const k2dVector& a = stepping.acceleration;
+   if (status.mOverlapped || status.mResting || !status.mSrcSolve || a.lenSquared() == 0.0f)
+      return;
+   const k2dPhysics::eCollisionResponse mode = body.getCollisionResponseMode();
+   if (mode != k2dPhysics::RIGID && mode != k2dPhysics::BOUNCE && mode != k2dPhysics::CLAMP)
+      return;
+   // Against a body that the same forces accelerate the two approach each
+   // other as they swept: only a body the forces leave alone (a wall, a
+   // floor, a tile) is met at another speed.
+   if (status.mDstObject && constantAcceleration(*ownerOf(status.mDstObject), *status.mDstPhysics).lenSquared() > 0.0f)
+      return;
+   // Where the source meets the contact (as the response moves it).
+   const F32 time = status.mContactTime > status.mCollisionTimeReal ? status.mContactTime : status.mCollisionTimeReal;
+   const F32 left = stepping.remaining - time;
+   status.mSrcArrival = arrivalChange(body.getGrossLinearVelocity(), a, stepping.remaining, time);
+   status.mSrcDeparture = a * (0.5f * (left > 0.0f ? left : 0.0f));
+   const F32 press = -k2dDot(a, status.mCollisionNormal);
+   status.mSrcSettle = press > 0.0f ? press * stepping.getTickElapsed() : 0.0f;
+}
+
+/// Tells the source's stepping loop of an impact solved with the constant
+/// forces taken into account, and the velocity it left the body with.
+void noteConstantForceImpact(const k2dSceneObject& source, const k2dPhysics::cCollisionStatus& status)
+{
+   k2dSetAsideContacts* stepping = k2dSetAsideContacts::of(&source);
+   if (!stepping || status.mSrcPhysics != &source.getParentPhysics() ||
+       (status.mSrcArrival.lenSquared() == 0.0f && status.mSrcDeparture.lenSquared() == 0.0f))
+      return;
+   const F32 time = status.mContactTime > status.mCollisionTimeReal ? status.mContactTime : status.mCollisionTimeReal;
+   stepping->lastImpact = stepping->getTickElapsed() - stepping->remaining + time;
+   stepping->departure = source.getParentPhysics().getGrossLinearVelocity();
+}
+} // namespace
 
 //------------------------------------------------------------------ switches
 
@@ -529,10 +666,12 @@ void k2dSceneObject::updateLocalPhysics(F32 elapsedTime)
    const k2dVector start = mPhysics.getPosition();
    const k2dWatch self(this);
    k2dSetAsideContacts setAside(this, elapsedTime);
+   setAside.acceleration = constantAcceleration(*this, mPhysics);
    U32 freeRounds = k2dSetAsideContacts::Capacity;
    do
    {
       updateSpatialConfig(false);
+      setAside.remaining = remaining;
       const F32 step = mPhysics.checkPositionTarget(remaining);
       const bool found = checkCollisionSend(step, status, stats);
       // A callback of the collision deleted this object: it stops here.
@@ -596,6 +735,13 @@ void k2dSceneObject::updateLocalPhysics(F32 elapsedTime)
       const k2dVector v = mPhysics.getGrossLinearVelocity();
       if (moved.lenSquared() < v.lenSquared())
          mPhysics.setGrossLinearVelocity(moved);
+   }
+   if (setAside.lastImpact >= 0.0f && mPhysics.getGrossLinearVelocity() == setAside.departure)
+   {
+      // Since its last impact the body ran along a parabola at its mean
+      // velocity; it carries the velocity of the middle of the tick on that
+      // parabola into the next tick, as a body that met nothing does.
+      mPhysics.setGrossLinearVelocity(setAside.departure - setAside.acceleration * (0.5f * setAside.lastImpact));
    }
    updateSpatialConfig(false);
 }
@@ -799,6 +945,8 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
       if (status.mSrcSolve && mCollisionStatusList.size() > 1)
          joinCoplanarContacts(status, mCollisionStatusList, earliest);
       const bool physical = status.mSrcSolve || status.mDstSolve;
+      if (status.mOverlapped && status.mSrcSolve)
+         partCoincident(status);
 
       if (physical && !status.mOverlapped && status.mDstStill &&
           approachSpeed(*status.mSrcPhysics, *status.mDstPhysics, status.mCollisionNormal) <= SeparationTolerance)
@@ -891,6 +1039,8 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
       // moved, as the bodies it lies on do.
       if (status.mResting && status.mSrcSolve && !pressed)
          keepResting(this, status);
+      if (stepping && !pressed)
+         takeConstantForces(*this, status, *stepping);
       // Landing on what does not move: once answered, the body lies on it
       // for the settling too, which then knows it stands on the ground.
       const bool lands = !status.mResting && !pressed && status.mSrcSolve && !status.mDstSolve &&
@@ -1061,6 +1211,8 @@ void k2dSceneObject::processCollisionStatus(k2dPhysics::cCollisionStatus& status
       k2dPhysics::solveCollision(status);
       if (sourceWatch.gone() || destinationWatch.gone())
          return;
+      if (status.mSrcSolve)
+         noteConstantForceImpact(*source, status);
    }
    reportCollisionCallbacks(status);
 }
@@ -1174,6 +1326,7 @@ k2dVector k2dSceneObject::pushOutOfOverlap(k2dPhysics& body, const k2dVector& pu
    }
    const k2dVector velocity = mPhysics.mGrossLinearVelocity;
    k2dVector left = push;
+   const bool deep = push.len() >= DeepPush * extentAlong(mPhysics, k2dScaledTo(push, 1.0f));
    Vector<k2dSceneObject*> candidates;
    // A few legs: up to the first wall, then along it.
    for (U32 leg = 0; leg < 3 && left.lenSquared() > 1e-8f; ++leg)
@@ -1185,6 +1338,11 @@ k2dVector k2dSceneObject::pushOutOfOverlap(k2dPhysics& body, const k2dVector& pu
       mPhysics.mGrossLinearVelocity = left;
       F32 reached = 1.0f;
       k2dVector wallNormal(0.0f, 0.0f);
+      // The same for what cannot be pushed in turn (walls, immovable
+      // bodies, tiles): a deep push that finds no free way, because other
+      // bodies stop it at once, goes through them as far as this.
+      F32 reachedFixed = 1.0f;
+      k2dVector fixedNormal(0.0f, 0.0f);
       for (k2dSceneObject* candidate : candidates)
       {
          if (candidate->mCollisionSuppress || !candidate->mCollisionActiveReceive || candidate->mIsTrigger)
@@ -1206,9 +1364,20 @@ k2dVector k2dSceneObject::pushOutOfOverlap(k2dPhysics& body, const k2dVector& pu
                reached = at;
                wallNormal = record.mCollisionNormal;
             }
+            const bool pushable = wall == &candidate->getParentPhysics() && candidate->getCanSolveAsDestination();
+            if (!pushable && at < reachedFixed)
+            {
+               reachedFixed = at;
+               fixedNormal = record.mCollisionNormal;
+            }
          }
       }
       mPhysics.mGrossLinearVelocity = velocity;
+      if (leg == 0 && deep && reached * left.len() < ShortPush)
+      {
+         reached = reachedFixed;
+         wallNormal = fixedNormal;
+      }
       k2dVector step = left;
       if (reached < 1.0f)
       {
