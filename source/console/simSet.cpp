@@ -11,59 +11,196 @@ IMPLEMENT_CONOBJECT(SimGroup);
 
 //---------------------------------------------------------------- SimObjectList
 
+void SimObjectList::placedRange(U32 from, U32 to) const
+{
+   if (!mCounted)
+      return;
+   for (U32 slot = from; slot < to; slot++)
+      placed(mItems[slot], slot);
+}
+
+void SimObjectList::closeHoles() const
+{
+   SimObject** items = mItems.address();
+   const U32 end = mItems.size();
+   const U32 firstHole = getMax(mFirstHole, mHead);
+   const U32 lastHole = getMin(mLastHole, end - 1);
+   if (end - firstHole <= lastHole - mHead)
+   {
+      // The members behind the first hole move towards the front.
+      U32 to = firstHole;
+      for (U32 from = firstHole; from < end; from++)
+      {
+         SimObject* obj = items[from];
+         if (!obj)
+            continue;
+         if (to != from)
+         {
+            items[to] = obj;
+            placed(obj, to);
+         }
+         to++;
+      }
+      mItems.setSize(to);
+   }
+   else
+   {
+      // The members before the last hole move towards the back, widening
+      // the free stretch at the front.
+      U32 to = lastHole + 1;
+      for (U32 from = lastHole + 1; from-- > mHead;)
+      {
+         SimObject* obj = items[from];
+         if (!obj)
+            continue;
+         if (--to != from)
+         {
+            items[to] = obj;
+            placed(obj, to);
+         }
+      }
+      mHead = to;
+   }
+   mHoles = 0;
+}
+
 void SimObjectList::closeGap()
 {
+   settle();
    const U32 count = size();
    if (count)
       dMemmove(mItems.address(), mItems.address() + mHead, count * sizeof(SimObject*));
    mItems.setSize(count);
    mHead = 0;
+   placedRange(0, count);
 }
 
-void SimObjectList::counted(SimObject* obj)
+void SimObjectList::openFrontGap()
 {
-   mCounts.findOrAdd(obj).count++;
+   settle();
+   const U32 count = size();
+   const U32 gap = count < 16 ? 16 : count;
+   Vector<SimObject*> items;
+   // Room behind as well: appends go on doubling from here.
+   items.reserve(gap + count * 2);
+   items.setSize(gap + count);
+   dMemset(items.address(), 0, gap * sizeof(SimObject*));
+   if (count)
+      dMemcpy(items.address() + gap, mItems.address() + mHead, count * sizeof(SimObject*));
+   mItems = std::move(items);
+   mHead = gap;
+   placedRange(gap, gap + count);
 }
 
-void SimObjectList::uncounted(SimObject* obj)
+void SimObjectList::counted(SimObject* obj, U32 slot)
+{
+   Count& entry = mCounts.findOrAdd(obj);
+   if (!entry.count++)
+      entry.slot = slot;
+}
+
+U32 SimObjectList::uncounted(SimObject* obj)
 {
    Count* entry = mCounts.find(obj);
-   if (entry && !--entry->count)
+   if (!entry)
+      return 0;
+   const U32 left = --entry->count;
+   if (!left)
       mCounts.erase(entry);
+   return left;
 }
 
 void SimObjectList::startCounting()
 {
    mCounted = true;
-   for (SimObject* obj : *this)
-      counted(obj);
+   for (U32 slot = mHead; slot < mItems.size(); slot++)
+      counted(mItems[slot], slot);
+}
+
+void SimObjectList::trimHoles()
+{
+   while (mHoles && !mItems[mHead])
+   {
+      mHead++;
+      mHoles--;
+   }
+   while (mHoles && !mItems.last())
+   {
+      mItems.pop_back();
+      mHoles--;
+   }
+   // Holes that outnumber the members are closed, so a list that only
+   // changes (and is never read by position) keeps its size.
+   if (mHoles >= 32 && mHoles > size())
+      closeHoles();
+}
+
+void SimObjectList::removeSlot(U32 slot)
+{
+   SimObject* obj = mItems[slot];
+   if (!mCounted)
+   {
+      // A short list, without holes: the shorter side moves.
+      const U32 index = slot - mHead;
+      if (index >= size() / 2)
+         mItems.erase(slot);
+      else
+      {
+         SimObject** base = mItems.address() + mHead;
+         if (index)
+            dMemmove(base + 1, base, index * sizeof(SimObject*));
+         mHead++;
+      }
+   }
+   else
+   {
+      const U32 left = uncounted(obj);
+      makeHole(slot);
+      trimHoles();
+      if (left == 1)
+      {
+         // Listed twice until now: find where the other one sits.
+         for (U32 at = mHead; at < mItems.size(); at++)
+            if (mItems[at] == obj)
+            {
+               placed(obj, at);
+               break;
+            }
+      }
+   }
+   if (empty())
+      clear();
+   else if (mHead >= 64 && mHead > 2 * size())
+      closeGap();
 }
 
 void SimObjectList::pop_back()
 {
-   if (mCounted)
-      uncounted(mItems.last());
-   mItems.pop_back();
-   if (empty())
-      clear();
+   removeSlot(mItems.size() - 1);
 }
 
 void SimObjectList::clear()
 {
    mItems.clear();
    mHead = 0;
+   mHoles = 0;
+   mFirstHole = 0;
    mCounts.clear();
    mCounted = false;
 }
 
 void SimObjectList::insert(U32 index, SimObject* obj)
 {
+   settle();
    if (mHead)
       closeGap();
    makeRoom();
    mItems.insert(index, obj);
    if (mCounted)
-      counted(obj);
+   {
+      counted(obj, index);
+      placedRange(index + 1, mItems.size());
+   }
    else
       grew();
 }
@@ -71,29 +208,25 @@ void SimObjectList::insert(U32 index, SimObject* obj)
 void SimObjectList::erase(U32 index)
 {
    AssertFatal(index < size(), "SimObjectList::erase - index out of range");
-   if (mCounted)
-      uncounted((*this)[index]);
-   if (index >= size() / 2)
-   {
-      mItems.erase(mHead + index);
-      return;
-   }
-   // Nearer the front: the entries before it move up one, into its place.
-   SimObject** base = mItems.address() + mHead;
-   if (index)
-      dMemmove(base + 1, base, index * sizeof(SimObject*));
-   mHead++;
-   if (empty())
-      clear();
-   else if (mHead >= 64 && mHead > size())
-      closeGap();
+   settle();
+   removeSlot(mHead + index);
 }
 
 S32 SimObjectList::find(SimObject* obj) const
 {
-   if (mCounted && !mCounts.find(obj))
-      return -1;
-   const SimObject* const* items = begin();
+   if (mCounted)
+   {
+      const Count* entry = mCounts.find(obj);
+      if (!entry)
+         return -1;
+      if (entry->count == 1)
+      {
+         settle();
+         return (S32)(entry->slot - mHead);
+      }
+   }
+   settle();
+   const SimObject* const* items = mItems.address() + mHead;
    for (U32 front = 0, back = size(); front < back;)
    {
       if (items[front] == obj)
@@ -107,17 +240,21 @@ S32 SimObjectList::find(SimObject* obj) const
 
 S32 SimObjectList::find_next(SimObject* obj, U32 start) const
 {
+   settle();
+   const SimObject* const* items = mItems.address() + mHead;
    for (U32 i = start; i < size(); i++)
-      if ((*this)[i] == obj)
+      if (items[i] == obj)
          return (S32)i;
    return -1;
 }
 
 void SimObjectList::sort(S32 (*compare)(SimObject* const*, SimObject* const*))
 {
+   settle();
    if (mHead)
       closeGap();
    mItems.sort(compare);
+   placedRange(0, mItems.size());
 }
 
 void SimObjectList::pushBack(SimObject* obj)
@@ -134,9 +271,80 @@ void SimObjectList::pushBackForce(SimObject* obj)
 
 void SimObjectList::remove(SimObject* obj)
 {
-   S32 index = find(obj);
+   const S32 slot = slotOf(obj);
+   if (slot >= 0)
+   {
+      removeSlot((U32)slot);
+      return;
+   }
+   const S32 index = find(obj);
    if (index >= 0)
       erase((U32)index);
+}
+
+bool SimObjectList::moveBefore(SimObject* obj, SimObject* target)
+{
+   S32 slot = slotOf(obj);
+   if (slot >= 0 && obj != target)
+   {
+      if (!target)
+      {
+         if ((U32)slot != mItems.size() - 1)
+         {
+            removeSlot((U32)slot);
+            push_back(obj);
+         }
+         return true;
+      }
+      if (target == mItems[mHead])
+      {
+         // To the front: into the free slot before the first member,
+         // leaving a hole behind.
+         if (!mHead)
+         {
+            openFrontGap();
+            slot = slotOf(obj);
+         }
+         makeHole((U32)slot);
+         mItems[--mHead] = obj;
+         placed(obj, mHead);
+         trimHoles();
+         return true;
+      }
+   }
+
+   const S32 index = find_next(obj);
+   if (index < 0)
+      return false;
+   if (obj == target)
+      return true;
+   if (!target)
+   {
+      if ((U32)index != size() - 1)
+      {
+         erase((U32)index);
+         push_back(obj);
+      }
+      return true;
+   }
+   const S32 at = find_next(target);
+   if (at < 0)
+      return false;
+   // Only the members between the two places move, each by one.
+   SimObject** items = mItems.address() + mHead;
+   if (at < index)
+   {
+      dMemmove(items + at + 1, items + at, (U32)(index - at) * sizeof(SimObject*));
+      items[at] = obj;
+      placedRange(mHead + (U32)at, mHead + (U32)index + 1);
+   }
+   else
+   {
+      dMemmove(items + index, items + index + 1, (U32)(at - 1 - index) * sizeof(SimObject*));
+      items[at - 1] = obj;
+      placedRange(mHead + (U32)index, mHead + (U32)at);
+   }
+   return true;
 }
 
 namespace
@@ -223,39 +431,7 @@ bool SimSet::reOrder(SimObject* obj, SimObject* target)
 {
    MutexHandle lock;
    lock.lock(&mMutex);
-   S32 index = objectList.find_next(obj);
-   if (index < 0)
-      return false;
-   if (obj == target)
-      return true;
-
-   if (!target)
-   {
-      if ((U32)index != objectList.size() - 1)
-      {
-         objectList.erase((U32)index);
-         objectList.push_back(obj);
-      }
-      return true;
-   }
-
-   const S32 at = objectList.find_next(target);
-   if (at < 0)
-      return false;
-   // Only the members between the two places move, each by one: bringing
-   // a member to the front does not move the whole list twice.
-   SimObject** items = objectList.begin();
-   if (at < index)
-   {
-      dMemmove(items + at + 1, items + at, (U32)(index - at) * sizeof(SimObject*));
-      items[at] = obj;
-   }
-   else
-   {
-      dMemmove(items + index, items + index + 1, (U32)(at - 1 - index) * sizeof(SimObject*));
-      items[at - 1] = obj;
-   }
-   return true;
+   return objectList.moveBefore(obj, target);
 }
 
 void SimSet::onDeleteNotify(SimObject* object)

@@ -12,17 +12,27 @@
 #include "platform/platformMutex.h"
 
 /// An ordered list of object pointers, unique in practice. Removing near
-/// either end is cheap: the shorter side moves, and the front keeps a gap
-/// that is closed once it outgrows the list, so deleting a group's members
-/// oldest first (or newest first) stays linear. A long list also counts its
-/// entries by pointer, so asking whether an object is listed (as every
-/// addition does) costs the same however long the list is.
+/// either end is cheap: the front keeps a gap that is closed once it
+/// outgrows the list, so deleting a group's members oldest first (or newest
+/// first) stays linear. A long list also counts its entries by pointer, so
+/// asking whether an object is listed (as every addition does) costs the
+/// same however long the list is.
+///
+/// A long list also remembers where each member listed once sits, so it
+/// moves such a member to the front or the back, or removes it, without
+/// moving the others: the member leaves an empty slot (a hole) behind, and
+/// a move to the front takes a free slot before the first member (the list
+/// is laid out again behind a free stretch as long as itself when there is
+/// none). Holes are closed, keeping the order, before anything reads the
+/// list by position (an index, find, iteration), so callers never see
+/// them; the first and last slots are never holes.
 class SimObjectList
 {
    struct Count
    {
       SimObject* object;
       U32 count;
+      U32 slot;   ///< where in mItems the object sits, while count is 1
    };
    struct CountTraits
    {
@@ -37,6 +47,7 @@ class SimObjectList
       {
          entry.object = obj;
          entry.count = 0;
+         entry.slot = 0;
       }
    };
    /// Lists shorter than this are searched; from this length on they count.
@@ -45,12 +56,43 @@ class SimObjectList
       CountFrom = 32
    };
 
-   Vector<SimObject*> mItems;   ///< the members are mItems[mHead ..]
-   U32 mHead = 0;
+   /// The members are the entries of mItems[mHead ..] that are not holes
+   /// (null); there are mHoles holes, none before mFirstHole or after
+   /// mLastHole. Only a counting list has holes. Closing them changes no
+   /// member's position, so the reads that do it are const.
+   mutable Vector<SimObject*> mItems;
+   mutable U32 mHead = 0;
+   mutable U32 mHoles = 0;
+   mutable U32 mFirstHole = 0;
+   mutable U32 mLastHole = 0;
    tProbeTable<CountTraits> mCounts;   ///< entries per pointer, while mCounted
    bool mCounted = false;
 
+   /// Closes the holes, keeping the order.
+   void settle() const
+   {
+      if (mHoles)
+         closeHoles();
+   }
+   /// Closes the holes by moving the members on the shorter side of them.
+   void closeHoles() const;
+   /// Empties a slot of mItems.
+   void makeHole(U32 slot)
+   {
+      mItems[slot] = nullptr;
+      if (!mHoles)
+         mFirstHole = mLastHole = slot;
+      else
+      {
+         mFirstHole = getMin(mFirstHole, slot);
+         mLastHole = getMax(mLastHole, slot);
+      }
+      mHoles++;
+   }
+   /// Moves the members (holes closed) to start at slot 0.
    void closeGap();
+   /// Lays the members out again behind a free stretch as long as the list.
+   void openFrontGap();
    /// Room for one more entry, doubling: a vector alone grows by 16 at a
    /// time, which made filling a large set quadratic in the bytes copied.
    void makeRoom()
@@ -59,8 +101,30 @@ class SimObjectList
       if (n == mItems.capacity())
          mItems.reserve(n < 16 ? 16 : n * 2);
    }
-   void counted(SimObject* obj);
-   void uncounted(SimObject* obj);
+   void counted(SimObject* obj, U32 slot);
+   /// One entry of the object fewer; the entries of it left.
+   U32 uncounted(SimObject* obj);
+   /// Records the slot of an object listed once (after a shift).
+   void placed(SimObject* obj, U32 slot) const
+   {
+      if (Count* entry = mCounts.find(obj))
+         if (entry->count == 1)
+            entry->slot = slot;
+   }
+   /// Records the slots of mItems[from .. to).
+   void placedRange(U32 from, U32 to) const;
+   /// The slot of a counted object listed once, else -1.
+   S32 slotOf(SimObject* obj) const
+   {
+      if (!mCounted)
+         return -1;
+      const Count* entry = mCounts.find(obj);
+      return entry && entry->count == 1 ? (S32)entry->slot : -1;
+   }
+   /// Removes the entry in that slot of mItems, keeping the order of the rest.
+   void removeSlot(U32 slot);
+   /// Drops holes at either end.
+   void trimHoles();
    /// Starts counting once the list is long enough.
    void grew()
    {
@@ -73,13 +137,33 @@ public:
    typedef SimObject** iterator;
    typedef SimObject* const* const_iterator;
 
-   iterator begin() { return mItems.begin() + mHead; }
-   iterator end() { return mItems.end(); }
-   const_iterator begin() const { return mItems.begin() + mHead; }
-   const_iterator end() const { return mItems.end(); }
-   U32 size() const { return mItems.size() - mHead; }
+   iterator begin()
+   {
+      settle();
+      return mItems.begin() + mHead;
+   }
+   iterator end()
+   {
+      settle();
+      return mItems.end();
+   }
+   const_iterator begin() const
+   {
+      settle();
+      return mItems.begin() + mHead;
+   }
+   const_iterator end() const
+   {
+      settle();
+      return mItems.end();
+   }
+   U32 size() const { return mItems.size() - mHead - mHoles; }
    bool empty() const { return size() == 0; }
-   SimObject* operator[](U32 index) const { return mItems[mHead + index]; }
+   SimObject* operator[](U32 index) const
+   {
+      settle();
+      return mItems[mHead + index];
+   }
    SimObject* first() const { return mItems[mHead]; }
    SimObject* last() const { return mItems.last(); }
 
@@ -92,7 +176,7 @@ public:
       makeRoom();
       mItems.push_back(obj);
       if (mCounted)
-         counted(obj);
+         counted(obj, mItems.size() - 1);
       else
          grew();
    }
@@ -117,6 +201,10 @@ public:
    void removeStable(SimObject* obj) { remove(obj); }
    /// Sorts by ascending id.
    void sortId();
+   /// Moves the first occurrence of a listed object before the first
+   /// occurrence of target (to the end for a null target). False, with
+   /// nothing moved, when either is not listed.
+   bool moveBefore(SimObject* obj, SimObject* target);
 };
 
 class SimSet : public SimObject

@@ -641,3 +641,203 @@ TEST(SimObjectList, RemovalsAnywhereKeepTheOrderOfAReferenceList)
    list.push_back(&objects[0]);
    EXPECT_EQ(&objects[0], list.first());
 }
+
+TEST_F(SimTest, MovesAndRemovalsKeepTheOrderOfAPlainVector)
+{
+   // Members brought to the front, sent to the back, put before another,
+   // removed, deleted and added, in runs with and without reads by position
+   // between them; every read must give what a plain vector given the same
+   // operations gives: no member missing, listed twice, null or out of place.
+   enum Op
+   {
+      Front,    // bringToFront (as the script method does it)
+      Back,     // pushToBack
+      Before,   // reOrder before another member
+      Remove,   // removeObject
+      Delete,   // deleteObject: the set hears of it
+      Add,      // a new object appended
+      Push,     // pushObject of a member: to the end
+      OpCount
+   };
+   enum Pick
+   {
+      Anywhere,
+      AddedOrder,    // members taken in the order they were added
+      NewestFirst,   // ... and in the reverse order
+   };
+   struct Case
+   {
+      const char* name;
+      bool group;
+      U32 members;
+      U32 steps;
+      U32 readEvery;   // reads by position every so many steps (0: at the end only)
+      Pick pick;
+      U32 weights[OpCount];
+   } cases[] = {
+      {"every member to the front, in the order added", false, 100, 200, 0, AddedOrder, {1, 0, 0, 0, 0, 0, 0}},
+      {"every member to the front, newest first", false, 100, 200, 0, NewestFirst, {1, 0, 0, 0, 0, 0, 0}},
+      {"front moves read after each", false, 60, 150, 1, Anywhere, {1, 0, 0, 0, 0, 0, 0}},
+      {"front and back moves, no reads between", false, 80, 400, 0, Anywhere, {3, 2, 0, 0, 0, 0, 1}},
+      {"removals between front moves", false, 120, 200, 0, AddedOrder, {4, 0, 0, 2, 1, 0, 0}},
+      {"everything, read now and then", false, 70, 800, 5, Anywhere, {6, 3, 2, 2, 1, 3, 1}},
+      {"everything in a short set", false, 8, 300, 2, Anywhere, {4, 2, 2, 2, 1, 3, 1}},
+      {"growing past the counting length", false, 20, 300, 3, Anywhere, {4, 1, 1, 1, 0, 4, 1}},
+      {"everything in a group", true, 70, 600, 4, Anywhere, {6, 3, 2, 2, 1, 3, 1}},
+   };
+
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      SimSet* set = c.group ? makeRegistered<SimGroup>() : makeRegistered<SimSet>();
+      std::vector<SimObjectPtr<SimObject>> made;
+      std::vector<SimObject*> model;
+      auto add = [&] {
+         SimObject* obj = makeRegistered<SimObject>();
+         made.emplace_back(obj);
+         set->addObject(obj);
+         model.push_back(obj);
+      };
+      for (U32 i = 0; i < c.members; i++)
+         add();
+      const std::vector<SimObject*> added = model;
+      U32 seed = 4321 + c.members;
+      auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+      U32 totalWeight = 0;
+      for (U32 weight : c.weights)
+         totalWeight += weight;
+      U32 picked = 0;
+      auto pickMember = [&]() -> SimObject* {
+         if (c.pick == Anywhere)
+            return model[next() % model.size()];
+         // The next member of the added order still in the set.
+         for (U32 tries = 0; tries < added.size(); tries++, picked++)
+         {
+            SimObject* obj = added[c.pick == AddedOrder ? picked % added.size()
+                                                        : added.size() - 1 - picked % added.size()];
+            if (std::find(model.begin(), model.end(), obj) != model.end())
+            {
+               picked++;
+               return obj;
+            }
+         }
+         return model[next() % model.size()];
+      };
+      auto moveTo = [&model](SimObject* obj, size_t at) {
+         model.erase(std::find(model.begin(), model.end(), obj));
+         model.insert(model.begin() + (std::ptrdiff_t)std::min(at, model.size()), obj);
+      };
+      auto readsByPosition = [&](U32 step) {
+         ASSERT_EQ(model, members(set)) << "step " << step;
+         for (U32 i = 0; i < model.size(); i++)
+            ASSERT_EQ(model[i], set->at(i)) << "step " << step << ", index " << i;
+         // The depth-first walk, and the script's view.
+         std::vector<SimObject*> walked;
+         SimSetIterator walk(set);
+         for (SimObject* obj = *walk; obj; obj = ++walk)
+            walked.push_back(obj);
+         ASSERT_EQ(model, walked) << "step " << step;
+         if (!model.empty())
+         {
+            const U32 i = next() % (U32)model.size();
+            ASSERT_STREQ(model[i]->getIdString(), callMethod(set, {"getObject", std::to_string(i).c_str()}))
+               << "step " << step;
+         }
+      };
+
+      for (U32 step = 0; step < c.steps; step++)
+      {
+         U32 roll = next() % totalWeight;
+         U32 op = 0;
+         while (roll >= c.weights[op])
+            roll -= c.weights[op++];
+         if (model.empty() && op != Add)
+            op = Add;
+         switch (op)
+         {
+         case Front:
+         {
+            SimObject* obj = pickMember();
+            if (step % 3 == 0)
+               callMethod(set, {"bringToFront", obj->getIdString()});
+            else
+               ASSERT_TRUE(set->reOrder(obj, set->first())) << "step " << step;
+            moveTo(obj, 0);
+            break;
+         }
+         case Back:
+         {
+            SimObject* obj = pickMember();
+            if (step % 3 == 0)
+               callMethod(set, {"pushToBack", obj->getIdString()});
+            else
+               ASSERT_TRUE(set->reOrder(obj)) << "step " << step;
+            moveTo(obj, model.size());
+            break;
+         }
+         case Before:
+         {
+            SimObject* obj = pickMember();
+            SimObject* target = model[next() % model.size()];
+            ASSERT_TRUE(set->reOrder(obj, target)) << "step " << step;
+            if (obj != target)
+            {
+               model.erase(std::find(model.begin(), model.end(), obj));
+               model.insert(std::find(model.begin(), model.end(), target), obj);
+            }
+            break;
+         }
+         case Remove:
+         {
+            SimObject* obj = pickMember();
+            set->removeObject(obj);
+            model.erase(std::find(model.begin(), model.end(), obj));
+            break;
+         }
+         case Delete:
+         {
+            SimObject* obj = pickMember();
+            obj->deleteObject();
+            model.erase(std::find(model.begin(), model.end(), obj));
+            break;
+         }
+         case Add:
+            add();
+            break;
+         case Push:
+         {
+            SimObject* obj = pickMember();
+            set->pushObject(obj);
+            moveTo(obj, model.size());
+            break;
+         }
+         default:
+            break;
+         }
+
+         // Reads that need no position.
+         ASSERT_EQ(model.size(), set->size()) << "step " << step;
+         if (!model.empty())
+         {
+            ASSERT_EQ(model.front(), set->first()) << "step " << step;
+            ASSERT_EQ(model.back(), set->last()) << "step " << step;
+         }
+         SimObject* probe = made[next() % made.size()];
+         if (probe)
+         {
+            ASSERT_EQ(std::find(model.begin(), model.end(), probe) != model.end(), set->isMember(probe))
+               << "step " << step;
+         }
+         if (c.readEvery && step % c.readEvery == 0)
+            readsByPosition(step);
+         if (HasFatalFailure())
+            break;
+      }
+      readsByPosition(c.steps);
+
+      set->deleteObject();
+      for (SimObjectPtr<SimObject>& obj : made)
+         if (!obj.isNull())
+            obj->deleteObject();
+   }
+}
