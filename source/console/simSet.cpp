@@ -71,8 +71,8 @@ void SimObjectList::closeGap()
    if (count)
       dMemmove(mItems.address(), mItems.address() + mHead, count * sizeof(SimObject*));
    mItems.setSize(count);
+   mSlotBase += mHead;
    mHead = 0;
-   placedRange(0, count);
 }
 
 void SimObjectList::openFrontGap()
@@ -88,15 +88,15 @@ void SimObjectList::openFrontGap()
    if (count)
       dMemcpy(items.address() + gap, mItems.address() + mHead, count * sizeof(SimObject*));
    mItems = std::move(items);
+   mSlotBase += mHead - gap;
    mHead = gap;
-   placedRange(gap, gap + count);
 }
 
 void SimObjectList::counted(SimObject* obj, U32 slot)
 {
    Count& entry = mCounts.findOrAdd(obj);
    if (!entry.count++)
-      entry.slot = slot;
+      entry.slot = slot + mSlotBase;
 }
 
 U32 SimObjectList::uncounted(SimObject* obj)
@@ -137,36 +137,40 @@ void SimObjectList::trimHoles()
 
 void SimObjectList::removeSlot(U32 slot)
 {
-   SimObject* obj = mItems[slot];
-   if (!mCounted)
+   if (mCounted)
    {
-      // A short list, without holes: the shorter side moves.
-      const U32 index = slot - mHead;
-      if (index >= size() / 2)
-         mItems.erase(slot);
-      else
-      {
-         SimObject** base = mItems.address() + mHead;
-         if (index)
-            dMemmove(base + 1, base, index * sizeof(SimObject*));
-         mHead++;
-      }
+      SimObject* obj = mItems[slot];
+      vacate(slot, obj, uncounted(obj));
+      return;
    }
+   // A short list, without holes: the shorter side moves.
+   const U32 index = slot - mHead;
+   if (index >= size() / 2)
+      mItems.erase(slot);
    else
    {
-      const U32 left = uncounted(obj);
-      makeHole(slot);
-      trimHoles();
-      if (left == 1)
-      {
-         // Listed twice until now: find where the other one sits.
-         for (U32 at = mHead; at < mItems.size(); at++)
-            if (mItems[at] == obj)
-            {
-               placed(obj, at);
-               break;
-            }
-      }
+      SimObject** base = mItems.address() + mHead;
+      if (index)
+         dMemmove(base + 1, base, index * sizeof(SimObject*));
+      mHead++;
+   }
+   if (empty())
+      clear();
+}
+
+void SimObjectList::vacate(U32 slot, SimObject* obj, U32 left)
+{
+   makeHole(slot);
+   trimHoles();
+   if (left == 1)
+   {
+      // Listed twice until now: find where the other one sits.
+      for (U32 at = mHead; at < mItems.size(); at++)
+         if (mItems[at] == obj)
+         {
+            placed(obj, at);
+            break;
+         }
    }
    if (empty())
       clear();
@@ -185,6 +189,8 @@ void SimObjectList::clear()
    mHead = 0;
    mHoles = 0;
    mFirstHole = 0;
+   mLastHole = 0;
+   mSlotBase = 0;
    mCounts.clear();
    mCounted = false;
 }
@@ -222,7 +228,7 @@ S32 SimObjectList::find(SimObject* obj) const
       if (entry->count == 1)
       {
          settle();
-         return (S32)(entry->slot - mHead);
+         return (S32)(entry->slot - mSlotBase - mHead);
       }
    }
    settle();
@@ -271,11 +277,19 @@ void SimObjectList::pushBackForce(SimObject* obj)
 
 void SimObjectList::remove(SimObject* obj)
 {
-   const S32 slot = slotOf(obj);
-   if (slot >= 0)
+   if (mCounted)
    {
-      removeSlot((U32)slot);
-      return;
+      Count* entry = mCounts.find(obj);
+      if (!entry)
+         return;
+      if (entry->count == 1)
+      {
+         // Listed once: its slot is known.
+         const U32 slot = entry->slot - mSlotBase;
+         mCounts.erase(entry);
+         vacate(slot, obj, 0);
+         return;
+      }
    }
    const S32 index = find(obj);
    if (index >= 0)

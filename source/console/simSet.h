@@ -32,7 +32,7 @@ class SimObjectList
    {
       SimObject* object;
       U32 count;
-      U32 slot;   ///< where in mItems the object sits, while count is 1
+      U32 slot;   ///< where in mItems the object sits (plus mSlotBase), while count is 1
    };
    struct CountTraits
    {
@@ -65,6 +65,9 @@ class SimObjectList
    mutable U32 mHoles = 0;
    mutable U32 mFirstHole = 0;
    mutable U32 mLastHole = 0;
+   /// Added to the recorded slots, so moving every member by one distance
+   /// (closing or opening the free stretch at the front) changes no record.
+   U32 mSlotBase = 0;
    tProbeTable<CountTraits> mCounts;   ///< entries per pointer, while mCounted
    bool mCounted = false;
 
@@ -109,7 +112,7 @@ class SimObjectList
    {
       if (Count* entry = mCounts.find(obj))
          if (entry->count == 1)
-            entry->slot = slot;
+            entry->slot = slot + mSlotBase;
    }
    /// Records the slots of mItems[from .. to).
    void placedRange(U32 from, U32 to) const;
@@ -119,10 +122,13 @@ class SimObjectList
       if (!mCounted)
          return -1;
       const Count* entry = mCounts.find(obj);
-      return entry && entry->count == 1 ? (S32)entry->slot : -1;
+      return entry && entry->count == 1 ? (S32)(entry->slot - mSlotBase) : -1;
    }
    /// Removes the entry in that slot of mItems, keeping the order of the rest.
    void removeSlot(U32 slot);
+   /// Leaves a hole in the slot of a counting list that held obj, of which
+   /// `left` entries remain.
+   void vacate(U32 slot, SimObject* obj, U32 left);
    /// Drops holes at either end.
    void trimHoles();
    /// Starts counting once the list is long enough.
