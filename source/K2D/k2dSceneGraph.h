@@ -8,7 +8,7 @@
 // of the next one. It owns the spatial container, the scene-wide constant
 // force, the per-tick debug counters and the scene's global tile map.
 
-#include "K2D/k2dCollisionRest.h"
+#include "K2D/physics/k2dCollisionRest.h"
 #include "K2D/k2dSceneContainer.h"
 #include "K2D/k2dSceneGraphBase.h"
 #include "K2D/k2dSceneObject.h"

@@ -9,8 +9,8 @@
 //
 // Scene graphs are reached only through k2dSceneGraphBase.
 
-#include "K2D/k2dPhysics.h"
-#include "K2D/k2dPhysicsOwner.h"
+#include "K2D/physics/k2dPhysics.h"
+#include "K2D/physics/k2dPhysicsOwner.h"
 #include "K2D/k2dSceneGraphBase.h"
 #include "K2D/k2dRenderBatch.h"
 #include "component/behaviorComponent.h"

@@ -8,9 +8,9 @@
 
 #include "K2D/k2dSceneObject.h"
 
-#include "K2D/k2dCollisionMaterialDatablock.h"
-#include "K2D/k2dCollisionRest.h"
-#include "K2D/k2dCollisionShapes.h"
+#include "K2D/physics/k2dCollisionMaterialDatablock.h"
+#include "K2D/physics/k2dCollisionRest.h"
+#include "K2D/physics/k2dCollisionShapes.h"
 #include "K2D/k2dSceneContainer.h"
 #include "console/console.h"
 #include "console/simBase.h"
