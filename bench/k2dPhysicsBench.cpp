@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "K2D/k2dPhysics.h"
+#include "K2D/physics/k2dPhysics.h"
 #include "K2D/k2dStringElements.h"
 
 #ifdef KORVANE_HAVE_BOX2D

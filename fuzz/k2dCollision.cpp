@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "K2D/k2dPhysics.h"
-#include "K2D/k2dPhysicsOwner.h"
+#include "K2D/physics/k2dPhysics.h"
+#include "K2D/physics/k2dPhysicsOwner.h"
 #include "console/simObject.h"
 #include "fuzzSupport.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "K2D/k2dPhysics.h"
+#include "K2D/physics/k2dPhysics.h"
 #include "core/memStream.h"
 #include "fuzzSupport.h"
 

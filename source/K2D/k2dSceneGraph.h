@@ -8,7 +8,7 @@
 // of the next one. It owns the spatial container, the scene-wide constant
 // force, the per-tick debug counters and the scene's global tile map.
 
-#include "K2D/k2dCollisionRest.h"
+#include "K2D/physics/k2dCollisionRest.h"
 #include "K2D/k2dSceneContainer.h"
 #include "K2D/k2dSceneGraphBase.h"
 #include "K2D/k2dSceneObject.h"
@@ -214,11 +214,13 @@ private:
    enum ePass
    {
       PassPreIntegrate,
+      PassForces,
       PassIntegrate,
       PassPostIntegrate
    };
    /// Runs one integration pass over a snapshot of the process list.
    void runPass(ePass pass, F32 elapsedTime);
+   bool integrateAhead(k2dSceneObject* object) override;
    /// Calls one pass on one object with its destruction held; an object a
    /// script deleted meanwhile is destroyed when the call returns.
    void processObject(k2dSceneObject* object, ePass pass, F32 elapsedTime);
@@ -247,6 +249,12 @@ private:
    /// The resting contacts of the tick, settled after the integration pass.
    k2dRestingStage mRestingStage;
    U32 mPassDepth;
+   /// The running integration pass (0 outside one): objects carry the
+   /// number of the pass that moved them, unique across scenes.
+   U32 mIntegrateSerial = 0;
+   F32 mIntegrateElapsed = 0.0f;
+   /// How many objects are being moved ahead, one inside another.
+   U32 mAheadDepth = 0;
    /// The groups among the set's members as findChildObject last listed
    /// them, so a join need not look at every member; listed again once a
    /// group may have joined the set (one that left fails isMember).

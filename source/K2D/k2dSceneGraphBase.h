@@ -59,6 +59,12 @@ public:
    /// Where the tick's resting contacts are kept to be settled once every
    /// object has moved (none: they are not).
    virtual k2dRestingStage* getRestingStage() { return nullptr; }
+   /// Moves the object now, ahead of its turn in the tick's integration,
+   /// when it has not moved yet this tick: a body that follows it (resting
+   /// on it as both are pulled the same way) then sweeps against where it
+   /// went. False when it cannot be (outside the integration, already moved
+   /// or moving, or too many moved ahead one inside another).
+   virtual bool integrateAhead(k2dSceneObject*) { return false; }
    /// Container counters (debug statistics).
    virtual void countBinRelocation() { ++getDebugStats().objectBinRelocations; }
    virtual void countBinCollisions(U32 count) { getDebugStats().objectBinCollisions += count; }

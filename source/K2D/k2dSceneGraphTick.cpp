@@ -120,6 +120,9 @@ void k2dSceneGraph::processObject(k2dSceneObject* object, ePass pass, F32 elapse
    case PassPreIntegrate:
       object->preIntegrate(mSceneTime, elapsedTime);
       break;
+   case PassForces:
+      object->applyTickForces(elapsedTime);
+      break;
    case PassIntegrate:
       object->integrateObject(mSceneTime, elapsedTime);
       break;
@@ -139,6 +142,17 @@ void k2dSceneGraph::runPass(ePass pass, F32 elapsedTime)
    getSceneObjectList(snapshot);
 
    ++mPassDepth;
+   const U32 outerSerial = mIntegrateSerial;
+   if (pass == PassIntegrate)
+   {
+      // Unique across scenes, so an object that changes scene is never
+      // taken for moved.
+      static U32 serials = 0;
+      if (++serials == 0)
+         ++serials;
+      mIntegrateSerial = serials;
+      mIntegrateElapsed = elapsedTime;
+   }
    for (k2dSceneObject* object : snapshot)
    {
       // The scene itself was deleted by a script: it stops here.
@@ -146,12 +160,35 @@ void k2dSceneGraph::runPass(ePass pass, F32 elapsedTime)
          break;
       if (!mLeftDuringPass.empty() && mLeftDuringPass.count(object))
          continue;
+      if (pass == PassIntegrate)
+      {
+         // Moved already, ahead of its turn.
+         if (object->mIntegrateSerial == mIntegrateSerial)
+            continue;
+         object->mIntegrateSerial = mIntegrateSerial;
+      }
       if (isEligible(object))
          processObject(object, pass, elapsedTime);
    }
+   mIntegrateSerial = outerSerial;
    if (--mPassDepth == 0)
       mLeftDuringPass.clear();
    snapshot.swap(mPassSnapshot);
+}
+
+bool k2dSceneGraph::integrateAhead(k2dSceneObject* object)
+{
+   // Deep enough for a tall stack; a longer chain stops where it is.
+   const U32 MaxAhead = 32;
+   if (mIntegrateSerial == 0 || object->mIntegrateSerial == mIntegrateSerial || mAheadDepth >= MaxAhead ||
+       object->getSceneGraph() != this || !isEligible(object) ||
+       (!mLeftDuringPass.empty() && mLeftDuringPass.count(object)))
+      return false;
+   object->mIntegrateSerial = mIntegrateSerial;
+   ++mAheadDepth;
+   processObject(object, PassIntegrate, mIntegrateElapsed);
+   --mAheadDepth;
+   return true;
 }
 
 bool k2dSceneGraph::zeroTimePass(k2dSceneObject* object)
@@ -166,7 +203,10 @@ bool k2dSceneGraph::zeroTimePass(k2dSceneObject* object)
    object->preIntegrate(mSceneTime, 0.0f);
    bool here = present();
    if (here)
+   {
+      object->applyTickForces(0.0f);
       object->integrateObject(mSceneTime, 0.0f);
+   }
    here = here && present();
    if (here)
       object->postIntegrate(mSceneTime, 0.0f);
@@ -194,6 +234,11 @@ void k2dSceneGraph::processTick()
       {
          ++mSceneTick;
          runPass(PassPreIntegrate, tick);
+         // Every body takes the tick's forces before any of them moves: a
+         // body that sweeps into a neighbour meets it as it moves this tick,
+         // whatever the order in which the two are processed (a stack pulled
+         // off its floor falls as one).
+         runPass(PassForces, tick);
          // The integration pass and the settling of the resting contacts it
          // kept count as one pass: an object that leaves the scene during
          // either is passed over by the settling.

@@ -9,8 +9,8 @@
 //
 // Scene graphs are reached only through k2dSceneGraphBase.
 
-#include "K2D/k2dPhysics.h"
-#include "K2D/k2dPhysicsOwner.h"
+#include "K2D/physics/k2dPhysics.h"
+#include "K2D/physics/k2dPhysicsOwner.h"
 #include "K2D/k2dSceneGraphBase.h"
 #include "K2D/k2dRenderBatch.h"
 #include "component/behaviorComponent.h"
@@ -86,6 +86,10 @@ public:
    bool mBlending;
    /// The world clip holds the drawn (interpolated) pose, not the tick's.
    bool mClipInterpolated;
+   /// The tick's forces were added by the scene ahead of the body's update.
+   bool mTickForcesApplied = false;
+   /// The scene's integration pass that moved the object last.
+   U32 mIntegrateSerial = 0;
    S32 mDrawOrder;
    RectF mWorldClipRectangle;
    S32 mSrcBlendFactor, mDstBlendFactor;
@@ -382,6 +386,10 @@ public:
    virtual void postIntegrate(F32 sceneTime, F32 elapsedTime);
    virtual void interpolateTick(F32 timeDelta);
    virtual void updateLocalPhysics(F32 elapsedTime);
+   /// Adds the tick's constant forces and damping to the velocity; the
+   /// scene does it for every body before any of them moves (the body's own
+   /// update does it when the scene has not).
+   void applyTickForces(F32 elapsedTime);
    void updateConstantForce(F32 elapsedTime);
    bool getIsRigidlyMounted() const { return mMountedTo && mFabs(mMountForce) < 0.0001f; }
    bool getIntegrated() const { return mIntegrated; }

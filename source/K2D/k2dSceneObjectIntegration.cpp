@@ -116,6 +116,16 @@ void k2dSceneObject::interpolateTick(F32 timeDelta)
    updateAttachedGui();
 }
 
+void k2dSceneObject::applyTickForces(F32 elapsedTime)
+{
+   // Only a body whose update will move it this tick (see integrateObject).
+   if (!mIntegrated || !mUsesPhysics)
+      return;
+   updateConstantForce(elapsedTime);
+   mPhysics.dampGrossVelocity(elapsedTime);
+   mTickForcesApplied = true;
+}
+
 void k2dSceneObject::updateConstantForce(F32 elapsedTime)
 {
    if (getIsRigidlyMounted())

@@ -26,6 +26,7 @@
 #include "platform/platform.h"
 #include "platform/platformFileIO.h"
 #include "platformLinux/linuxFileCopy.h"
+#include "platformLinux/linuxLeftoverFiles.h"
 
 #include <cerrno>
 #include <dirent.h>
@@ -112,16 +113,7 @@ std::string parentOf(const char* path)
 /// with LOCK_NB when it must not wait); -1 when it cannot.
 int lockDirectory(const char* path, int operation)
 {
-   const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-   if (fd < 0)
-      return -1;
-   int locked;
-   while ((locked = ::flock(fd, operation)) != 0 && errno == EINTR)
-      ;
-   if (locked == 0)
-      return fd;
-   ::close(fd);
-   return -1;
+   return plat::openLocked(path, O_DIRECTORY, operation);
 }
 
 /// Removes the half copies of own that killed runs left beside it, unless
@@ -135,20 +127,13 @@ void removeHalfCopies(const char* own)
    if (fd < 0)
       return;
    const std::string prefix = std::string(own + parent.size()) + ".copy-";
-   const int scanFd = ::dup(fd);
-   DIR* scan = scanFd >= 0 ? ::fdopendir(scanFd) : nullptr;
-   if (!scan && scanFd >= 0)
-      ::close(scanFd);
-   while (const dirent* entry = scan ? ::readdir(scan) : nullptr)
-   {
-      const char* name = entry->d_name;
+   plat::forEachEntry(fd, [&](const char* name) {
       struct stat st;
       if (dStrlen(name) == prefix.size() + 6 && !prefix.compare(0, std::string::npos, name, prefix.size()) &&
           ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
          removeTree((parent + name).c_str());
-   }
-   if (scan)
-      ::closedir(scan);
+      return false;
+   });
    ::close(fd);   // releases the lock
 }
 

@@ -8,12 +8,8 @@
 #include "platform/platform.h"
 
 #include "console/console.h"
+#include "platformLinux/linuxLeftoverFiles.h"
 
-#include <cerrno>
-#include <cstring>
-#include <dirent.h>
-#include <mutex>
-#include <set>
 #include <string>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -22,48 +18,8 @@
 
 namespace
 {
-int lockWithRetry(int fd, int operation)
-{
-   int result;
-   while ((result = ::flock(fd, operation)) != 0 && errno == EINTR)
-      ;
-   return result;
-}
-
-/// Opens path to read (with the extra flags) and takes the lock; NoFileLock
-/// when either fails.
-int openLocked(const char* path, int flags, int operation)
-{
-   const int fd = ::open(path, O_RDONLY | O_CLOEXEC | flags);
-   if (fd < 0)
-      return Platform::NoFileLock;
-   if (lockWithRetry(fd, operation) != 0)
-   {
-      ::close(fd);
-      return Platform::NoFileLock;
-   }
-   return fd;
-}
-
-bool sameFile(const struct stat& a, const struct stat& b)
-{
-   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-bool isHexDigit(char c)
-{
-   // The engine writes its digits in lower case only: a name with an
-   // upper-case digit is someone else's.
-   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-}
-
-bool allHex(const char* digits, U32 count)
-{
-   for (U32 i = 0; i < count; i++)
-      if (!isHexDigit(digits[i]))
-         return false;
-   return true;
-}
+using plat::openLocked;
+static_assert(Platform::NoFileLock == -1, "a lock's handle is the descriptor openLocked returns");
 
 bool nameMatches(const char* name, const char* prefix, U32 hexDigits, const char* suffix)
 {
@@ -72,7 +28,7 @@ bool nameMatches(const char* name, const char* prefix, U32 hexDigits, const char
    if (dStrlen(name) != prefixLength + hexDigits + suffixLength || dStrncmp(name, prefix, prefixLength) != 0 ||
        dStrcmp(name + prefixLength + hexDigits, suffix) != 0)
       return false;
-   return allHex(name + prefixLength, hexDigits);
+   return plat::readLowerHex(name + prefixLength, hexDigits);
 }
 
 /// Whether name is ".<something>.<hexDigits digits><suffix>".
@@ -83,14 +39,23 @@ bool anySaveNameMatches(const char* name, U32 hexDigits, const char* suffix)
    if (name[0] != '.' || length < 3 + hexDigits + suffixLength)
       return false;
    const char* digits = name + length - suffixLength - hexDigits;
-   return digits[-1] == '.' && dStrcmp(digits + hexDigits, suffix) == 0 && allHex(digits, hexDigits);
+   return digits[-1] == '.' && dStrcmp(digits + hexDigits, suffix) == 0 && plat::readLowerHex(digits, hexDigits);
 }
 
-/// The directory's exclusive lock for a removal: the caller's, or taken
-/// now without waiting (-1 while another process holds the directory).
-int removalLock(const char* directory, S32 heldLock)
+/// Calls remove with the directory's descriptor under its exclusive lock
+/// (not while a save is between making its file and locking it): the
+/// caller's lock, or one taken now without waiting and released after. The
+/// number remove returns, or 0 while another process holds the directory.
+template <class Remove> U32 underRemovalLock(const char* directory, S32 heldLock, Remove remove)
 {
-   return heldLock >= 0 ? heldLock : openLocked(directory[0] ? directory : ".", O_DIRECTORY, LOCK_EX | LOCK_NB);
+   const int dirFd =
+      heldLock >= 0 ? heldLock : openLocked(directory[0] ? directory : ".", O_DIRECTORY, LOCK_EX | LOCK_NB);
+   if (dirFd < 0)
+      return 0;
+   const U32 removed = remove(dirFd);
+   if (dirFd != heldLock)
+      ::close(dirFd);   // releases the lock
+   return removed;
 }
 
 /// Removes name in the directory when it is a regular file no process
@@ -100,12 +65,10 @@ bool removeIfUnlocked(int dirFd, const char* name)
    const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
    if (fd < 0)
       return false;
-   struct stat held, named;
+   struct stat held;
    // Held by a running save (or the file system keeps no locks): it stays.
    const bool removed = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
-                        lockWithRetry(fd, LOCK_EX | LOCK_NB) == 0 &&
-                        ::fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(held, named) &&
-                        ::unlinkat(dirFd, name, 0) == 0;
+                        plat::lockWholeFile(fd, LOCK_EX | LOCK_NB) && plat::removeIfStillAt(dirFd, name, held);
    ::close(fd);
    return removed;
 }
@@ -113,29 +76,15 @@ bool removeIfUnlocked(int dirFd, const char* name)
 /// Removes the unlocked files of the directory whose names pass matches.
 template <class Matches> U32 removeMatching(int dirFd, Matches matches)
 {
-   const int scanFd = ::dup(dirFd);
-   DIR* scan = scanFd >= 0 ? ::fdopendir(scanFd) : nullptr;
-   if (!scan && scanFd >= 0)
-      ::close(scanFd);
-   // The copy shares its place with the held descriptor, which an earlier
-   // scan may have left at the end.
-   if (scan)
-      ::rewinddir(scan);
-   U32 removed = 0;
-   while (const dirent* entry = scan ? ::readdir(scan) : nullptr)
-      if (matches(entry->d_name) && removeIfUnlocked(dirFd, entry->d_name))
-         removed++;
-   if (scan)
-      ::closedir(scan);
-   return removed;
+   return plat::forEachEntry(dirFd,
+                             [&](const char* name) { return matches(name) && removeIfUnlocked(dirFd, name); });
 }
 
 /// The directories removeUnlockedFilesOnce has read in this run, as
 /// "<device>:<inode>:<path>".
-std::mutex gReadDirectoriesLock;
-std::set<std::string>& readDirectories()
+plat::OncePerRun& readDirectories()
 {
-   static std::set<std::string> directories;
+   static plat::OncePerRun directories;
    return directories;
 }
 }
@@ -167,15 +116,9 @@ U32 removeUnlockedFiles(const char* directory, const char* prefix, U32 hexDigits
 {
    if (!directory || !prefix || !suffix)
       return 0;
-   // Not while a save is between making its file and locking it.
-   const int dirFd = removalLock(directory, heldLock);
-   if (dirFd < 0)
-      return 0;
-   const U32 removed =
-      removeMatching(dirFd, [&](const char* name) { return nameMatches(name, prefix, hexDigits, suffix); });
-   if (dirFd != heldLock)
-      ::close(dirFd);   // releases the lock
-   return removed;
+   return underRemovalLock(directory, heldLock, [&](int dirFd) {
+      return removeMatching(dirFd, [&](const char* name) { return nameMatches(name, prefix, hexDigits, suffix); });
+   });
 }
 
 U32 removeUnlockedSlots(const char* directory, const char* prefix, U32 hexDigits, const char* suffix,
@@ -183,49 +126,36 @@ U32 removeUnlockedSlots(const char* directory, const char* prefix, U32 hexDigits
 {
    if (!directory || !prefix || !suffix || hexDigits > 16)
       return 0;
-   const int dirFd = removalLock(directory, heldLock);
-   if (dirFd < 0)
-      return 0;
-   U32 removed = 0;
-   std::string name;
-   char digits[24];
-   for (U32 slot = 0; slot < slotCount; slot++)
-   {
-      dSprintf(digits, sizeof(digits), "%0*x", (int)hexDigits, slot);
-      name.assign(prefix).append(digits).append(suffix);
-      if (removeIfUnlocked(dirFd, name.c_str()))
-         removed++;
-   }
-   if (dirFd != heldLock)
-      ::close(dirFd);
-   return removed;
+   return underRemovalLock(directory, heldLock, [&](int dirFd) {
+      U32 removed = 0;
+      std::string name;
+      char digits[24];
+      for (U32 slot = 0; slot < slotCount; slot++)
+      {
+         dSprintf(digits, sizeof(digits), "%0*x", (int)hexDigits, slot);
+         name.assign(prefix).append(digits).append(suffix);
+         if (removeIfUnlocked(dirFd, name.c_str()))
+            removed++;
+      }
+      return removed;
+   });
 }
 
 U32 removeUnlockedFilesOnce(const char* directory, U32 hexDigits, const char* suffix, S32 heldLock)
 {
    if (!directory || !suffix)
       return 0;
-   const int dirFd = removalLock(directory, heldLock);
-   if (dirFd < 0)
-      return 0;
-   U32 removed = 0;
-   struct stat st;
-   if (::fstat(dirFd, &st) == 0)
-   {
+   return underRemovalLock(directory, heldLock, [&](int dirFd) -> U32 {
+      struct stat st;
+      if (::fstat(dirFd, &st) != 0)
+         return 0;
       // The path as well as the identity: a folder removed and made again
       // may be given the same inode.
       const std::string key = std::to_string((U64)st.st_dev) + ":" + std::to_string((U64)st.st_ino) + ":" + directory;
-      bool first;
-      {
-         std::lock_guard<std::mutex> guard(gReadDirectoriesLock);
-         first = readDirectories().insert(key).second;
-      }
-      if (first)
-         removed = removeMatching(dirFd, [&](const char* name) { return anySaveNameMatches(name, hexDigits, suffix); });
-   }
-   if (dirFd != heldLock)
-      ::close(dirFd);
-   return removed;
+      if (!readDirectories().first(key))
+         return 0;
+      return removeMatching(dirFd, [&](const char* name) { return anySaveNameMatches(name, hexDigits, suffix); });
+   });
 }
 
 void syncDirectory(const char* directory)

@@ -9,15 +9,11 @@
 
 #include "platform/platform.h"
 #include "platform/platformFileIO.h"
+#include "platformLinux/linuxLeftoverFiles.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
-#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,9 +28,9 @@ std::map<std::string, int>& lockFiles()
    return files;
 }
 /// The directories whose leftovers this process has removed.
-std::set<std::string>& cleanedDirectories()
+plat::OncePerRun& cleanedDirectories()
 {
-   static std::set<std::string> directories;
+   static plat::OncePerRun directories;
    return directories;
 }
 
@@ -67,46 +63,21 @@ int processLockFile(const std::string& directory)
    return fd;
 }
 
-bool setByteLock(int fd, U64 offset, short type)
-{
-   struct flock lock;
-   std::memset(&lock, 0, sizeof(lock));
-   lock.l_type = type;
-   lock.l_whence = SEEK_SET;
-   lock.l_start = (off_t)offset;
-   lock.l_len = 1;
-   int result;
-   while ((result = ::fcntl(fd, F_OFD_SETLK, &lock)) != 0 && errno == EINTR)
-      ;
-   return result == 0;
-}
-
 U64 nameOffset(U32 stamp, U32 extra)
 {
    return ((U64)stamp << 8) | (extra & 0xFF);
 }
 
-bool lowerHex(const char* text, U32 count, U32& value)
-{
-   value = 0;
-   for (U32 i = 0; i < count; i++)
-   {
-      const char c = text[i];
-      if (c >= '0' && c <= '9')
-         value = value * 16 + (U32)(c - '0');
-      else if (c >= 'a' && c <= 'f')
-         value = value * 16 + (U32)(c - 'a' + 10);
-      else
-         return false;
-   }
-   return true;
-}
-
 /// Reads "kvb.<8 hex>.<2 hex>.tmp".
 bool parseName(const char* name, U32& stamp, U32& extra)
 {
-   return dStrlen(name) == 19 && !dStrncmp(name, "kvb.", 4) && lowerHex(name + 4, 8, stamp) && name[12] == '.' &&
-          lowerHex(name + 13, 2, extra) && !dStrcmp(name + 15, ".tmp");
+   U64 stampRead, extraRead;
+   if (dStrlen(name) != 19 || dStrncmp(name, "kvb.", 4) || !plat::readLowerHex(name + 4, 8, &stampRead) ||
+       name[12] != '.' || !plat::readLowerHex(name + 13, 2, &extraRead) || dStrcmp(name + 15, ".tmp"))
+      return false;
+   stamp = (U32)stampRead;
+   extra = (U32)extraRead;
+   return true;
 }
 
 std::string directoryOf(const char* path)
@@ -122,17 +93,16 @@ bool lockTemporaryName(const char* directory, U32 stamp, U32 extra)
 {
    if (!directory)
       return false;
-   bool firstHere;
+   const bool firstHere = cleanedDirectories().first(directory);
    int fd;
    {
       std::lock_guard<std::mutex> guard(gLock);
-      firstHere = cleanedDirectories().insert(directory).second;
       fd = processLockFile(directory);
    }
    // What killed processes left here goes before this one adds its own.
    if (firstHere)
       removeAbandonedTemporaryFiles(directory);
-   return fd < 0 || setByteLock(fd, nameOffset(stamp, extra), F_WRLCK);
+   return fd < 0 || plat::lockFileByte(fd, nameOffset(stamp, extra), F_WRLCK);
 }
 
 void unlockTemporaryName(const char* directory, U32 stamp, U32 extra)
@@ -142,7 +112,7 @@ void unlockTemporaryName(const char* directory, U32 stamp, U32 extra)
    std::lock_guard<std::mutex> guard(gLock);
    auto found = lockFiles().find(directory);
    if (found != lockFiles().end() && found->second >= 0)
-      setByteLock(found->second, nameOffset(stamp, extra), F_UNLCK);
+      plat::lockFileByte(found->second, nameOffset(stamp, extra), F_UNLCK);
 }
 
 bool removeTemporaryFile(const char* path)
@@ -160,40 +130,29 @@ bool removeTemporaryFile(const char* path)
 U32 removeAbandonedTemporaryFiles(const char* directory)
 {
    const std::string dir = directory ? directory : getTemporaryDirectory();
-   {
-      std::lock_guard<std::mutex> guard(gLock);
-      cleanedDirectories().insert(dir);
-   }
+   cleanedDirectories().first(dir);
    // A descriptor of its own: the locks of this process's files refuse it
    // as they refuse any other process.
    const int lockFd = openLockFile(dir);
    if (lockFd < 0)
       return 0;
    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-   DIR* scan = dirFd >= 0 ? ::fdopendir(dirFd) : nullptr;
-   if (!scan && dirFd >= 0)
-      ::close(dirFd);
-   U32 removed = 0;
-   while (const dirent* entry = scan ? ::readdir(scan) : nullptr)
-   {
+   const U32 removed = plat::forEachEntry(dirFd, [&](const char* name) {
       U32 stamp, extra;
       struct stat st;
-      if (!parseName(entry->d_name, stamp, extra) ||
-          ::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
-          st.st_uid != ::geteuid())
-         continue;
+      if (!parseName(name, stamp, extra) || ::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+          !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+         return false;
       // Held by a running process: it stays. Held here, the name cannot be
       // taken by a new file meanwhile.
-      if (!setByteLock(lockFd, nameOffset(stamp, extra), F_WRLCK))
-         continue;
-      struct stat now;
-      if (::fstatat(dirFd, entry->d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_ino == st.st_ino &&
-          now.st_dev == st.st_dev && ::unlinkat(dirFd, entry->d_name, 0) == 0)
-         removed++;
-      setByteLock(lockFd, nameOffset(stamp, extra), F_UNLCK);
-   }
-   if (scan)
-      ::closedir(scan);
+      if (!plat::lockFileByte(lockFd, nameOffset(stamp, extra), F_WRLCK))
+         return false;
+      const bool gone = plat::removeIfStillAt(dirFd, name, st);
+      plat::lockFileByte(lockFd, nameOffset(stamp, extra), F_UNLCK);
+      return gone;
+   });
+   if (dirFd >= 0)
+      ::close(dirFd);
    ::close(lockFd);
    return removed;
 }

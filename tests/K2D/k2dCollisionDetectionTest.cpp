@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "K2D/k2dCollisionShapes.h"
+#include "K2D/physics/k2dCollisionShapes.h"
 #include "console/builtinTestUtil.h"
 #include "k2dCollisionTestSupport.h"
 

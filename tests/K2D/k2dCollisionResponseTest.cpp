@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "K2D/k2dPhysics.h"
+#include "K2D/physics/k2dPhysics.h"
 #include "console/simTestSupport.h"
 #include "k2dCollisionTestSupport.h"
 

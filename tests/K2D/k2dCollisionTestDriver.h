@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "K2D/k2dPhysics.h"
-#include "K2D/k2dPhysicsOwner.h"
+#include "K2D/physics/k2dPhysics.h"
+#include "K2D/physics/k2dPhysicsOwner.h"
 #include "console/simObject.h"
 
 /// A deterministic generator (xorshift64*), the same on every platform.

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "K2D/k2dPhysics.h"
+#include "K2D/physics/k2dPhysics.h"
 #include "k2dPhysicsTestSupport.h"
 
 /// Shapes a body: a 2 x 2 box (circle of radius 1, no superscription) at the

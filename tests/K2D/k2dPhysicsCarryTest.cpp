@@ -1,6 +1,7 @@
-// Bodies resting on others: a box at rest under another reads no speed, and
-// a box lying on a moving platform rides along with it. (Boxes 10 x 10,
-// RIGID, restitution 0; y grows downwards.)
+// Bodies resting on others: a box at rest under another reads no speed, a
+// box lying on a moving platform rides along with it, and a stack pulled off
+// its floor falls as one. (Boxes 10 x 10, RIGID, restitution 0; y grows
+// downwards.)
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,52 @@ TEST_F(K2DPhysicsCarryTest, ABoxRidesAMovingPlatform)
       EXPECT_GT(platformWay, 0.9f * row.speed * 2.0f) << label;
       EXPECT_GE(boxWay, row.share * platformWay) << label;
       EXPECT_LE(worstOff, 0.1f) << label;
+   }
+}
+
+TEST_F(K2DPhysicsCarryTest, AStackPulledOffItsFloorFallsTogether)
+{
+   for (bool bottomFirst : {true, false})
+   {
+      k2dPhysicsWorld world(900.0f);
+      world.floor(-500.0f, 500.0f, FloorTop, 20.0f);
+      const k2dMaterial material = {k2dPhysics::RIGID, 0.0f, 0.5f};
+      std::vector<k2dSceneObject*> stack(3);
+      for (U32 i = 0; i < 3; ++i)
+      {
+         const U32 level = bottomFirst ? i : 2 - i;
+         stack[level] = world.body(k2dVector(0.0f, FloorTop - 5.0f - 10.0f * level), k2dVector(10.0f, 10.0f),
+                                   k2dPhysics::POLYGON, material);
+      }
+      world.tick(k2dPhysicsWorld::ticksFor(1.0f));
+      world.scene->setConstantForce(k2dVector(0.0f, -900.0f), true);
+      const std::string label = bottomFirst ? "made bottom first" : "made top first";
+      F32 worst = 0.0f;
+      U32 worstTick = 0;
+      for (U32 t = 0; t < k2dPhysicsWorld::ticksFor(1.0f); ++t)
+      {
+         world.tick();
+         const k2dVector bottom = k2dPhysicsWorld::velocity(stack[0]);
+         for (U32 level = 1; level < 3; ++level)
+         {
+            const F32 apart = (k2dPhysicsWorld::velocity(stack[level]) - bottom).len();
+            if (apart > worst)
+            {
+               worst = apart;
+               worstTick = t;
+            }
+         }
+         if (t == 0)
+         {
+            EXPECT_NEAR(bottom.y, -900.0f * k2dPhysicsWorld::Tick, 0.01f) << label;
+         }
+      }
+      EXPECT_LE(worst, 0.01f) << label << ", tick " << worstTick;
+      // Still one on another, as bodies falling together are.
+      for (U32 level = 1; level < 3; ++level)
+         EXPECT_NEAR(k2dPhysicsWorld::position(stack[level - 1]).y - k2dPhysicsWorld::position(stack[level]).y, 10.0f,
+                     0.05f)
+            << label << ", level " << level;
    }
 }
 

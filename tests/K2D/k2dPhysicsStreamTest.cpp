@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "K2D/k2dPhysics.h"
+#include "K2D/physics/k2dPhysics.h"
 #include "console/builtinTestUtil.h"
 #include "core/memStream.h"
 #include "k2dPhysicsTestSupport.h"

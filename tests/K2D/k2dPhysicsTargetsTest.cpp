@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "K2D/k2dPhysics.h"
+#include "K2D/physics/k2dPhysics.h"
 #include "console/scriptObjects.h"
 #include "console/simTestSupport.h"
 #include "k2dPhysicsTestSupport.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "K2D/k2dPhysics.h"
+#include "K2D/physics/k2dPhysics.h"
 #include "console/builtinTestUtil.h"
 #include "console/consoleTypes.h"
 #include "k2dPhysicsTestSupport.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "K2D/k2dPhysics.h"
-#include "K2D/k2dPhysicsOwner.h"
+#include "K2D/physics/k2dPhysics.h"
+#include "K2D/physics/k2dPhysicsOwner.h"
 #include "console/simObject.h"
 
 class k2dTestFlipOwner : public SimObject, public k2dPhysicsOwner

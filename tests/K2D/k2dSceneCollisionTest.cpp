@@ -8,7 +8,7 @@
 #include <cmath>
 #include <functional>
 
-#include "K2D/k2dCollisionMaterialDatablock.h"
+#include "K2D/physics/k2dCollisionMaterialDatablock.h"
 #include "k2dSceneGraphTestSupport.h"
 
 namespace

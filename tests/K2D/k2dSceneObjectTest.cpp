@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../console/simTestSupport.h"
-#include "K2D/k2dCollisionMaterialDatablock.h"
+#include "K2D/physics/k2dCollisionMaterialDatablock.h"
 #include "K2D/k2dSceneObject.h"
 #include "K2D/k2dSceneObjectDatablock.h"
 #include "K2D/k2dUtility.h"

@@ -8,9 +8,9 @@
 
 #include "K2D/k2dSceneObject.h"
 
-#include "K2D/k2dCollisionMaterialDatablock.h"
-#include "K2D/k2dCollisionRest.h"
-#include "K2D/k2dCollisionShapes.h"
+#include "K2D/physics/k2dCollisionMaterialDatablock.h"
+#include "K2D/physics/k2dCollisionRest.h"
+#include "K2D/physics/k2dCollisionShapes.h"
 #include "K2D/k2dSceneContainer.h"
 #include "console/console.h"
 #include "console/simBase.h"
@@ -639,8 +639,13 @@ void k2dSceneObject::updateLocalPhysics(F32 elapsedTime)
 {
    if (!mUsesPhysics)
       return;
-   updateConstantForce(elapsedTime);
-   mPhysics.dampGrossVelocity(elapsedTime);
+   if (mTickForcesApplied)
+      mTickForcesApplied = false;
+   else
+   {
+      updateConstantForce(elapsedTime);
+      mPhysics.dampGrossVelocity(elapsedTime);
+   }
 
    k2dSceneGraphBase* scene = getSceneGraph();
    if (!mCollisionActiveSend || mCollisionSuppress || !scene)
@@ -877,7 +882,7 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
    bool result = false;
    // Contacts the body rests on are answered here and passed over for the
    // rest of the step; a few rounds find the ones after them.
-   const U32 rounds = stepping ? 4 : 2;
+   U32 rounds = stepping ? 4 : 2;
    for (U32 round = 0; round < rounds; ++round)
    {
       status.mCollided = false;
@@ -953,7 +958,22 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
       {
          // The body catches up with one that moves away at least as fast:
          // no collision, but it cannot pass through the place the other has
-         // not left yet. It stops there for the rest of the step.
+         // not left yet. When the other has not had its turn this tick, it
+         // moves first and the sweep is taken again against where it went
+         // (bodies pulled off what they rest on move as one, whatever
+         // their order); otherwise the body stops there for the rest of the
+         // step.
+         k2dSceneObject* ahead = ownerOf(status.mDstObject);
+         const k2dWatch stillHere(this);
+         if (stepping && status.mSrcSolve && status.mDstPhysics == &ahead->getParentPhysics() && scene &&
+             scene->integrateAhead(ahead))
+         {
+            if (stillHere.gone())
+               return false;
+            // Not a round of its own: each body moves ahead once a tick.
+            ++rounds;
+            continue;
+         }
          if (status.mSrcSolve)
          {
             k2dPhysics::moveToCollisionPoint(status);

@@ -3,8 +3,8 @@
 // geometric helpers the other tests share. Everything here runs for every
 // candidate pair on every tick: no allocation, no virtual call per vertex.
 
-#include "K2D/k2dCollisionShapes.h"
-#include "K2D/k2dPhysicsOwner.h"
+#include "K2D/physics/k2dCollisionShapes.h"
+#include "K2D/physics/k2dPhysicsOwner.h"
 #include "console/console.h"
 
 namespace

@@ -2,9 +2,9 @@
 // on, the resting response of a single record, and the settling of a tick's
 // resting contacts once every body has moved.
 
-#include "K2D/k2dCollisionRest.h"
+#include "K2D/physics/k2dCollisionRest.h"
 
-#include "K2D/k2dCollisionShapes.h"
+#include "K2D/physics/k2dCollisionShapes.h"
 #include "K2D/k2dSceneObject.h"
 
 #include <algorithm>

@@ -11,6 +11,46 @@
 // current so the per-tick helpers skip idle bodies with one byte test.
 //
 // The body writes and reads itself as the "2DPM" block of its owner's stream.
+//
+// This folder holds the 2D physics: the body (this file, with its shapes,
+// targets and stream beside it), detection, responses, the resting stage and
+// the stepping loop. A scene's tick runs the physics in these stages, in
+// order (k2dSceneGraph::processTick):
+//
+//  1. Pre-integration: a rigidly mounted body drops the force it gathered;
+//     every object starts from the tick's pose, never the drawn one.
+//  2. Forces (k2dSceneObject::applyTickForces): every body adds the tick's
+//     constant forces (its own and the scene's gravity) and its damping to
+//     its velocity, before any body moves.
+//  3. Integration, object by object in process order, each running its
+//     stepping loop (k2dSceneObject::updateLocalPhysics, in
+//     k2dSceneObjectCollision.cpp), a few rounds over its step:
+//     a. the bodies the scene container finds in its swept area are tested
+//        against it, held still (k2dCollisionDetection.cpp, PolyPoly,
+//        CirclePoly): one record per body met, an overlap or a time of
+//        impact;
+//     b. records no response solves (triggers among them) are reported and
+//        never stop the body;
+//     c. the earliest solved record is taken, joined with the contacts met
+//        at the same time on the same face; bodies made at one point are
+//        parted along directions of their own;
+//     d. a body it catches up with that has not moved yet moves first
+//        (k2dSceneGraph::integrateAhead), and the sweep is taken again;
+//     e. contacts the body rests on are solved together, without bounce
+//        (k2dCollisionRest.cpp), reported, and set aside for the rest of
+//        the step;
+//     f. an impact moves the body to it and runs each party's response
+//        (k2dCollisionResponse.cpp: RIGID, BOUNCE, CLAMP, STICKY, KILL,
+//        CUSTOM) and the onCollision callbacks;
+//     g. the body sweeps the rest of its step from there.
+//     Then its mounts follow it, its tick pose is stored, and world limits
+//     and lifetime are checked.
+//  4. Resting stage (k2dRestingStage): the contacts bodies rested on during
+//     the tick are settled together now that every body has moved, last
+//     from the ground up, so a stack at rest is at rest to the top.
+//  5. Post-integration: components and onUpdate.
+//  6. Between ticks the drawn pose is interpolated into the render position
+//     and rotation matrix; detection never reads them.
 
 #include "K2D/k2dVector.h"
 #include "console/consoleObject.h"

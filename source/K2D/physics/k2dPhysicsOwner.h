@@ -7,7 +7,7 @@
 // the collision code its trigger flag, deletion and custom detection and
 // response.
 
-#include "K2D/k2dPhysics.h"
+#include "K2D/physics/k2dPhysics.h"
 
 class k2dPhysicsOwner
 {

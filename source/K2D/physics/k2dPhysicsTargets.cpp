@@ -4,7 +4,7 @@
 // tolerant comparisons (equal within 0.0001 counts as equal), except the
 // plain checks that tell on which side of the 0/360 seam a step ended.
 
-#include "K2D/k2dPhysics.h"
+#include "K2D/physics/k2dPhysics.h"
 
 #include "console/console.h"
 #include "console/simObject.h"

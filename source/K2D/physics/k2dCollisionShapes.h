@@ -8,7 +8,7 @@
 #include <cmath>
 #include <new>
 
-#include "K2D/k2dPhysics.h"
+#include "K2D/physics/k2dPhysics.h"
 
 /// Stack scratch for up to N vectors, left unconstructed: entries are
 /// written before they are read, so no call pays for clearing the array.

@@ -16,7 +16,7 @@
 // support was itself stopped after it moved takes the support's new motion,
 // so that a stack at rest is at rest to the top.
 
-#include "K2D/k2dPhysics.h"
+#include "K2D/physics/k2dPhysics.h"
 #include "core/tVector.h"
 
 class k2dSceneObject;

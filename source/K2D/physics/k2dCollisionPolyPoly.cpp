@@ -3,7 +3,7 @@
 // frame, then the support points of both bodies at the time of impact give
 // one or two contacts.
 
-#include "K2D/k2dCollisionShapes.h"
+#include "K2D/physics/k2dCollisionShapes.h"
 
 namespace
 {

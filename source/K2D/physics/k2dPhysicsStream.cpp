@@ -2,7 +2,7 @@
 // read. Every value is read before any is applied, so a stream cut short or
 // refused leaves the body exactly as it was.
 
-#include "K2D/k2dPhysics.h"
+#include "K2D/physics/k2dPhysics.h"
 
 #include "K2D/k2dStreamFrame.h"
 #include "console/console.h"

@@ -2,9 +2,9 @@
 // local polygon scaled to the body (and mirrored by its owner's flips) and
 // the collision circle.
 
-#include "K2D/k2dPhysics.h"
+#include "K2D/physics/k2dPhysics.h"
 
-#include "K2D/k2dPhysicsOwner.h"
+#include "K2D/physics/k2dPhysicsOwner.h"
 #include "console/console.h"
 
 #include <atomic>

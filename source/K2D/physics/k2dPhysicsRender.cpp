@@ -2,7 +2,7 @@
 // collision shape and its contact history, as GL lines in world
 // coordinates under the scene window's projection.
 
-#include "K2D/k2dPhysics.h"
+#include "K2D/physics/k2dPhysics.h"
 #include "console/console.h"
 #include "math/mMathFn.h"
 #include "platform/platformGL.h"

@@ -3,7 +3,7 @@
 // each vertex and edge. Both run relative to the polygon's position with its
 // offsets turned to world orientation.
 
-#include "K2D/k2dCollisionShapes.h"
+#include "K2D/physics/k2dCollisionShapes.h"
 
 bool k2dPolygonCircleIntersect(const k2dVector& polyPosition, const k2dVector* offsets, U32 count,
                                const k2dVector& q, F32 radiusSquared, k2dPhysics::cCollisionStatus& status)

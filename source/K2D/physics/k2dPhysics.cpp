@@ -2,11 +2,11 @@
 // the per-tick integration helpers and tick interpolation. Shapes, targets
 // and the stream live beside this file.
 
-#include "K2D/k2dPhysics.h"
+#include "K2D/physics/k2dPhysics.h"
 
 #include <cmath>
 
-#include "K2D/k2dPhysicsOwner.h"
+#include "K2D/physics/k2dPhysicsOwner.h"
 #include "K2D/k2dStreamFrame.h"
 #include "console/console.h"
 #include "console/simObject.h"

@@ -2,8 +2,8 @@
 // (or out of the overlap), then each solving party runs its response mode.
 // Also the contact history kept for the debug overlay.
 
-#include "K2D/k2dCollisionShapes.h"
-#include "K2D/k2dPhysicsOwner.h"
+#include "K2D/physics/k2dCollisionShapes.h"
+#include "K2D/physics/k2dPhysicsOwner.h"
 #include "console/console.h"
 
 namespace

@@ -1,6 +1,6 @@
 // The collision material datablock.
 
-#include "K2D/k2dCollisionMaterialDatablock.h"
+#include "K2D/physics/k2dCollisionMaterialDatablock.h"
 
 IMPLEMENT_CO_DATABLOCK_V1(k2dCollisionMaterialDatablock);
 

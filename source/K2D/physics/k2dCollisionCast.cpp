@@ -1,7 +1,7 @@
 // Casting a segment against a body's collision shapes (picking along a line
 // and the exact point test of scene objects).
 
-#include "K2D/k2dCollisionShapes.h"
+#include "K2D/physics/k2dCollisionShapes.h"
 
 bool k2dPhysics::castLine(const k2dVector& start, const k2dVector& end, k2dVector& normal, F32& fraction) const
 {
