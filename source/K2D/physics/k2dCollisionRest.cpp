@@ -296,10 +296,21 @@ void k2dRestingStage::keep(k2dSceneObject* object, const k2dRestingContacts& res
 
 void k2dRestingStage::settlePasses(const Vector<U8>& skip)
 {
+   // From the ground up first: a stack at rest is then at rest to the top
+   // at once, and the passes (which carry a rest one level a pass) find
+   // nothing to change. When they do change something (bodies pushed
+   // sideways, or resting on what is not grounded), the ground is taken
+   // again from where they left it.
+   settleFromTheGround(skip);
+   bool changed = false;
    for (U32 pass = 0; pass < 8; ++pass)
+   {
       if (!settlePass(skip))
          break;
-   settleFromTheGround(skip);
+      changed = true;
+   }
+   if (changed)
+      settleFromTheGround(skip);
 }
 
 void k2dRestingStage::settleFromTheGround(const Vector<U8>& skip)
