@@ -30,11 +30,7 @@
 
 #include "../../tests/K2D/k2dPhysicsCrowd.h"
 #include "../../tests/K2D/k2dPhysicsScenarios.h"
-#include "../benchSim.h"
-#include "../benchTemp.h"
-#include "core/frameAllocator.h"
-#include "core/stringTable.h"
-#include "platform/platform.h"
+#include "figureSections.h"
 
 namespace
 {
@@ -161,54 +157,20 @@ void settled()
    std::printf(" %u outside\n", o.outside);
 }
 
-struct Section
-{
-   const char* name;
-   void (*run)();
-};
-const Section Sections[] = {
+const FigureSection Sections[] = {
    {"box", box}, {"grid", grid}, {"crowd", crowd}, {"settled", settled}};
 } // namespace
 
 int main(int argc, char** argv)
 {
-   dForceCNumericLocale();
-   FrameAllocator::init();
-   _StringTable::create();
-   ensureBenchSim();
-   int status = 0;
+   FigureEnvironment environment;
    std::vector<const char*> wanted;
    for (int i = 1; i < argc; ++i)
    {
       if (std::strncmp(argv[i], "--runs=", 7) == 0)
-      {
          gRuns = (U32)std::max(1, std::atoi(argv[i] + 7));
-         continue;
-      }
-      bool known = false;
-      for (const Section& s : Sections)
-         known = known || std::strcmp(argv[i], s.name) == 0;
-      if (!known)
-      {
-         std::fprintf(stderr, "k2dPhysicsCostFigures: no section '%s' (box, grid, crowd, settled)\n", argv[i]);
-         status = 1;
-      }
-      wanted.push_back(argv[i]);
+      else
+         wanted.push_back(argv[i]);
    }
-   for (const Section& s : Sections)
-   {
-      bool run = wanted.empty();
-      for (const char* w : wanted)
-         run = run || std::strcmp(w, s.name) == 0;
-      if (status != 0 || !run)
-         continue;
-      std::printf("== %s\n", s.name);
-      std::fflush(stdout);
-      s.run();
-      std::fflush(stdout);
-   }
-   BenchTemp::removeAll();
-   _StringTable::destroy();
-   FrameAllocator::destroy();
-   return status;
+   return runFigureSections("k2dPhysicsCostFigures", Sections, wanted, false);
 }

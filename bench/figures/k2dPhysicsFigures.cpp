@@ -11,7 +11,6 @@
 //
 // Each section ends with the wall-clock time it took.
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,11 +21,7 @@
 
 #include "../../tests/K2D/k2dPhysicsScenarios.h"
 #include "../../tests/K2D/k2dPhysicsWallTable.h"
-#include "../benchSim.h"
-#include "../benchTemp.h"
-#include "core/frameAllocator.h"
-#include "core/stringTable.h"
-#include "platform/platform.h"
+#include "figureSections.h"
 
 namespace
 {
@@ -347,57 +342,17 @@ void determinism()
                same ? "identical" : "DIFFERENT");
 }
 
-struct Section
-{
-   const char* name;
-   void (*run)();
-};
-const Section Sections[] = {{"walls", walls},   {"piles", piles},   {"stacks", stacks},
-                            {"slides", slides}, {"energy", energy}, {"determinism", determinism}};
+const FigureSection Sections[] = {{"walls", walls},   {"piles", piles},   {"stacks", stacks},
+                                  {"slides", slides}, {"energy", energy}, {"determinism", determinism}};
 } // namespace
 
 int main(int argc, char** argv)
 {
-   dForceCNumericLocale();
-   FrameAllocator::init();
-   _StringTable::create();
-   ensureBenchSim();
-   int status = 0;
+   FigureEnvironment environment;
    if (argc == 2 && std::strcmp(argv[1], "--digest") == 0)
-      std::printf("%016llx\n", (unsigned long long)pileDigest());
-   else
    {
-      for (int i = 1; i < argc; ++i)
-      {
-         bool known = false;
-         for (const Section& s : Sections)
-            known = known || std::strcmp(argv[i], s.name) == 0;
-         if (!known)
-         {
-            std::fprintf(stderr, "k2dPhysicsFigures: no section '%s' (walls, piles, stacks, slides, energy, "
-                                 "determinism)\n", argv[i]);
-            status = 1;
-         }
-      }
-      for (const Section& s : Sections)
-      {
-         bool wanted = argc == 1 || status != 0;
-         for (int i = 1; i < argc; ++i)
-            wanted = wanted || std::strcmp(argv[i], s.name) == 0;
-         if (status != 0 || !wanted)
-            continue;
-         std::printf("== %s\n", s.name);
-         std::fflush(stdout);
-         const auto start = std::chrono::steady_clock::now();
-         s.run();
-         const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-         std::printf("(%s: %.1f s)\n", s.name, seconds);
-         std::fflush(stdout);
-      }
+      std::printf("%016llx\n", (unsigned long long)pileDigest());
+      return 0;
    }
-   BenchTemp::removeAll();
-   _StringTable::destroy();
-   FrameAllocator::destroy();
-   return status;
+   return runFigureSections("k2dPhysicsFigures", Sections, std::vector<const char*>(argv + 1, argv + argc), true);
 }

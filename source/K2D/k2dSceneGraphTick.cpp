@@ -142,7 +142,6 @@ void k2dSceneGraph::runPass(ePass pass, F32 elapsedTime)
    getSceneObjectList(snapshot);
 
    ++mPassDepth;
-   const U32 outerSerial = mIntegrateSerial;
    if (pass == PassIntegrate)
    {
       // Unique across scenes, so an object that changes scene is never
@@ -170,7 +169,9 @@ void k2dSceneGraph::runPass(ePass pass, F32 elapsedTime)
       if (isEligible(object))
          processObject(object, pass, elapsedTime);
    }
-   mIntegrateSerial = outerSerial;
+   // Outside the integration nothing is moved ahead.
+   if (pass == PassIntegrate)
+      mIntegrateSerial = 0;
    if (--mPassDepth == 0)
       mLeftDuringPass.clear();
    snapshot.swap(mPassSnapshot);
