@@ -8,6 +8,16 @@
 #include "K2D/k2dSceneContainer.h"
 #include "console/console.h"
 
+namespace
+{
+/// The same rectangle, to the bit (a rectangle that is not a number is
+/// never the same).
+inline bool sameRect(const RectF& a, const RectF& b)
+{
+   return a.point.x == b.point.x && a.point.y == b.point.y && a.extent.x == b.extent.x && a.extent.y == b.extent.y;
+}
+} // namespace
+
 //------------------------------------------------------------------ pose
 
 void k2dSceneObject::setPosition(const k2dVector& position)
@@ -76,6 +86,7 @@ void k2dSceneObject::updateSpatialConfig(bool updateMountNodes)
 
    updateWorldClip(mPhysics.getPosition());
 
+   const RectF lastArea = mCollisionArea;
    mCollisionArea = mWorldClipRectangle;
    const k2dPhysics::eCollisionDetection mode = mPhysics.getCollisionDetectionMode();
    if (mode == k2dPhysics::FULL || mode == k2dPhysics::CIRCLE)
@@ -93,8 +104,11 @@ void k2dSceneObject::updateSpatialConfig(bool updateMountNodes)
       }
    }
 
-   if (k2dSceneContainer* container = getSceneGraph()->getSceneContainer())
-      container->checkSceneObjectBins(this);
+   // A body that has not moved (one at rest) keeps its bins; the entries'
+   // copies of its rectangles are the same too.
+   if (!mBinReferenceChain || !sameRect(mCollisionArea, lastArea))
+      if (k2dSceneContainer* container = getSceneGraph()->getSceneContainer())
+         container->checkSceneObjectBins(this);
 
    mPhysics.setSpatialsDirty(false);
 }
@@ -121,9 +135,10 @@ void k2dSceneObject::updateWorldClip(const k2dVector& position, const k2dMatrix&
    mWorldClipRight = right;
    mWorldClipTop = top;
    mWorldClipBottom = bottom;
+   const RectF last = mWorldClipRectangle;
    mWorldClipRectangle.set(left, top, right - left, bottom - top);
    // The container's entries keep a copy of the rectangle.
-   if (mBinReferenceChain)
+   if (mBinReferenceChain && !sameRect(mWorldClipRectangle, last))
       if (k2dSceneGraphBase* scene = getSceneGraph())
          if (k2dSceneContainer* container = scene->getSceneContainer())
             container->refreshSceneObjectAreas(this);

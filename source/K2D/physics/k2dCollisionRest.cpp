@@ -7,7 +7,7 @@
 #include "K2D/physics/k2dCollisionShapes.h"
 #include "K2D/k2dSceneObject.h"
 
-#include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -270,13 +270,22 @@ void k2dRestingStage::begin()
 {
    mEntries.clear();
    mGroups = 0;
+   mGroupStart = 0;
 }
 
 void k2dRestingStage::keep(k2dSceneObject* object, const k2dRestingContacts& rests)
 {
    if (rests.size() == 0)
       return;
-   const U32 group = mGroups++;
+   // A body kept again in the same turn (its step swept again after it set
+   // contacts aside) adds to what it kept before, and a contact with the
+   // same body replaces the earlier one, taken where the body was then:
+   // each body rests once on each thing it lies on.
+   const bool again = !mEntries.empty() && mEntries.last().object == object;
+   if (!again)
+      mGroupStart = mEntries.size();
+   const U32 group = again ? mEntries.last().group : mGroups++;
+   const U32 kept = mEntries.size();
    for (U32 i = 0; i < rests.size(); ++i)
    {
       Entry entry;
@@ -290,7 +299,18 @@ void k2dRestingStage::keep(k2dSceneObject* object, const k2dRestingContacts& res
          entry.rest.other = entry.rest.reacting = nullptr;
       entry.rest.allowance[0] = entry.rest.allowance[1] = 0.0f;
       entry.group = group;
-      mEntries.push_back(entry);
+      U32 at = kept;
+      if (entry.otherObject)
+         for (U32 j = mGroupStart; j < kept; ++j)
+            if (mEntries[j].otherObject == entry.otherObject)
+            {
+               at = j;
+               break;
+            }
+      if (at < kept)
+         mEntries[at] = entry;
+      else
+         mEntries.push_back(entry);
    }
 }
 
@@ -313,38 +333,70 @@ void k2dRestingStage::settlePasses(const Vector<U8>& skip)
       settleFromTheGround(skip);
 }
 
+U32 k2dRestingStage::bodyIndex(const k2dPhysics* body, bool add)
+{
+   // Open addressing on the body's address; the table is at least twice
+   // as large as the bodies it holds.
+   const size_t mask = mSlots.size() - 1;
+   size_t at = (size_t)(((U64)(uintptr_t)body >> 4) * 0x9E3779B97F4A7C15ull >> 32) & mask;
+   for (;; at = (at + 1) & mask)
+   {
+      Slot& slot = mSlots[at];
+      if (slot.body == body)
+         return slot.index;
+      if (!slot.body)
+      {
+         if (!add)
+            return NoBody;
+         slot.body = body;
+         slot.index = (U32)mBodies.size();
+         mBodies.push_back(body);
+         return slot.index;
+      }
+   }
+}
+
 void k2dRestingStage::settleFromTheGround(const Vector<U8>& skip)
 {
-   // Every entry of a body that settles, by body (its address) then in
-   // the order they were kept.
-   std::vector<std::pair<const k2dPhysics*, U32>> byBody;
+   // Each body that settles once, in the order it first rested, and its
+   // entries in the order they were kept. The working lists are the
+   // stage's own, kept from tick to tick.
+   size_t slots = 16;
+   while (slots < 2 * (size_t)mEntries.size())
+      slots *= 2;
+   mSlots.assign(slots, Slot{nullptr, 0});
+   mBodies.clear();
+   mBodyOf.assign(mEntries.size(), NoBody);
    for (U32 i = 0; i < mEntries.size(); ++i)
       if (skip[i] != SkipObject)
-         byBody.emplace_back(&mEntries[i].object->getParentPhysics(), i);
-   std::sort(byBody.begin(), byBody.end());
-   std::vector<const k2dPhysics*> bodies;   // each once, in the same order
-   std::vector<U32> firstOf;                 // where its entries start in byBody
-   for (U32 i = 0; i < byBody.size(); ++i)
-      if (i == 0 || byBody[i].first != byBody[i - 1].first)
-      {
-         bodies.push_back(byBody[i].first);
-         firstOf.push_back(i);
-      }
-   firstOf.push_back((U32)byBody.size());
-   auto indexOf = [&](const k2dPhysics* body) -> S32 {
-      auto at = std::lower_bound(bodies.begin(), bodies.end(), body);
-      return at != bodies.end() && *at == body ? (S32)(at - bodies.begin()) : -1;
-   };
+         mBodyOf[i] = bodyIndex(&mEntries[i].object->getParentPhysics(), true);
+   const U32 bodies = (U32)mBodies.size();
+   auto& byBody = mByBody;    // entries, by body
+   auto& firstOf = mFirstOf;  // where a body's entries start in byBody
+   firstOf.assign(bodies + 1, 0);
+   for (U32 b : mBodyOf)
+      if (b != NoBody)
+         ++firstOf[b + 1];
+   for (U32 b = 0; b < bodies; ++b)
+      firstOf[b + 1] += firstOf[b];
+   byBody.resize(firstOf[bodies]);
+   mFill.assign(firstOf.begin(), firstOf.end() - 1);
+   for (U32 i = 0; i < mEntries.size(); ++i)
+      if (mBodyOf[i] != NoBody)
+         byBody[mFill[mBodyOf[i]]++] = i;
 
    // A contact with what does not move (a wall, a tile) grounds a body; a
    // contact with a grounded body grounds it one level up.
-   const U32 None = ~0u;
-   std::vector<U32> level(bodies.size(), None);
-   std::vector<std::pair<U32, U32>> liesOn;   // (what it lies on, the body)
-   for (U32 b = 0; b < bodies.size(); ++b)
+   auto& level = mLevel;
+   level.assign(bodies, NoBody);
+   auto& carried = mCarried;   // the bodies lying on each, with where each one's list starts
+   auto& carriedFirst = mCarriedFirst;
+   carriedFirst.assign(bodies + 1, 0);
+   mLiesOn.clear();
+   for (U32 b = 0; b < bodies; ++b)
       for (U32 k = firstOf[b]; k < firstOf[b + 1]; ++k)
       {
-         const U32 i = byBody[k].second;
+         const U32 i = byBody[k];
          const k2dPhysics* other = mEntries[i].rest.other;
          if (skip[i] != Keep)
             continue;
@@ -352,51 +404,66 @@ void k2dRestingStage::settleFromTheGround(const Vector<U8>& skip)
             level[b] = 0;
          else
          {
-            const S32 under = indexOf(other);
-            if (under >= 0 && (U32)under != b)
-               liesOn.emplace_back((U32)under, b);
+            const U32 under = bodyIndex(other, false);
+            if (under != NoBody && under != b)
+            {
+               mLiesOn.emplace_back(under, b);
+               ++carriedFirst[under + 1];
+            }
          }
       }
-   std::sort(liesOn.begin(), liesOn.end());
-   std::vector<U32> queue;
-   for (U32 b = 0; b < bodies.size(); ++b)
+   for (U32 b = 0; b < bodies; ++b)
+      carriedFirst[b + 1] += carriedFirst[b];
+   carried.resize(mLiesOn.size());
+   mFill.assign(carriedFirst.begin(), carriedFirst.end() - 1);
+   for (const auto& lies : mLiesOn)
+      carried[mFill[lies.first]++] = lies.second;
+   auto& queue = mQueue;
+   queue.clear();
+   for (U32 b = 0; b < bodies; ++b)
       if (level[b] == 0)
          queue.push_back(b);
+   U32 top = 0;
    for (size_t head = 0; head < queue.size(); ++head)
    {
       const U32 under = queue[head];
-      for (auto at = std::lower_bound(liesOn.begin(), liesOn.end(), std::make_pair(under, 0u));
-           at != liesOn.end() && at->first == under; ++at)
-         if (level[at->second] == None)
+      for (U32 k = carriedFirst[under]; k < carriedFirst[under + 1]; ++k)
+         if (level[carried[k]] == NoBody)
          {
-            level[at->second] = level[under] + 1;
-            queue.push_back(at->second);
+            level[carried[k]] = top = level[under] + 1;
+            queue.push_back(carried[k]);
          }
    }
    if (queue.empty())
       return;
 
-   // Lowest first; within a level, in the order the bodies first rested.
-   std::vector<std::pair<U32, U32>> order;   // (level, first entry) of each grounded body
+   // Lowest first; within a level, in the order the bodies first rested
+   // (the order of their indices).
+   auto& order = mOrder;
+   mFill.assign(top + 2, 0);
    for (U32 b : queue)
-      order.emplace_back(level[b], byBody[firstOf[b]].second);
-   std::sort(order.begin(), order.end());
-   for (const auto& step : order)
+      ++mFill[level[b] + 1];
+   for (U32 l = 0; l <= top; ++l)
+      mFill[l + 1] += mFill[l];
+   order.resize(queue.size());
+   for (U32 b = 0; b < bodies; ++b)
+      if (level[b] != NoBody)
+         order[mFill[level[b]]++] = b;
+   for (const U32 b : order)
    {
-      k2dPhysics& body = mEntries[step.second].object->getParentPhysics();
-      const U32 b = (U32)indexOf(&body);
+      k2dPhysics& body = mEntries[byBody[firstOf[b]]].object->getParentPhysics();
       k2dRestingContacts rests(body);
       for (U32 k = firstOf[b]; k < firstOf[b + 1]; ++k)
       {
-         const U32 i = byBody[k].second;
+         const U32 i = byBody[k];
          if (skip[i] != Keep)
             continue;
          k2dRest rest = mEntries[i].rest;
          if (rest.other)
          {
             // Only what lies lower takes part, as it moves now.
-            const S32 under = indexOf(rest.other);
-            if (canMove(*rest.other) && (under < 0 || level[under] >= level[b]))
+            const U32 under = bodyIndex(rest.other, false);
+            if (canMove(*rest.other) && (under == NoBody || level[under] >= level[b]))
                continue;
             rest.otherLinear = rest.other->getGrossLinearVelocity();
             rest.otherAngular = toRadians(rest.other->getGrossAngularVelocity());

@@ -19,6 +19,9 @@
 #include "K2D/physics/k2dPhysics.h"
 #include "core/tVector.h"
 
+#include <utility>
+#include <vector>
+
 class k2dSceneObject;
 
 /// One contact a body rests on.
@@ -105,8 +108,32 @@ private:
    /// down to a light one under it.
    void settleFromTheGround(const Vector<U8>& skip);
 
+   enum : U32 { NoBody = ~0u };
+   /// A body's place in the last pass's bodies (added when it has none and
+   /// add is true, else NoBody).
+   U32 bodyIndex(const k2dPhysics* body, bool add);
+
    Vector<Entry> mEntries;
    U32 mGroups = 0;
+   U32 mGroupStart = 0;   ///< where the last body's entries begin
+   // The last pass's working lists, kept to be used again.
+   struct Slot
+   {
+      const k2dPhysics* body;
+      U32 index;
+   };
+   std::vector<Slot> mSlots;                        ///< body -> its place in mBodies
+   std::vector<const k2dPhysics*> mBodies;          ///< each once, in the order it first rested
+   std::vector<U32> mBodyOf;                        ///< of each entry
+   std::vector<U32> mByBody;                        ///< entries, by body
+   std::vector<U32> mFirstOf;                       ///< where a body's entries start in mByBody
+   std::vector<U32> mLevel;                         ///< of each body
+   std::vector<std::pair<U32, U32>> mLiesOn;        ///< (what it lies on, the body)
+   std::vector<U32> mCarried;                       ///< the bodies lying on each, by what they lie on
+   std::vector<U32> mCarriedFirst;                  ///< where each one's list starts in mCarried
+   std::vector<U32> mQueue;                         ///< grounded bodies, lowest first
+   std::vector<U32> mOrder;                         ///< the same by level, then index
+   std::vector<U32> mFill;                          ///< counts and cursors
 };
 
 template <class Gone>
