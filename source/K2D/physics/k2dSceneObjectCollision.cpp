@@ -66,6 +66,13 @@ F32 approachSpeed(const k2dPhysics& source, const k2dPhysics& destination, const
 /// Below this speed the bodies count as not approaching each other.
 const F32 SeparationTolerance = 0.0001f;
 
+/// A round of the stepping loop that met the same contact at the start as
+/// the last, did not move the body, and changed its velocity by no more
+/// than these (units and degrees a second) repeats the last: the rounds
+/// left would change nothing more.
+const F32 RepeatedSpeed = 0.0001f;
+const F32 RepeatedSpin = 0.001f;
+
 /// A push out of an overlap no longer than this moves the body without
 /// looking for what stands in its way.
 const F32 ShortPush = 0.25f;
@@ -673,6 +680,14 @@ void k2dSceneObject::updateLocalPhysics(F32 elapsedTime)
    k2dSetAsideContacts setAside(this, elapsedTime);
    setAside.acceleration = constantAcceleration(*this, mPhysics);
    U32 freeRounds = k2dSetAsideContacts::Capacity;
+   // What the last round left when it met a contact at the start of the
+   // step and used it up without moving.
+   struct Still
+   {
+      const k2dPhysics* met = nullptr;
+      k2dVector position, velocity;
+      F32 rotation = 0.0f, spin = 0.0f;
+   } still;
    do
    {
       updateSpatialConfig(false);
@@ -703,6 +718,8 @@ void k2dSceneObject::updateLocalPhysics(F32 elapsedTime)
          if (-into > SeparationTolerance)
             mPhysics.setGrossLinearVelocity(v - status.mCollisionNormal * into);
       }
+      const Still last = still;
+      still.met = nullptr;
       if (status.mOverlapped)
       {
          if (iterations == 1)
@@ -721,6 +738,21 @@ void k2dSceneObject::updateLocalPhysics(F32 elapsedTime)
       {
          mPhysics.updateSpatials(status.mCollisionTimeReal, true);
          remaining -= status.mCollisionTimeReal;
+         if (status.mCollisionTimeReal == 0.0f)
+         {
+            // Met the same contact at the start again and left (nearly) as
+            // the last round left it (a body pressed onto one that has
+            // moved already): the rounds left would only repeat this one.
+            still.met = status.mDstPhysics;
+            still.position = mPhysics.getPosition();
+            still.velocity = mPhysics.getGrossLinearVelocity();
+            still.rotation = mPhysics.getRotation();
+            still.spin = mPhysics.getGrossAngularVelocity();
+            if (last.met == still.met && last.position == still.position && last.rotation == still.rotation &&
+                (last.velocity - still.velocity).lenSquared() <= RepeatedSpeed * RepeatedSpeed &&
+                mFabs(last.spin - still.spin) <= RepeatedSpin)
+               counter = iterations - 1;
+         }
       }
       if (++counter == iterations)
          break;
