@@ -8,16 +8,6 @@
 #include "K2D/k2dSceneContainer.h"
 #include "console/console.h"
 
-namespace
-{
-/// The same rectangle, to the bit (a rectangle that is not a number is
-/// never the same).
-inline bool sameRect(const RectF& a, const RectF& b)
-{
-   return a.point.x == b.point.x && a.point.y == b.point.y && a.extent.x == b.extent.x && a.extent.y == b.extent.y;
-}
-} // namespace
-
 //------------------------------------------------------------------ pose
 
 void k2dSceneObject::setPosition(const k2dVector& position)
@@ -106,7 +96,7 @@ void k2dSceneObject::updateSpatialConfig(bool updateMountNodes)
 
    // A body that has not moved (one at rest) keeps its bins; the entries'
    // copies of its rectangles are the same too.
-   if (!mBinReferenceChain || !sameRect(mCollisionArea, lastArea))
+   if (!mBinReferenceChain || mCollisionArea != lastArea)
       if (k2dSceneContainer* container = getSceneGraph()->getSceneContainer())
          container->checkSceneObjectBins(this);
 
@@ -138,7 +128,7 @@ void k2dSceneObject::updateWorldClip(const k2dVector& position, const k2dMatrix&
    const RectF last = mWorldClipRectangle;
    mWorldClipRectangle.set(left, top, right - left, bottom - top);
    // The container's entries keep a copy of the rectangle.
-   if (mBinReferenceChain && !sameRect(mWorldClipRectangle, last))
+   if (mBinReferenceChain && mWorldClipRectangle != last)
       if (k2dSceneGraphBase* scene = getSceneGraph())
          if (k2dSceneContainer* container = scene->getSceneContainer())
             container->refreshSceneObjectAreas(this);

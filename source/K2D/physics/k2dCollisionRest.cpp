@@ -349,8 +349,7 @@ U32 k2dRestingStage::bodyIndex(const k2dPhysics* body, bool add)
          if (!add)
             return NoBody;
          slot.body = body;
-         slot.index = (U32)mBodies.size();
-         mBodies.push_back(body);
+         slot.index = mBodyCount++;
          return slot.index;
       }
    }
@@ -365,12 +364,12 @@ void k2dRestingStage::settleFromTheGround(const Vector<U8>& skip)
    while (slots < 2 * (size_t)mEntries.size())
       slots *= 2;
    mSlots.assign(slots, Slot{nullptr, 0});
-   mBodies.clear();
+   mBodyCount = 0;
    mBodyOf.assign(mEntries.size(), NoBody);
    for (U32 i = 0; i < mEntries.size(); ++i)
       if (skip[i] != SkipObject)
          mBodyOf[i] = bodyIndex(&mEntries[i].object->getParentPhysics(), true);
-   const U32 bodies = (U32)mBodies.size();
+   const U32 bodies = mBodyCount;
    auto& byBody = mByBody;    // entries, by body
    auto& firstOf = mFirstOf;  // where a body's entries start in byBody
    firstOf.assign(bodies + 1, 0);

@@ -122,8 +122,8 @@ private:
       const k2dPhysics* body;
       U32 index;
    };
-   std::vector<Slot> mSlots;                        ///< body -> its place in mBodies
-   std::vector<const k2dPhysics*> mBodies;          ///< each once, in the order it first rested
+   std::vector<Slot> mSlots;                        ///< body -> its place, in the order it first rested
+   U32 mBodyCount = 0;                              ///< bodies in mSlots
    std::vector<U32> mBodyOf;                        ///< of each entry
    std::vector<U32> mByBody;                        ///< entries, by body
    std::vector<U32> mFirstOf;                       ///< where a body's entries start in mByBody

@@ -309,6 +309,30 @@ void keepResting(k2dSceneObject* object, const k2dPhysics::cCollisionStatus& sta
    rests.add(status);
    keepResting(object, rests);
 }
+
+/// Hands the sender's records to report in the order it meets them,
+/// passing over a record whose receiver went with an earlier record's
+/// callbacks; false when the sender itself went.
+template <class Report>
+bool reportInTimeOrder(k2dSceneObject* sender, Vector<k2dPhysics::cCollisionStatus>& records, Report report)
+{
+   if (records.size() >= 2)
+      dQsort(records.address(), records.size(), sizeof(k2dPhysics::cCollisionStatus),
+             &k2dSceneObject::collisionStatusListCollisionTimeRealSort);
+   const k2dWatch self(sender);
+   std::vector<k2dWatch> receivers;
+   receivers.reserve(records.size());
+   for (const k2dPhysics::cCollisionStatus& record : records)
+      receivers.emplace_back(ownerOf(record.mDstObject));
+   for (U32 i = 0; i < records.size(); ++i)
+   {
+      if (self.gone())
+         return false;
+      if (!receivers[i].gone())
+         report(records[i]);
+   }
+   return !self.gone();
+}
 } // namespace
 
 /// The contacts one object's stepping loop has set aside: contacts at the
@@ -1138,28 +1162,16 @@ bool k2dSceneObject::passUnsolvedCollisions(F32 until, CDebugStats& stats)
    mCollisionStatusList.setSize(kept);
    if (met.empty())
       return true;
-   // Sorted by the time the body meets them; each body once a step.
-   if (met.size() >= 2)
-      dQsort(met.address(), met.size(), sizeof(k2dPhysics::cCollisionStatus), &collisionStatusListCollisionTimeRealSort);
    // A callback may cast with this object, which refills its lists.
    Vector<k2dPhysics::cCollisionStatus> solved;
    solved.swap(mCollisionStatusList);
-   const k2dWatch self(this);
-   std::vector<k2dWatch> receivers;
-   receivers.reserve(met.size());
-   for (const k2dPhysics::cCollisionStatus& record : met)
-      receivers.emplace_back(ownerOf(record.mDstObject));
-   for (U32 i = 0; i < met.size(); ++i)
-   {
-      if (self.gone())
-         return false;
-      if (receivers[i].gone())
-         continue;
-      met[i].mSrcSolve = false;
-      met[i].mDstSolve = false;
-      reportCollisionStatus(met[i], stats);
-   }
-   if (self.gone())
+   // Each body once a step.
+   const bool here = reportInTimeOrder(this, met, [&](k2dPhysics::cCollisionStatus& record) {
+      record.mSrcSolve = false;
+      record.mDstSolve = false;
+      reportCollisionStatus(record, stats);
+   });
+   if (!here)
       return false;
    solved.swap(mCollisionStatusList);
    return true;
@@ -1307,27 +1319,11 @@ void k2dSceneObject::reportCollisionCallbacks(const k2dPhysics::cCollisionStatus
 
 void k2dSceneObject::processAllCollisionStatus(Vector<k2dPhysics::cCollisionStatus>& statusList, CDebugStats& stats)
 {
-   if (statusList.size() >= 2)
-      dQsort(statusList.address(), statusList.size(), sizeof(k2dPhysics::cCollisionStatus),
-             &collisionStatusListCollisionTimeRealSort);
-   const k2dWatch self(this);
-   std::vector<k2dWatch> receivers;
-   receivers.reserve(statusList.size());
-   for (const k2dPhysics::cCollisionStatus& status : statusList)
-      receivers.emplace_back(ownerOf(status.mDstObject));
-   for (U32 i = 0; i < statusList.size(); ++i)
-   {
-      // The sender went with an earlier record's callbacks; a receiver that
-      // went is passed over.
-      if (self.gone())
-         return;
-      if (receivers[i].gone())
-         continue;
-      k2dPhysics::cCollisionStatus& status = statusList[i];
+   reportInTimeOrder(this, statusList, [&](k2dPhysics::cCollisionStatus& status) {
       status.mSrcSolve = false;
       status.mDstSolve = destinationSolves(status);
       processCollisionStatus(status, stats);
-   }
+   });
 }
 
 void k2dSceneObject::onScriptCollision(const k2dPhysics::cCollisionStatus& status)
