@@ -35,9 +35,4 @@ if [[ "${KORVANE_FUZZ_RUNS:-0}" == 1 ]] && command -v clang++ >/dev/null 2>&1; t
   (cd "$fuzz" && ctest --output-on-failure -R '^fuzz/' --timeout 120)
 fi
 
-cd "$build"
-# LeakSanitizer's exit-time tracer occasionally crashes ("Tracer caught
-# signal 11") in a GL test process that passed, on a loaded machine; a test
-# that fails is run once more, so only a failure that repeats fails the run.
-ctest --output-on-failure -j "$jobs" --timeout 300 --repeat until-pass:2
-
+bash "$root/scripts/ctest-once.sh" "$build" "$jobs"
