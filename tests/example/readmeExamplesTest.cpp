@@ -267,7 +267,7 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 }
 
 /// Three seconds of silence, 16-bit mono at 22050 Hz, as the README's rhythm
-/// section makes it: the track its recipe plays.
+/// section makes it: the track its scoring set-ups play.
 void writeSilentTrack(const std::string& path)
 {
    const U32 rate = 22050, frames = rate * 3, dataBytes = frames * 2;
