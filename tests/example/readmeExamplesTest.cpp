@@ -13,7 +13,11 @@
 // An example whose section shows command lines of its own (indented lines
 // "korvane ~/mygame ...") runs those instead: one process a line, started in
 // that order a moment apart, with one "```text" block each, in the same
-// order. The port 28000 in such a line is replaced by a free one.
+// order. The port 28000 in such a line is replaced by a free one. A section
+// that tells how to make the game folder (indented lines starting "mkdir ",
+// "cp " or "cd ") has its examples saved in a folder made by those lines
+// alone, run in one shell from the source folder, instead of the copied
+// assets.
 //
 // Each run's standard output, less the engine's closing lines and with the
 // home folder written "~", must end with its text block, and each run must
@@ -45,6 +49,7 @@ struct ReadmeExample
    int line = 0;        ///< of its first block in README.md
    std::vector<std::pair<std::string, std::string>> files;   ///< path in the game folder, text
    std::vector<std::string> commands;   ///< the section's "korvane ~/mygame ..." lines; none: the default run
+   std::vector<std::string> setup;      ///< the section's lines that make the game folder; none: the default one
    std::vector<std::string> outputs;    ///< one a run
 };
 
@@ -93,6 +98,16 @@ std::string nameOf(const std::string& heading)
    return name.empty() ? "Example" : name;
 }
 
+/// An indented shell line that makes the game folder: "mkdir ...",
+/// "cp ..." or "cd ...".
+bool isSetupLine(const std::string& line)
+{
+   for (const char* start : {"    mkdir ", "    cp ", "    cd "})
+      if (line.rfind(start, 0) == 0)
+         return true;
+   return false;
+}
+
 struct ReadmeParse
 {
    std::vector<ReadmeExample> examples;
@@ -128,6 +143,7 @@ const ReadmeParse& readme()
       std::string heading;
       std::set<std::string> names;
       std::vector<std::string> commands;   // of the section so far
+      std::vector<std::string> setup;      // likewise
       ReadmeExample pending;
       auto problem = [&](int line, const std::string& what) {
          result.problems.push_back("README.md line " + std::to_string(line) + ": " + what);
@@ -144,12 +160,18 @@ const ReadmeParse& readme()
                                         " \"```text\" output block(s) after it");
             pending = ReadmeExample();
             commands.clear();
+            setup.clear();
             heading = line.substr(line.find_first_not_of('#'));
             continue;
          }
          if (line.rfind("    korvane ~/mygame", 0) == 0)
          {
             commands.push_back(trimRight(line.substr(4)));
+            continue;
+         }
+         if (isSetupLine(line))
+         {
+            setup.push_back(trimRight(line.substr(4)));
             continue;
          }
          if (line.rfind("```", 0) != 0)
@@ -202,6 +224,7 @@ const ReadmeParse& readme()
             if (pending.outputs.size() == runs())
             {
                pending.commands = commands;
+               pending.setup = setup;
                result.examples.push_back(pending);
                pending = ReadmeExample();
             }
@@ -244,7 +267,7 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 }
 
 /// Three seconds of silence, 16-bit mono at 22050 Hz, as the README's rhythm
-/// section makes it: the track its recipe plays.
+/// section makes it: the track its scoring set-ups play.
 void writeSilentTrack(const std::string& path)
 {
    const U32 rate = 22050, frames = rate * 3, dataBytes = frames * 2;
@@ -265,22 +288,36 @@ struct ExampleGame
    std::string home = dir / "home";
    std::string game = home + "/mygame";
 
-   /// Saves the example's files with the assets beside them; false (with a
-   /// failure) when that cannot be done.
+   /// Saves the example's files in the game folder its section's lines make,
+   /// else in one with the assets beside them; false (with a failure) when
+   /// that cannot be done.
    bool save(const ReadmeExample& example)
    {
-      for (const std::string& folder : {home, game, dir / "bundle"})
+      for (const std::string& folder : {home, dir / "bundle"})
          if (::mkdir(folder.c_str(), 0700) != 0)
          {
             ADD_FAILURE() << "cannot make " << folder;
             return false;
          }
-      if (std::system(("cp -R '" + sourceRoot() + "/first-game/game/assets' '" + game + "/'").c_str()) != 0)
+      if (!example.setup.empty())
       {
-         ADD_FAILURE() << "cannot copy the first game's assets";
-         return false;
+         if (!runSetup(example.setup))
+            return false;
       }
-      writeSilentTrack(game + "/assets/track.wav");
+      else
+      {
+         if (::mkdir(game.c_str(), 0700) != 0)
+         {
+            ADD_FAILURE() << "cannot make " << game;
+            return false;
+         }
+         if (std::system(("cp -R '" + sourceRoot() + "/first-game/game/assets' '" + game + "/'").c_str()) != 0)
+         {
+            ADD_FAILURE() << "cannot copy the first game's assets";
+            return false;
+         }
+         writeSilentTrack(game + "/assets/track.wav");
+      }
       for (const auto& [path, text] : example.files)
       {
          const std::string full = game + "/" + path;
@@ -288,6 +325,31 @@ struct ExampleGame
               slash = full.find('/', slash + 1))
             ::mkdir(full.substr(0, slash).c_str(), 0700);
          std::ofstream(full, std::ios::binary) << text;
+      }
+      return true;
+   }
+
+   /// Runs a section's lines that make the game folder, as a reader types
+   /// them into one shell in the source folder.
+   bool runSetup(const std::vector<std::string>& setup) const
+   {
+      const std::string script = dir / "setup.sh";
+      {
+         std::ofstream out(script);
+         for (const std::string& line : setup)
+            out << line << "\n";
+      }
+      const std::string command = "cd '" + sourceRoot() + "' && HOME='" + home + "' /bin/sh -e '" + script + "'";
+      if (std::system(command.c_str()) != 0)
+      {
+         ADD_FAILURE() << "the README's lines that make the game folder fail";
+         return false;
+      }
+      struct stat info;
+      if (::stat(game.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+      {
+         ADD_FAILURE() << "the README's lines do not make " << game;
+         return false;
       }
       return true;
    }
@@ -381,6 +443,10 @@ TEST_P(ReadmeExampleTest, PrintsWhatTheReadmeShows)
 
       const std::string which = example.commands.empty() ? std::string("the run") : example.commands[run];
       EXPECT_EQ(0, result.exitCode) << which << "\n" << result.err;
+      // Every file an example names is in the folder the guide makes.
+      EXPECT_EQ(std::string::npos, result.err.find("file not found"))
+         << "README.md line " << example.line << ", " << which << ":\n"
+         << result.err;
       const bool endsWith = got.size() >= expected.size() &&
                             std::equal(expected.begin(), expected.end(), got.end() - (long)expected.size());
       EXPECT_TRUE(endsWith) << "README.md line " << example.line << ", " << which
@@ -399,28 +465,83 @@ std::string exampleName(const ::testing::TestParamInfo<ReadmeExample>& info)
 INSTANTIATE_TEST_SUITE_P(Readme, ReadmeExampleTest, ::testing::ValuesIn(readmeExamples()), exampleName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ReadmeExampleTest);
 
+/// The example of a README section (its first), or a failure.
+const ReadmeExample* exampleNamed(const std::string& name)
+{
+   const std::vector<ReadmeExample>& examples = readme().examples;
+   auto found = std::find_if(examples.begin(), examples.end(),
+                             [&](const ReadmeExample& example) { return example.name == name; });
+   if (found == examples.end())
+   {
+      ADD_FAILURE() << "README.md has no example named " << name;
+      return nullptr;
+   }
+   return &*found;
+}
+
+/// The last frame an example's run dumps, 480 x 480; false (with a failure)
+/// when the run fails or dumps none.
+bool lastFrameOf(const ReadmeExample& example, Picture& last)
+{
+   ExampleGame saved;
+   if (!saved.save(example))
+      return false;
+   const std::string frames = saved.dir / "frames";
+   if (::mkdir(frames.c_str(), 0700) != 0)
+   {
+      ADD_FAILURE() << "cannot make " << frames;
+      return false;
+   }
+   const std::vector<ProgramTests::ProgramResult> results = saved.run(example, {"--dump-frames=" + frames});
+   if (results.size() != 1 || results[0].exitCode != 0)
+   {
+      ADD_FAILURE() << "the run fails: " << (results.empty() ? "" : results[0].out + results[0].err);
+      return false;
+   }
+   EXPECT_EQ(std::string::npos, results[0].err.find("file not found")) << results[0].err;
+   const std::vector<std::string> files = frameFiles(frames);
+   if (files.empty() || !readPNG(files.back(), last))
+   {
+      ADD_FAILURE() << "no frame was dumped";
+      return false;
+   }
+   EXPECT_EQ(480, last.width);
+   EXPECT_EQ(480, last.height);
+   return last.width == 480 && last.height == 480;
+}
+
+// The rhythm level's score text is drawn: near-white glyph pixels where the
+// text stands at the top, over the bare screen, and none in the bare corner.
+TEST(ReadmeTest, TheRhythmLevelShowsItsScore)
+{
+   const ReadmeExample* level = exampleNamed("ARhythmLevel");
+   ASSERT_NE(nullptr, level);
+   ASSERT_FALSE(level->setup.empty()) << "the section does not say how to make the level's folder";
+   Picture last;
+   ASSERT_TRUE(lastFrameOf(*level, last));
+   auto textPixels = [&](S32 left, S32 top, S32 right, S32 bottom) {
+      int count = 0;
+      for (S32 y = top; y < bottom; y++)
+         for (S32 x = left; x < right; x++)
+         {
+            const ColorI pixel = last.at(x, y);
+            count += pixel.red > 160 && pixel.green > 160 && pixel.blue > 160;
+         }
+      return count;
+   };
+   // The text "1000" at (240, 40), 28 pixels high.
+   EXPECT_GT(textPixels(180, 10, 320, 80), 40);
+   EXPECT_EQ(0, textPixels(20, 300, 140, 460));
+}
+
 // The dialog recipe's box is seen: its last frame shows the box's fill
 // inside it and the bare screen around it.
 TEST(ReadmeTest, TheDialogRecipeShowsItsBox)
 {
-   const std::vector<ReadmeExample>& examples = readme().examples;
-   auto dialog = std::find_if(examples.begin(), examples.end(),
-                              [](const ReadmeExample& example) { return example.name == "ADialog"; });
-   ASSERT_NE(examples.end(), dialog) << "README.md has no section \"A dialog\" with an example";
-   ExampleGame saved;
-   ASSERT_TRUE(saved.save(*dialog));
-   const std::string frames = saved.dir / "frames";
-   ASSERT_EQ(0, ::mkdir(frames.c_str(), 0700));
-   const std::vector<ProgramTests::ProgramResult> results = saved.run(*dialog, {"--dump-frames=" + frames});
-   ASSERT_EQ(1u, results.size());
-   ASSERT_EQ(0, results[0].exitCode) << results[0].out << results[0].err;
-
-   const std::vector<std::string> files = frameFiles(frames);
-   ASSERT_FALSE(files.empty());
+   const ReadmeExample* dialog = exampleNamed("ADialog");
+   ASSERT_NE(nullptr, dialog);
    Picture last;
-   ASSERT_TRUE(readPNG(files.back(), last)) << files.back();
-   ASSERT_EQ(480, last.width);
-   ASSERT_EQ(480, last.height);
+   ASSERT_TRUE(lastFrameOf(*dialog, last));
    // The box lies at (140, 190) to (340, 290), filled with 40 40 80.
    for (const auto& [x, y] : std::vector<std::pair<S32, S32>>{{240, 240}, {150, 200}, {330, 280}})
    {
