@@ -106,6 +106,12 @@ std::vector<std::string> runTogether(U32 count, const std::function<std::string(
       if (::pipe(out) != 0)
          break;
       const pid_t pid = ::fork();
+      if (pid < 0)
+      {
+         ::close(out[0]);
+         ::close(out[1]);
+         break;   // the count of reports tells
+      }
       if (pid == 0)
       {
          ::close(go[1]);
