@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "platform/platformSaveFileLocks.h"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace
@@ -74,6 +75,16 @@ bool AtomicFileWriter::openTarget(bool makePrivate, S32 directoryLock)
       return false;
    }
 
+   // The rename would replace a file whatever its mode: one this process
+   // may not write is refused, as opening it for writing would be.
+   if (!Platform::mayOverwrite(mDestination))
+   {
+      Con::errorf("Cannot save %s: the file is read-only", mTarget);
+      mTarget[0] = 0;
+      mDestination[0] = 0;
+      return false;
+   }
+
    // A hidden name beside the destination, so the rename stays on one file
    // system; made exclusively, so nothing already there is ever written.
    char directory[NameSize];
@@ -93,10 +104,16 @@ bool AtomicFileWriter::openTarget(bool makePrivate, S32 directoryLock)
    // keeps every other save out already.
    const S32 sharedLock =
       mDirectoryLock == Platform::NoFileLock ? Platform::lockDirectoryForNewFile(directory) : Platform::NoFileLock;
-   for (U32 slot = 0; slot < TemporarySlots; slot++)
+   // Whether the folder refused a file, rather than every name being taken.
+   bool refused = false;
+   for (U32 slot = 0; slot < TemporarySlots && !refused; slot++)
    {
       temporaryName(slot);
-      if (mFile.open(mTemporary, makePrivate ? FileStream::WriteNewPrivate : FileStream::WriteNew))
+      errno = 0;
+      const bool made = mFile.open(mTemporary, makePrivate ? FileStream::WriteNewPrivate : FileStream::WriteNew);
+      // The system's answer to the create, which nothing since has touched.
+      const int createError = errno;
+      if (made)
       {
          // Locked until it is renamed or removed: no later save takes it
          // for one a killed save left.
@@ -110,14 +127,21 @@ bool AtomicFileWriter::openTarget(bool makePrivate, S32 directoryLock)
          setStatus(Ok);
          return true;
       }
-      if (!Platform::isFile(mTemporary) && !Platform::isDirectory(mTemporary))
-         break;   // not a slot in use: the directory refuses new files
+      // The create's own answer decides, never a second look (the name may
+      // have gone since): a name that is taken, by another save's file or
+      // by anything else (a link, a pipe, a folder, another user's file),
+      // moves the save to the next slot and is left as it is; any other
+      // refusal is the folder's.
+      refused = createError != EEXIST;
    }
    Platform::unlockFile(sharedLock);
-   // A folder that is there and refuses the file is worth a word of its
-   // own (above all the folder a link leads to, which the caller's message
-   // does not name); a missing one the caller reports.
-   if (dStrcmp(mTarget, mDestination) != 0 || Platform::isDirectory(directory[0] ? directory : "."))
+   // Every name taken, or a folder that is there and refuses the file, is
+   // worth a word of its own (above all the folder a link leads to, which
+   // the caller's message does not name); a missing one the caller reports.
+   if (!refused)
+      Con::errorf("Cannot save %s: all %u temporary names beside it are taken in %s", mTarget,
+                  (U32)TemporarySlots, directory[0] ? directory : "./");
+   else if (dStrcmp(mTarget, mDestination) != 0 || Platform::isDirectory(directory[0] ? directory : "."))
       Con::errorf("Cannot save %s: no temporary file can be made in %s", mTarget, directory[0] ? directory : "./");
    mTemporary[0] = 0;
    mTarget[0] = 0;

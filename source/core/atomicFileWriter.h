@@ -13,7 +13,8 @@
 // A target that is a symbolic link keeps its link: the file the link leads
 // to is replaced, from a temporary file beside that one. A target with
 // other hard links gets a new file under its own name only; the other names
-// keep the old bytes.
+// keep the old bytes. A target this process may not write (a read-only
+// file of the user's) is refused, as opening it for writing would be.
 //
 // The temporary file is ".<target name>.<12 hex digits>.tmp", the target's
 // name cut to 237 bytes when it is longer (so the name stays within the
@@ -23,7 +24,10 @@
 // the room it needs, but never one that a running writer (in any process)
 // holds (see Platform::lockNewFile). The first save into a folder in a run
 // also removes what killed saves of any target left there under other
-// digits (earlier versions drew them from the clock).
+// digits (earlier versions drew them from the clock). A name that is taken
+// (by another save's file, or by anything else, which stays as it is)
+// moves the save to the next slot; only when every slot is taken is the
+// save refused.
 //
 //    AtomicFileWriter writer;
 //    if (!writer.open(fileName))

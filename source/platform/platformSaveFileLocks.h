@@ -41,9 +41,9 @@ S32 lockNewFile(const char* path);
 S32 lockDirectory(const char* directory);
 /// Releases a lock taken by any of these; NoFileLock does nothing.
 void unlockFile(S32 lock);
-/// Removes the regular files in directory whose names are prefix, then
-/// hexDigits hexadecimal digits, then suffix, and that no process holds
-/// locked; the number removed. Nothing is removed while a save is making a
+/// Removes the regular files of this user in directory whose names are
+/// prefix, then hexDigits hexadecimal digits, then suffix, and that no
+/// process holds locked; the number removed. Nothing is removed while a save is making a
 /// file there. heldLock is the directory's lock when the caller holds it
 /// (lockDirectory); otherwise the lock is taken for the removal, and when
 /// another process holds it nothing is removed.
@@ -54,9 +54,9 @@ U32 removeUnlockedFiles(const char* directory, const char* prefix, U32 hexDigits
 /// each name is looked up, the directory is not read.
 U32 removeUnlockedSlots(const char* directory, const char* prefix, U32 hexDigits, const char* suffix,
                         U32 slotCount, S32 heldLock = NoFileLock);
-/// Once per directory in a run: removes the regular files of every name
-/// ".<name>.<hexDigits lower-case hexadecimal digits><suffix>" (a save's
-/// temporary file of <name>) that no process holds. The directory is read
+/// Once per directory in a run: removes the regular files of this user of
+/// every name ".<name>.<hexDigits lower-case hexadecimal digits><suffix>"
+/// (a save's temporary file of <name>) that no process holds. The directory is read
 /// on the first call for it only; later calls return 0 at once. A call that
 /// finds another process making a file there removes nothing and leaves the
 /// reading to a later call.
@@ -69,6 +69,10 @@ void syncDirectory(const char* directory);
 /// yet), so the links stay. False (with an error naming path) for a loop
 /// or a name too long for size bytes.
 bool resolveSaveDestination(const char* path, char* destination, U32 size);
+/// False when a file is at path that this process may not write (its mode
+/// or owner refuses it: a save over it is refused); true when there is
+/// none, or the process may write it (root may write any).
+bool mayOverwrite(const char* path);
 /// Gives the new file made for a save (its lock from lockNewFile, or its
 /// path when it holds none) the permissions of the file at replaced and,
 /// where the process may, its owner and group. Nothing happens when replaced

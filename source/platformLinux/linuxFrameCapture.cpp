@@ -118,10 +118,13 @@ void framePresented(iPhoneOGLVideo& view)
    readFrame(view);
    if (sgShotPath)
    {
+      // A shot may replace an earlier one: written whole or not at all.
       if (sgShotFormat == ShotPNG)
-         FrameWriter::writePNG(sgShotPath, sgRgb.address(), view.backingWidth, view.backingHeight);
+         FrameWriter::writePNG(sgShotPath, sgRgb.address(), view.backingWidth, view.backingHeight,
+                               FrameWriter::Writing::Whole);
       else
-         FrameWriter::writeJPEG(sgShotPath, sgRgb.address(), view.backingWidth, view.backingHeight, 90);
+         FrameWriter::writeJPEG(sgShotPath, sgRgb.address(), view.backingWidth, view.backingHeight, 90,
+                                FrameWriter::Writing::Whole);
       clearShot();
    }
    if (dump)

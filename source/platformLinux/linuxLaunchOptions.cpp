@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include "platform/platform.h"
+#include "platform/platformFileIO.h"
 #include "platformLinux/linuxAudioOutput.h"
 
 namespace plat
@@ -302,6 +303,9 @@ bool LaunchOptions::makePathsAbsolute(const char* startDirectory, char* error, U
          dSprintf(error, errorSize, "the user data directory \"%s\" is too long", userDataDirectory);
          return false;
       }
+      // One spelling of the folder ("x/../ud", "./ud" and "ud//" are "ud"),
+      // the one every path made under it is compared with.
+      Platform::resolveDots(userDataBuffer);
       userDataDirectory = userDataBuffer;
    }
    if (dumpFramesDirectory[0] && dumpFramesDirectory[0] != '/')

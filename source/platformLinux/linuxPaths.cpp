@@ -351,6 +351,10 @@ StringTableEntry getUserDataDirectory()
 void setUserDataDirectory(const char* path)
 {
    copyDirectory(gUserDataOverride, sizeof(gUserDataOverride), path ? path : "");
+   // Paths made under the folder have their dots and doubled slashes
+   // resolved: so has the folder, or a file saved there would not be found
+   // under the name it was saved as.
+   resolveDots(gUserDataOverride);
 }
 
 StringTableEntry getTemporaryDirectory()

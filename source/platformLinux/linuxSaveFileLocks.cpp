@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "platformLinux/linuxLeftoverFiles.h"
 
+#include <cerrno>
 #include <string>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -58,16 +59,17 @@ template <class Remove> U32 underRemovalLock(const char* directory, S32 heldLock
    return removed;
 }
 
-/// Removes name in the directory when it is a regular file no process
-/// holds; true when it was removed.
+/// Removes name in the directory when it is a regular file of this user
+/// that no process holds; true when it was removed.
 bool removeIfUnlocked(int dirFd, const char* name)
 {
    const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
    if (fd < 0)
       return false;
    struct stat held;
-   // Held by a running save (or the file system keeps no locks): it stays.
-   const bool removed = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+   // Held by a running save (or the file system keeps no locks), or another
+   // user's: it stays.
+   const bool removed = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() &&
                         plat::lockWholeFile(fd, LOCK_EX | LOCK_NB) && plat::removeIfStillAt(dirFd, name, held);
    ::close(fd);
    return removed;
@@ -199,6 +201,15 @@ bool resolveSaveDestination(const char* path, char* destination, U32 size)
    }
    Con::errorf("Cannot save %s: its symbolic links go round in a loop or name too long a path", path);
    return false;
+}
+
+bool mayOverwrite(const char* path)
+{
+   struct stat st;
+   if (!path || ::stat(path, &st) != 0)
+      return true;
+   // Asked for the effective user, as an open for writing would be.
+   return ::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) == 0 || errno != EACCES;
 }
 
 void takeAttributesOf(const char* replaced, S32 newFileLock, const char* newFile)

@@ -4,9 +4,12 @@
 #include "platformLinux/glTestFixture.h"
 
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <jpeglib.h>
+#include <sys/resource.h>
 #include "core/resManager.h"
 #include "platformLinux/linuxFrameCapture.h"
 #include "platformLinux/pictureFile.h"
@@ -147,6 +150,59 @@ TEST_F(FrameCaptureTest, RefusedShotsWriteNothing)
    EXPECT_FALSE(plat::FrameCapture::isShotPending());
    present();
    EXPECT_FALSE(exists(bmp));
+}
+
+TEST_F(FrameCaptureTest, AShotThatCannotBeWrittenKeepsTheEarlierOne)
+{
+   // A file-size limit far below the picture stops the write part way, as a
+   // full disk would: the earlier shot at the name stays, the failure is
+   // told, and nothing is left beside it. A shot written whole replaces it.
+   const struct
+   {
+      const char* name;
+      const char* format;
+   } shots[] = {{"shot.png", "PNG"}, {"shot.jpg", "JPEG"}};
+   for (const auto& s : shots)
+   {
+      SCOPED_TRACE(s.format);
+      clear(ColorI(255, 0, 0));
+      const std::string path = shot(s.name, s.format);
+      present();
+      const std::string earlier = FileTests::TestTempDir::readFile(path);
+      ASSERT_GT(earlier.size(), 200u);
+
+      clear(ColorI(0, 255, 0));
+      shot(s.name, s.format);
+      struct rlimit limit;
+      ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &limit));
+      const struct rlimit unlimited = limit;
+      limit.rlim_cur = 100;
+      // Past the limit a write fails (instead of the signal ending the process).
+      void (*wasHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+      ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &limit));
+      present();
+      ::setrlimit(RLIMIT_FSIZE, &unlimited);
+      std::signal(SIGXFSZ, wasHandler);
+      EXPECT_FALSE(plat::FrameCapture::isShotPending());
+      EXPECT_TRUE(printed("error: frame writer: cannot finish \"" + path + "\""));
+      EXPECT_EQ(earlier, FileTests::TestTempDir::readFile(path));
+      std::vector<std::string> beside;
+      if (DIR* d = ::opendir(mRoot.c_str()))
+      {
+         while (const dirent* e = ::readdir(d))
+            if (std::string(e->d_name).find(s.name) != std::string::npos)
+               beside.push_back(e->d_name);
+         ::closedir(d);
+      }
+      EXPECT_EQ(std::vector<std::string>{s.name}, beside);
+
+      clear(ColorI(0, 0, 255));
+      shot(s.name, s.format);
+      present();
+      Picture picture;
+      ASSERT_TRUE(std::string(s.format) == "PNG" ? readPNG(path, picture) : readJPEG(path, picture));
+      EXPECT_TRUE(near(picture.at(240, 160), ColorI(0, 0, 255), 8));
+   }
 }
 
 TEST_F(FrameCaptureTest, AShotNoFrameFollowedIsReportedAtShutdown)

@@ -213,6 +213,11 @@ TEST(LaunchOptions, RelativeFoldersAreMadeAbsoluteFromTheStartDirectory)
       {{"--userdata", "./a/b", "--dump-frames=../fr"}, "/home/me/", "/home/me/a/b", "/home/me/../fr"},
       {{"--userdata=/abs", "--dump-frames=/f"}, "/home/me", "/abs", "/f"},
       {{"--userdata=ud"}, "/", "/ud", ""},
+      // One spelling of the user data folder, whichever it was given in.
+      {{"--userdata=x/../ud"}, "/home/me", "/home/me/ud", ""},
+      {{"--userdata=./ud/"}, "/home/me", "/home/me/ud", ""},
+      {{"--userdata=/abs//ud/./"}, "/home/me", "/abs/ud", ""},
+      {{"--userdata=../../../ud"}, "/home/me", "/ud", ""},
       {{}, "/home/me", nullptr, ""},
    };
    for (const Case& c : cases)

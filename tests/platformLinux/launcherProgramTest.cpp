@@ -432,6 +432,42 @@ TEST_F(LauncherProgram, RelativeUserDataAndFrameFoldersAreTakenFromWhereTheProgr
    EXPECT_EQ("", refused.out);
 }
 
+TEST_F(LauncherProgram, EverySpellingOfTheUserDataFolderFindsWhatWasSavedThere)
+{
+   // The README's pattern: a best score saved in one run is found in the
+   // next through isFile, FileObject.openForRead and exec alike, whichever
+   // way the folder is spelled.
+   ::mkdir((dir / "x").c_str(), 0700);
+   dir.writeFile("g/main.cs", R"cs(function onExit() {}
+%f = new FileObject();
+%opened = %f.openForRead("score.cs");
+%f.close();
+%f.delete();
+%isFile = isFile("score.cs");
+$Score::best = "none";
+exec("score.cs");
+echo("found|" @ %isFile @ "|" @ %opened @ "|" @ $Score::best);
+$Score::best = $Game::argv[2];
+export("$Score::*", "score.cs");
+quit();
+)cs");
+   auto found = [&](const std::string& spelling, const std::string& best) {
+      ProgramResult result = run(dir.path(), {"g", best, "--userdata=" + spelling, "--headless"});
+      EXPECT_EQ(0, result.exitCode) << result.out;
+      const size_t at = result.out.find("found|");
+      return at == std::string::npos ? std::string("(no line)")
+                                     : result.out.substr(at + 6, result.out.find('\n', at) - at - 6);
+   };
+   EXPECT_EQ("0|0|none", found("ud", "100"));
+   EXPECT_EQ("1|1|100", found("x/../ud", "200"));
+   EXPECT_EQ("1|1|200", found("./ud", "300"));
+   EXPECT_EQ("1|1|300", found(std::string(dir.path()) + "//ud", "400"));
+   EXPECT_EQ("1|1|400", found("ud/./", "500"));
+   EXPECT_EQ("1|1|500", found("ud", "600"));
+   struct stat st;
+   EXPECT_NE(0, ::stat((dir / "x/ud").c_str(), &st)) << "nothing is saved under another folder";
+}
+
 // "korvane g --userdata --headless": the value was forgotten, and the next
 // option is not taken for it. The launcher stops as for a value missing at
 // the end of the line; a value glued on with "=" may start with "--".
