@@ -213,6 +213,9 @@ std::string describe(k2dSceneObject* object)
 }
 
 const char* const kBadValues[] = {"nan", "inf", "-inf"};
+/// The polygon setters' own warning: a point holding not-a-number is out of
+/// the -1..+1 range like any other.
+const char* const kPolygonRange = "PolyCustom() - Invalid Polygon Coordinate range; Must be -1 to +1!";
 
 /// One script call that must refuse a value that is not finite: "%v" is the
 /// value, "%b" an object with a link point, "%c" a child mounted on that
@@ -244,11 +247,11 @@ TEST_F(K2DPhysicsBadValuesTest, PoseMountAndPolygonSettersRefuseNonFiniteValuesA
       {"%c.MountOffset = \"%v 0\";", "setMountOffset"},
       {"%b.addLinkPoint(%v, 0);", "addLinkPoint"},
       {"%b.setLinkPoint(1, 0, %v);", "setLinkPoint"},
-      {"%b.setCollisionPolyCustom(4, \"-1 -1 1 -1 %v 1 -1 1\");", "setCollisionPolyCustom"},
-      {"%b.setCollisionPolyCustom(4, \"-1 -1 1 -1 1 %v -1 1\");", "setCollisionPolyCustom"},
-      {"%b.CollisionPolyList = \"-1 -1 1 -1 %v 1 -1 1\";", "setCollisionPolyCustom"},
-      {"%s.setPolyCustom(4, \"-1 -1 1 -1 %v 1 -1 1\");", "setPolyCustom"},
-      {"%s.PolyList = \"-1 -1 1 -1 1 %v -1 1\";", "setPolyCustom"},
+      {"%b.setCollisionPolyCustom(4, \"-1 -1 1 -1 %v 1 -1 1\");", kPolygonRange},
+      {"%b.setCollisionPolyCustom(3, \"-1 -1 1 -1 0 %v\");", kPolygonRange},
+      {"%b.CollisionPolyList = \"-1 -1 1 -1 %v 1 -1 1\";", kPolygonRange},
+      {"%s.setPolyCustom(4, \"-1 -1 1 -1 %v 1 -1 1\");", kPolygonRange},
+      {"%s.PolyList = \"-1 -1 1 -1 1 %v -1 1\";", kPolygonRange},
    };
 
    for (const Refusal& refusal : refusals)
@@ -259,11 +262,14 @@ TEST_F(K2DPhysicsBadValuesTest, PoseMountAndPolygonSettersRefuseNonFiniteValuesA
          bad->setRotation(30.0f);
          bad->setAutoRotation(5.0f);
          bad->addLinkPoint(k2dVector(0.5f, 0.5f));
+         // A triangle: a refused polygon cannot pass for the default square.
+         const k2dVector triangle[] = {k2dVector(-1.0f, -1.0f), k2dVector(1.0f, -1.0f), k2dVector(0.0f, 1.0f)};
+         bad->setCollisionPolyCustom(3, triangle);
          k2dSceneObject* child = addBox(k2dVector(40.0f, 20.0f), k2dVector(4.0f, 4.0f));
          ASSERT_EQ(child->mount(bad, 1u, 0.0f, true, true, false, false), 1) << label;
          k2dSceneObject* free = addBox(k2dVector(-30.0f, 0.0f), k2dVector(4.0f, 4.0f));
          k2dShapeVector* shape = addBox<k2dShapeVector>(k2dVector(0.0f, -40.0f), k2dVector(10.0f, 10.0f));
-         shape->setPolyPrimitive(4);
+         shape->setPolyPrimitive(3);
          k2dSceneObject* const objects[] = {bad, child, free, shape};
          for (k2dSceneObject* object : objects)
             object->updateSpatialConfig(true);
@@ -308,7 +314,7 @@ TEST_F(K2DPhysicsBadValuesTest, DeclarationsRefuseNonFiniteFieldsAndKeepTheRest)
       {"AutoRotation = \"%v\";", "setAutoRotation"},
       {"MountOffset = \"0 %v\";", "setMountOffset"},
       {"LinkPoints = \"0.5 0.5 %v 0\";", "addLinkPoint"},
-      {"CollisionPolyList = \"-1 -1 1 -1 %v 1 -1 1\";", "setCollisionPolyCustom"},
+      {"CollisionPolyList = \"-1 -1 1 -1 %v 1 -1 1\";", kPolygonRange},
       {"Mass = \"%v\";", "setMass"},
       {"Inertia = \"%v\";", "setInertialMoment"},
       {"ForceScale = \"%v\";", "setForceScale"},
