@@ -577,8 +577,6 @@ void k2dSceneObject::setCollisionPolyPrimitive(U32 edges)
 
 void k2dSceneObject::setCollisionPolyCustom(U32 count, const k2dVector* points)
 {
-   // Written so that not-a-number, which no comparison holds for, is out
-   // of range too.
    for (U32 i = 0; i < count; ++i)
       if (!(points[i].x >= -1.0f && points[i].x <= 1.0f && points[i].y >= -1.0f && points[i].y <= 1.0f))
       {
