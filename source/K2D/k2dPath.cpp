@@ -409,6 +409,9 @@ void k2dPath::updateSize()
 
 void k2dPath::setSize(const k2dVector& size)
 {
+   // Checked before the nodes are scaled by it.
+   if (!checkFinite("k2dSceneObject::setSize()", "size", size))
+      return;
    const k2dVector old = mPhysics.getSize();
    const k2dVector raised(getMax(size.x, 4.0f), getMax(size.y, 4.0f));
    Parent::setSize(raised);
@@ -423,6 +426,9 @@ void k2dPath::setSize(const k2dVector& size)
 
 void k2dPath::setPosition(const k2dVector& position)
 {
+   // Checked before the nodes are moved by it.
+   if (!checkFinite("k2dSceneObject::setPosition()", "position", position))
+      return;
    const k2dVector offset = position - mPhysics.getPosition();
    Parent::setPosition(position);
    for (PathNode& node : mNodes)

@@ -267,11 +267,15 @@ public:
    //------------------------------------------------------------ pose
    k2dPhysics& getParentPhysics() { return mPhysics; }
    const k2dPhysics& getParentPhysics() const { return mPhysics; }
+   /// The pose setters refuse a value that is not a finite number (a
+   /// warning, the object left as it was); an override checks before it
+   /// changes anything of its own.
    virtual void setPosition(const k2dVector& position);
    virtual void setRotation(F32 rotation);
    virtual void setSize(const k2dVector& size);
    virtual void setFlip(bool flipX, bool flipY);
-   /// The box spanned by two corners, unrotated.
+   /// The box spanned by two corners, unrotated; nothing changes unless both
+   /// corners are finite.
    virtual void setArea(const k2dVector& cornerA, const k2dVector& cornerB);
    virtual void setFlipX(bool flag) { setFlip(flag, mFlipY); }
    virtual void setFlipY(bool flag) { setFlip(mFlipX, flag); }
@@ -288,7 +292,14 @@ public:
    const k2dVector* getWorldClipCorners() const { return mWorldClipCorners; }
 
    //------------------------------------------------------------ checked physical setters
-   void setAutoRotation(F32 velocity) { mPhysics.setAutoRotation(velocity); }
+   /// The one check of every setter that takes a number from outside: true
+   /// when the value is a finite number; otherwise the warning
+   /// "<setter> - Invalid <what>! (<value>)" and false, and the setter keeps
+   /// the object as it was (not-a-number or an infinity would spread to
+   /// every body the object touches).
+   static bool checkFinite(const char* setter, const char* what, F32 value);
+   static bool checkFinite(const char* setter, const char* what, const k2dVector& value);
+   void setAutoRotation(F32 velocity);
    void setDensity(F32 density);
    void setDynamicFriction(F32 friction);
    void setRestitution(F32 restitution);
@@ -355,7 +366,10 @@ public:
    bool getCanSolveAsDestination() const;
 
    //------------------------------------------------------------ link points
+   /// The new (or reused) link point's id; 0, which no link point has, when
+   /// the offset is not finite and refused.
    U32 addLinkPoint(const k2dVector& offset);
+   /// False for an unknown id or an offset that is not finite.
    bool setLinkPoint(U32 mountID, const k2dVector& offset);
    void removeLinkPoint(U32 mountID);
    void removeAllLinkPoints();

@@ -97,6 +97,9 @@ void k2dSceneObject::setBlendColourString(const char* text)
 }
 
 //------------------------------------------------------------------ field setters
+//
+// A field takes its value through the object's own setter, so a declaration
+// refuses what the setter refuses (a number that is not finite among them).
 
 namespace
 {
@@ -325,7 +328,7 @@ bool setConstantForceGraviticField(void* object, const char* data)
 
 bool setForceScaleField(void* object, const char* data)
 {
-   so(object)->getParentPhysics().setForceScale(ScriptNumbers::textToFloat(data));
+   so(object)->setForceScale(ScriptNumbers::textToFloat(data));
    return false;
 }
 
@@ -349,13 +352,13 @@ bool setAutoMassInertiaField(void* object, const char* data)
 
 bool setMassField(void* object, const char* data)
 {
-   so(object)->getParentPhysics().setMass(ScriptNumbers::textToFloat(data));
+   so(object)->setMass(ScriptNumbers::textToFloat(data));
    return false;
 }
 
 bool setInertiaField(void* object, const char* data)
 {
-   so(object)->getParentPhysics().setInertialMoment(ScriptNumbers::textToFloat(data));
+   so(object)->setInertialMoment(ScriptNumbers::textToFloat(data));
    return false;
 }
 
@@ -385,13 +388,13 @@ bool setDampingField(void* object, const char* data)
 
 bool setLinearVelocityField(void* object, const char* data)
 {
-   so(object)->getParentPhysics().setGrossLinearVelocity(readPoint(data));
+   so(object)->setLinearVelocity(readPoint(data));
    return false;
 }
 
 bool setAngularVelocityField(void* object, const char* data)
 {
-   so(object)->getParentPhysics().setGrossAngularVelocity(ScriptNumbers::textToFloat(data));
+   so(object)->setAngularVelocity(ScriptNumbers::textToFloat(data));
    return false;
 }
 
@@ -424,6 +427,10 @@ bool setLinkPointsField(void* object, const char* data)
    Vector<Point2F> points;
    const char* argv[1] = {data};
    Con::setData(TypePoint2FVector, &points, 0, 1, argv);
+   // A list holding a point that is not finite is refused whole.
+   for (const Point2F& point : points)
+      if (!SO::checkFinite("k2dSceneObject::addLinkPoint()", "offset", k2dVector(point.x, point.y)))
+         return false;
    so(object)->removeAllLinkPoints();
    for (const Point2F& point : points)
       so(object)->addLinkPoint(k2dVector(point.x, point.y));

@@ -265,7 +265,8 @@ ConsoleMethod(k2dSceneObject, addLinkPoint, S32, 2, 4,
          return -1;
       }
    }
-   return (S32)object->addLinkPoint(offset);
+   const U32 id = object->addLinkPoint(offset);
+   return id == 0 ? -1 : (S32)id;
 }
 
 ConsoleMethod(k2dSceneObject, setLinkPoint, void, 4, 5,

@@ -27,6 +27,8 @@ StringTableEntry mountToIdField()
 
 U32 k2dSceneObject::addLinkPoint(const k2dVector& offset)
 {
+   if (!checkFinite("k2dSceneObject::addLinkPoint()", "offset", offset))
+      return 0;
    for (tMountNode& node : mMountNodes)
       if (node.mLocalMountPosition.isEqual(offset))
       {
@@ -51,7 +53,7 @@ U32 k2dSceneObject::addLinkPoint(const k2dVector& offset)
 bool k2dSceneObject::setLinkPoint(U32 mountID, const k2dVector& offset)
 {
    tMountNode* node = getMountNode(mountID);
-   if (!node)
+   if (!node || !checkFinite("k2dSceneObject::setLinkPoint()", "offset", offset))
       return false;
    node->mLocalMountPosition = offset;
    const k2dVector& half = mPhysics.getHalfSize();
@@ -223,6 +225,8 @@ S32 k2dSceneObject::mount(k2dSceneObject* parent, const k2dVector& offset, F32 f
       Con::warnf("k2dSceneObject::mount() - invalid object pointer provided!");
       return -1;
    }
+   if (!checkFinite("k2dSceneObject::mount()", "offset", offset))
+      return -1;
    const U32 count = parent->getLinkPointCount();
    const U32 mountID = parent->addLinkPoint(offset);
    const S32 result = mount(parent, mountID, force, trackRotation, sendToMount, owned, inheritAttributes);
@@ -309,6 +313,8 @@ void k2dSceneObject::updateMount(F32 elapsedTime)
 
 void k2dSceneObject::setMountOffset(const k2dVector& offset)
 {
+   if (!checkFinite("k2dSceneObject::setMountOffset()", "offset", offset))
+      return;
    if (mMountedTo)
       mMountedTo->setLinkPoint(mMountToID, offset);
    mMountOffset = offset;

@@ -12,12 +12,16 @@
 
 void k2dSceneObject::setPosition(const k2dVector& position)
 {
+   if (!checkFinite("k2dSceneObject::setPosition()", "position", position))
+      return;
    mPhysics.setPosition(position);
    mPhysics.resetTickPosition();
 }
 
 void k2dSceneObject::setRotation(F32 rotation)
 {
+   if (!checkFinite("k2dSceneObject::setRotation()", "rotation", rotation))
+      return;
    mPhysics.setRotation(rotation);
    mPhysics.resetTickRotation();
    mMountMatrix.orientate(mPhysics.getRotation() + mMountRotation);
@@ -25,6 +29,8 @@ void k2dSceneObject::setRotation(F32 rotation)
 
 void k2dSceneObject::setSize(const k2dVector& size)
 {
+   if (!checkFinite("k2dSceneObject::setSize()", "size", size))
+      return;
    mPhysics.setSize(size);
 }
 
@@ -41,6 +47,9 @@ void k2dSceneObject::setFlip(bool flipX, bool flipY)
 
 void k2dSceneObject::setArea(const k2dVector& cornerA, const k2dVector& cornerB)
 {
+   if (!checkFinite("k2dSceneObject::setArea()", "corner", cornerA) ||
+       !checkFinite("k2dSceneObject::setArea()", "corner", cornerB))
+      return;
    const k2dVector low(getMin(cornerA.x, cornerB.x), getMin(cornerA.y, cornerB.y));
    const k2dVector high(getMax(cornerA.x, cornerB.x), getMax(cornerA.y, cornerB.y));
    setRotation(0.0f);
@@ -141,13 +150,28 @@ void k2dSceneObject::updateWorldClip(const k2dVector& position, const k2dMatrix&
 // is refused with the setter's warning and the old value kept: one bad body
 // would otherwise spread it to every body it touches.
 
-namespace
+bool k2dSceneObject::checkFinite(const char* setter, const char* what, F32 value)
 {
-inline bool isFinite(const k2dVector& v)
-{
-   return std::isfinite(v.x) && std::isfinite(v.y);
+   if (std::isfinite(value))
+      return true;
+   Con::warnf("%s - Invalid %s! (%f)", setter, what, value);
+   return false;
 }
-} // namespace
+
+bool k2dSceneObject::checkFinite(const char* setter, const char* what, const k2dVector& value)
+{
+   if (std::isfinite(value.x) && std::isfinite(value.y))
+      return true;
+   Con::warnf("%s - Invalid %s! (%f, %f)", setter, what, value.x, value.y);
+   return false;
+}
+
+void k2dSceneObject::setAutoRotation(F32 velocity)
+{
+   if (!checkFinite("k2dSceneObject::setAutoRotation()", "velocity", velocity))
+      return;
+   mPhysics.setAutoRotation(velocity);
+}
 
 void k2dSceneObject::setDensity(F32 density)
 {
@@ -191,111 +215,78 @@ void k2dSceneObject::setDamping(F32 damping)
 
 void k2dSceneObject::setMinLinearVelocity(F32 velocity)
 {
-   if (!std::isfinite(velocity))
-   {
-      Con::warnf("k2dSceneObject::setMinLinearVelocity() - Invalid velocity! (%f)", velocity);
+   if (!checkFinite("k2dSceneObject::setMinLinearVelocity()", "velocity", velocity))
       return;
-   }
    mPhysics.setMinLinearVelocity(velocity);
 }
 
 void k2dSceneObject::setMaxLinearVelocity(F32 velocity)
 {
-   if (!std::isfinite(velocity))
-   {
-      Con::warnf("k2dSceneObject::setMaxLinearVelocity() - Invalid velocity! (%f)", velocity);
+   if (!checkFinite("k2dSceneObject::setMaxLinearVelocity()", "velocity", velocity))
       return;
-   }
    mPhysics.setMaxLinearVelocity(velocity);
 }
 
 void k2dSceneObject::setMinAngularVelocity(F32 velocity)
 {
-   if (!std::isfinite(velocity))
-   {
-      Con::warnf("k2dSceneObject::setMinAngularVelocity() - Invalid velocity! (%f)", velocity);
+   if (!checkFinite("k2dSceneObject::setMinAngularVelocity()", "velocity", velocity))
       return;
-   }
    mPhysics.setMinAngularVelocity(velocity);
 }
 
 void k2dSceneObject::setMaxAngularVelocity(F32 velocity)
 {
-   if (!std::isfinite(velocity))
-   {
-      Con::warnf("k2dSceneObject::setMaxAngularVelocity() - Invalid velocity! (%f)", velocity);
+   if (!checkFinite("k2dSceneObject::setMaxAngularVelocity()", "velocity", velocity))
       return;
-   }
    mPhysics.setMaxAngularVelocity(velocity);
 }
 
 void k2dSceneObject::setImpulseForce(const k2dVector& force, bool gravitic)
 {
-   if (!isFinite(force))
-   {
-      Con::warnf("k2dSceneObject::setImpulseForce() - Invalid force! (%f, %f)", force.x, force.y);
+   if (!checkFinite("k2dSceneObject::setImpulseForce()", "force", force))
       return;
-   }
    mPhysics.addGrossLinearForce(gravitic ? force * mPhysics.getMass() : force);
 }
 
 void k2dSceneObject::setConstantForce(const k2dVector& force, bool gravitic)
 {
-   if (!isFinite(force))
-   {
-      Con::warnf("k2dSceneObject::setConstantForce() - Invalid force! (%f, %f)", force.x, force.y);
+   if (!checkFinite("k2dSceneObject::setConstantForce()", "force", force))
       return;
-   }
    mPhysics.setConstantForce(force, gravitic);
 }
 
 void k2dSceneObject::setMass(F32 mass)
 {
-   if (!std::isfinite(mass))
-   {
-      Con::warnf("k2dSceneObject::setMass() - Invalid mass! (%f)", mass);
+   if (!checkFinite("k2dSceneObject::setMass()", "mass", mass))
       return;
-   }
    mPhysics.setMass(mass);
 }
 
 void k2dSceneObject::setInertialMoment(F32 inertia)
 {
-   if (!std::isfinite(inertia))
-   {
-      Con::warnf("k2dSceneObject::setInertialMoment() - Invalid inertial moment! (%f)", inertia);
+   if (!checkFinite("k2dSceneObject::setInertialMoment()", "inertial moment", inertia))
       return;
-   }
    mPhysics.setInertialMoment(inertia);
 }
 
 void k2dSceneObject::setForceScale(F32 scale)
 {
-   if (!std::isfinite(scale))
-   {
-      Con::warnf("k2dSceneObject::setForceScale() - Invalid force scale! (%f)", scale);
+   if (!checkFinite("k2dSceneObject::setForceScale()", "force scale", scale))
       return;
-   }
    mPhysics.setForceScale(scale);
 }
 
 void k2dSceneObject::setLinearVelocity(const k2dVector& velocity)
 {
-   if (!isFinite(velocity))
-   {
-      Con::warnf("k2dSceneObject::setLinearVelocity() - Invalid velocity! (%f, %f)", velocity.x, velocity.y);
+   if (!checkFinite("k2dSceneObject::setLinearVelocity()", "velocity", velocity))
       return;
-   }
    mPhysics.setGrossLinearVelocity(velocity);
 }
 
 void k2dSceneObject::setAngularVelocity(F32 velocity)
 {
-   if (!std::isfinite(velocity))
-   {
-      Con::warnf("k2dSceneObject::setAngularVelocity() - Invalid velocity! (%f)", velocity);
+   if (!checkFinite("k2dSceneObject::setAngularVelocity()", "velocity", velocity))
       return;
-   }
    mPhysics.setGrossAngularVelocity(velocity);
 }
 

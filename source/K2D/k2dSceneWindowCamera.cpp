@@ -313,7 +313,7 @@ void k2dSceneWindow::setViewLimitOn(const k2dVector& min, const k2dVector& max)
 
 void k2dSceneWindow::mount(k2dSceneObject* object, const k2dVector& offset, F32 force, bool sendToMount)
 {
-   if (!object)
+   if (!object || !k2dSceneObject::checkFinite("k2dSceneWindow::mount()", "offset", offset))
       return;
    if (mCameraMounted)
       dismount();

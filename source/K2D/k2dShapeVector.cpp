@@ -180,7 +180,8 @@ void k2dShapeVector::setPolyCustom(U32 count, const char* points)
    for (U32 i = 0; i < count; ++i)
    {
       const k2dVector p = getStringElementVector(points, i * 2);
-      if (p.x < -1.0f || p.x > 1.0f || p.y < -1.0f || p.y > 1.0f)
+      // Not-a-number, which no comparison holds for, is out of range too.
+      if (!(p.x >= -1.0f && p.x <= 1.0f && p.y >= -1.0f && p.y <= 1.0f))
       {
          Con::warnf("k2dShapeVector::setPolyCustom() - Invalid Polygon Coordinate range; Must be -1 to +1! "
                     "'(%f,%f)'",

@@ -578,7 +578,7 @@ void k2dSceneObject::setCollisionPolyPrimitive(U32 edges)
 void k2dSceneObject::setCollisionPolyCustom(U32 count, const k2dVector* points)
 {
    for (U32 i = 0; i < count; ++i)
-      if (points[i].x < -1.0f || points[i].x > 1.0f || points[i].y < -1.0f || points[i].y > 1.0f)
+      if (!(points[i].x >= -1.0f && points[i].x <= 1.0f && points[i].y >= -1.0f && points[i].y <= 1.0f))
       {
          Con::warnf("k2dSceneObject::setCollisionPolyCustom() - Invalid Polygon Coordinate range; Must be -1 to +1! "
                     "'(%f,%f)'",
