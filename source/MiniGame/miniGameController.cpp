@@ -55,6 +55,15 @@ void MiniGameController::processTick()
       onUpdate();
 }
 
+void MiniGameController::advanceTime(F32 timeDelta)
+{
+   // A pass that runs no simulated time (the time scale at 0) leaves the
+   // level as it is, as it leaves the ticks; a level without music has no
+   // time to follow (its ticks still say so).
+   if (mRunning && timeDelta > 0.0f && mTimeline.hasClock())
+      onUpdate();
+}
+
 void MiniGameController::endWalk()
 {
    if (--mWalkDepth == 0 && mWalkDoneHook)
@@ -72,6 +81,22 @@ void MiniGameController::updateListeners(U32 time, U32 generation)
    }
 }
 
+void MiniGameController::startDueEvents(U32 time, U32 generation)
+{
+   // Due keys: their events start in order and join the active list.
+   Vector<GameEvent*> due;
+   if (generation == mGeneration)
+      mTimeline.getEventsAtTime(time, due, -1, true);
+   for (GameEvent* event : due)
+   {
+      if (generation != mGeneration)
+         break;
+      event->Exec(time);
+      if (generation == mGeneration)
+         mActiveEvents.push_back(event);
+   }
+}
+
 void MiniGameController::onUpdate()
 {
    const U32 time = mTimeline.getCurrentTime();
@@ -83,18 +108,7 @@ void MiniGameController::onUpdate()
    if (MiniGameData* data = mMiniGameData)
       data->setTrackTime(time);
 
-   // Due keys: their events start in order and join the active list.
-   Vector<GameEvent*> due;
-   if (generation == mGeneration)
-      mTimeline.getCurrentEvents(due, -1);
-   for (GameEvent* event : due)
-   {
-      if (generation != mGeneration)
-         break;
-      event->Exec(time);
-      if (generation == mGeneration)
-         mActiveEvents.push_back(event);
-   }
+   startDueEvents(time, generation);
 
    // The active list is rebuilt from a copy: scripts run under the updates.
    if (generation == mGeneration)
@@ -394,6 +408,12 @@ void MiniGameController::OnMouseDown(const GuiEvent& event)
    const U32 generation = mGeneration;
    const U32 time = mTimeline.getCurrentTime();
    mLastTapTime = time;
+   // The press is judged at the track time of now: the windows whose keys
+   // have come due since the last update (a pass ago) open first, so a press
+   // just inside a window's early edge finds its window. The rest of the
+   // update is the pass's own.
+   if (mRunning)
+      startDueEvents(time, generation);
    for (SimObjectId id : picked)
    {
       if (generation != mGeneration)

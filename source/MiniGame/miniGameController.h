@@ -52,9 +52,16 @@ public:
    void onRemove() override;
 
    //------------------------------------------------------------ ticking
+   /// Every tick while running: onUpdate.
    void processTick() override;
    void interpolateTick(F32) override {}
-   void advanceTime(F32) override {}
+   /// Every pass that moves the simulation on, while running: onUpdate, so
+   /// a pass without a tick (ticks are 32 ms, passes 20 ms) still reads the
+   /// track and the level's track time is the pass's.
+   void advanceTime(F32 timeDelta) override;
+   /// Reads the track's position and, when it moved, starts the keys that
+   /// came due, updates the active events and the listeners and ends the
+   /// level when it is over.
    void onUpdate();
 
    //------------------------------------------------------------ life of a run
@@ -114,6 +121,9 @@ public:
    void setWalkDoneHook(void (*hook)()) { mWalkDoneHook = hook; }
 
 private:
+   /// Starts the events of the keys due at `time` (they join the active
+   /// list), unless a reset (another generation) intervenes.
+   void startDueEvents(U32 time, U32 generation);
    void showPauseGui();
    void pauseEngine();
    void resumeEngine();

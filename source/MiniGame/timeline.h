@@ -93,6 +93,8 @@ public:
    void vibrate();
    static void setAudioSessionActive(bool active);
    AudioPlayer* getMusicTrack() const { return mMusicTrack; }
+   /// There is a position to read: a music track (or a test clock).
+   bool hasClock() const { return mMusicTrack || mTestClock; }
 
    void setTestClock(TimelineClock* clock) { mTestClock = clock; }
 

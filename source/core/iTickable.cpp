@@ -2,6 +2,8 @@
 
 #include "core/iTickable.h"
 
+#include "platform/platformProcess.h"
+
 const F32 ITickable::smTickSec = 0.032f;
 U32 ITickable::smLastTick = 0;
 U32 ITickable::smLastTime = 0;
@@ -96,6 +98,13 @@ bool ITickable::advanceTime(U32 elapsedMs)
 
    while (smLastTick != targetTick)
    {
+      if (Platform::isTerminationRequested())
+      {
+         // The program is to end: the ticks left are dropped, so a pass that
+         // runs a long stretch of simulated time ends now.
+         targetTime = targetTick = smLastTick;
+         break;
+      }
       walk(list, CallProcessTick, 0.0f);
       smLastTick += TickMs;
    }

@@ -1,9 +1,12 @@
 #include "game/demoGame.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include "console/console.h"
+#include "console/consoleBaseType.h"
 #include "console/consoleTypes.h"
+#include "console/scriptNumbers.h"
 #include "console/simBase.h"
 #include "console/telnetConsole.h"
 #include "console/telnetDebugger.h"
@@ -84,17 +87,55 @@ void shutdownStep(const char* step)
    traceStep("shutdown", step);
 }
 
-/// The simulation's share of elapsed real time: elapsed × timeScale, kept
-/// to what a U32 holds (a negative or not-a-number scale stops the clock).
+/// The simulation's share of elapsed real time: elapsed × timeScale, at
+/// most the longest step a pass runs (a scale of 0 stops the clock).
 U32 scaledStep(U32 elapsed, F32 scale)
 {
    F64 step = (F64)elapsed * (F64)scale;
    if (!(step > 0.0))
       return 0;
-   if (step >= 4294967295.0)
-      return U32_MAX;
+   if (step >= (F64)TimeManager::MaxSimulationStepMs)
+      return TimeManager::MaxSimulationStepMs;
    return (U32)step;
 }
+}
+
+// "timeScale" takes a finite number of 0 or more. A negative scale, an
+// infinite one (1e39 is infinite as a float) or not-a-number would stop the
+// simulation clock without a word or run passes that never end: it is
+// refused with a warning and the scale stays as it was. 0 (or -0) pauses.
+DefineConsoleType(TypeTimeScale)
+ConsoleFormattedType(TypeTimeScale, sizeof(F32), "float")
+
+ConsoleFormatType(TypeTimeScale)
+{
+   return ScriptNumbers::formatFloat(buffer, (F64) * static_cast<F32*>(dptr));
+}
+
+ConsoleGetType(TypeTimeScale)
+{
+   char* buffer = Con::getReturnBuffer(32);
+   formatData(dptr, tbl, flag, buffer);
+   return buffer;
+}
+
+ConsoleSetType(TypeTimeScale)
+{
+   if (argc != 1)
+   {
+      Con::printf("(TypeF32) Cannot set multiple args to a single F32.");
+      return;
+   }
+   const F32 value = ScriptNumbers::textToFloat(argv[0]);
+   if (!std::isfinite(value) || value < 0.0f)
+   {
+      char kept[32];
+      formatData(dptr, tbl, flag, kept);
+      Con::warnf("timeScale: \"%s\" refused, the scale must be a finite number of 0 or more; it stays %s", argv[0],
+                 kept);
+      return;
+   }
+   *static_cast<F32*>(dptr) = value;
 }
 
 //------------------------------------------------------------------ start-up
@@ -179,7 +220,7 @@ void initGameVariables()
 {
    Con::setIntVariable("Video::texResidentPercentage", -1);
    Con::setIntVariable("Video::textureCacheMisses", -1);
-   Con::addVariable("timeScale", TypeF32, &gTimeScale);
+   Con::addVariable("timeScale", TypeTimeScale, &gTimeScale);
    Con::addVariable("timeAdvance", TypeS32, &gTimeAdvance);
    Con::addVariable("frameSkip", TypeS32, &gFrameSkip);
    initMessageBoxVars();
@@ -393,7 +434,7 @@ void DemoGame::processTimeEvent(TimeEvent* event)
    U32 elapsed = getMin(event->elapsedTime, TimeManager::MaxVirtualStepMs);
    U32 step;
    if (gTimeAdvance)
-      step = gTimeAdvance > 0 ? (U32)gTimeAdvance : 0;
+      step = gTimeAdvance > 0 ? getMin((U32)gTimeAdvance, TimeManager::MaxSimulationStepMs) : 0;
    else
       step = scaledStep(elapsed, gTimeScale);
 

@@ -26,6 +26,11 @@ S32 getTimeManagerProcessInterval();
 /// Sets the quit flag and posts a quit event to the application; the code is
 /// not used.
 void postQuitMessage(U32 code);
+/// A request to end the program (SIGINT or SIGTERM) has come and the run
+/// loop is to act on it: long work inside a pass (the ticks of a pass that
+/// runs a lot of simulated time) stops at its next safe point, so the pass
+/// ends and the terminate path runs.
+bool isTerminationRequested();
 /// Ends the process at once with code as its exit status.
 [[noreturn]] void forceShutdown(S32 code);
 /// Starts the program again in the background, once the application has
@@ -61,6 +66,9 @@ namespace TimeManager
 /// The most one time event moves the virtual clock on: a longer stall (a
 /// debugger break, a stopped process) counts as this long.
 const U32 MaxVirtualStepMs = 1024;
+/// The most simulated time one time event runs, however large timeScale or
+/// timeAdvance is: 100 of the longest real steps, so a pass always ends.
+const U32 MaxSimulationStepMs = 100 * MaxVirtualStepMs;
 /// Posts one time event with the real milliseconds since the previous one.
 void process();
 /// The virtual time the time event of the coming pass brings the clock to:

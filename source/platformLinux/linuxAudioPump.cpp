@@ -16,6 +16,8 @@ bool sgShutDown = false;
 U64 sgOriginMicros = 0;
 /// Frames rendered since start().
 U64 sgFrames = 0;
+/// The clock reading (from start()) rendered up to.
+U64 sgRenderedMicros = 0;
 
 U64 nowMicros()
 {
@@ -30,6 +32,12 @@ void AudioPump::start()
    sgShutDown = false;
    sgOriginMicros = nowMicros();
    sgFrames = 0;
+   sgRenderedMicros = 0;
+}
+
+U64 AudioPump::getRenderedMicros()
+{
+   return sgRenderedMicros;
 }
 
 void AudioPump::addClient(AudioStreamClient* client)
@@ -86,7 +94,11 @@ void AudioPump::run()
       serviceAll();
       AudioOutput::renderFrames(slice);
       sgFrames += slice;
+      // A stream serviced between slices sees the time of the frames so far
+      // (the first clock reading that reaches them); the last, the clock's.
+      sgRenderedMicros = sgFrames < target ? (sgFrames * 1000000ull + 44099ull) / 44100ull : elapsed;
    }
+   sgRenderedMicros = elapsed;
    serviceAll();
 }
 

@@ -48,6 +48,11 @@ public:
    static void addClient(AudioStreamClient* client);
    static void removeClient(AudioStreamClient* client);
 
+   /// The clock reading, in microseconds from start(), that the sound has
+   /// been rendered up to (loopback devices): where a source that plays on
+   /// has got to. It moves on with each slice of a run.
+   static U64 getRenderedMicros();
+
    /// frames(t) for a clock reading in microseconds.
    static U64 framesAt(U64 micros) { return micros * 44100ull / 1000000ull; }
 

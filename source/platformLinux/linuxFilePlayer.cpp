@@ -11,13 +11,16 @@ namespace plat
 namespace
 {
 Vector<FilePlayer*> sgPlayers;
+/// Positions on the clock count millionths of a frame.
+const U64 Micro = 1000000ull;
 }
 
 FilePlayer::FilePlayer()
    : mSource(0), mStreamBuffers{}, mStaticBuffer(0), mStatic(false), mStaticReady(false), mALFormat(0), mRate(0),
      mFileChannels(0), mFrames(0), mBufferFrames(0), mScratch(nullptr), mQueue{}, mQueueHead(0), mQueueCount(0),
      mFree{}, mFreeCount(0), mQueueStart(0), mUnqueuedFrames(0), mDecodeAt(0), mDecodeDone(false), mPosition(0),
-     mLastReported(0), mState(Stopped), mVolume(1.0f), mLoops(0), mListener(nullptr)
+     mLastReported(0), mOnClock(false), mHeldPosition(0), mAnchorPosition(0), mAnchorMicros(0), mState(Stopped),
+     mVolume(1.0f), mLoops(0), mListener(nullptr)
 {
    sgPlayers.push_back(this);
    AudioPump::addClient(this);
@@ -69,6 +72,19 @@ F64 FilePlayer::framesToSeconds(U64 frames, U32 rate)
    return seconds;
 }
 
+F64 FilePlayer::microFramesToSeconds(U64 microFrames, U32 rate)
+{
+   if (!rate)
+      return 0.0;
+   const U64 ms = microFrames / ((U64)rate * 1000ull);
+   F64 seconds = (F64)microFrames / ((F64)rate * 1e6);
+   while ((U64)(seconds * 1000.0) < ms)
+      seconds = std::nextafter(seconds, 1e300);
+   while (seconds > 0.0 && (U64)(seconds * 1000.0) > ms)
+      seconds = std::nextafter(seconds, 0.0);
+   return seconds;
+}
+
 //------------------------------------------------------------------ loading
 
 bool FilePlayer::load(const char* path)
@@ -116,6 +132,8 @@ bool FilePlayer::load(const char* path)
    mState = Stopped;
    mPosition = 0;
    mLastReported = 0;
+   mOnClock = AudioOutput::isLoopback();
+   mHeldPosition = 0;
    mLoops = 0;
    mVolume = 1.0f;
    alSourcef(mSource, AL_GAIN, mVolume);
@@ -318,10 +336,36 @@ bool FilePlayer::refill()
    return true;
 }
 
+U64 FilePlayer::clockPosition() const
+{
+   if (mState != Playing)
+      return mHeldPosition;
+   const U64 now = AudioPump::getRenderedMicros();
+   U64 position = mAnchorPosition + (now > mAnchorMicros ? (now - mAnchorMicros) * (U64)mRate : 0);
+   // Never past the last frame: finding the end is the stream's part.
+   const U64 limit = playLimit();
+   if (limit < ~0ull / Micro && position >= limit * Micro)
+      position = limit * Micro - 1;
+   return position;
+}
+
+void FilePlayer::holdPosition(U64 microFrames)
+{
+   mHeldPosition = microFrames;
+}
+
+void FilePlayer::anchorPosition()
+{
+   mAnchorPosition = mHeldPosition;
+   mAnchorMicros = AudioPump::getRenderedMicros();
+}
+
 U64 FilePlayer::playedFrames()
 {
    if (mState == Stopped || mState == Prepared)
       return mPosition;
+   if (mOnClock)
+      return clockPosition() / Micro;
    ALint state = AL_STOPPED;
    alGetSourcei(mSource, AL_SOURCE_STATE, &state);
    U64 played = mQueueStart + mUnqueuedFrames;
@@ -373,6 +417,8 @@ bool FilePlayer::play()
    }
    alSourcePlay(mSource);
    mState = Playing;
+   if (mOnClock)
+      anchorPosition();
    return true;
 }
 
@@ -383,6 +429,8 @@ void FilePlayer::pause()
    ServiceContextScope scope;
    if (!scope.isValid())
       return;
+   if (mOnClock)
+      holdPosition(clockPosition());
    alSourcePause(mSource);
    mState = Paused;
 }
@@ -395,10 +443,13 @@ void FilePlayer::stop()
    if (!scope.isValid())
       return;
    mPosition = playedFrames();
+   U64 held = mOnClock ? clockPosition() : 0;
    if (mPosition >= playLimit())
-      mPosition = 0;
+      mPosition = held = 0;
    clearQueue();
    mState = Stopped;
+   if (mOnClock)
+      holdPosition(held);
 }
 
 void FilePlayer::setVolume(F32 volume)
@@ -441,9 +492,12 @@ void FilePlayer::setLoops(S32 loops)
       alSourcePlay(mSource);
       return;
    }
+   const U64 held = mOnClock && played < limit ? clockPosition() : 0;
    clearQueue();
    mPosition = played < limit ? played : 0;
    mState = Stopped;
+   if (mOnClock)
+      holdPosition(held);
 }
 
 F64 FilePlayer::getDuration() const
@@ -455,6 +509,8 @@ F64 FilePlayer::getCurrentTime()
 {
    if (!mSource)
       return 0.0;
+   if (mOnClock)
+      return microFramesToSeconds(clockPosition() % (mFrames * Micro), mRate);
    U64 played;
    {
       ServiceContextScope scope;
@@ -492,11 +548,18 @@ void FilePlayer::setCurrentTime(F64 seconds)
          return;
       }
       alSourcePlay(mSource);
+      if (mOnClock)
+      {
+         holdPosition(target * Micro);
+         anchorPosition();
+      }
       return;
    }
    clearQueue();
    mPosition = target;
    mState = Stopped;
+   if (mOnClock)
+      holdPosition(target * Micro);
 }
 
 //------------------------------------------------------------------ the pump's work
@@ -504,6 +567,7 @@ void FilePlayer::setCurrentTime(F64 seconds)
 void FilePlayer::decodeFailed()
 {
    mPosition = 0;
+   holdPosition(0);
    clearQueue();
    mState = Stopped;
    if (mListener)
@@ -537,6 +601,7 @@ void FilePlayer::serviceStream()
    }
    clearQueue();
    mPosition = 0;
+   holdPosition(0);
    mState = Stopped;
    if (mListener)
       mListener->playerDidFinish(this, true);

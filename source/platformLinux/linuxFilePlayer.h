@@ -11,9 +11,12 @@
 // and the finished callback runs once. Loops are spliced in the decoder, so
 // a loop point has no gap. A stopped or paused player decodes nothing.
 //
-// The current time is the frames the source has actually played, wrapped by
-// the loops, over the file's rate: under loopback devices an exact function
-// of the platform clock.
+// The current time is where playback has got to, wrapped by the loops. On
+// a real device it is the frames the source has actually played over the
+// file's rate. Under loopback devices, which the audio pump renders in step
+// with the platform clock, it is counted on that clock from the moment play
+// began: exactly the clock time played since (a frame count would fall a
+// millisecond short wherever a pass ends between two frames).
 
 #include "platformLinux/linuxAudioFile.h"
 #include "platformLinux/linuxAudioPump.h"
@@ -73,6 +76,8 @@ public:
    /// Seconds for a frame count, such that seconds * 1000 truncated gives
    /// the whole milliseconds the frames reach.
    static F64 framesToSeconds(U64 frames, U32 rate);
+   /// The same for a count of millionths of a frame.
+   static F64 microFramesToSeconds(U64 microFrames, U32 rate);
 
    void serviceStream() override;
    void releaseAudio() override;
@@ -99,6 +104,13 @@ private:
    void unload();
    U64 playLimit() const;
    U64 playedFrames();
+   /// On the clock (loopback): the position in millionths of a frame.
+   U64 clockPosition() const;
+   /// On the clock: the position is `microFrames` now, and so it stays
+   /// until play goes on.
+   void holdPosition(U64 microFrames);
+   /// On the clock: play goes on from the held position now.
+   void anchorPosition();
    /// Stops the source and empties its queue.
    void clearQueue();
    /// Builds the queue from absolute frame `from`; false on a decode error.
@@ -136,6 +148,13 @@ private:
    bool mDecodeDone;
    U64 mPosition;
    U64 mLastReported;
+   /// Loopback devices: the position is counted on the pump's clock.
+   bool mOnClock;
+   /// On the clock: the position (millionths of a frame) while not playing,
+   /// and where it was at the clock reading mAnchorMicros when play went on.
+   U64 mHeldPosition;
+   U64 mAnchorPosition;
+   U64 mAnchorMicros;
 
    State mState;
    F32 mVolume;

@@ -188,6 +188,8 @@ S32 Host::run()
    }
    if (mConfig.steppedClock)
       Platform::setClockSource(nullptr);
+   sgInterrupts = 0;
+   sgTerminations = 0;
    sgCurrent = nullptr;
    return platState.exitCode;
 }
@@ -345,4 +347,10 @@ void Host::runDueActions(U32 pass)
       }
    }
 }
+}
+
+bool Platform::isTerminationRequested()
+{
+   // Only while a run loop is there to take the signal and end the program.
+   return plat::sgCurrent && (plat::sgInterrupts.load() > 0 || plat::sgTerminations.load() > 0);
 }

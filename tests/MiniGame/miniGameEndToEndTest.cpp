@@ -147,7 +147,7 @@ TEST_F(MiniGameEndToEndTest, PlaysAsTheProgramDoesAndJudgesEachPressAtItsPassTim
          if (down)
             judged.emplace_back(Platform::getVirtualMilliseconds(), controller.getLastTapTime());
    }
-   EXPECT_STREQ("3540", Con::getVariable("$levelOverAt"));
+   EXPECT_STREQ("3520", Con::getVariable("$levelOverAt"));
 
    // The music started with the level, before the first pass. A press
    // written at time t comes in the first pass at or after t (here the pass

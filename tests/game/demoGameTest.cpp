@@ -7,6 +7,7 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+#include "../console/consoleTestUtil.h"
 #include "console/console.h"
 #include "console/simBase.h"
 #include "core/iTickable.h"
@@ -77,7 +78,9 @@ TEST_F(DemoGameTest, TimeEventsClampScaleAndOverride)
    } cases[] = {
       {"1", "0", 33, 33, 33},        {"1", "0", 5000, 1024, 1024}, {"0.5", "0", 33, 16, 33},
       {"0.5", "0", 5000, 512, 1024}, {"1", "16", 5000, 16, 1024},  {"3", "16", 5, 16, 5},
-      {"-2", "0", 40, 0, 40},        {"nan", "0", 40, 0, 40},      {"1", "-5", 40, 0, 40},
+      // Refused scales leave the 3 of the row before in force.
+      {"-2", "0", 40, 120, 40},      {"nan", "0", 40, 120, 40},    {"1", "-5", 40, 0, 40},
+      {"1", "200000", 40, 102400, 40},
    };
    for (const Case& c : cases)
    {
@@ -87,11 +90,39 @@ TEST_F(DemoGameTest, TimeEventsClampScaleAndOverride)
       EXPECT_EQ(c.simulation, timeEvent(c.elapsed)) << c.timeScale << " " << c.timeAdvance << " " << c.elapsed;
       EXPECT_EQ(c.virtualClock, Platform::getVirtualMilliseconds() - before);
    }
-   // A scale too large for the step's type is held to the largest step.
+   // However large the scale, one pass runs at most 102,400 ms.
    Con::setVariable("timeScale", "1e30");
+   Con::setVariable("timeAdvance", "0");
    U32 before = Platform::getVirtualMilliseconds();
-   timeEvent(40);
+   EXPECT_EQ(102400u, timeEvent(40));
    EXPECT_EQ(40u, Platform::getVirtualMilliseconds() - before);
+}
+
+TEST_F(DemoGameTest, TimeScaleRefusesNegativeAndNonFiniteValuesAndKeepsTheScaleInForce)
+{
+   struct Case
+   {
+      const char* text;
+      bool refused;
+      const char* readBack;
+      U32 step;   ///< of a 40 ms pass
+   } cases[] = {
+      {"2", false, "2", 80},        {"-1", true, "2", 80},      {"inf", true, "2", 80},
+      {"-inf", true, "2", 80},      {"nan", true, "2", 80},     {"1e39", true, "2", 80},
+      {"0.25", false, "0.25", 10},  {"0", false, "0", 0},       {"-0", false, "-0", 0},
+      {"1e9", false, "1e+09", 102400},
+   };
+   for (const Case& c : cases)
+   {
+      ConsoleTest::ConsoleCapture capture;
+      Con::evaluate((std::string("$timeScale = \"") + c.text + "\";").c_str());
+      bool warned = false;
+      for (const ConsoleTest::ConsoleCapture::Line& line : capture.lines)
+         warned |= line.level == ConsoleLogEntry::Warning && line.text.find("timeScale") != std::string::npos;
+      EXPECT_EQ(c.refused, warned) << c.text;
+      EXPECT_STREQ(c.readBack, Con::getVariable("timeScale")) << c.text;
+      EXPECT_EQ(c.step, timeEvent(40)) << c.text;
+   }
 }
 
 TEST_F(DemoGameTest, TheSimulationClockGetsTheStepAndSimTimeTheVirtualClock)

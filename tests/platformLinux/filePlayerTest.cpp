@@ -93,6 +93,37 @@ TEST_F(FilePlayerTest, ThreeShortPassesReadSixtyMilliseconds)
       EXPECT_EQ(frames * 1000 / 44100, (U64)(FilePlayer::framesToSeconds(frames, 44100) * 1000.0)) << frames;
 }
 
+TEST_F(FilePlayerTest, PassesEndingBetweenTwoFramesReadTheClockExactly)
+{
+   // 25 ms is 1102.5 frames at the device's rate: a count of rendered
+   // frames would read 24 ms. The clock time played is read, whatever the
+   // file's rate, through a pause and a move of the position.
+   for (int rate : {44100, 22050, 8000})
+   {
+      SCOPED_TRACE(rate);
+      load(tone("odd" + std::to_string(rate) + ".wav", rate, 3.0, 1));
+      pass(25);
+      ASSERT_TRUE(player.play());
+      for (U32 ms = 25; ms <= 1000; ms += 25)
+      {
+         pass(25);
+         ASSERT_EQ(ms, timelineMs(player));
+      }
+      player.pause();
+      passes(3, 25);
+      EXPECT_EQ(1000u, timelineMs(player));
+      player.play();
+      pass(25);
+      EXPECT_EQ(1025u, timelineMs(player));
+      player.setCurrentTime(2.0);
+      EXPECT_EQ(2000u, timelineMs(player));
+      passes(3, 25);
+      EXPECT_EQ(2075u, timelineMs(player));
+      player.stop();
+      EXPECT_EQ(2075u, timelineMs(player));
+   }
+}
+
 TEST_F(FilePlayerTest, NoDriftOverAThousandOddSteps)
 {
    // A streamed file (longer than a second) looping forever.

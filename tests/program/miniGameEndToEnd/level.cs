@@ -9,39 +9,38 @@
 //
 // Worked out by hand. A main-loop pass comes every 20 ms of virtual time;
 // the music starts with the level, before the first pass, so the track time
-// is the virtual time until the pause. The ticks (32 ms) fall in the passes
-// at 160k + 20, 40, 80, 100 and 140 ms (a pass at T ticks once T has passed
-// a multiple of 32). A press written at t is delivered in the first pass at
-// or after t, before that pass's poll and ticks, and judged at the track
-// time of that pass; what it starts (a window's children, a listener's
-// events) runs at the next tick. A window
-// start..finish accepts presses from 150 ms before its start to 150 ms after
-// it, opened and closed at ticks. A poll prints every change it sees each
-// 20 ms, before the ticks of its pass ("at" the pass's time).
+// is the virtual time until the pause. The controller reads the track every
+// pass, after the pass's timed events. A press written at t is delivered in
+// the first pass at or after t, before that pass's poll and update, and
+// judged at the track time of that pass (the windows due by then open
+// first); what it starts (a window's children, a listener's events) runs at
+// that pass's update. A window start..finish accepts presses from 150 ms
+// before its start to 150 ms after it, opened and closed by the update of
+// the first pass at or after those times. A poll prints every change it
+// sees each 20 ms, before the update of its pass ("at" the pass's time).
 //   0-600      a span that blocks input: the press at 300 is not judged.
-//   1000-1100  window on DrumA (open from the tick at 880), with a tap sound
+//   1000-1100  window on DrumA (open from the pass at 860), with a tap sound
 //              and a hit marker: the press at 1000 (judged at 1000) is good
-//              (quality 7 -> 8, score 100); the marker shows at the tick of
-//              that pass (seen at 1020).
+//              (quality 7 -> 8, score 100); the marker shows at the update
+//              of that pass (seen at 1020).
 //   1300       a press on DrumB between windows: bad (quality 7, DrumB's
 //              beacon and miss beacon, the out-of-sequence beacon 1).
 //   1600-1700  window on the clone alias Clone1 of the hidden Template:
-//              the clone is shown when the window opens (the tick at 1460,
+//              the clone is shown when the window opens (the pass at 1460,
 //              seen at 1480) and hidden when tapped; the press at 1640 is
 //              good (quality 8, score 200).
-//   2000-2100  window on DrumB, never pressed: missed at the first tick
+//   2000-2100  window on DrumB, never pressed: missed at the first pass
 //              past 2150, at 2160 (quality 7, the miss marker shown).
 //   2400-2500  window on DrumA: the press at 2440 is good (quality 8, score
-//              300); the press at 2700, after it closed at 2580, is bad
+//              300); the press at 2700, after it closed at 2560, is bad
 //              (quality 7, the out-of-sequence beacon back to 0).
 //   2800       a press on MGPause (judged at 2800): its beacon turns 1 and
 //              the listener's pause event pauses the game and the music at
-//              the tick of that pass ("showPauseGui"); the script resumes it
+//              the update of that pass ("showPauseGui"); the script resumes it
 //              500 ms later, at 3300, and from then the track time is the
 //              virtual time less 500.
-//   3000       trackFinishTime: the first tick past it is at 3540 (track
-//              3040; there is no tick at 3520), which ends the level
-//              ("onTrackFinished").
+//   3000       trackFinishTime: the first pass past it is at 3520 (track
+//              3020), which ends the level ("onTrackFinished").
 // Scoring: quality from 7 to the maximum 10 takes 3 good taps (m); one
 // combo phase after 6 taps at full quality: 6 + (6 - 3) * 1 = 9 tap units,
 // so a tap scores 900 / 9 = 100 and the best score is 3 * 100 = 300. The
