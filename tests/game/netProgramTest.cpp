@@ -2,7 +2,8 @@
 // would race through their timelines independently): a client with a plain
 // NetConnection gets through the challenge, and the server, which may not
 // create a plain connection for a peer, prints the request and creates
-// nothing.
+// nothing. The handshake takes milliseconds; the scripts give it seconds,
+// since a sanitizer build on a loaded machine takes about one to start.
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,9 @@ std::vector<std::string> linesWith(const ProgramResult& result, const std::vecto
       for (const std::string& prefix : prefixes)
          if (line.rfind(prefix, 0) == 0)
          {
-            out.push_back(line);
+            // A request the peer leaves unanswered is sent again: one line each.
+            if (out.empty() || out.back() != line)
+               out.push_back(line);
             break;
          }
    return out;
@@ -42,9 +45,9 @@ TEST(NetProgram, PlainConnectionGetsNoFurtherThanTheRequest)
    dir.writeFile("project/server.cs", loopbackServerScript(port) +
                                           "$before = RootGroup.getCount();\n"
                                           "function done() { echo(\"objects added:\" SPC RootGroup.getCount() - "
-                                          "$before); quit(); }\nschedule(2000, 0, \"done\");\n");
+                                          "$before); quit(); }\nschedule(8000, 0, \"done\");\n");
    dir.writeFile("project/client.cs", loopbackClientScript() + "$c = new NetConnection();\n$c.connect(\"127.0.0.1:" +
-                                          std::to_string(port) + "\");\nschedule(1200, 0, \"quit\");\n");
+                                          std::to_string(port) + "\");\nschedule(6000, 0, \"quit\");\n");
    const PeerResults run = runServerAndClient(dir.path(), env);
    const ProgramResult& client = run.client;
    const ProgramResult& served = run.server;
