@@ -1,15 +1,20 @@
 // What the stepping loop promises a game whatever lies in a body's way, on
 // the scene tick: a trigger lying against a wall never opens it (a sprite
 // wall or a tile layer, and the README's floor of tiles with a coin lying on
-// it); a body lying on a floor is reported at least once every two ticks
-// whatever its response, and a CUSTOM body pressing on a wall keeps the
-// velocity its script gave it, stays at the contact and is reported every
-// tick; an immovable body with a velocity is never moved by what it meets;
-// a round ball without friction leaves a wall without spin.
+// it); each contact is reported once to each party (a KILL body meets
+// nothing after it lands, a body lying on a floor is heard of once a tick)
+// and separate impacts in one tick each; a CUSTOM body pressing on a wall
+// keeps the velocity its script gave it, stays at the contact and is
+// reported every tick; a body made inside an immovable one leaves it with
+// its speed, or is pushed out when still; an immovable body with a velocity
+// is never moved by what it meets; a round ball without friction leaves a
+// wall or a corner without spin, and a corner hit is reported at the
+// corner.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "K2D/k2dTrigger.h"
@@ -27,7 +32,8 @@ protected:
       Con::setVariable("$contractCalls", "0");
       Con::setVariable("$contractTrigger", "");
       Con::evaluate("function ContractBody::onCollision(%this, %a, %b, %c, %d, %e, %f, %g)"
-                    "{ $contractCalls++; }");
+                    "{ $contractCalls++; $contractCallsOf[%this]++;"
+                    "  if ($contractNormalOf[%this] $= \"\") { $contractNormalOf[%this] = %e; $contractPointOf[%this] = %g; } }");
       Con::evaluate("function ContractTrigger::onEnter(%this, %other) { $contractTrigger = $contractTrigger @ \"E\"; }");
       Con::evaluate("function ContractTrigger::onLeave(%this, %other) { $contractTrigger = $contractTrigger @ \"L\"; }");
    }
@@ -41,10 +47,30 @@ protected:
    }
 
    static U32 calls() { return (U32)Con::getIntVariable("$contractCalls"); }
+   /// The calls the object heard so far.
+   static U32 callsOf(const SimObject* object) { return (U32)Con::getIntVariable(perObject("$contractCallsOf", object).c_str()); }
+   /// The normal and the contact points of the first call the object heard.
+   static k2dVector firstNormalOf(const SimObject* object) { return vectorOf(perObject("$contractNormalOf", object)); }
+   static k2dVector firstPointOf(const SimObject* object) { return vectorOf(perObject("$contractPointOf", object)); }
+   static std::string perObject(const char* name, const SimObject* object)
+   {
+      return std::string(name) + std::to_string((U32)object->getId());
+   }
+   static k2dVector vectorOf(const std::string& variable)
+   {
+      k2dVector v(0.0f, 0.0f);
+      if (std::sscanf(Con::getVariable(variable.c_str()), "%f %f", &v.x, &v.y) != 2)
+         ADD_FAILURE() << variable << " holds no vector";
+      return v;
+   }
 
    /// Hands the object's script collisions to the counting callback.
    static void countCollisions(k2dSceneObject* object)
    {
+      // Ids are used again once their objects are gone.
+      Con::setVariable(perObject("$contractCallsOf", object).c_str(), "0");
+      Con::setVariable(perObject("$contractNormalOf", object).c_str(), "");
+      Con::setVariable(perObject("$contractPointOf", object).c_str(), "");
       object->setClassNamespace("ContractBody");
       object->linkNamespaces();
       object->mCollisionCallback = true;
@@ -170,33 +196,73 @@ TEST_F(K2DPhysicsContractsTest, ReadmeFloorOfTilesHoldsThePlayerWithACoinLyingOn
 
 //------------------------------------------------------------------ reports
 
-TEST_F(K2DPhysicsContractsTest, BodiesLyingOnAFloorAreReportedEveryOtherTick)
+TEST_F(K2DPhysicsContractsTest, EachContactIsReportedOnceToEachParty)
 {
-   const k2dPhysics::eCollisionResponse responses[] = {k2dPhysics::RIGID, k2dPhysics::BOUNCE, k2dPhysics::CLAMP,
-                                                       k2dPhysics::STICKY};
+   // A 10x10 body of each response (restitution 0) falls 15 units onto a
+   // floor whose top is at y = 500 under gravity 900; the body and the
+   // floor both hear their collisions. In the tick it lands each hears the
+   // landing once, and a KILL body is gone after it; lying on the floor,
+   // each hears of it once every tick.
+   const k2dPhysics::eCollisionResponse responses[] = {k2dPhysics::KILL,  k2dPhysics::STICKY, k2dPhysics::RIGID,
+                                                       k2dPhysics::BOUNCE, k2dPhysics::CLAMP,  k2dPhysics::CUSTOM_RESPONSE};
    for (k2dPhysics::eCollisionResponse response : responses)
    {
       const std::string label = k2dPhysics::getCollisionResponseDescription(response);
+      Con::setVariable("$contractCalls", "0");
       k2dPhysicsWorld world(900.0f);
-      world.floor(-200.0f, 200.0f, 500.0f, 20.0f);
+      k2dSceneObject* floor = world.wall(k2dVector(0.0f, 510.0f), k2dVector(400.0f, 20.0f));
       const k2dMaterial material = {response, 0.0f, 0.3f};
-      k2dSceneObject* body = world.body(k2dVector(0.0f, 495.0f), k2dVector(10.0f, 10.0f), k2dPhysics::POLYGON, material);
+      k2dSceneObject* body = world.body(k2dVector(0.0f, 480.0f), k2dVector(10.0f, 10.0f), k2dPhysics::POLYGON, material);
+      const SimObjectId bodyId = body->getId();
       countCollisions(body);
-      world.tick();
-      U32 silentRun = 0, longestSilence = 0, total = 0;
-      const U32 ticks = k2dPhysicsWorld::ticksFor(5.0f);
-      for (U32 t = 0; t < ticks; ++t)
-      {
-         const U32 before = calls();
+      countCollisions(floor);
+      U32 tick = 0;
+      for (; tick < k2dPhysicsWorld::ticksFor(1.0f) && calls() == 0; ++tick)
          world.tick();
-         const U32 heard = calls() - before;
-         total += heard;
-         silentRun = heard ? 0 : silentRun + 1;
-         longestSilence = std::max(longestSilence, silentRun);
+      ASSERT_GT(calls(), 0u) << label << ": never landed";
+      EXPECT_EQ(callsOf(body), 1u) << label << ": the body in the tick it lands";
+      EXPECT_EQ(callsOf(floor), 1u) << label << ": the floor in the tick it is landed on";
+      if (response == k2dPhysics::KILL)
+      {
+         const U32 floorCalls = callsOf(floor);
+         world.tick(5);
+         EXPECT_EQ(Sim::findObject(bodyId), nullptr) << label << ": the body after its landing";
+         EXPECT_EQ(callsOf(floor), floorCalls) << label << ": the floor after the body went";
+         continue;
       }
-      EXPECT_LE(longestSilence, 1u) << label << ": " << total << " calls in " << ticks << " ticks";
+      world.tick(k2dPhysicsWorld::ticksFor(1.0f));
+      for (U32 t = 0; t < 20; ++t)
+      {
+         const U32 bodyBefore = callsOf(body), floorBefore = callsOf(floor);
+         world.tick();
+         EXPECT_EQ(callsOf(body) - bodyBefore, 1u) << label << ": the body in resting tick " << t;
+         EXPECT_EQ(callsOf(floor) - floorBefore, 1u) << label << ": the floor in resting tick " << t;
+         if (HasFailure())
+            break;
+      }
       EXPECT_NEAR(k2dPhysicsWorld::position(body).y, 495.0f, 0.05f) << label;
    }
+}
+
+TEST_F(K2DPhysicsContractsTest, SeparateImpactsInOneTickAreEachReported)
+{
+   // A frictionless 4x4 ball (restitution 1) between a floor (top y = 0)
+   // and a ceiling 14 above it, 11 above the floor and falling at 1000: in
+   // one tick (32 units) it meets the floor, the ceiling and the floor
+   // again, and each impact is reported.
+   k2dPhysicsWorld world;
+   k2dSceneObject* floor = world.wall(k2dVector(0.0f, 10.0f), k2dVector(400.0f, 20.0f));
+   k2dSceneObject* ceiling = world.wall(k2dVector(0.0f, -24.0f), k2dVector(400.0f, 20.0f));
+   const k2dMaterial ballMaterial = {k2dPhysics::RIGID, 1.0f, 0.0f};
+   k2dSceneObject* ball =
+      world.body(k2dVector(0.0f, -11.0f), k2dVector(4.0f, 4.0f), k2dPhysics::CIRCLE, ballMaterial, true, false);
+   countCollisions(floor);
+   countCollisions(ceiling);
+   world.tick();
+   ball->setLinearVelocity(k2dVector(0.0f, 1000.0f));
+   world.tick();
+   EXPECT_EQ(callsOf(floor), 2u);
+   EXPECT_EQ(callsOf(ceiling), 1u);
 }
 
 TEST_F(K2DPhysicsContractsTest, CustomBodyPressingOnAWallKeepsItsVelocity)
@@ -222,6 +288,74 @@ TEST_F(K2DPhysicsContractsTest, CustomBodyPressingOnAWallKeepsItsVelocity)
       if (HasFailure())
          break;
    }
+}
+
+//------------------------------------------------------------------ bodies made inside others
+
+TEST_F(K2DPhysicsContractsTest, BodyMadeInsideAnImmovableBodyLeavesWithItsSpeed)
+{
+   // A 4x4 body (restitution 1, friction 0, no gravity) made at the centre
+   // of an immovable 20x20 box or circle, as a shot made inside the turret
+   // that fires it. Set moving, it leaves within 1 s with its speed, its
+   // first contact reported with the normal the shape tests give the pair
+   // as made (opposite to its velocity for two circles); still, it is
+   // pushed out along the direction its first contact reports.
+   const k2dPhysics::eCollisionDetection shapes[] = {k2dPhysics::CIRCLE, k2dPhysics::POLYGON};
+   const k2dPhysics::eCollisionResponse responses[] = {k2dPhysics::RIGID, k2dPhysics::BOUNCE};
+   const k2dVector velocities[] = {k2dVector(300.0f, 0.0f), k2dVector(-300.0f, 0.0f), k2dVector(0.0f, 300.0f),
+                                   k2dVector(212.0f, 212.0f), k2dVector(0.0f, 0.0f)};
+   for (k2dPhysics::eCollisionDetection shape : shapes)
+      for (k2dPhysics::eCollisionDetection host : shapes)
+         for (k2dPhysics::eCollisionResponse response : responses)
+            for (const k2dVector& velocity : velocities)
+            {
+               const std::string label = std::string(k2dPhysics::getCollisionDetectionDescription(shape)) + " in " +
+                                         k2dPhysics::getCollisionDetectionDescription(host) + ", " +
+                                         k2dPhysics::getCollisionResponseDescription(response) + " at (" +
+                                         std::to_string((int)velocity.x) + ", " + std::to_string((int)velocity.y) + ")";
+               k2dPhysicsWorld world;
+               k2dSceneObject* outer = world.wall(k2dVector(0.0f, 0.0f), k2dVector(20.0f, 20.0f));
+               if (host == k2dPhysics::CIRCLE)
+               {
+                  outer->setCollisionDetection(k2dPhysics::CIRCLE);
+                  outer->setCollisionCircleSuperscribed(false);
+               }
+               const k2dMaterial material = {response, 1.0f, 0.0f};
+               k2dSceneObject* body = world.body(k2dVector(0.0f, 0.0f), k2dVector(4.0f, 4.0f), shape, material);
+               countCollisions(body);
+               body->setLinearVelocity(velocity);
+               // What the shape tests give the pair as it was made.
+               k2dPhysics::cCollisionStatus made;
+               made.mSrcObject = body;
+               made.mSrcPhysics = &body->getParentPhysics();
+               made.mDstObject = outer;
+               made.mDstPhysics = &outer->getParentPhysics();
+               made.mDstStill = true;
+               ASSERT_TRUE(k2dPhysics::calculateCollision(k2dPhysicsWorld::Tick, made)) << label;
+               world.tick(k2dPhysicsWorld::ticksFor(1.0f));
+               ASSERT_GT(callsOf(body), 0u) << label;
+               const k2dVector normal = firstNormalOf(body);
+               const F32 depth = k2dPhysicsWorld::overlap(body, outer);
+               const F32 speed = velocity.len();
+               if (speed > 0.0f)
+               {
+                  EXPECT_EQ(depth, 0.0f) << label << ": still inside after 1 s";
+                  EXPECT_NEAR(k2dPhysicsWorld::velocity(body).len(), speed, 0.001f * speed) << label;
+                  const k2dVector expected =
+                     shape == k2dPhysics::CIRCLE && host == k2dPhysics::CIRCLE ? velocity * (-1.0f / speed)
+                                                                              : made.mCollisionNormal;
+                  EXPECT_NEAR(normal.x, expected.x, 0.001f) << label << ": the first contact's normal";
+                  EXPECT_NEAR(normal.y, expected.y, 0.001f) << label << ": the first contact's normal";
+               }
+               else
+               {
+                  EXPECT_LE(depth, 0.05f) << label << ": overlap after 1 s";
+                  const k2dVector moved = k2dPhysicsWorld::position(body);
+                  EXPECT_GT(k2dDot(moved, normal), 0.99f * moved.len()) << label << ": moved (" << moved.x << ", "
+                                                                        << moved.y << "), normal (" << normal.x
+                                                                        << ", " << normal.y << ")";
+               }
+            }
 }
 
 //------------------------------------------------------------------ immovable bodies
@@ -278,6 +412,37 @@ TEST_F(K2DPhysicsContractsTest, RoundBallWithoutFrictionLeavesAWallWithoutSpin)
          // Bounced off the wall, and not turning.
          EXPECT_LT(k2dPhysicsWorld::velocity(ball).y, 0.0f) << label;
          EXPECT_LT(std::fabs(k2dPhysicsWorld::physics(ball).getGrossAngularVelocity()), 0.001f) << label;
+      }
+}
+TEST_F(K2DPhysicsContractsTest, BallHittingACornerIsReportedAtTheCorner)
+{
+   // A ball of radius 5 or 50 (RIGID, restitution 1) falls at 200 onto the
+   // top-right corner of an immovable 40x40 box, its centre 0.6 radii to the
+   // right of the corner, so it meets the corner and no face: the contact
+   // reported is the corner, and a frictionless ball leaves it without spin.
+   const k2dVector corner(20.0f, -20.0f);
+   for (F32 radius : {5.0f, 50.0f})
+      for (F32 friction : {0.0f, 0.3f})
+      {
+         const std::string label = "radius " + std::to_string((int)radius) + ", friction " + std::to_string(friction);
+         k2dPhysicsWorld world;
+         world.wall(k2dVector(0.0f, 0.0f), k2dVector(40.0f, 40.0f));
+         const k2dMaterial ballMaterial = {k2dPhysics::RIGID, 1.0f, friction};
+         k2dSceneObject* ball = world.body(corner + k2dVector(0.6f * radius, -radius - 10.0f),
+                                           k2dVector(2.0f * radius, 2.0f * radius), k2dPhysics::CIRCLE, ballMaterial,
+                                           true, false);
+         countCollisions(ball);
+         world.tick();
+         ball->setLinearVelocity(k2dVector(0.0f, 200.0f));
+         world.tick(k2dPhysicsWorld::ticksFor(1.0f));
+         ASSERT_GT(callsOf(ball), 0u) << label;
+         const k2dVector point = firstPointOf(ball);
+         EXPECT_LT((point - corner).len(), 0.01f) << label << ": reported at (" << point.x << ", " << point.y << ")";
+         EXPECT_GT(k2dDot(k2dPhysicsWorld::velocity(ball), k2dVector(1.0f, -1.0f)), 0.0f) << label << ": bounced off";
+         if (friction == 0.0f)
+         {
+            EXPECT_LT(std::fabs(k2dPhysicsWorld::physics(ball).getGrossAngularVelocity()), 0.001f) << label;
+         }
       }
 }
 } // namespace

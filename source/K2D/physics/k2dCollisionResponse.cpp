@@ -62,10 +62,12 @@ k2dVector pushBody(k2dPhysics& body, k2dPhysicsOwner* owner, const k2dVector& pu
    return push;
 }
 
-/// A round body touches along the normal through its centre: its contact
-/// points are put back on that line. The source stops a little short of the
-/// contact along its motion, which leaves the points found at the contact
-/// off that line, and a frictionless hit would turn the ball about them.
+/// A round body is pushed along the normal through its centre: for the
+/// response its contact points are put on that line. The points found lie
+/// off it where a circle meets a corner (the corner's normal is not the
+/// direction to the centre) or where the source stopped a little short of
+/// the contact along its motion, and a frictionless hit would turn the ball
+/// about them.
 void alignCircleContacts(k2dPhysics::cCollisionStatus& status)
 {
    const k2dPhysics& src = *status.mSrcPhysics;
@@ -137,10 +139,29 @@ void k2dPhysics::solveCollision(cCollisionStatus& status)
    }
    else if (contactTimeOf(status) > 0.0f)
       moveToCollisionPoint(status);
+   // The record keeps the contact points as found for what reports it (a
+   // ball meeting a corner touches it at the corner); only the response
+   // sees them aligned. Two points it averaged are reported averaged.
+   const U32 foundCount = status.mContactCount;
+   const k2dVector foundSrc[2] = {status.mSrcContacts[0], status.mSrcContacts[1]};
+   const k2dVector foundDst[2] = {status.mDstContacts[0], status.mDstContacts[1]};
+   auto restoreContacts = [&]() {
+      for (U32 i = 0; i < 2; ++i)
+      {
+         status.mSrcContacts[i] = foundSrc[i];
+         status.mDstContacts[i] = foundDst[i];
+      }
+      if (foundCount == 2 && status.mContactCount == 1)
+      {
+         status.mContactCount = 2;
+         averageContactPoints(status);
+      }
+   };
    alignCircleContacts(status);
    if (status.mResting)
    {
       resolveRestingCollision(status);
+      restoreContacts();
       return;
    }
    const bool forced = status.mSrcSolve && (status.mSrcArrival.lenSquared() > 0.0f || status.mSrcSettle > 0.0f ||
@@ -148,6 +169,7 @@ void k2dPhysics::solveCollision(cCollisionStatus& status)
    if (forced)
       src.setGrossLinearVelocity(src.mGrossLinearVelocity + status.mSrcArrival);
    resolveForwardCollision(status);
+   restoreContacts();
    if (!forced)
       return;
    // A bounce too slow to outlast one tick of the forces pressing the body

@@ -35,6 +35,16 @@ public:
    {
    }
    bool gone() const { return mHeld ? mHeld->isDeleted() : (mObject.isNull() || mObject->isDeleted()); }
+   /// Gone, or asked to be deleted (a KILL response, a script's
+   /// safeDelete): the contact that did it is still answered and reported
+   /// to both parties, but the object meets nothing more this tick.
+   bool leaving() const
+   {
+      if (gone())
+         return true;
+      const k2dSceneObject* object = mHeld ? mHeld : (k2dSceneObject*)mObject;
+      return object->mDeleteRequested;
+   }
 };
 
 k2dSceneObject* ownerOf(k2dPhysicsOwner* owner)
@@ -190,22 +200,38 @@ F32 extentAlong(const k2dPhysics& body, const k2dVector& direction)
    return most;
 }
 
+/// Whether the two bodies' positions (nearly) coincide.
+bool coincident(const k2dPhysics& a, const k2dPhysics& b)
+{
+   const k2dVector offset = a.getPosition() - b.getPosition();
+   const F32 near = 0.01f * getMin(extentAlong(a, k2dVector(1.0f, 0.0f)), extentAlong(b, k2dVector(1.0f, 0.0f)));
+   return offset.lenSquared() <= near * near;
+}
+
 /// Two bodies whose positions (nearly) coincide overlap along no direction
 /// of their own: their shapes give every pair of a crowd made at one point
 /// the same normal, and every push out would move them all the same way.
-/// Such an overlap is parted along the direction the source moves relative
-/// to the destination or, when they move together, along a direction of
-/// the pair's own (from their ids, the opposite one for the reversed pair),
-/// so that the bodies of a crowd part along distinct directions. The
-/// contacts are set so that the push parts the two shapes along it, without
-/// a turn.
+///
+/// A source that moves keeps what the shape tests give when that parts it
+/// from the other: two circles push the source back the way it came, and a
+/// body made inside one that stays put (a shot made inside the turret that
+/// fires it) leaves through the face the tests find, with its speed. Any
+/// other such overlap is parted along the direction the source moves
+/// relative to the destination or, when they move together (a still
+/// source), along a direction of the pair's own (from their ids, the
+/// opposite one for the reversed pair), so that the bodies of a crowd part
+/// along distinct directions. The contacts are then set so that the push
+/// parts the two shapes along it, without a turn.
 void partCoincident(k2dPhysics::cCollisionStatus& status)
 {
    const k2dPhysics& src = *status.mSrcPhysics;
    const k2dPhysics& dst = *status.mDstPhysics;
+   if (!coincident(src, dst))
+      return;
    const k2dVector offset = src.getPosition() - dst.getPosition();
-   const F32 near = 0.01f * getMin(extentAlong(src, k2dVector(1.0f, 0.0f)), extentAlong(dst, k2dVector(1.0f, 0.0f)));
-   if (offset.lenSquared() > near * near)
+   if (src.getGrossLinearVelocity().lenSquared() > 0.0f &&
+       (!status.mDstSolve || (src.getCollisionDetectionMode() == k2dPhysics::CIRCLE &&
+                              dst.getCollisionDetectionMode() == k2dPhysics::CIRCLE)))
       return;
    k2dVector direction = src.getGrossLinearVelocity() - dst.getGrossLinearVelocity();
    if (direction.lenSquared() < 1.0f)
@@ -326,12 +352,12 @@ bool reportInTimeOrder(k2dSceneObject* sender, Vector<k2dPhysics::cCollisionStat
       receivers.emplace_back(ownerOf(record.mDstObject));
    for (U32 i = 0; i < records.size(); ++i)
    {
-      if (self.gone())
+      if (self.leaving())
          return false;
-      if (!receivers[i].gone())
+      if (!receivers[i].leaving())
          report(records[i]);
    }
-   return !self.gone();
+   return !self.leaving();
 }
 } // namespace
 
@@ -422,8 +448,8 @@ public:
       return true;
    }
 
-   /// Whether the record's destination body was reported without being
-   /// solved already in this step; marks it reported when it was not.
+   /// Whether the record's destination body was reported already in this
+   /// step (solved or not); marks it reported when it was not.
    bool reportedBefore(const k2dPhysics::cCollisionStatus& status)
    {
       const SimObjectId owner = ownerOf(status.mDstObject)->getId();
@@ -719,7 +745,7 @@ void k2dSceneObject::updateLocalPhysics(F32 elapsedTime)
       const F32 step = mPhysics.checkPositionTarget(remaining);
       const bool found = checkCollisionSend(step, status, stats);
       // A callback of the collision deleted this object: it stops here.
-      if (self.gone())
+      if (self.leaving())
          return;
       if (!found || !status.mHandled || mPhysics.getImmovable() || mFabs(mPhysics.getMass()) < 0.0001f)
       {
@@ -965,7 +991,7 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
             mPotentialCollisionObjects.clear();
             const k2dWatch self(this);
             processAllCollisionStatus(found, stats);
-            if (self.gone())
+            if (self.leaving())
                return false;
          }
          break;
@@ -989,7 +1015,7 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
       if (unsolved)
       {
          const k2dWatch self(this);
-         if (!passUnsolvedCollisions(firstSolved, stats) || self.gone())
+         if (!passUnsolvedCollisions(firstSolved, stats) || self.leaving())
             return false;
          if (mCollisionStatusList.empty())
             break;
@@ -1024,7 +1050,7 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
          if (stepping && status.mSrcSolve && status.mDstPhysics == &ahead->getParentPhysics() && scene &&
              scene->integrateAhead(ahead))
          {
-            if (stillHere.gone())
+            if (stillHere.leaving())
                return false;
             // Not a round of its own: each body moves ahead once a tick.
             ++rounds;
@@ -1086,7 +1112,7 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
             mCollisionStatusList.clear();
             const k2dWatch self(this);
             reportCollisionStatus(status, stats);
-            if (self.gone())
+            if (self.leaving())
                return false;
             // Set aside, the rest of the step is swept again without them;
             // otherwise (or when the rounds run out) the loop is told of
@@ -1125,7 +1151,7 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
       {
          const k2dWatch self(this), other(ownerOf(status.mDstObject));
          processCollisionStatus(status, stats);
-         if (!self.gone() && !other.gone())
+         if (!self.leaving() && !other.leaving())
             keepResting(this, status);
          return true;
       }
@@ -1136,7 +1162,7 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
       }
       const k2dWatch self(this);
       processCollisionStatus(status, stats);
-      if (!self.gone())
+      if (!self.leaving())
          restAfterPush(status, around, aroundCount);
       return true;
    }
@@ -1266,6 +1292,13 @@ void k2dSceneObject::processCollisionStatus(k2dPhysics::cCollisionStatus& status
    k2dSceneObject* source = ownerOf(status.mSrcObject);
    k2dSceneObject* destination = ownerOf(status.mDstObject);
    countContacts(status, stats);
+   // A contact its stepping loop meets again at the start of a round after
+   // it was reported this tick goes on (a body pressed onto a floor round
+   // after round): it is answered each time but reported once. An impact
+   // further into the step is a new one and is reported.
+   const bool atStart = status.mOverlapped || status.mCollisionTimeReal == 0.0f;
+   k2dSetAsideContacts* stepping = k2dSetAsideContacts::of(source);
+   const bool reported = stepping && stepping->reportedBefore(status) && atStart;
 
    if ((status.mSrcSolve || status.mDstSolve) && !source->mIsTrigger && !destination->mIsTrigger)
    {
@@ -1278,7 +1311,8 @@ void k2dSceneObject::processCollisionStatus(k2dPhysics::cCollisionStatus& status
       if (status.mSrcSolve)
          noteConstantForceImpact(*source, status);
    }
-   reportCollisionCallbacks(status);
+   if (!reported)
+      reportCollisionCallbacks(status);
 }
 
 void k2dSceneObject::reportCollisionStatus(k2dPhysics::cCollisionStatus& status, CDebugStats& stats)
@@ -1404,9 +1438,11 @@ k2dVector k2dSceneObject::pushOutOfOverlap(k2dPhysics& body, const k2dVector& pu
             if (!detect(this, candidate, wall, true, 1.0f, record))
                continue;
             // An overlap the leg would deepen stops it at once; one it
-            // leaves does not count.
-            const F32 at = record.mOverlapped ? (k2dDot(left, record.mCollisionNormal) < 0.0f ? 0.0f : 2.0f)
-                                              : record.mContactTime;
+            // leaves does not count, nor one of bodies at one point, which
+            // every way parts.
+            const bool deepens = record.mOverlapped && k2dDot(left, record.mCollisionNormal) < 0.0f &&
+                                 !coincident(mPhysics, *wall);
+            const F32 at = record.mOverlapped ? (deepens ? 0.0f : 2.0f) : record.mContactTime;
             if (at < reached)
             {
                reached = at;
@@ -1421,10 +1457,17 @@ k2dVector k2dSceneObject::pushOutOfOverlap(k2dPhysics& body, const k2dVector& pu
          }
       }
       mPhysics.mGrossLinearVelocity = velocity;
-      if (leg == 0 && deep && reached * left.len() < ShortPush)
+      bool through = false;
+      if (leg == 0 && reached * left.len() < ShortPush && (deep || reachedFixed > reached))
       {
-         reached = reachedFixed;
+         // Other bodies stop the push at once (it is packed among them). A
+         // deep push goes through them up to what cannot be pushed; a
+         // shallow one goes as far as a short push would, so that the
+         // overlap shrinks tick by tick instead of holding the bodies in
+         // it for good. Either way they are pushed out in turn.
+         reached = deep ? reachedFixed : getMin(reachedFixed, ShortPush / left.len());
          wallNormal = fixedNormal;
+         through = !deep;
       }
       k2dVector step = left;
       if (reached < 1.0f)
@@ -1434,7 +1477,7 @@ k2dVector k2dSceneObject::pushOutOfOverlap(k2dPhysics& body, const k2dVector& pu
       }
       if (step.x != 0.0f || step.y != 0.0f)
          mPhysics.setPosition(mPhysics.getPosition() + step);
-      if (reached >= 1.0f)
+      if (reached >= 1.0f || through)
          break;
       // What is left of the leg, less the part into the wall.
       left = left * (1.0f - reached);
