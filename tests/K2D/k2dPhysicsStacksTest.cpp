@@ -182,3 +182,73 @@ TEST_F(K2DPhysicsStacksTest, PyramidOfTenCratesComesToRest)
    expectStanding(watchSettling(world, cratePyramid(world, 100.0f, FloorTop, 4), 3.0f, 10.0f), "pyramid of 10");
 }
 } // namespace
+
+namespace
+{
+using namespace k2dScenario;
+
+TEST_F(K2DPhysicsStacksTest, ASleepingStackWakesWhenDisturbed)
+{
+   // Two 20 x 20 crates at rest on a block for 2 s, then disturbed: the
+   // floor goes, a script sets the lower crate moving or moves it from under
+   // the upper one: within half a second the crate named moves by more than
+   // a unit. A crate falling on the stack comes to rest on it, and the three
+   // read at rest again within 2 s.
+   enum Disturbance
+   {
+      FloorGoes,
+      LowerSetMoving,
+      LowerMovedAway,
+      CrateFallsOn
+   };
+   const struct
+   {
+      const char* name;
+      Disturbance what;
+      U32 watched;   ///< 0 the lower crate, 1 the upper
+   } rows[] = {{"the floor goes", FloorGoes, 1},
+               {"the lower crate set moving", LowerSetMoving, 0},
+               {"the lower crate moved away", LowerMovedAway, 1},
+               {"a crate falls on it", CrateFallsOn, 1}};
+   for (const auto& row : rows)
+   {
+      k2dPhysicsWorld world;
+      k2dSceneObject* floor = world.wall(k2dVector(100.0f, FloorTop + 10.0f), k2dVector(200.0f, 20.0f));
+      const std::vector<k2dSceneObject*> crates = crateStack(world, 100.0f, FloorTop, k2dVector(20.0f, 20.0f), 2, 3.0f);
+      world.tick(k2dPhysicsWorld::ticksFor(2.0f));
+      EXPECT_TRUE(crates[0]->getAtRest() && crates[1]->getAtRest()) << row.name;
+      const k2dVector before = k2dPhysicsWorld::position(crates[row.watched]);
+      switch (row.what)
+      {
+      case FloorGoes:
+         floor->deleteObject();
+         break;
+      case LowerSetMoving:
+         crates[0]->setLinearVelocity(k2dVector(60.0f, 0.0f));
+         break;
+      case LowerMovedAway:
+         crates[0]->setPosition(k2dVector(160.0f, k2dPhysicsWorld::position(crates[0]).y));
+         break;
+      case CrateFallsOn:
+         world.crate(k2dVector(103.0f, FloorTop - 80.0f), k2dVector(20.0f, 20.0f))->setLinearVelocity(k2dVector(0.0f, 300.0f));
+         break;
+      }
+      if (row.what == CrateFallsOn)
+      {
+         world.tick(k2dPhysicsWorld::ticksFor(2.0f));
+         for (const k2dSceneObject* b : world.bodies)
+            EXPECT_TRUE(b->getAtRest()) << row.name;
+         EXPECT_NEAR(k2dPhysicsWorld::lowest(world.bodies.back()), k2dPhysicsWorld::position(crates[1]).y - 10.0f, 0.01f)
+            << row.name;
+         continue;
+      }
+      F32 most = 0.0f;
+      for (U32 t = 0; t < k2dPhysicsWorld::ticksFor(0.5f); ++t)
+      {
+         world.tick();
+         most = std::max(most, (k2dPhysicsWorld::position(crates[row.watched]) - before).len());
+      }
+      EXPECT_GT(most, 1.0f) << row.name;
+   }
+}
+} // namespace
