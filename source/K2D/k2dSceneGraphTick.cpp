@@ -244,7 +244,7 @@ void k2dSceneGraph::processTick()
          // kept count as one pass: an object that leaves the scene during
          // either is passed over by the settling.
          ++mPassDepth;
-         mRestingStage.begin();
+         mRestingStage.begin(tick);
          runPass(PassIntegrate, tick);
          if (isAlive(this))
             mRestingStage.settle([this](const k2dSceneObject* object) {

@@ -404,6 +404,9 @@ public:
    /// scene does it for every body before any of them moves (the body's own
    /// update does it when the scene has not).
    void applyTickForces(F32 elapsedTime);
+   /// Wakes the body when it sleeps and something changed it since the
+   /// last tick (see k2dRestingStage).
+   void wakeIfChanged();
    void updateConstantForce(F32 elapsedTime);
    bool getIsRigidlyMounted() const { return mMountedTo && mFabs(mMountForce) < 0.0001f; }
    bool getIntegrated() const { return mIntegrated; }

@@ -3,6 +3,7 @@
 
 #include "K2D/k2dSceneObject.h"
 #include "K2D/k2dSceneWindow.h"
+#include "K2D/physics/k2dCollisionRest.h"
 
 #include "console/simObjectPtr.h"
 
@@ -121,9 +122,21 @@ void k2dSceneObject::applyTickForces(F32 elapsedTime)
    // Only a body whose update will move it this tick (see integrateObject).
    if (!mIntegrated || !mUsesPhysics)
       return;
+   mTickForcesApplied = true;
+   wakeIfChanged();
    updateConstantForce(elapsedTime);
    mPhysics.dampGrossVelocity(elapsedTime);
-   mTickForcesApplied = true;
+}
+
+void k2dSceneObject::wakeIfChanged()
+{
+   if (!mPhysics.getAsleep())
+      return;
+   k2dSceneGraphBase* scene = getSceneGraph();
+   if (k2dRestingStage* stage = scene ? scene->getRestingStage() : nullptr)
+      stage->wakeIfChanged(*this);
+   else
+      mPhysics.getRestState().asleep = 0;
 }
 
 void k2dSceneObject::updateConstantForce(F32 elapsedTime)

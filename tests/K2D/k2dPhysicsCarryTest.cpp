@@ -1,7 +1,8 @@
 // Bodies resting on others: a box at rest under another reads no speed, a
 // box lying on a moving platform rides along with it, and a stack pulled off
-// its floor falls as one. (Boxes 10 x 10, RIGID, restitution 0; y grows
-// downwards.)
+// its floor falls as one (boxes 10 x 10, RIGID, restitution 0); a heavy lift
+// moving sideways, sinking or rising carries one or two crates without
+// slowing down. (y grows downwards.)
 
 #include <gtest/gtest.h>
 
@@ -145,4 +146,77 @@ TEST_F(K2DPhysicsCarryTest, AStackPulledOffItsFloorFallsTogether)
    }
 }
 
+/// What a lift's ride measured.
+struct LiftOutcome
+{
+   F32 worstSpeed = 0.0f;   ///< most a crate's velocity differed from the lift's, over the lift's speed
+   F32 worstGap = 0.0f;     ///< farthest a gap (crate on lift, crate on crate) was from touching
+   F32 way = 0.0f;          ///< how far the lift went over the second watched
+};
+
+/// A lift (200 x 10, RIGID, mass 1e5, no weight of its own) with `crates`
+/// 20 x 20 crates stacked on it, still for half a second and then given the
+/// velocity at every tick; watched from 1 s after it starts for a second.
+LiftOutcome ride(const k2dVector& velocity, U32 crates)
+{
+   k2dPhysicsWorld world;
+   k2dSceneObject* lift = world.body(k2dVector(0.0f, FloorTop + 5.0f), k2dVector(200.0f, 10.0f), k2dPhysics::POLYGON,
+                                     k2dCrateMaterial);
+   k2dPhysics& body = lift->getParentPhysics();
+   body.setAutoMassInertia(false);
+   body.setMass(1e5f);
+   body.setInertialMoment(1e5f * (40000.0f + 100.0f) / 12.0f);
+   std::vector<k2dSceneObject*> stack;
+   for (U32 i = 0; i < crates; ++i)
+      stack.push_back(world.crate(k2dVector(0.0f, FloorTop - 0.001f * (F32)(i + 1) - 20.0f * (0.5f + (F32)i)),
+                                  k2dVector(20.0f, 20.0f)));
+   auto drive = [&](const k2dVector& v, U32 ticks) {
+      for (U32 t = 0; t < ticks; ++t)
+      {
+         lift->setLinearVelocity(v);
+         world.tick();
+      }
+   };
+   drive(k2dVector(0.0f, 0.0f), k2dPhysicsWorld::ticksFor(0.5f));
+   drive(velocity, k2dPhysicsWorld::ticksFor(1.0f));
+   LiftOutcome o;
+   const F32 start = k2dDot(k2dPhysicsWorld::position(lift), velocity);
+   for (U32 t = 0; t < k2dPhysicsWorld::ticksFor(1.0f); ++t)
+   {
+      drive(velocity, 1);
+      const F32 top = k2dPhysicsWorld::position(lift).y - 5.0f;
+      for (U32 i = 0; i < crates; ++i)
+      {
+         const F32 under = i == 0 ? top : k2dPhysicsWorld::position(stack[i - 1]).y - 10.0f;
+         o.worstGap = std::max(o.worstGap, std::fabs(under - k2dPhysicsWorld::lowest(stack[i])));
+         o.worstSpeed =
+            std::max(o.worstSpeed, (k2dPhysicsWorld::velocity(stack[i]) - velocity).len() / velocity.len());
+      }
+   }
+   o.way = (k2dDot(k2dPhysicsWorld::position(lift), velocity) - start) / velocity.len();
+   return o;
+}
+
+TEST_F(K2DPhysicsCarryTest, ALiftCarriesItsCrates)
+{
+   // Sideways, sideways while sinking, and rising: from a second after it
+   // starts the crates keep its velocity within 1 % and lie on it, and it
+   // goes as far as without them.
+   const struct
+   {
+      k2dVector velocity;
+      U32 crates;
+   } rows[] = {{{-40.0f, 0.0f}, 1}, {{-40.0f, 0.0f}, 2}, {{-40.0f, 10.0f}, 1}, {{0.0f, -40.0f}, 1}, {{0.0f, -120.0f}, 1}};
+   for (const auto& row : rows)
+   {
+      const k2dVector& v = row.velocity;
+      const F32 empty = ride(v, 0).way;
+      const std::string label = "lift at (" + std::to_string((int)v.x) + ", " + std::to_string((int)v.y) + "), " +
+                                std::to_string(row.crates) + " crate(s)";
+      const LiftOutcome o = ride(v, row.crates);
+      EXPECT_LE(o.worstSpeed, 0.01f) << label;
+      EXPECT_LE(o.worstGap, 0.01f) << label;
+      EXPECT_NEAR(o.way, empty, 0.01f * empty) << label;
+   }
+}
 } // namespace

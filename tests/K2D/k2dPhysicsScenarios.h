@@ -15,6 +15,7 @@
 // stacked exactly touching on an immovable floor whose top is at y = 1000.
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "k2dPhysicsWorld.h"
@@ -359,6 +360,97 @@ inline PenOutcome turnedPen(k2dPhysics::eCollisionDetection detection, k2dPhysic
    }
    o.endMeanSpeed = meanSpeed() / startMean;
    return o;
+}
+
+//------------------------------------------------------------------ crates coming to rest
+
+struct SettleOutcome
+{
+   U32 restless = 0;     ///< ticks from `from` on at which some body did not read at rest
+   F32 drift = 0.0f;     ///< farthest any body moved from where it was at `from`
+   F32 turn = 0.0f;      ///< most any body turned from its start, over the whole run (degrees)
+   F32 squareOff = 0.0f; ///< at the end, most any body lies off a multiple of 90 degrees
+   F32 fastest = 0.0f;   ///< the fastest body at the end of the run
+};
+
+/// The angle's distance from the nearest multiple of `period` degrees.
+inline F32 angleOff(F32 degrees, F32 period)
+{
+   F32 r = std::fmod(degrees, period);
+   if (r < 0.0f)
+      r += period;
+   return std::min(r, period - r);
+}
+
+/// Runs the world until `until` seconds, watching the bodies from `from` on;
+/// `eachTick`, when given, runs after every tick (it may count, or check).
+inline SettleOutcome watchSettling(k2dPhysicsWorld& world, const std::vector<k2dSceneObject*>& bodies, F32 from,
+                                   F32 until, const std::function<void(U32 tick)>& eachTick = nullptr)
+{
+   std::vector<k2dVector> at(bodies.size());
+   std::vector<F32> turnedFrom(bodies.size());
+   for (size_t i = 0; i < bodies.size(); ++i)
+      turnedFrom[i] = k2dPhysicsWorld::physics(bodies[i]).getRotation();
+   SettleOutcome o;
+   const U32 start = k2dPhysicsWorld::ticksFor(from);
+   const U32 end = k2dPhysicsWorld::ticksFor(until);
+   for (U32 t = 1; t <= end; ++t)
+   {
+      world.tick();
+      if (eachTick)
+         eachTick(t);
+      bool restless = false;
+      for (size_t i = 0; i < bodies.size(); ++i)
+      {
+         const k2dVector p = k2dPhysicsWorld::position(bodies[i]);
+         o.turn = std::max(o.turn, angleOff(k2dPhysicsWorld::physics(bodies[i]).getRotation() - turnedFrom[i], 360.0f));
+         if (t == start)
+            at[i] = p;
+         if (t < start)
+            continue;
+         o.drift = std::max(o.drift, (p - at[i]).len());
+         restless = restless || !bodies[i]->getAtRest();
+      }
+      o.restless += restless ? 1u : 0u;
+   }
+   for (const k2dSceneObject* b : bodies)
+   {
+      o.squareOff = std::max(o.squareOff, angleOff(k2dPhysicsWorld::physics(b).getRotation(), 90.0f));
+      o.fastest = std::max(o.fastest, k2dPhysicsWorld::velocity(b).len());
+   }
+   return o;
+}
+
+/// Builds a floor whose top is at `top` from x0 to x1.
+using FloorMaker = std::function<void(k2dPhysicsWorld& world, F32 x0, F32 x1, F32 top)>;
+
+/// `count` crates of the size stacked at x on a floor top, each `step` to
+/// the right of the one under it and 0.001 above it; lowest first.
+inline std::vector<k2dSceneObject*> crateStack(k2dPhysicsWorld& world, F32 x, F32 top, const k2dVector& size, U32 count,
+                                               F32 step)
+{
+   std::vector<k2dSceneObject*> crates;
+   for (U32 i = 0; i < count; ++i)
+      crates.push_back(
+         world.crate(k2dVector(x + step * (F32)i, top - 0.001f * (F32)(i + 1) - size.y * (0.5f + (F32)i)), size));
+   return crates;
+}
+
+/// A pyramid of 20 x 20 crates, rows of `base` down to 1, each row on the
+/// one under it and every crate 0.001 from its neighbours; row by row from
+/// the bottom.
+inline std::vector<k2dSceneObject*> cratePyramid(k2dPhysicsWorld& world, F32 x, F32 top, U32 base)
+{
+   std::vector<k2dSceneObject*> crates;
+   for (U32 row = 0; row < base; ++row)
+   {
+      const U32 n = base - row;
+      for (U32 i = 0; i < n; ++i)
+         crates.push_back(world.crate(k2dVector(x + 20.001f * ((F32)i - 0.5f * (F32)(n - 1)),
+                                                top - 0.001f * (F32)(row + 1) - 20.0f * (0.5f + (F32)row)),
+                                      k2dVector(20.0f, 20.0f)));
+   }
+   return crates;
 }
 } // namespace k2dScenario
 

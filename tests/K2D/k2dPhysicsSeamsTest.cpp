@@ -1,5 +1,7 @@
 // Floors made of pieces act as one floor: a box landing flat across the seam
-// of two blocks or two tiles lands flat and stays on top, a square ball with
+// of two blocks or two tiles lands flat and stays on top, a crate dropped
+// turned across the seam of two blocks or of a block and tiles comes to rest
+// lying flat, a crate lying across a joint stays put, a square ball with
 // full restitution bounces off a tile seam as off a tile's middle, and a box
 // without friction slides along a layer of tiles as along a row of blocks.
 // (Gravity 900 along +y; a floor's top is its smallest y.)
@@ -9,7 +11,7 @@
 #include <cmath>
 #include <string>
 
-#include "k2dPhysicsWorld.h"
+#include "k2dPhysicsScenarios.h"
 #include "k2dTileTestSupport.h"
 
 namespace
@@ -24,24 +26,7 @@ protected:
    /// left corner at `topLeft`, in the world's scene.
    k2dTileLayer* tiles(k2dPhysicsWorld& world, U32 columns, U32 rows, const k2dVector& topLeft)
    {
-      k2dTileMap* tileMap = world.scene->getGlobalTileMap();
-      k2dTileLayer* layer =
-         dynamic_cast<k2dTileLayer*>(Sim::findObject(tileMap->createTileLayer(columns, rows, Tile, Tile)));
-      EXPECT_NE(layer, nullptr);
-      if (!layer)
-         return nullptr;
-      for (U32 x = 0; x < columns; ++x)
-         for (U32 y = 0; y < rows; ++y)
-         {
-            EXPECT_TRUE(layer->setStaticTile(x, y, "pairMap", 0));
-            EXPECT_TRUE(layer->setTileCollisionActive(x, y, true));
-         }
-      const k2dVector size(columns * Tile, rows * Tile);
-      layer->setSize(size);
-      layer->setPosition(topLeft + size * 0.5f);
-      layer->updateSpatialConfig(true);
-      layer->setCollisionActive(false, true);
-      return layer;
+      return solidTiles(world.scene, columns, rows, Tile, topLeft);
    }
 
    /// A floor whose top is at FloorTop from x0 to x0 + columns x 32: blocks
@@ -52,6 +37,17 @@ protected:
          tiles(world, columns, 1, k2dVector(x0, FloorTop));
       else
          world.floor(x0, x0 + columns * Tile, FloorTop, Tile, Tile);
+   }
+
+   /// A floor whose top is at FloorTop with its seam at x: a 32 x 32 block
+   /// left of it, and a block or a tile right of it.
+   void seam(k2dPhysicsWorld& world, F32 x, bool tileRight)
+   {
+      world.floor(x - Tile, x, FloorTop, Tile, Tile);
+      if (tileRight)
+         tiles(world, 1, 1, k2dVector(x, FloorTop));
+      else
+         world.floor(x, x + Tile, FloorTop, Tile, Tile);
    }
 
    /// The rotation's distance from flat (0 modulo 360), in degrees.
@@ -97,6 +93,50 @@ TEST_F(K2DPhysicsSeamsTest, BoxesLandFlatAcrossASeam)
                                            << k2dPhysicsWorld::velocity(b).y << " spin "
                                            << k2dPhysicsWorld::physics(b).getGrossAngularVelocity();
             }
+}
+
+TEST_F(K2DPhysicsSeamsTest, TurnedCratesComeToRestFlatAcrossASeam)
+{
+   // Turned 10, 30 or 45 degrees, the centre 3 right of the seam and the
+   // lowest corner 35 above the floor: flat and at rest by 3 s, and still
+   // at rest to 5 s. (A square turned exactly 45 degrees lands on the corner
+   // right under its centre and stays balanced there, as it would: it is
+   // turned 44.)
+   const k2dVector sizes[] = {{30.0f, 18.0f}, {20.0f, 20.0f}};
+   for (bool tileRight : {false, true})
+      for (const k2dVector& size : sizes)
+         for (F32 angle : {10.0f, 30.0f, size.x == size.y ? 44.0f : 45.0f})
+         {
+            k2dPhysicsWorld world;
+            const F32 x = 200.0f;
+            seam(world, x, tileRight);
+            k2dSceneObject* c = world.crate(k2dVector(x + 3.0f, 0.0f), size, angle);
+            c->setPosition(k2dVector(x + 3.0f, FloorTop - 35.0f - (k2dPhysicsWorld::lowest(c) - 0.0f)));
+            const std::string label = std::string(tileRight ? "block and tile" : "two blocks") + ", " +
+                                      std::to_string((int)size.x) + "x" + std::to_string((int)size.y) + ", " +
+                                      std::to_string((int)angle) + " degrees";
+            const k2dScenario::SettleOutcome o = k2dScenario::watchSettling(world, {c}, 3.0f, 5.0f);
+            EXPECT_LE(o.squareOff, 0.1f) << label;
+            EXPECT_EQ(o.restless, 0u) << label;
+         }
+}
+
+TEST_F(K2DPhysicsSeamsTest, CrateLyingAcrossAJointStaysPut)
+{
+   // A 20 x 20 crate lying on two blocks (and on a block and a tile), the
+   // joint 1 to 19 from its left edge, for a minute.
+   for (bool tileRight : {false, true})
+      for (int offset = 1; offset <= 19; ++offset)
+      {
+         k2dPhysicsWorld world;
+         const F32 x = 200.0f;
+         seam(world, x, tileRight);
+         k2dSceneObject* c = world.crate(k2dVector(x - (F32)offset + 10.0f, FloorTop - 10.001f), k2dVector(20.0f, 20.0f));
+         const k2dVector start = k2dPhysicsWorld::position(c);
+         world.tick(k2dPhysicsWorld::ticksFor(60.0f));
+         EXPECT_LT((k2dPhysicsWorld::position(c) - start).len(), 0.01f)
+            << (tileRight ? "block and tile" : "two blocks") << ", joint " << offset << " from the edge";
+      }
 }
 
 TEST_F(K2DPhysicsSeamsTest, SquareBallBouncesOffATileSeamWhole)

@@ -2,19 +2,48 @@
 // sinking into each other or the floor, towers and a pyramid stand, a
 // single box at rest does not creep, a body resting under strong gravity
 // keeps its height, and a box with full restitution put at rest on a floor
-// neither bounces up nor sinks in.
+// neither bounces up nor sinks in; stacks, staircases and a pyramid of
+// crates come to rest and stay standing on a block, on tiles and on a row of
+// blocks.
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "k2dPhysicsScenarios.h"
-#include "k2dSceneGraphTestSupport.h"
+#include "k2dTileTestSupport.h"
 
 namespace
 {
 using namespace k2dScenario;
 
-class K2DPhysicsStacksTest : public K2DSceneGraphFixture
+class K2DPhysicsStacksTest : public K2DTileFixture
 {
+protected:
+   /// The floors crates stand on: one block, 16 x 16 tiles, 10-wide blocks.
+   struct Floor
+   {
+      const char* name;
+      FloorMaker make;
+   };
+   std::vector<Floor> floors()
+   {
+      return {{"one block", [](k2dPhysicsWorld& w, F32 x0, F32 x1, F32 top) { w.floor(x0, x1, top, 20.0f); }},
+              {"16x16 tiles",
+               [this](k2dPhysicsWorld& w, F32 x0, F32 x1, F32 top) {
+                  solidTiles(w.scene, (U32)((x1 - x0) / 16.0f), 1, 16.0f, k2dVector(x0, top));
+               }},
+              {"10-wide blocks", [](k2dPhysicsWorld& w, F32 x0, F32 x1, F32 top) { w.floor(x0, x1, top, 10.0f, 10.0f); }}};
+   }
+
+   /// Every crate reads at rest from 3 s on, moves less than 0.01 between
+   /// 3 and 10 s, and none turns more than a degree.
+   static void expectStanding(const SettleOutcome& o, const std::string& label)
+   {
+      EXPECT_EQ(o.restless, 0u) << label;
+      EXPECT_LT(o.drift, 0.01f) << label;
+      EXPECT_LE(o.turn, 1.0f) << label;
+   }
 };
 
 TEST_F(K2DPhysicsStacksTest, ColumnsKeepTheirOrderWithoutSinking)
@@ -87,5 +116,139 @@ TEST_F(K2DPhysicsStacksTest, BoxWithFullRestitutionPutAtRestStaysAtRest)
          EXPECT_LE(o.highest, 0.05f) << label << ", gravity " << g;
          EXPECT_LE(o.deepest, 0.05f) << label << ", gravity " << g;
       }
+}
+} // namespace
+
+namespace
+{
+using namespace k2dScenario;
+
+TEST_F(K2DPhysicsStacksTest, CrateStacksComeToRestAndStand)
+{
+   // Three high aligned, stepped 5 to the right and 6 to the left, and a
+   // staircase of five (20 x 20 stepped by 3, 30 x 18 by 4), at x = 100 on a
+   // floor from 0 to 192 (tile and block seams under the stacks).
+   const k2dVector sizes[] = {{20.0f, 20.0f}, {30.0f, 18.0f}};
+   for (const Floor& floor : floors())
+      for (const k2dVector& size : sizes)
+      {
+         const struct
+         {
+            const char* name;
+            U32 count;
+            F32 step;
+         } layouts[] = {{"aligned", 3, 0.0f},
+                        {"stepped +5", 3, 5.0f},
+                        {"stepped -6", 3, -6.0f},
+                        {"staircase", 5, size.x == 20.0f ? 3.0f : 4.0f}};
+         for (const auto& layout : layouts)
+         {
+            k2dPhysicsWorld world;
+            floor.make(world, 0.0f, 192.0f, FloorTop);
+            const std::vector<k2dSceneObject*> crates =
+               crateStack(world, 100.0f, FloorTop, size, layout.count, layout.step);
+            expectStanding(watchSettling(world, crates, 3.0f, 10.0f),
+                           std::string(floor.name) + ", " + std::to_string((int)size.x) + "x" +
+                              std::to_string((int)size.y) + ", " + layout.name);
+         }
+      }
+}
+
+TEST_F(K2DPhysicsStacksTest, OffCentreCrateOnACrateComesToRest)
+{
+   // 20 x 20 crates on one block, the upper one off-centre; the lower one
+   // of its own mass or of mass 1000.
+   for (F32 offset : {1.0f, 5.0f, 8.0f})
+      for (F32 lowerMass : {0.0f, 1000.0f})
+      {
+         k2dPhysicsWorld world;
+         world.floor(0.0f, 200.0f, FloorTop, 20.0f);
+         std::vector<k2dSceneObject*> crates = crateStack(world, 100.0f, FloorTop, k2dVector(20.0f, 20.0f), 2, offset);
+         if (lowerMass > 0.0f)
+         {
+            crates[0]->getParentPhysics().setAutoMassInertia(false);
+            crates[0]->setMass(lowerMass);
+            crates[0]->getParentPhysics().setInertialMoment(lowerMass * 800.0f / 12.0f);
+         }
+         expectStanding(watchSettling(world, crates, 3.0f, 10.0f),
+                        "offset " + std::to_string(offset) + ", lower mass " + std::to_string(lowerMass));
+      }
+}
+
+TEST_F(K2DPhysicsStacksTest, PyramidOfTenCratesComesToRest)
+{
+   k2dPhysicsWorld world;
+   world.floor(0.0f, 200.0f, FloorTop, 20.0f);
+   expectStanding(watchSettling(world, cratePyramid(world, 100.0f, FloorTop, 4), 3.0f, 10.0f), "pyramid of 10");
+}
+} // namespace
+
+namespace
+{
+using namespace k2dScenario;
+
+TEST_F(K2DPhysicsStacksTest, ASleepingStackWakesWhenDisturbed)
+{
+   // Two 20 x 20 crates at rest on a block for 2 s, then disturbed: the
+   // floor goes, a script sets the lower crate moving or moves it from under
+   // the upper one: within half a second the crate named moves by more than
+   // a unit. A crate falling on the stack comes to rest on it, and the three
+   // read at rest again within 2 s.
+   enum Disturbance
+   {
+      FloorGoes,
+      LowerSetMoving,
+      LowerMovedAway,
+      CrateFallsOn
+   };
+   const struct
+   {
+      const char* name;
+      Disturbance what;
+      U32 watched;   ///< 0 the lower crate, 1 the upper
+   } rows[] = {{"the floor goes", FloorGoes, 1},
+               {"the lower crate set moving", LowerSetMoving, 0},
+               {"the lower crate moved away", LowerMovedAway, 1},
+               {"a crate falls on it", CrateFallsOn, 1}};
+   for (const auto& row : rows)
+   {
+      k2dPhysicsWorld world;
+      k2dSceneObject* floor = world.wall(k2dVector(100.0f, FloorTop + 10.0f), k2dVector(200.0f, 20.0f));
+      const std::vector<k2dSceneObject*> crates = crateStack(world, 100.0f, FloorTop, k2dVector(20.0f, 20.0f), 2, 3.0f);
+      world.tick(k2dPhysicsWorld::ticksFor(2.0f));
+      EXPECT_TRUE(crates[0]->getAtRest() && crates[1]->getAtRest()) << row.name;
+      const k2dVector before = k2dPhysicsWorld::position(crates[row.watched]);
+      switch (row.what)
+      {
+      case FloorGoes:
+         floor->deleteObject();
+         break;
+      case LowerSetMoving:
+         crates[0]->setLinearVelocity(k2dVector(60.0f, 0.0f));
+         break;
+      case LowerMovedAway:
+         crates[0]->setPosition(k2dVector(160.0f, k2dPhysicsWorld::position(crates[0]).y));
+         break;
+      case CrateFallsOn:
+         world.crate(k2dVector(103.0f, FloorTop - 80.0f), k2dVector(20.0f, 20.0f))->setLinearVelocity(k2dVector(0.0f, 300.0f));
+         break;
+      }
+      if (row.what == CrateFallsOn)
+      {
+         world.tick(k2dPhysicsWorld::ticksFor(2.0f));
+         for (const k2dSceneObject* b : world.bodies)
+            EXPECT_TRUE(b->getAtRest()) << row.name;
+         EXPECT_NEAR(k2dPhysicsWorld::lowest(world.bodies.back()), k2dPhysicsWorld::position(crates[1]).y - 10.0f, 0.01f)
+            << row.name;
+         continue;
+      }
+      F32 most = 0.0f;
+      for (U32 t = 0; t < k2dPhysicsWorld::ticksFor(0.5f); ++t)
+      {
+         world.tick();
+         most = std::max(most, (k2dPhysicsWorld::position(crates[row.watched]) - before).len());
+      }
+      EXPECT_GT(most, 1.0f) << row.name;
+   }
 }
 } // namespace

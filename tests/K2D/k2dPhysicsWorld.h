@@ -34,6 +34,8 @@ struct k2dMaterial
 const k2dMaterial k2dPileMaterial = {k2dPhysics::RIGID, 0.5f, 0.3f};
 /// Tower boxes: RIGID, restitution 0, friction 0.5.
 const k2dMaterial k2dTowerMaterial = {k2dPhysics::RIGID, 0.0f, 0.5f};
+/// Crates: RIGID, restitution 0.2, friction 0.3 (with a gravity of their own).
+const k2dMaterial k2dCrateMaterial = {k2dPhysics::RIGID, 0.2f, 0.3f};
 
 /// One face of a wall: its midpoint, outward unit normal, unit direction
 /// along it and half its length.
@@ -183,6 +185,20 @@ public:
       b->updateSpatialConfig(true);
       bodies.push_back(b);
       return b;
+   }
+
+   /// A crate: a POLYGON body of the material (crates' unless told) pulled
+   /// down by a gravitic force of its own (`weight`, 300 unless told), turned
+   /// by `angle` degrees; `vertices` as for body().
+   k2dSceneObject* crate(const k2dVector& position, const k2dVector& size, F32 angle = 0.0f, F32 weight = 300.0f,
+                         const k2dMaterial& material = k2dCrateMaterial, U32 vertices = 4)
+   {
+      k2dSceneObject* c = body(position, size, k2dPhysics::POLYGON, material, true, true, vertices);
+      if (angle != 0.0f)
+         c->setRotation(angle);
+      c->setConstantForce(k2dVector(0.0f, weight), true);
+      c->updateSpatialConfig(true);
+      return c;
    }
 
    /// `count` 8 x 8 pile bodies (every other one a circle) on a grid filling

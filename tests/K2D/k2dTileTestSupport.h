@@ -107,6 +107,30 @@ protected:
       return layer;
    }
 
+   /// A layer of `columns` x `rows` square tiles of side `tile`, every one
+   /// colliding, in the given scene: immovable, it only receives, its top
+   /// left corner at `topLeft` (a floor or a wall of tiles).
+   k2dTileLayer* solidTiles(k2dSceneGraph* scene, U32 columns, U32 rows, F32 tile, const k2dVector& topLeft)
+   {
+      k2dTileLayer* layer =
+         dynamic_cast<k2dTileLayer*>(Sim::findObject(scene->getGlobalTileMap()->createTileLayer(columns, rows, tile, tile)));
+      EXPECT_NE(layer, nullptr);
+      if (!layer)
+         return nullptr;
+      for (U32 x = 0; x < columns; ++x)
+         for (U32 y = 0; y < rows; ++y)
+         {
+            EXPECT_TRUE(layer->setStaticTile(x, y, "pairMap", 0));
+            EXPECT_TRUE(layer->setTileCollisionActive(x, y, true));
+         }
+      const k2dVector size(columns * tile, rows * tile);
+      layer->setSize(size);
+      layer->setPosition(topLeft + size * 0.5f);
+      layer->updateSpatialConfig(true);
+      layer->setCollisionActive(false, true);
+      return layer;
+   }
+
    /// Runs a script statement and returns what it evaluates to.
    static std::string eval(const std::string& code) { return Con::evaluate(("return " + code + ";").c_str()); }
 

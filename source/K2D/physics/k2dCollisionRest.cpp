@@ -17,6 +17,9 @@ namespace
 /// another pass.
 const F32 Settled = 1e-5f;
 
+/// The gap a body lying on another keeps.
+const F32 Skin = 0.001f;
+
 inline bool canMove(const k2dPhysics& body)
 {
    return !body.getImmovable() && !k2dIsZero(body.getMass());
@@ -38,11 +41,28 @@ inline k2dVector turnVelocity(F32 w, const k2dVector& arm)
 {
    return k2dVector(w * arm.y, -w * arm.x);
 }
+
+inline void wake(k2dPhysics& body)
+{
+   body.getRestState().asleep = 0;
+   body.getRestState().calm = 0.0f;
+}
+
+/// Whether a sleeping body lying on the other may sleep on: the other sleeps
+/// too, or does not move at all (a wall, a tile).
+inline bool restsStill(const k2dPhysics* other, const k2dVector& otherLinear, F32 otherAngular)
+{
+   if (!other)
+      return otherLinear.lenSquared() == 0.0f && otherAngular == 0.0f;
+   if (other->getAsleep())
+      return true;
+   return !canMove(*other) && !other->getGrossLinearActive() && !other->getGrossAngularActive();
+}
 } // namespace
 
 k2dRestingContacts::k2dRestingContacts(k2dPhysics& body) : mBody(body) {}
 
-bool k2dRestingContacts::add(const k2dPhysics::cCollisionStatus& status)
+bool k2dRestingContacts::add(const k2dPhysics::cCollisionStatus& status, bool restedHold)
 {
    const bool source = status.mSrcPhysics == &mBody;
    const k2dPhysics& other = source ? *status.mDstPhysics : *status.mSrcPhysics;
@@ -53,22 +73,39 @@ bool k2dRestingContacts::add(const k2dPhysics::cCollisionStatus& status)
    // A body that answers its contacts rigidly takes the reaction of the
    // resting one pressing on it.
    const bool otherSolves = source ? status.mDstSolve : status.mSrcSolve;
-   rest.reacting = otherSolves && canMove(other) && other.getCollisionResponseMode() == k2dPhysics::RIGID
+   // A body that lies on something itself this tick (a crate in a stack)
+   // holds still under a body settling on it, unless told otherwise: the two
+   // are settled together once every body has moved, and taking the push
+   // now would turn it in the middle of its own tick. A body that lies on
+   // nothing (a lift) takes the reaction at once.
+   rest.normal = source ? status.mCollisionNormal : -status.mCollisionNormal;
+   if (restedHold)
+   {
+      // Only a body under it, as its own forces pull it.
+      const k2dSceneObject* owner = static_cast<const k2dSceneObject*>(mBody.getOwnerShape());
+      const k2dVector pull = owner && &owner->getParentPhysics() == &mBody ? k2dConstantAcceleration(*owner, mBody)
+                                                                          : k2dVector(0.0f, 0.0f);
+      restedHold = k2dDot(rest.normal, pull) < -0.7f * pull.len();
+   }
+   rest.reacting = otherSolves && canMove(other) && !other.getAsleep() &&
+                         (!restedHold || other.getRestState().restedIn != k2dRestingStage::currentTick()) &&
+                         other.getCollisionResponseMode() == k2dPhysics::RIGID
                       ? (source ? status.mDstPhysics : status.mSrcPhysics)
                       : nullptr;
    rest.otherLinear = other.getGrossLinearVelocity();
    rest.otherAngular = toRadians(other.getGrossAngularVelocity());
    rest.normal = source ? status.mCollisionNormal : -status.mCollisionNormal;
    rest.count = status.mContactCount > 2 ? 2 : status.mContactCount;
-   // Each point may close what gap it has left within the step, never
-   // more: a point that touches stops, one a little above may still come
-   // down onto the other body.
+   rest.pressed[0] = rest.pressed[1] = rest.slid = 0.0f;
+   // Each point may close what gap it has left within the step down to the
+   // skin a body lying on another keeps, never more: a point that touches
+   // stops, one a little above may still come down onto the other body.
    const F32 horizon = status.mFullTimeStep;
    for (U32 i = 0; i < rest.count; ++i)
    {
       rest.arm[i] = bodyContacts[i] - mBody.getPosition();
       rest.otherArm[i] = otherContacts[i] - other.getPosition();
-      const F32 gap = k2dDot(bodyContacts[i] - otherContacts[i], rest.normal);
+      const F32 gap = k2dDot(bodyContacts[i] - otherContacts[i], rest.normal) - Skin;
       rest.allowance[i] = gap > 0.0f && horizon > 0.0f ? gap / horizon : 0.0f;
    }
    // A round body touches along the normal through its centre.
@@ -100,8 +137,9 @@ bool k2dRestingContacts::add(const k2dRest& rest)
       return false;
    Entry& entry = mRests[mCount++];
    entry.rest = rest;
-   entry.pressing[0] = entry.pressing[1] = 0.0f;
-   entry.sliding = 0.0f;
+   entry.pressing[0] = rest.pressed[0];
+   entry.pressing[1] = rest.count == 2 ? rest.pressed[1] : 0.0f;
+   entry.sliding = rest.slid;
    return true;
 }
 
@@ -109,6 +147,20 @@ void k2dRestingContacts::solve(U32 passes)
 {
    if (mCount == 0 || !canMove(mBody))
       return;
+   if (mBody.getAsleep())
+   {
+      // Asleep on bodies at rest: nothing to solve, its weight is borne.
+      // On one that moves, it wakes and takes part again.
+      bool still = true;
+      for (U32 r = 0; r < mCount && still; ++r)
+         still = restsStill(mRests[r].rest.other, mRests[r].rest.otherLinear, mRests[r].rest.otherAngular);
+      if (still)
+      {
+         mBody.resetGrossVelocity();
+         return;
+      }
+      wake(mBody);
+   }
    k2dVector v = mBody.getGrossLinearVelocity();
 
    if (mBody.getCollisionResponseMode() != k2dPhysics::RIGID)
@@ -249,6 +301,13 @@ void k2dRestingContacts::solve(U32 passes)
    }
    mBody.setGrossLinearVelocity(v);
    mBody.setGrossAngularVelocity(toDegrees(w));
+   for (U32 r = 0; r < mCount; ++r)
+   {
+      Entry& entry = mRests[r];
+      entry.rest.pressed[0] = entry.pressing[0];
+      entry.rest.pressed[1] = entry.pressing[1];
+      entry.rest.slid = entry.sliding;
+   }
 }
 
 //------------------------------------------------------------------ one record
@@ -259,15 +318,23 @@ void k2dPhysics::resolveRestingCollision(cCollisionStatus& status)
    if (!status.mSrcSolve && !status.mDstSolve)
       return;
    // The solving party rests on the other (the source when both solve).
+   // Met during the step (not lying on it at the start): the other takes
+   // its share of the stop at once, whatever it lies on.
    k2dRestingContacts contacts(status.mSrcSolve ? *status.mSrcPhysics : *status.mDstPhysics);
-   contacts.add(status);
+   contacts.add(status, false);
    contacts.solve();
 }
 
 //------------------------------------------------------------------ the tick's contacts
 
-void k2dRestingStage::begin()
+U32 k2dRestingStage::sTicks = 0;
+
+void k2dRestingStage::begin(F32 elapsed)
 {
+   ++mTick;
+   if (++sTicks == 0)
+      ++sTicks;
+   mElapsed = elapsed;
    mEntries.clear();
    mGroups = 0;
    mGroupStart = 0;
@@ -281,6 +348,7 @@ void k2dRestingStage::keep(k2dSceneObject* object, const k2dRestingContacts& res
    // contacts aside) adds to what it kept before, and a contact with the
    // same body replaces the earlier one, taken where the body was then:
    // each body rests once on each thing it lies on.
+   object->getParentPhysics().getRestState().restedIn = sTicks;
    const bool again = !mEntries.empty() && mEntries.last().object == object;
    if (!again)
       mGroupStart = mEntries.size();
@@ -308,7 +376,13 @@ void k2dRestingStage::keep(k2dSceneObject* object, const k2dRestingContacts& res
                break;
             }
       if (at < kept)
+      {
+         // What the earlier contact gave stays given.
+         for (U32 k = 0; k < 2; ++k)
+            entry.rest.pressed[k] += mEntries[at].rest.pressed[k];
+         entry.rest.slid += mEntries[at].rest.slid;
          mEntries[at] = entry;
+      }
       else
          mEntries.push_back(entry);
    }
@@ -452,6 +526,7 @@ void k2dRestingStage::settleFromTheGround(const Vector<U8>& skip)
    {
       k2dPhysics& body = mEntries[byBody[firstOf[b]]].object->getParentPhysics();
       k2dRestingContacts rests(body);
+      U32 taken[k2dRestingContacts::Capacity];
       for (U32 k = firstOf[b]; k < firstOf[b + 1]; ++k)
       {
          const U32 i = byBody[k];
@@ -470,8 +545,22 @@ void k2dRestingStage::settleFromTheGround(const Vector<U8>& skip)
          rest.reacting = nullptr;
          if (!rests.add(rest))
             break;
+         taken[rests.size() - 1] = i;
       }
       rests.solve(2);
+      keepImpulses(rests, taken);
+   }
+}
+
+void k2dRestingStage::keepImpulses(const k2dRestingContacts& rests, const U32* entries)
+{
+   for (U32 k = 0; k < rests.size(); ++k)
+   {
+      k2dRest& kept = mEntries[entries[k]].rest;
+      const k2dRest& solved = rests.get(k);
+      kept.pressed[0] = solved.pressed[0];
+      kept.pressed[1] = solved.pressed[1];
+      kept.slid = solved.slid;
    }
 }
 
@@ -489,6 +578,7 @@ bool k2dRestingStage::settlePass(const Vector<U8>& skip)
       {
          k2dPhysics& body = mEntries[start].object->getParentPhysics();
          k2dRestingContacts rests(body);
+         U32 taken[k2dRestingContacts::Capacity];
          for (U32 i = start; i < end; ++i)
          {
             if (skip[i] == SkipContact)
@@ -499,12 +589,14 @@ bool k2dRestingStage::settlePass(const Vector<U8>& skip)
                rest.otherLinear = rest.other->getGrossLinearVelocity();
                rest.otherAngular = toRadians(rest.other->getGrossAngularVelocity());
             }
-            rests.add(rest);
+            if (rests.add(rest))
+               taken[rests.size() - 1] = i;
          }
          const k2dVector linear = body.getGrossLinearVelocity();
          const F32 angular = body.getGrossAngularVelocity();
          // The passes of the stage solve the contacts against each other.
          rests.solve(2);
+         keepImpulses(rests, taken);
          if ((body.getGrossLinearVelocity() - linear).lenSquared() > 1e-8f ||
              mFabs(body.getGrossAngularVelocity() - angular) > 1e-4f)
             changed = true;
@@ -512,4 +604,126 @@ bool k2dRestingStage::settlePass(const Vector<U8>& skip)
       start = end;
    }
    return changed;
+}
+
+//------------------------------------------------------------------ sleep
+
+void k2dRestingStage::wakeIfChanged(k2dSceneObject& object) const
+{
+   k2dPhysics& body = object.getParentPhysics();
+   k2dPhysics::RestState& state = body.getRestState();
+   if (!state.asleep)
+      return;
+   if (state.tick == mTick && body.getPosition() == state.position && body.getRotation() == state.rotation &&
+       !body.getGrossLinearActive() && !body.getGrossAngularActive() && !body.getNetLinearActive() &&
+       body.getMass() == state.mass && k2dConstantAcceleration(object, body) == state.pull)
+      return;
+   wake(body);
+}
+
+void k2dRestingStage::holdIfAsleep(k2dPhysics& body)
+{
+   k2dPhysics::RestState& state = body.getRestState();
+   if (!state.asleep)
+      return;
+   if (body.getGrossLinearActive() || body.getGrossAngularActive())
+   {
+      wake(body);
+      return;
+   }
+   if (body.getPosition() != state.position)
+      body.setPosition(state.position);
+   if (body.getRotation() != state.rotation)
+      body.setRotation(state.rotation);
+}
+
+void k2dRestingStage::sleepGroups(const Vector<U8>& skip)
+{
+   // Every body of the contacts, those lain on among them, gets a place.
+   size_t slots = 16;
+   while (slots < 4 * (size_t)mEntries.size())
+      slots *= 2;
+   mSlots.assign(slots, Slot{nullptr, 0});
+   mBodyCount = 0;
+   mObjectOf.clear();
+   mBodyOf.assign(mEntries.size(), NoBody);
+   auto place = [&](k2dSceneObject* object) {
+      const U32 before = mBodyCount;
+      const U32 b = bodyIndex(&object->getParentPhysics(), true);
+      if (b == before)
+         mObjectOf.push_back(object);
+      return b;
+   };
+   for (U32 i = 0; i < mEntries.size(); ++i)
+      if (skip[i] != SkipObject)
+         mBodyOf[i] = place(mEntries[i].object);
+   for (U32 i = 0; i < mEntries.size(); ++i)
+   {
+      const Entry& entry = mEntries[i];
+      if (skip[i] != Keep || !entry.otherObject || !entry.rest.other || !canMove(*entry.rest.other))
+         continue;
+      place(const_cast<k2dSceneObject*>(entry.otherObject));
+   }
+   const U32 bodies = mBodyCount;
+   // A tree of the bodies lying on each other, by the lower index.
+   mRootOf.resize(bodies);
+   for (U32 b = 0; b < bodies; ++b)
+      mRootOf[b] = b;
+   auto root = [&](U32 b) {
+      while (mRootOf[b] != b)
+         b = mRootOf[b] = mRootOf[mRootOf[b]];
+      return b;
+   };
+   for (U32 i = 0; i < mEntries.size(); ++i)
+   {
+      const Entry& entry = mEntries[i];
+      if (skip[i] != Keep || !entry.otherObject || !entry.rest.other || !canMove(*entry.rest.other))
+         continue;
+      const U32 a = root(mBodyOf[i]);
+      const U32 b = root(bodyIndex(entry.rest.other, false));
+      if (a != b)
+         mRootOf[a > b ? a : b] = a > b ? b : a;
+   }
+
+   // How long each has lain calm: from the last tick on, when it lay on
+   // something then too. A group sleeps once all of its bodies have lain
+   // calm long enough, and wakes when one of them moves; until then each
+   // keeps as it is (a body settling calmly on a sleeping group joins it
+   // once it has lain calm long enough itself).
+   enum : U8 { Sleeps = 1, Moves = 2 };
+   mAllCalm.assign(bodies, Sleeps);
+   for (U32 b = 0; b < bodies; ++b)
+   {
+      const k2dPhysics& body = mObjectOf[b]->getParentPhysics();
+      k2dPhysics::RestState& state = mObjectOf[b]->getParentPhysics().getRestState();
+      const bool calm = body.getGrossLinearVelocity().lenSquared() < CalmSpeed * CalmSpeed &&
+                        mFabs(body.getGrossAngularVelocity()) < CalmSpin;
+      const bool onward = state.tick + 1 == mTick || state.tick == mTick;
+      if (state.tick != mTick)
+         state.calm = calm && onward ? state.calm + mElapsed : 0.0f;
+      state.tick = mTick;
+      if (state.calm < SleepAfter)
+         mAllCalm[root(b)] &= (U8)~Sleeps;
+      if (state.calm == 0.0f)
+         mAllCalm[root(b)] |= Moves;
+   }
+   for (U32 b = 0; b < bodies; ++b)
+   {
+      k2dSceneObject* object = mObjectOf[b];
+      k2dPhysics& body = object->getParentPhysics();
+      k2dPhysics::RestState& state = body.getRestState();
+      const U8 group = mAllCalm[root(b)];
+      if (group & Moves)
+         state.asleep = 0;
+      else if (group & Sleeps)
+         state.asleep = 1;
+      if (!state.asleep)
+         continue;
+      body.resetGrossVelocity();
+      body.resetNetVelocity();
+      state.position = body.getPosition();
+      state.rotation = body.getRotation();
+      state.pull = k2dConstantAcceleration(*object, body);
+      state.mass = body.getMass();
+   }
 }

@@ -15,6 +15,17 @@
 // every body has moved, settles them together in a few passes: a body whose
 // support was itself stopped after it moved takes the support's new motion,
 // so that a stack at rest is at rest to the top.
+//
+// Bodies lying on each other form groups. Once every body of a group has
+// lain calm for half a second, the group sleeps: its speeds read zero and
+// its poses stay exactly where they are (passes between movable bodies
+// balance their weights only nearly, and what is left would turn and walk
+// them tick by tick). A sleeping body still takes its forces, looks for
+// what it lies on and is reported lying on it every tick; only the solve is
+// skipped, and it pushes nothing. The group wakes when one of its bodies
+// moves again: a body that does not sleep strikes it, its support moves or
+// goes, or a script sets a velocity, position, force or mass of one of
+// them.
 
 #include "K2D/physics/k2dPhysics.h"
 #include "core/tVector.h"
@@ -35,6 +46,13 @@ struct k2dRest
    k2dVector arm[2];            ///< contact points from the resting body's position
    k2dVector otherArm[2];       ///< contact points from the other body's position
    F32 allowance[2];            ///< how fast each point may still close its gap
+   /// The impulses the contact has given so far this tick: pressing at
+   /// each point, and sliding. Later solves of the tick go on from them, so
+   /// that friction has the whole tick's pressing to work with (a body that
+   /// stopped pressing on in its own step still may not slide freely) and a
+   /// push given earlier may be taken back, never more.
+   F32 pressed[2];
+   F32 slid;
    U32 count;
 };
 
@@ -48,11 +66,14 @@ public:
    explicit k2dRestingContacts(k2dPhysics& body);
 
    /// Adds a record whose solving party is the body (as its source or its
-   /// destination); false when it is full.
-   bool add(const k2dPhysics::cCollisionStatus& status);
+   /// destination); false when it is full. With restedHold, a body it lies
+   /// on that rested on something itself this tick takes no reaction (see
+   /// the stage); a body pressed out of an overlap pushes what is around it.
+   bool add(const k2dPhysics::cCollisionStatus& status, bool restedHold = true);
    /// Adds a contact kept from earlier in the tick; false when it is full.
    bool add(const k2dRest& rest);
    U32 size() const { return mCount; }
+   /// A contact, with the impulses it has given so far.
    const k2dRest& get(U32 i) const { return mRests[i].rest; }
 
    /// Solves the contacts together and sets the body's velocities (and
@@ -73,13 +94,39 @@ private:
    Entry mRests[Capacity];
 };
 
+/// The acceleration the object's constant forces (its own and the scene's)
+/// give its body each tick, as the integration applies them; none for a
+/// body that is not the object's own (a tile) or that cannot move.
+k2dVector k2dConstantAcceleration(const k2dSceneObject& object, const k2dPhysics& body);
+
 /// The resting contacts of one scene's tick, settled once every body has
 /// moved.
 class k2dRestingStage
 {
 public:
-   /// Forgets the contacts of the last tick.
-   void begin();
+   /// A body lies calm while its speeds stay below these (units and degrees
+   /// a second)...
+   static constexpr F32 CalmSpeed = 0.05f;
+   static constexpr F32 CalmSpin = 0.05f;
+   /// ...and its group sleeps once all of its bodies have lain calm this
+   /// long (seconds).
+   static constexpr F32 SleepAfter = 0.5f;
+
+   /// Forgets the contacts of the last tick; a tick of `elapsed` seconds
+   /// begins.
+   void begin(F32 elapsed);
+   /// Counts every scene's ticks together: a body that rested on
+   /// something during the tick counted last notes it (RestState::restedIn).
+   static U32 currentTick() { return sTicks; }
+
+   /// Wakes the object's sleeping body unless it lay on something in the
+   /// last tick and nothing has changed its pose, speeds, forces or mass
+   /// since; before the tick's forces.
+   void wakeIfChanged(k2dSceneObject& object) const;
+   /// After the body's own step: a sleeping body that still reads no speed
+   /// (its contacts were all with bodies at rest) takes back the pose it
+   /// fell asleep with; one that was set moving wakes.
+   static void holdIfAsleep(k2dPhysics& body);
    /// Keeps the contacts the object's body rested on (none when empty).
    void keep(k2dSceneObject* object, const k2dRestingContacts& rests);
    /// Settles the contacts kept: a few passes of every body resting again on
@@ -99,6 +146,10 @@ private:
    enum { Keep = 0, SkipContact = 1, SkipObject = 2 };
    /// Passes until nothing changes noticeably, a few at most.
    void settlePasses(const Vector<U8>& skip);
+   /// Counts how long each body of the tick's contacts has lain calm, puts
+   /// the groups whose bodies all lay calm long enough to sleep and wakes
+   /// the others.
+   void sleepGroups(const Vector<U8>& skip);
    /// One pass; true when some body's velocity changed noticeably.
    bool settlePass(const Vector<U8>& skip);
    /// A last pass from the ground up: each body that rests, directly or
@@ -108,12 +159,18 @@ private:
    /// down to a light one under it.
    void settleFromTheGround(const Vector<U8>& skip);
 
+   /// Keeps what the solved contacts gave with the entries they came from.
+   void keepImpulses(const k2dRestingContacts& rests, const U32* entries);
+
    enum : U32 { NoBody = ~0u };
    /// A body's place in the last pass's bodies (added when it has none and
    /// add is true, else NoBody).
    U32 bodyIndex(const k2dPhysics* body, bool add);
 
    Vector<Entry> mEntries;
+   static U32 sTicks;
+   U32 mTick = 0;          ///< counts the ticks
+   F32 mElapsed = 0.0f;    ///< the tick's length
    U32 mGroups = 0;
    U32 mGroupStart = 0;   ///< where the last body's entries begin
    // The last pass's working lists, kept to be used again.
@@ -134,6 +191,9 @@ private:
    std::vector<U32> mQueue;                         ///< grounded bodies, lowest first
    std::vector<U32> mOrder;                         ///< the same by level, then index
    std::vector<U32> mFill;                          ///< counts and cursors
+   std::vector<k2dSceneObject*> mObjectOf;          ///< of each body, in the sleeping groups
+   std::vector<U32> mRootOf;                        ///< each body's group, as a tree of bodies
+   std::vector<U8> mAllCalm;                        ///< of each group's root
 };
 
 template <class Gone>
@@ -148,6 +208,7 @@ void k2dRestingStage::settle(Gone gone)
                    ? SkipObject
                    : (mEntries[i].otherObject && gone(mEntries[i].otherObject) ? SkipContact : Keep);
    settlePasses(skip);
+   sleepGroups(skip);
    mEntries.clear();
 }
 

@@ -287,6 +287,26 @@ public:
    bool getDampingActive() const { return mDampingActive; }
    bool getPhysicsSuppress() const { return mPhysicsSuppress; }
 
+   //------------------------------------------------------------ sleep
+   /// What the resting stage keeps of a body lying on others: how long it
+   /// has lain calm, and whether it sleeps. A sleeping body takes no forces
+   /// and keeps its speeds at zero until something wakes it; the pose and
+   /// pulls it fell asleep with tell whether something changed it since.
+   struct RestState
+   {
+      F32 calm = 0.0f;        ///< seconds it has lain calm, its group with it
+      U32 tick = 0;           ///< the resting stage's tick in which it last lay on something
+      U32 restedIn = 0;       ///< the tick (of every scene's, counted together) in which it last rested
+      U8 asleep = 0;
+      k2dVector position;
+      F32 rotation = 0.0f;
+      k2dVector pull;         ///< the constant acceleration its forces gave it
+      F32 mass = 0.0f;
+   };
+   RestState& getRestState() { return mRestState; }
+   const RestState& getRestState() const { return mRestState; }
+   bool getAsleep() const { return mRestState.asleep != 0; }
+
    //------------------------------------------------------------ targets
    void setPositionTarget(const k2dVector& target, bool autoStop, bool callback, bool snap, F32 margin);
    void setPositionTargetOff() { mPositionTargetActive = false; }
@@ -507,6 +527,7 @@ private:
    U8 mCollisionHistoryActive;
    U32 mLastSerialiseId;
    U32 mStreamHeader;
+   RestState mRestState;
 };
 
 static_assert(std::is_trivially_copyable<k2dPhysics::cCollisionStatus>::value,

@@ -407,6 +407,15 @@ public:
    F32 lastImpact = -1.0f;
    k2dVector departure = k2dVector(0.0f, 0.0f);
 
+   /// A body resting on one that has moved already this tick (a crate on a
+   /// lift that sinks) meets it where that one ended its tick: it moves on
+   /// along it for the rest of the step without the part of its velocity
+   /// that carries it in (the other's own motion, used up already), and
+   /// takes that part back once the step is done, so that it rides along.
+   bool rides = false;
+   k2dVector riding = k2dVector(0.0f, 0.0f);   ///< the velocity it moves on with
+   k2dVector ridingLeft = k2dVector(0.0f, 0.0f);   ///< the part left out
+
    /// Whether a body approaching a contact at this speed (its own motion)
    /// stays clear of it: it does not approach, or closes less than the
    /// skin it keeps over a whole tick (a body riding a support that sinks
@@ -491,6 +500,11 @@ private:
 
 k2dSetAsideContacts* k2dSetAsideContacts::sCurrent = nullptr;
 
+k2dVector k2dConstantAcceleration(const k2dSceneObject& object, const k2dPhysics& body)
+{
+   return constantAcceleration(object, body);
+}
+
 namespace
 {
 /// Sets what the record's response changes in the source's velocity for
@@ -519,6 +533,101 @@ void takeConstantForces(const k2dSceneObject& object, k2dPhysics::cCollisionStat
    status.mSrcDeparture = a * (0.5f * (left > 0.0f ? left : 0.0f));
    const F32 press = -k2dDot(a, status.mCollisionNormal);
    status.mSrcSettle = press > 0.0f ? press * stepping.getTickElapsed() : 0.0f;
+}
+
+/// Lets a stepping body that rests on a body gone ahead of it ride along it
+/// for the rest of its step (see k2dSetAsideContacts::rides): true when the
+/// contact was set aside for that.
+bool rideAlong(const k2dPhysics::cCollisionStatus& status, k2dSetAsideContacts& stepping)
+{
+   k2dPhysics& body = *status.mSrcPhysics;
+   const k2dVector& n = status.mCollisionNormal;
+   const k2dVector v = body.getGrossLinearVelocity();
+   const F32 into = k2dDot(v, n);
+   if (into >= 0.0f)
+      return false;
+   body.setGrossLinearVelocity(v - n * into);
+   if (!stepping.add(status))
+   {
+      body.setGrossLinearVelocity(v);
+      return false;
+   }
+   stepping.rides = true;
+   stepping.riding = body.getGrossLinearVelocity();
+   stepping.ridingLeft = v - stepping.riding;
+   return true;
+}
+
+/// A stepping body no force pulls that catches up with a body lying on it
+/// which has had its turn this tick already (a lift rising under its crate)
+/// carries it
+/// on: the other is moved ahead by what the body still goes toward it in
+/// its step, as far as nothing stops it, and the body sweeps on. True when
+/// it was.
+bool carryAhead(const k2dPhysics::cCollisionStatus& status, k2dSceneObject& ahead, const k2dSetAsideContacts& stepping)
+{
+   const k2dPhysics& body = *status.mSrcPhysics;
+   k2dPhysics& other = *status.mDstPhysics;
+   const k2dVector& n = status.mCollisionNormal;
+   const F32 into = k2dDot(body.getGrossLinearVelocity(), n);
+   if (into >= 0.0f || other.getImmovable() || k2dIsZero(other.getMass()) || !restsOnContact(status))
+      return false;
+   // It lies on the body: its own forces press it onto it.
+   const k2dVector pull = constantAcceleration(ahead, other);
+   if (!(k2dDot(pull, n) > 0.7f * pull.len()))
+      return false;
+   const F32 time = status.mCollisionTimeReal > 0.0f ? status.mCollisionTimeReal : 0.0f;
+   const F32 left = stepping.remaining - time;
+   if (left <= 0.0f)
+      return false;
+   const k2dVector push = n * (into * left);
+   const k2dVector moved = ahead.pushOutOfOverlap(other, push);
+   if (k2dDot(moved, push) < 0.5f * push.lenSquared())
+      return false;
+   other.updateTickPosition();
+   ahead.updateSpatialConfig(false);
+   return true;
+}
+
+/// Widens a resting record's face to take in another's contacts when both
+/// lie on the same face line (the same normal, level within a hundredth):
+/// its two contacts become the outermost of all. False when they do not.
+bool widenFace(k2dPhysics::cCollisionStatus& face, const k2dPhysics::cCollisionStatus& other)
+{
+   const k2dVector& n = face.mCollisionNormal;
+   if (face.mContactCount == 0 || other.mContactCount == 0 || k2dDot(other.mCollisionNormal, n) < 0.9999f ||
+       mFabs(k2dDot(other.mDstContacts[0] - face.mDstContacts[0], n)) > 0.01f)
+      return false;
+   const k2dVector t(-n.y, n.x);
+   const U32 count = face.mContactCount > 2 ? 2 : face.mContactCount;
+   k2dVector src[2] = {face.mSrcContacts[0], face.mSrcContacts[count - 1]};
+   k2dVector dst[2] = {face.mDstContacts[0], face.mDstContacts[count - 1]};
+   if (k2dDot(dst[1], t) < k2dDot(dst[0], t))
+   {
+      std::swap(src[0], src[1]);
+      std::swap(dst[0], dst[1]);
+   }
+   for (U32 c = 0; c < other.mContactCount && c < 2; ++c)
+   {
+      const F32 along = k2dDot(other.mDstContacts[c], t);
+      if (along < k2dDot(dst[0], t))
+      {
+         dst[0] = other.mDstContacts[c];
+         src[0] = other.mSrcContacts[c];
+      }
+      else if (along > k2dDot(dst[1], t))
+      {
+         dst[1] = other.mDstContacts[c];
+         src[1] = other.mSrcContacts[c];
+      }
+   }
+   face.mContactCount = 2;
+   for (U32 c = 0; c < 2; ++c)
+   {
+      face.mSrcContacts[c] = src[c];
+      face.mDstContacts[c] = dst[c];
+   }
+   return true;
 }
 
 /// Tells the source's stepping loop of an impact solved with the constant
@@ -700,6 +809,7 @@ void k2dSceneObject::updateLocalPhysics(F32 elapsedTime)
       mTickForcesApplied = false;
    else
    {
+      wakeIfChanged();
       updateConstantForce(elapsedTime);
       mPhysics.dampGrossVelocity(elapsedTime);
    }
@@ -830,6 +940,9 @@ void k2dSceneObject::updateLocalPhysics(F32 elapsedTime)
       // parabola into the next tick, as a body that met nothing does.
       mPhysics.setGrossLinearVelocity(setAside.departure - setAside.acceleration * (0.5f * setAside.lastImpact));
    }
+   if (setAside.rides && mPhysics.getGrossLinearVelocity() == setAside.riding)
+      mPhysics.setGrossLinearVelocity(setAside.riding + setAside.ridingLeft);
+   k2dRestingStage::holdIfAsleep(mPhysics);
    updateSpatialConfig(false);
 }
 
@@ -1035,6 +1148,25 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
       if (status.mOverlapped && status.mSrcSolve)
          partCoincident(status);
 
+      const bool driven = stepping && stepping->acceleration.lenSquared() == 0.0f;
+      if (physical && driven && status.mSrcSolve && !status.mOverlapped && status.mDstStill &&
+          k2dDot(status.mDstPhysics->getGrossLinearVelocity(), status.mCollisionNormal) < -SeparationTolerance &&
+          status.mDstPhysics == &ownerOf(status.mDstObject)->getParentPhysics() && scene)
+      {
+         // A body no force pulls (a lift, driven by its script) meets one
+         // that moves away too, only slower (its crate, its weight slowing
+         // it): when that one has not had its turn this tick, it moves
+         // first, and the sweep is taken again against where it went; met
+         // where it started, it would be struck there.
+         const k2dWatch stillHere(this);
+         if (scene->integrateAhead(ownerOf(status.mDstObject)))
+         {
+            if (stillHere.gone())
+               return false;
+            ++rounds;
+            continue;
+         }
+      }
       if (physical && !status.mOverlapped && status.mDstStill &&
           approachSpeed(*status.mSrcPhysics, *status.mDstPhysics, status.mCollisionNormal) <= SeparationTolerance)
       {
@@ -1056,13 +1188,28 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
             ++rounds;
             continue;
          }
+         if (driven && status.mSrcSolve && status.mDstPhysics == &ahead->getParentPhysics() &&
+             carryAhead(status, *ahead, *stepping))
+         {
+            if (stillHere.gone())
+               return false;
+            updateSpatialConfig(false);
+            continue;
+         }
          if (status.mSrcSolve)
          {
             k2dPhysics::moveToCollisionPoint(status);
             // It rests on the other for now: once everything has moved, it
             // takes the other's motion if that was stopped too.
             if (restsOnContact(status))
+            {
                keepResting(this, status);
+               if (stepping && !stepping->rides && rideAlong(status, *stepping))
+               {
+                  updateSpatialConfig(false);
+                  continue;
+               }
+            }
          }
          status.mHandled = true;
          updateSpatialConfig(false);
@@ -1214,11 +1361,18 @@ bool k2dSceneObject::restOnContacts(k2dPhysics::cCollisionStatus& first, F32 tic
       return stepping && stepping->add(first);
    }
    // Every other contact the body lies on at the start of the step takes
-   // part: the body rests on all of them at once.
+   // part: the body rests on all of them at once. A contact on the same
+   // face line as the first, with a body that does not answer either (the
+   // next block or tile of a floor), widens the first instead: the face
+   // rests on the one floor they make, at its two outermost points, which
+   // balance it exactly where contacts solved against each other would
+   // leave it turning a little.
    k2dRestingContacts rests(mPhysics);
-   rests.add(first);
    k2dPhysics::cCollisionStatus others[k2dRestingContacts::Capacity];
    U32 otherCount = 0;
+   const bool firstAnswers = first.mDstSolve;
+   U32 separate[k2dRestingContacts::Capacity];
+   U32 separateCount = 0;
    for (k2dPhysics::cCollisionStatus& other : mCollisionStatusList)
    {
       if (other.mOverlapped || other.mCollisionTimeReal != 0.0f ||
@@ -1235,11 +1389,16 @@ bool k2dSceneObject::restOnContacts(k2dPhysics::cCollisionStatus& first, F32 tic
       other.mResting = true;
       other.mHandled = true;
       k2dPhysics::findRestingContacts(other);
-      if (!rests.add(other))
+      if (otherCount == k2dRestingContacts::Capacity - 1)
          break;
+      if (firstAnswers || other.mDstSolve || !widenFace(first, other))
+         separate[separateCount++] = otherCount;
       others[otherCount++] = other;
    }
    first.mHandled = true;
+   rests.add(first);
+   for (U32 i = 0; i < separateCount; ++i)
+      rests.add(others[separate[i]]);
    rests.solve();
    keepResting(this, rests);
    bool setAside = stepping && stepping->add(first);
@@ -1261,7 +1420,7 @@ void k2dSceneObject::restAfterPush(const k2dPhysics::cCollisionStatus& pushed, k
          return;
       if (!record.mOverlapped)
          k2dPhysics::findRestingContacts(record);
-      rests.add(record);
+      rests.add(record, false);
    };
    k2dPhysics::cCollisionStatus first = pushed;
    take(first);
