@@ -696,8 +696,10 @@ void k2dRestingStage::sleepGroups(const Vector<U8>& skip)
    {
       const k2dPhysics& body = mObjectOf[b]->getParentPhysics();
       k2dPhysics::RestState& state = mObjectOf[b]->getParentPhysics().getRestState();
+      // A body still being pushed out of an overlap is not calm, however
+      // slowly it moves: asleep, it would keep the overlap for good.
       const bool calm = body.getGrossLinearVelocity().lenSquared() < CalmSpeed * CalmSpeed &&
-                        mFabs(body.getGrossAngularVelocity()) < CalmSpin;
+                        mFabs(body.getGrossAngularVelocity()) < CalmSpin && state.pushedIn != sTicks;
       const bool onward = state.tick + 1 == mTick || state.tick == mTick;
       if (state.tick != mTick)
          state.calm = calm && onward ? state.calm + mElapsed : 0.0f;

@@ -93,6 +93,9 @@ const F32 ShortPush = 0.25f;
 /// goes through them up to what cannot be pushed, and they are pushed out
 /// in turn. A shallower push (a pile settling) stops at them.
 const F32 DeepPush = 0.5f;
+/// A push out of an overlap longer than this (units; half of the deepest
+/// overlap a body at rest may keep) is more than a resting contact settling.
+const F32 OverlapWake = 0.025f;
 
 /// The acceleration the object's constant forces (its own and the scene's)
 /// give its body each tick, as the integration applies them; none for a
@@ -1552,6 +1555,10 @@ const Vector<k2dPhysics*>& k2dSceneObject::getCollisionAreaPhysics(const RectF&)
 
 k2dVector k2dSceneObject::pushOutOfOverlap(k2dPhysics& body, const k2dVector& push)
 {
+   // An overlap deeper than the contact skin keeps the body from counting
+   // as calm for a group at rest in this tick.
+   if (push.lenSquared() > OverlapWake * OverlapWake)
+      body.getRestState().pushedIn = k2dRestingStage::currentTick();
    k2dSceneGraphBase* scene = getSceneGraph();
    k2dSceneContainer* container = scene ? scene->getSceneContainer() : nullptr;
    if (&body != &mPhysics || !container || mPhysics.getCollisionDetectionMode() == k2dPhysics::CUSTOM_DETECTION)
