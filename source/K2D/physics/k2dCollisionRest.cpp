@@ -429,17 +429,23 @@ U32 k2dRestingStage::bodyIndex(const k2dPhysics* body, bool add)
    }
 }
 
+void k2dRestingStage::clearBodies(size_t slotsPerEntry)
+{
+   // An empty table of at least slotsPerEntry slots for each entry.
+   size_t slots = 16;
+   while (slots < slotsPerEntry * (size_t)mEntries.size())
+      slots *= 2;
+   mSlots.assign(slots, Slot{nullptr, 0});
+   mBodyCount = 0;
+   mBodyOf.assign(mEntries.size(), NoBody);
+}
+
 void k2dRestingStage::settleFromTheGround(const Vector<U8>& skip)
 {
    // Each body that settles once, in the order it first rested, and its
    // entries in the order they were kept. The working lists are the
    // stage's own, kept from tick to tick.
-   size_t slots = 16;
-   while (slots < 2 * (size_t)mEntries.size())
-      slots *= 2;
-   mSlots.assign(slots, Slot{nullptr, 0});
-   mBodyCount = 0;
-   mBodyOf.assign(mEntries.size(), NoBody);
+   clearBodies(2);
    for (U32 i = 0; i < mEntries.size(); ++i)
       if (skip[i] != SkipObject)
          mBodyOf[i] = bodyIndex(&mEntries[i].object->getParentPhysics(), true);
@@ -640,13 +646,8 @@ void k2dRestingStage::holdIfAsleep(k2dPhysics& body)
 void k2dRestingStage::sleepGroups(const Vector<U8>& skip)
 {
    // Every body of the contacts, those lain on among them, gets a place.
-   size_t slots = 16;
-   while (slots < 4 * (size_t)mEntries.size())
-      slots *= 2;
-   mSlots.assign(slots, Slot{nullptr, 0});
-   mBodyCount = 0;
+   clearBodies(4);
    mObjectOf.clear();
-   mBodyOf.assign(mEntries.size(), NoBody);
    auto place = [&](k2dSceneObject* object) {
       const U32 before = mBodyCount;
       const U32 b = bodyIndex(&object->getParentPhysics(), true);

@@ -157,6 +157,7 @@ private:
    /// what lies under it, taken as it now moves and as if it could not be
    /// pushed. Passes over bodies alone cannot carry a heavy body's rest
    /// down to a light one under it.
+   void clearBodies(size_t slotsPerEntry);
    void settleFromTheGround(const Vector<U8>& skip);
 
    /// Keeps what the solved contacts gave with the entries they came from.
