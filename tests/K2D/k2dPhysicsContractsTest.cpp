@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "K2D/k2dTrigger.h"
 #include "k2dPhysicsWorld.h"
@@ -32,7 +33,7 @@ protected:
       Con::setVariable("$contractCalls", "0");
       Con::setVariable("$contractTrigger", "");
       Con::evaluate("function ContractBody::onCollision(%this, %a, %b, %c, %d, %e, %f, %g)"
-                    "{ $contractCalls++; $contractCallsOf[%this]++;"
+                    "{ $contractCalls++; $contractCallsOf[%this]++; $contractPairCalls[%this, %a]++;"
                     "  if ($contractNormalOf[%this] $= \"\") { $contractNormalOf[%this] = %e; $contractPointOf[%this] = %g; } }");
       Con::evaluate("function ContractTrigger::onEnter(%this, %other) { $contractTrigger = $contractTrigger @ \"E\"; }");
       Con::evaluate("function ContractTrigger::onLeave(%this, %other) { $contractTrigger = $contractTrigger @ \"L\"; }");
@@ -52,6 +53,12 @@ protected:
    /// The normal and the contact points of the first call the object heard.
    static k2dVector firstNormalOf(const SimObject* object) { return vectorOf(perObject("$contractNormalOf", object)); }
    static k2dVector firstPointOf(const SimObject* object) { return vectorOf(perObject("$contractPointOf", object)); }
+   /// The calls the object heard about the other so far.
+   static U32 callsOf(const SimObject* object, const SimObject* other)
+   {
+      return (U32)Con::getIntVariable(
+         ("$contractPairCalls" + std::to_string((U32)object->getId()) + "_" + std::to_string((U32)other->getId())).c_str());
+   }
    static std::string perObject(const char* name, const SimObject* object)
    {
       return std::string(name) + std::to_string((U32)object->getId());
@@ -241,6 +248,44 @@ TEST_F(K2DPhysicsContractsTest, EachContactIsReportedOnceToEachParty)
             break;
       }
       EXPECT_NEAR(k2dPhysicsWorld::position(body).y, 495.0f, 0.05f) << label;
+   }
+}
+
+TEST_F(K2DPhysicsContractsTest, CratesRestingOnCratesAreReportedOnceATickToEachParty)
+{
+   // Stacks of two and three crates on a floor, every one hearing its
+   // collisions: from a second on, resting before and after their group
+   // falls asleep, each crate hears of the crate under it, the one on it
+   // and the floor once a tick, though both parties of a pair of crates
+   // move and each meets the other in its own step.
+   for (U32 count : {2u, 3u})
+   {
+      k2dPhysicsWorld world;
+      k2dSceneObject* floor = world.wall(k2dVector(0.0f, 10.0f), k2dVector(400.0f, 20.0f));
+      std::vector<k2dSceneObject*> parties{floor};
+      for (U32 i = 0; i < count; ++i)
+         parties.push_back(
+            world.crate(k2dVector(0.0f, -0.001f * (F32)(i + 1) - 20.0f * (0.5f + (F32)i)), k2dVector(20.0f, 20.0f)));
+      for (k2dSceneObject* party : parties)
+         countCollisions(party);
+      world.tick(k2dPhysicsWorld::ticksFor(1.0f));
+      for (U32 t = 0; t < 20 && !HasFailure(); ++t)
+      {
+         std::vector<U32> before;
+         for (size_t i = 0; i + 1 < parties.size(); ++i)
+         {
+            before.push_back(callsOf(parties[i], parties[i + 1]));
+            before.push_back(callsOf(parties[i + 1], parties[i]));
+         }
+         world.tick();
+         for (size_t i = 0; i + 1 < parties.size(); ++i)
+         {
+            const std::string label = std::to_string(count) + " crates, resting tick " + std::to_string(t) + ", pair " +
+                                      std::to_string(i) + "-" + std::to_string(i + 1);
+            EXPECT_EQ(callsOf(parties[i], parties[i + 1]) - before[2 * i], 1u) << label << ", the lower one";
+            EXPECT_EQ(callsOf(parties[i + 1], parties[i]) - before[2 * i + 1], 1u) << label << ", the upper one";
+         }
+      }
    }
 }
 
