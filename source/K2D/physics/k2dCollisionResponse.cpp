@@ -3,6 +3,7 @@
 // Also the contact history kept for the debug overlay.
 
 #include "K2D/physics/k2dCollisionShapes.h"
+#include "K2D/physics/k2dContactRules.h"
 #include "K2D/physics/k2dPhysicsOwner.h"
 #include "console/console.h"
 
@@ -42,7 +43,11 @@ inline void reflectVelocity(k2dPhysics& body, const k2dVector& normal, bool boun
    if (bounce)
       body.setGrossLinearVelocity((v - normal * (2.0f * vn)) * body.getRestitution());
    else
-      body.setGrossLinearVelocity(v - normal * vn);
+   {
+      k2dVector kept = v;
+      k2dRemoveApproach(kept, v, normal);
+      body.setGrossLinearVelocity(kept);
+   }
 }
 
 /// The time of the contact as found (a custom detection may give only the
@@ -318,9 +323,8 @@ void k2dPhysics::resolveRigidBodyCollision(bool solveSrc, bool solveDst, cCollis
       const F32 crts = k2dCross(rs, tangent);
       const F32 crtd = k2dCross(rd, tangent);
       const F32 kt = ims + imd + iis * crts * crts + iid * crtd * crtd;
-      F32 jt = -src.mDynamicFriction * j;
-      if (kt > 0.0f && jt * kt > slideAfter)
-         jt = slideAfter / kt;
+      const F32 limit = -src.mDynamicFriction * j;
+      F32 jt = kt > 0.0f ? k2dFrictionImpulse(slideAfter / kt, limit) : limit;
       if (jt < 0.0f)
          jt = 0.0f;
       friction = tangent * -jt;

@@ -5,6 +5,7 @@
 #include "K2D/physics/k2dCollisionRest.h"
 
 #include "K2D/physics/k2dCollisionShapes.h"
+#include "K2D/physics/k2dContactRules.h"
 #include "K2D/k2dSceneObject.h"
 
 #include <cstdint>
@@ -57,6 +58,14 @@ inline bool restsStill(const k2dPhysics* other, const k2dVector& otherLinear, F3
    if (other->getAsleep())
       return true;
    return !canMove(*other) && !other->getGrossLinearActive() && !other->getGrossAngularActive();
+}
+/// The velocity of a body's point (its turn included), as the RIGID
+/// response sees it.
+k2dVector pointVelocity(const k2dPhysics& body, const k2dVector& point)
+{
+   const k2dVector r = point - body.getPosition();
+   const F32 w = -mDegToRad(body.getGrossAngularVelocity());
+   return body.getGrossLinearVelocity() + k2dVector(w * r.y, -w * r.x);
 }
 } // namespace
 
@@ -170,9 +179,7 @@ void k2dRestingContacts::solve(U32 passes)
          for (U32 r = 0; r < mCount; ++r)
          {
             const k2dRest& rest = mRests[r].rest;
-            const F32 vn = k2dDot(v - rest.otherLinear, rest.normal);
-            if (vn < 0.0f)
-               v -= rest.normal * vn;
+            k2dRemoveApproach(v, v - rest.otherLinear, rest.normal);
          }
       mBody.setGrossLinearVelocity(v);
       return;
@@ -228,8 +235,7 @@ void k2dRestingContacts::solve(U32 passes)
          if (kt > 0.0f)
          {
             const F32 limit = mu * (entry.pressing[0] + entry.pressing[1]);
-            F32 total = entry.sliding - k2dDot(relative(middle, otherMiddle), t) / kt;
-            total = total < -limit ? -limit : (total > limit ? limit : total);
+            const F32 total = k2dFrictionImpulse(entry.sliding - k2dDot(relative(middle, otherMiddle), t) / kt, limit);
             apply(middle, otherMiddle, t * (total - entry.sliding));
             entry.sliding = total;
          }
@@ -323,6 +329,44 @@ void k2dPhysics::resolveRestingCollision(cCollisionStatus& status)
    k2dRestingContacts contacts(status.mSrcSolve ? *status.mSrcPhysics : *status.mDstPhysics);
    contacts.add(status, false);
    contacts.solve();
+}
+
+//------------------------------------------------------------------ what rests
+
+bool k2dIsResting(const k2dPhysics::cCollisionStatus& status, F32 tickElapsed)
+{
+   const k2dPhysics& source = *status.mSrcPhysics;
+   const k2dPhysics& destination = *status.mDstPhysics;
+   // The contact the response will use (two are averaged into one).
+   k2dVector sourceContact = source.getPosition();
+   k2dVector destinationContact = destination.getPosition();
+   if (status.mContactCount == 1)
+   {
+      sourceContact = status.mSrcContacts[0];
+      destinationContact = status.mDstContacts[0];
+   }
+   else if (status.mContactCount == 2)
+   {
+      sourceContact = (status.mSrcContacts[0] + status.mSrcContacts[1]) * 0.5f;
+      destinationContact = (status.mDstContacts[0] + status.mDstContacts[1]) * 0.5f;
+   }
+   const k2dVector& n = status.mCollisionNormal;
+   const F32 approach =
+      -k2dDot(pointVelocity(source, sourceContact) - pointVelocity(destination, destinationContact), n);
+   const F32 sourcePress = -k2dDot(k2dConstantAcceleration(*static_cast<const k2dSceneObject*>(status.mSrcObject), source), n);
+   const F32 destinationPress = k2dDot(k2dConstantAcceleration(*static_cast<const k2dSceneObject*>(status.mDstObject), destination), n);
+   const F32 gained = ((sourcePress > 0.0f ? sourcePress : 0.0f) + (destinationPress > 0.0f ? destinationPress : 0.0f)) *
+                      tickElapsed;
+   return approach <= gained * 1.1f + 0.001f;
+}
+
+bool k2dRestsOnContact(const k2dPhysics::cCollisionStatus& status)
+{
+   const k2dPhysics* responder = status.mSrcSolve ? status.mSrcPhysics : (status.mDstSolve ? status.mDstPhysics : nullptr);
+   if (!responder)
+      return false;
+   const k2dPhysics::eCollisionResponse mode = responder->getCollisionResponseMode();
+   return mode == k2dPhysics::RIGID || mode == k2dPhysics::BOUNCE;
 }
 
 //------------------------------------------------------------------ the tick's contacts

@@ -3,6 +3,11 @@
 
 // Bodies resting on others.
 //
+// Which contacts rest (k2dIsResting, k2dRestsOnContact): those of a RIGID or
+// BOUNCE body whose points approach no faster than a tick of the constant
+// forces pressing them together makes them; any other approach is an
+// impact, answered by the response.
+//
 // A body lying on one or more bodies (a floor, the two blocks a crate
 // straddles, the boxes under it in a stack) takes away its approach to all
 // of them at once, without bounce: solving them one by one would turn a crate
@@ -98,6 +103,19 @@ private:
 /// give its body each tick, as the integration applies them; none for a
 /// body that is not the object's own (a tile) or that cannot move.
 k2dVector k2dConstantAcceleration(const k2dSceneObject& object, const k2dPhysics& body);
+
+/// Whether the bodies of a record rest on each other rather than collide:
+/// their points in contact approach each other no faster than one tick of
+/// the constant forces that press them together (gravity among them) makes
+/// them, with a small margin. Only the part of each force along the normal
+/// presses: a body pushed sideways into another collides with it however
+/// strong the gravity. With no constant force every approach is an impact.
+bool k2dIsResting(const k2dPhysics::cCollisionStatus& status, F32 tickElapsed);
+
+/// Whether the party that responds to the record rests rather than
+/// bounces when it merely lies on the other: RIGID and BOUNCE bodies (the
+/// source when it solves, else the destination).
+bool k2dRestsOnContact(const k2dPhysics::cCollisionStatus& status);
 
 /// The resting contacts of one scene's tick, settled once every body has
 /// moved.

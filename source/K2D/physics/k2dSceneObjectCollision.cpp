@@ -11,6 +11,7 @@
 #include "K2D/physics/k2dCollisionMaterialDatablock.h"
 #include "K2D/physics/k2dCollisionRest.h"
 #include "K2D/physics/k2dCollisionShapes.h"
+#include "K2D/physics/k2dContactRules.h"
 #include "K2D/k2dSceneContainer.h"
 #include "console/console.h"
 #include "console/simBase.h"
@@ -135,60 +136,6 @@ k2dVector arrivalChange(const k2dVector& mean, const k2dVector& a, F32 remaining
    if (squared >= 0.0f)
       arrival = arrival < 0.0f ? -mSqrt(squared) : mSqrt(squared);
    return along * (arrival - meanAlong);
-}
-
-/// The velocity of a body's point (its turn included), as the RIGID
-/// response sees it.
-k2dVector pointVelocity(const k2dPhysics& body, const k2dVector& point)
-{
-   const k2dVector r = point - body.getPosition();
-   const F32 w = -mDegToRad(body.getGrossAngularVelocity());
-   return body.getGrossLinearVelocity() + k2dVector(w * r.y, -w * r.x);
-}
-
-/// Whether the bodies of a record rest on each other rather than collide:
-/// their points in contact approach each other no faster than one tick of
-/// the constant forces that press them together (gravity among them) makes
-/// them, with a small margin. Only the part of each force along the normal
-/// presses: a body pushed sideways into another collides with it however
-/// strong the gravity. With no constant force every approach is an impact.
-bool isResting(const k2dPhysics::cCollisionStatus& status, F32 tickElapsed)
-{
-   const k2dPhysics& source = *status.mSrcPhysics;
-   const k2dPhysics& destination = *status.mDstPhysics;
-   // The contact the response will use (two are averaged into one).
-   k2dVector sourceContact = source.getPosition();
-   k2dVector destinationContact = destination.getPosition();
-   if (status.mContactCount == 1)
-   {
-      sourceContact = status.mSrcContacts[0];
-      destinationContact = status.mDstContacts[0];
-   }
-   else if (status.mContactCount == 2)
-   {
-      sourceContact = (status.mSrcContacts[0] + status.mSrcContacts[1]) * 0.5f;
-      destinationContact = (status.mDstContacts[0] + status.mDstContacts[1]) * 0.5f;
-   }
-   const k2dVector& n = status.mCollisionNormal;
-   const F32 approach =
-      -k2dDot(pointVelocity(source, sourceContact) - pointVelocity(destination, destinationContact), n);
-   const F32 sourcePress = -k2dDot(constantAcceleration(*ownerOf(status.mSrcObject), source), n);
-   const F32 destinationPress = k2dDot(constantAcceleration(*ownerOf(status.mDstObject), destination), n);
-   const F32 gained = ((sourcePress > 0.0f ? sourcePress : 0.0f) + (destinationPress > 0.0f ? destinationPress : 0.0f)) *
-                      tickElapsed;
-   return approach <= gained * 1.1f + 0.001f;
-}
-
-/// Whether the party that responds to the record rests rather than
-/// bounces when it merely lies on the other: RIGID and BOUNCE bodies (the
-/// source when it solves, else the destination).
-bool restsOnContact(const k2dPhysics::cCollisionStatus& status)
-{
-   const k2dPhysics* responder = status.mSrcSolve ? status.mSrcPhysics : (status.mDstSolve ? status.mDstPhysics : nullptr);
-   if (!responder)
-      return false;
-   const k2dPhysics::eCollisionResponse mode = responder->getCollisionResponseMode();
-   return mode == k2dPhysics::RIGID || mode == k2dPhysics::BOUNCE;
 }
 
 /// How far the body's shape reaches from its position along the unit
@@ -546,10 +493,10 @@ bool rideAlong(const k2dPhysics::cCollisionStatus& status, k2dSetAsideContacts& 
    k2dPhysics& body = *status.mSrcPhysics;
    const k2dVector& n = status.mCollisionNormal;
    const k2dVector v = body.getGrossLinearVelocity();
-   const F32 into = k2dDot(v, n);
-   if (into >= 0.0f)
+   k2dVector along = v;
+   if (!k2dRemoveApproach(along, v, n))
       return false;
-   body.setGrossLinearVelocity(v - n * into);
+   body.setGrossLinearVelocity(along);
    if (!stepping.add(status))
    {
       body.setGrossLinearVelocity(v);
@@ -573,7 +520,7 @@ bool carryAhead(const k2dPhysics::cCollisionStatus& status, k2dSceneObject& ahea
    k2dPhysics& other = *status.mDstPhysics;
    const k2dVector& n = status.mCollisionNormal;
    const F32 into = k2dDot(body.getGrossLinearVelocity(), n);
-   if (into >= 0.0f || other.getImmovable() || k2dIsZero(other.getMass()) || !restsOnContact(status))
+   if (into >= 0.0f || other.getImmovable() || k2dIsZero(other.getMass()) || !k2dRestsOnContact(status))
       return false;
    // It lies on the body: its own forces press it onto it.
    const k2dVector pull = constantAcceleration(ahead, other);
@@ -876,10 +823,9 @@ void k2dSceneObject::updateLocalPhysics(F32 elapsedTime)
          // response left heading in (a spinning body whose touching point
          // turns away takes no impulse): the body is clamped, as a body on a
          // wall is, and slides on instead of meeting the wall again at once.
-         const k2dVector v = mPhysics.getGrossLinearVelocity();
-         const F32 into = k2dDot(v, status.mCollisionNormal);
-         if (-into > SeparationTolerance)
-            mPhysics.setGrossLinearVelocity(v - status.mCollisionNormal * into);
+         k2dVector v = mPhysics.getGrossLinearVelocity();
+         if (k2dRemoveApproach(v, mPhysics.getGrossLinearVelocity(), status.mCollisionNormal, SeparationTolerance))
+            mPhysics.setGrossLinearVelocity(v);
       }
       const Still last = still;
       still.met = nullptr;
@@ -1204,7 +1150,7 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
             k2dPhysics::moveToCollisionPoint(status);
             // It rests on the other for now: once everything has moved, it
             // takes the other's motion if that was stopped too.
-            if (restsOnContact(status))
+            if (k2dRestsOnContact(status))
             {
                keepResting(this, status);
                if (stepping && !stepping->rides && rideAlong(status, *stepping))
@@ -1241,7 +1187,7 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
             continue;
          }
       }
-      else if (physical && restsOnContact(status) && isResting(status, tickElapsed))
+      else if (physical && k2dRestsOnContact(status) && k2dIsResting(status, tickElapsed))
       {
          status.mResting = true;
          if (!status.mOverlapped && status.mCollisionTimeReal == 0.0f)
@@ -1296,7 +1242,7 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
       // Landing on what does not move: once answered, the body lies on it
       // for the settling too, which then knows it stands on the ground.
       const bool lands = !status.mResting && !pressed && status.mSrcSolve && !status.mDstSolve &&
-                         !status.mOverlapped && restsOnContact(status) && !ownerOf(status.mDstObject)->mIsTrigger;
+                         !status.mOverlapped && k2dRestsOnContact(status) && !ownerOf(status.mDstObject)->mIsTrigger;
       if (lands)
       {
          const k2dWatch self(this), other(ownerOf(status.mDstObject));
@@ -1383,7 +1329,7 @@ bool k2dSceneObject::restOnContacts(k2dPhysics::cCollisionStatus& first, F32 tic
          continue;
       other.mSrcSolve = true;
       other.mDstSolve = destinationSolves(other);
-      if (!restsOnContact(other) || !isResting(other, tickElapsed))
+      if (!k2dRestsOnContact(other) || !k2dIsResting(other, tickElapsed))
          continue;
       // Found before the body moved up to the first contact: taken again
       // where the body is now.
@@ -1419,7 +1365,7 @@ void k2dSceneObject::restAfterPush(const k2dPhysics::cCollisionStatus& pushed, k
    k2dRestingContacts rests(mPhysics);
    auto take = [&](k2dPhysics::cCollisionStatus& record) {
       // Taken again where the push left the bodies.
-      if (!touchesNow(record) || !restsOnContact(record))
+      if (!touchesNow(record) || !k2dRestsOnContact(record))
          return;
       if (!record.mOverlapped)
          k2dPhysics::findRestingContacts(record);
@@ -1647,9 +1593,7 @@ k2dVector k2dSceneObject::pushOutOfOverlap(k2dPhysics& body, const k2dVector& pu
          break;
       // What is left of the leg, less the part into the wall.
       left = left * (1.0f - reached);
-      const F32 into = k2dDot(left, wallNormal);
-      if (into < 0.0f)
-         left -= wallNormal * into;
+      k2dRemoveApproach(left, left, wallNormal);
    }
    updateSpatialConfig(false);
    return mPhysics.getPosition() - start;
