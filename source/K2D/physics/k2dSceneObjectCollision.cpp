@@ -539,6 +539,66 @@ bool carryAhead(const k2dPhysics::cCollisionStatus& status, k2dSceneObject& ahea
    return true;
 }
 
+/// The two ends of a face contact, ordered along the face (the normal's
+/// tangent); contacts of other records on the same face line beyond them
+/// widen them.
+struct FaceEnds
+{
+   k2dVector t;
+   k2dVector src[2];
+   k2dVector dst[2];
+
+   explicit FaceEnds(const k2dPhysics::cCollisionStatus& face)
+      : t(-face.mCollisionNormal.y, face.mCollisionNormal.x)
+   {
+      const U32 count = face.mContactCount > 2 ? 2 : face.mContactCount;
+      src[0] = face.mSrcContacts[0];
+      src[1] = face.mSrcContacts[count - 1];
+      dst[0] = face.mDstContacts[0];
+      dst[1] = face.mDstContacts[count - 1];
+      if (k2dDot(dst[1], t) < k2dDot(dst[0], t))
+      {
+         std::swap(src[0], src[1]);
+         std::swap(dst[0], dst[1]);
+      }
+   }
+
+   /// Takes in the other record's contacts that lie beyond either end;
+   /// true when one did.
+   bool widen(const k2dPhysics::cCollisionStatus& other)
+   {
+      bool widened = false;
+      for (U32 c = 0; c < other.mContactCount && c < 2; ++c)
+      {
+         const F32 along = k2dDot(other.mDstContacts[c], t);
+         if (along < k2dDot(dst[0], t))
+         {
+            dst[0] = other.mDstContacts[c];
+            src[0] = other.mSrcContacts[c];
+            widened = true;
+         }
+         else if (along > k2dDot(dst[1], t))
+         {
+            dst[1] = other.mDstContacts[c];
+            src[1] = other.mSrcContacts[c];
+            widened = true;
+         }
+      }
+      return widened;
+   }
+
+   /// Makes the ends the face's two contacts.
+   void store(k2dPhysics::cCollisionStatus& face) const
+   {
+      face.mContactCount = 2;
+      for (U32 c = 0; c < 2; ++c)
+      {
+         face.mSrcContacts[c] = src[c];
+         face.mDstContacts[c] = dst[c];
+      }
+   }
+};
+
 /// Widens a resting record's face to take in another's contacts when both
 /// lie on the same face line (the same normal, level within a hundredth):
 /// its two contacts become the outermost of all. False when they do not.
@@ -548,35 +608,9 @@ bool widenFace(k2dPhysics::cCollisionStatus& face, const k2dPhysics::cCollisionS
    if (face.mContactCount == 0 || other.mContactCount == 0 || k2dDot(other.mCollisionNormal, n) < 0.9999f ||
        mFabs(k2dDot(other.mDstContacts[0] - face.mDstContacts[0], n)) > 0.01f)
       return false;
-   const k2dVector t(-n.y, n.x);
-   const U32 count = face.mContactCount > 2 ? 2 : face.mContactCount;
-   k2dVector src[2] = {face.mSrcContacts[0], face.mSrcContacts[count - 1]};
-   k2dVector dst[2] = {face.mDstContacts[0], face.mDstContacts[count - 1]};
-   if (k2dDot(dst[1], t) < k2dDot(dst[0], t))
-   {
-      std::swap(src[0], src[1]);
-      std::swap(dst[0], dst[1]);
-   }
-   for (U32 c = 0; c < other.mContactCount && c < 2; ++c)
-   {
-      const F32 along = k2dDot(other.mDstContacts[c], t);
-      if (along < k2dDot(dst[0], t))
-      {
-         dst[0] = other.mDstContacts[c];
-         src[0] = other.mSrcContacts[c];
-      }
-      else if (along > k2dDot(dst[1], t))
-      {
-         dst[1] = other.mDstContacts[c];
-         src[1] = other.mSrcContacts[c];
-      }
-   }
-   face.mContactCount = 2;
-   for (U32 c = 0; c < 2; ++c)
-   {
-      face.mSrcContacts[c] = src[c];
-      face.mDstContacts[c] = dst[c];
-   }
+   FaceEnds ends(face);
+   ends.widen(other);
+   ends.store(face);
    return true;
 }
 
@@ -962,19 +996,11 @@ static void joinCoplanarContacts(k2dPhysics::cCollisionStatus& first,
    if (first.mOverlapped || first.mContactCount == 0 || ownerOf(first.mDstObject)->mIsTrigger)
       return;
    const k2dVector& n = first.mCollisionNormal;
-   const k2dVector t(-n.y, n.x);
    const bool firstAnswers = destinationSolves(first);
    // How fast the source closes on the face: a later meeting is a gap this
    // speed takes that long to close.
    const F32 closing = ownApproachSpeed(*first.mSrcPhysics, n);
-   const U32 count = first.mContactCount > 2 ? 2 : first.mContactCount;
-   k2dVector src[2] = {first.mSrcContacts[0], first.mSrcContacts[count - 1]};
-   k2dVector dst[2] = {first.mDstContacts[0], first.mDstContacts[count - 1]};
-   if (k2dDot(dst[1], t) < k2dDot(dst[0], t))
-   {
-      std::swap(src[0], src[1]);
-      std::swap(dst[0], dst[1]);
-   }
+   FaceEnds ends(first);
    bool joined = false;
    for (U32 i = 0; i < list.size(); ++i)
    {
@@ -990,31 +1016,11 @@ static void joinCoplanarContacts(k2dPhysics::cCollisionStatus& first,
       if (mFabs(k2dDot(other.mDstContacts[0] - first.mDstContacts[0], n)) > FaceTolerance ||
           (later > 0.0f && later * (closing > 0.0f ? closing : 0.0f) > FaceTolerance))
          continue;
-      for (U32 c = 0; c < other.mContactCount && c < 2; ++c)
-      {
-         const F32 along = k2dDot(other.mDstContacts[c], t);
-         if (along < k2dDot(dst[0], t))
-         {
-            dst[0] = other.mDstContacts[c];
-            src[0] = other.mSrcContacts[c];
-            joined = true;
-         }
-         else if (along > k2dDot(dst[1], t))
-         {
-            dst[1] = other.mDstContacts[c];
-            src[1] = other.mSrcContacts[c];
-            joined = true;
-         }
-      }
+      if (ends.widen(other))
+         joined = true;
    }
-   if (!joined)
-      return;
-   first.mContactCount = 2;
-   for (U32 c = 0; c < 2; ++c)
-   {
-      first.mSrcContacts[c] = src[c];
-      first.mDstContacts[c] = dst[c];
-   }
+   if (joined)
+      ends.store(first);
 }
 
 bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionStatus& status, CDebugStats& stats)
