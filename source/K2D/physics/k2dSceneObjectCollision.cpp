@@ -438,6 +438,31 @@ public:
                                  own * mTickElapsed <= 2.0f * Skin);
    }
 
+   /// Whether the record's two bodies move on together along its normal
+   /// (closing less than the skin over a tick) while the source's own
+   /// motion carries it into the destination: the destination moves away
+   /// as fast, so that a sweep that holds it still meets it at once.
+   bool movesAlong(const k2dPhysics::cCollisionStatus& status) const
+   {
+      const k2dPhysics& source = *status.mSrcPhysics;
+      const k2dVector& n = status.mCollisionNormal;
+      return !movesClear(ownApproachSpeed(source, n)) &&
+             approachSpeed(source, *status.mDstPhysics, n) * mTickElapsed <= 0.9f * Skin;
+   }
+
+   /// Whether the record's destination moves away from the source faster
+   /// than two ticks of the source's constant forces press it on: more than
+   /// a support settling or dropping for a tick under the same forces (a
+   /// lift sinking under its crate, or a crate a lift rises into). A sweep
+   /// that holds it still meets it early in the step and would leave the
+   /// source stopped there for the rest of it.
+   bool leavesBehind(const k2dPhysics::cCollisionStatus& status) const
+   {
+      const k2dVector& n = status.mCollisionNormal;
+      const F32 press = -k2dDot(acceleration, n);
+      return ownApproachSpeed(*status.mSrcPhysics, n) > 2.0f * (press > 0.0f ? press : 0.0f) * mTickElapsed;
+   }
+
    /// Sets the record's destination aside when the source does not move
    /// into it; false when it does, or when no more can be set aside.
    bool add(const k2dPhysics::cCollisionStatus& status)
@@ -561,6 +586,72 @@ bool rideAlong(const k2dPhysics::cCollisionStatus& status, k2dSetAsideContacts& 
    return true;
 }
 
+/// Carries on the bodies lying on a body about to be carried the push ahead
+/// of a driven body (a crate on the crate a lift rises into): each one its
+/// forces press onto the carried body and that stands in the push's way is
+/// carried first by what the push leaves of its gap, with the bodies lying
+/// on it in turn, and rests on the carried body once every body has moved,
+/// which gives it the carried body's motion.
+void carryLoad(k2dSceneObject& carried, const k2dVector& push, U32 depth)
+{
+   // Deep enough for a tall stack on a lift.
+   const U32 MaxLoad = 16;
+   k2dSceneGraphBase* scene = carried.getSceneGraph();
+   k2dSceneContainer* container = scene ? scene->getSceneContainer() : nullptr;
+   const F32 length = push.len();
+   if (!container || depth >= MaxLoad || length <= 0.0f)
+      return;
+   const k2dVector direction = push * (1.0f / length);
+   Vector<k2dSceneObject*> candidates;
+   RectF area;
+   container->findObjectsAlong(&carried, push, &addCandidate, &candidates, area);
+   if (candidates.empty())
+      return;
+   k2dPhysics& body = carried.getParentPhysics();
+   // The push is swept as a motion over a step of one second.
+   const k2dVector velocity = body.getGrossLinearVelocity();
+   struct Load
+   {
+      k2dSceneObject* object;
+      k2dPhysics::cCollisionStatus record;
+   };
+   std::vector<Load> loads;
+   body.setGrossLinearVelocity(push);
+   for (k2dSceneObject* candidate : candidates)
+   {
+      if (candidate == &carried || candidate->mCollisionSuppress || !candidate->mCollisionActiveReceive ||
+          candidate->getIsTrigger() || !candidate->getCanSolveAsDestination())
+         continue;
+      k2dPhysics& load = candidate->getParentPhysics();
+      const k2dVector pull = constantAcceleration(*candidate, load);
+      if (!(k2dDot(pull, direction) < -0.7f * pull.len()))
+         continue;
+      k2dPhysics::cCollisionStatus record;
+      if (!detect(&carried, candidate, &load, true, 1.0f, record) ||
+          k2dDot(record.mCollisionNormal, direction) > -0.7f)
+         continue;
+      loads.push_back({candidate, record});
+   }
+   body.setGrossLinearVelocity(velocity);
+   for (Load& load : loads)
+   {
+      k2dPhysics& loadBody = load.object->getParentPhysics();
+      const F32 met = load.record.mOverlapped ? 0.0f : load.record.mContactTime;
+      if (met >= 1.0f)
+         continue;
+      load.record.mSrcSolve = false;
+      load.record.mDstSolve = true;
+      k2dRestingContacts rests(loadBody);
+      rests.add(load.record);
+      const k2dVector carry = push * (1.0f - met);
+      carryLoad(*load.object, carry, depth + 1);
+      load.object->pushOutOfOverlap(loadBody, carry);
+      loadBody.updateTickPosition();
+      load.object->updateSpatialConfig(false);
+      keepResting(load.object, rests);
+   }
+}
+
 /// A stepping body no force pulls that catches up with a body lying on it
 /// which has had its turn this tick already (a lift rising under its crate)
 /// carries it
@@ -584,6 +675,7 @@ bool carryAhead(const k2dPhysics::cCollisionStatus& status, k2dSceneObject& ahea
    if (left <= 0.0f)
       return false;
    const k2dVector push = n * (into * left);
+   carryLoad(ahead, push, 0);
    const k2dVector moved = ahead.pushOutOfOverlap(other, push);
    if (k2dDot(moved, push) < 0.5f * push.lenSquared())
       return false;
@@ -1254,7 +1346,7 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
                k2dPhysics::moveToCollisionPoint(status);
                keepSkin(status, before);
             }
-            const bool setAside = restOnContacts(status, tickElapsed, stepping);
+            bool setAside = restOnContacts(status, tickElapsed, stepping);
             updateSpatialConfig(false);
             // Reported as any contact is, once a step: a body lying on
             // something hears of it.
@@ -1264,6 +1356,38 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
             reportCollisionStatus(status, stats);
             if (self.leaving())
                return false;
+            if (!setAside && stepping && status.mSrcSolve && stepping->movesAlong(status) &&
+                stepping->leavesBehind(status))
+            {
+               // Lying on a body that moves on along the normal with it (a
+               // lift sinking under its crate, or a crate a lift rises
+               // into): the other moves first when it has not had its turn,
+               // a driven body carries it on when it has, and a body its
+               // forces press on rides along it.
+               k2dSceneObject* ahead = ownerOf(status.mDstObject);
+               if (status.mDstPhysics == &ahead->getParentPhysics() && scene)
+               {
+                  if (scene->integrateAhead(ahead))
+                  {
+                     if (self.leaving())
+                        return false;
+                     ++rounds;
+                     continue;
+                  }
+                  if (driven && carryAhead(status, *ahead, *stepping))
+                  {
+                     if (self.gone())
+                        return false;
+                     updateSpatialConfig(false);
+                     continue;
+                  }
+               }
+               if (!driven && !stepping->rides && rideAlong(status, *stepping))
+               {
+                  updateSpatialConfig(false);
+                  setAside = true;
+               }
+            }
             // Set aside, the rest of the step is swept again without them;
             // otherwise (or when the rounds run out) the loop is told of
             // the first, and the body does not move on into it.
