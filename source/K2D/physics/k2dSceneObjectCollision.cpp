@@ -179,6 +179,21 @@ bool isResting(const k2dPhysics::cCollisionStatus& status, F32 tickElapsed)
    return approach <= gained * 1.1f + 0.001f;
 }
 
+/// Whether the record's destination carries what lies on it along with
+/// its own motion: a body that moves with no constant force pulling it (a
+/// lift its script drives), or one that rode along such a body (or a body
+/// riding one) this tick (a crate on that lift).
+bool carries(const k2dPhysics::cCollisionStatus& status)
+{
+   const k2dSceneObject* owner = ownerOf(status.mDstObject);
+   const k2dPhysics& body = *status.mDstPhysics;
+   if (&body != &owner->getParentPhysics() || body.getImmovable() || k2dIsZero(body.getMass()))
+      return false;
+   return body.getRestState().carriedIn == k2dRestingStage::currentTick() ||
+          (owner->mUsesPhysics && constantAcceleration(*owner, body).lenSquared() == 0.0f &&
+           (body.getGrossLinearActive() || body.getGrossAngularActive()));
+}
+
 /// Whether the party that responds to the record rests rather than
 /// bounces when it merely lies on the other: RIGID and BOUNCE bodies (the
 /// source when it solves, else the destination).
@@ -448,19 +463,6 @@ public:
       const k2dVector& n = status.mCollisionNormal;
       return !movesClear(ownApproachSpeed(source, n)) &&
              approachSpeed(source, *status.mDstPhysics, n) * mTickElapsed <= 0.9f * Skin;
-   }
-
-   /// Whether the record's destination moves away from the source faster
-   /// than two ticks of the source's constant forces press it on: more than
-   /// a support settling or dropping for a tick under the same forces (a
-   /// lift sinking under its crate, or a crate a lift rises into). A sweep
-   /// that holds it still meets it early in the step and would leave the
-   /// source stopped there for the rest of it.
-   bool leavesBehind(const k2dPhysics::cCollisionStatus& status) const
-   {
-      const k2dVector& n = status.mCollisionNormal;
-      const F32 press = -k2dDot(acceleration, n);
-      return ownApproachSpeed(*status.mSrcPhysics, n) > 2.0f * (press > 0.0f ? press : 0.0f) * mTickElapsed;
    }
 
    /// Sets the record's destination aside when the source does not move
@@ -1301,6 +1303,8 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
                keepResting(this, status);
                if (stepping && !stepping->rides && rideAlong(status, *stepping))
                {
+                  if (carries(status))
+                     mPhysics.getRestState().carriedIn = k2dRestingStage::currentTick();
                   updateSpatialConfig(false);
                   continue;
                }
@@ -1357,7 +1361,7 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
             if (self.leaving())
                return false;
             if (!setAside && stepping && status.mSrcSolve && stepping->movesAlong(status) &&
-                stepping->leavesBehind(status))
+                (driven || carries(status)))
             {
                // Lying on a body that moves on along the normal with it (a
                // lift sinking under its crate, or a crate a lift rises
@@ -1384,6 +1388,7 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
                }
                if (!driven && !stepping->rides && rideAlong(status, *stepping))
                {
+                  mPhysics.getRestState().carriedIn = k2dRestingStage::currentTick();
                   updateSpatialConfig(false);
                   setAside = true;
                }
@@ -1395,6 +1400,23 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
             if (result)
                break;
             continue;
+         }
+         if (!status.mOverlapped && status.mSrcSolve && stepping && carries(status) &&
+             ownerOf(status.mDstObject)->mIntegrateSerial == mIntegrateSerial && mIntegrateSerial != 0)
+         {
+            // Coming down onto a body that lay under it and has moved on
+            // ahead of it this tick (a crate on a crate that a sinking lift
+            // carries): it lies on that body again where it went. They are
+            // settled together once every body has moved, as bodies lying
+            // on each other at the start of a step are; the one under it,
+            // which has ended its step already, takes no push now.
+            k2dPhysics::moveToCollisionPoint(status);
+            restOnContacts(status, tickElapsed, nullptr);
+            updateSpatialConfig(false);
+            mPotentialCollisionObjects.clear();
+            mCollisionStatusList.clear();
+            reportCollisionStatus(status, stats);
+            return true;
          }
       }
       // A body pressed into another rests on it and on everything else it
