@@ -1360,18 +1360,20 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
             reportCollisionStatus(status, stats);
             if (self.leaving())
                return false;
-            if (!setAside && stepping && status.mSrcSolve && stepping->movesAlong(status) &&
-                (driven || carries(status)))
+            const bool along = !setAside && stepping && status.mSrcSolve && stepping->movesAlong(status);
+            if (!setAside && stepping && status.mSrcSolve && (driven || (along && carries(status))))
             {
                // Lying on a body that moves on along the normal with it (a
                // lift sinking under its crate, or a crate a lift rises
                // into): the other moves first when it has not had its turn,
-               // a driven body carries it on when it has, and a body its
-               // forces press on rides along it.
+               // and a body its forces press on rides along it. A driven
+               // body carries on what it presses into and cannot leave
+               // behind (a crate on a rising lift, also one a little
+               // turned that it meets at a corner).
                k2dSceneObject* ahead = ownerOf(status.mDstObject);
                if (status.mDstPhysics == &ahead->getParentPhysics() && scene)
                {
-                  if (scene->integrateAhead(ahead))
+                  if (along && scene->integrateAhead(ahead))
                   {
                      if (self.leaving())
                         return false;
