@@ -206,7 +206,9 @@ TEST_F(K2DPhysicsCarryTest, ALiftCarriesItsCrates)
    {
       k2dVector velocity;
       U32 crates;
-   } rows[] = {{{-40.0f, 0.0f}, 1}, {{-40.0f, 0.0f}, 2}, {{-40.0f, 10.0f}, 1}, {{0.0f, -40.0f}, 1}, {{0.0f, -120.0f}, 1}};
+   } rows[] = {{{-40.0f, 0.0f}, 1},  {{-40.0f, 0.0f}, 2},   {{-40.0f, 10.0f}, 1}, {{-40.0f, 10.0f}, 2},
+               {{-40.0f, 40.0f}, 1}, {{0.0f, -40.0f}, 1},   {{0.0f, -40.0f}, 2},  {{0.0f, -120.0f}, 1},
+               {{0.0f, -120.0f}, 2}, {{-40.0f, -40.0f}, 1}};
    for (const auto& row : rows)
    {
       const k2dVector& v = row.velocity;

@@ -298,6 +298,7 @@ public:
       U32 tick = 0;           ///< the resting stage's tick in which it last lay on something
       U32 restedIn = 0;       ///< the tick (of every scene's, counted together) in which it last rested
       U32 pushedIn = 0;       ///< the tick (counted as restedIn) in which a push out of an overlap last moved it
+      U32 carriedIn = 0;      ///< the tick (counted as restedIn) in which it last rode a driven body, or a body riding one
       U8 asleep = 0;
       k2dVector position;
       F32 rotation = 0.0f;

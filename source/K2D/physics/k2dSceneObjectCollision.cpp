@@ -138,6 +138,21 @@ k2dVector arrivalChange(const k2dVector& mean, const k2dVector& a, F32 remaining
    return along * (arrival - meanAlong);
 }
 
+/// Whether the record's destination carries what lies on it along with
+/// its own motion: a body that moves with no constant force pulling it (a
+/// lift its script drives), or one that rode along such a body (or a body
+/// riding one) this tick (a crate on that lift).
+bool carries(const k2dPhysics::cCollisionStatus& status)
+{
+   const k2dSceneObject* owner = ownerOf(status.mDstObject);
+   const k2dPhysics& body = *status.mDstPhysics;
+   if (&body != &owner->getParentPhysics() || body.getImmovable() || k2dIsZero(body.getMass()))
+      return false;
+   return body.getRestState().carriedIn == k2dRestingStage::currentTick() ||
+          (owner->mUsesPhysics && constantAcceleration(*owner, body).lenSquared() == 0.0f &&
+           (body.getGrossLinearActive() || body.getGrossAngularActive()));
+}
+
 /// How far the body's shape reaches from its position along the unit
 /// direction.
 F32 extentAlong(const k2dPhysics& body, const k2dVector& direction)
@@ -385,6 +400,18 @@ public:
                                  own * mTickElapsed <= 2.0f * Skin);
    }
 
+   /// Whether the record's two bodies move on together along its normal
+   /// (closing less than the skin over a tick) while the source's own
+   /// motion carries it into the destination: the destination moves away
+   /// as fast, so that a sweep that holds it still meets it at once.
+   bool movesAlong(const k2dPhysics::cCollisionStatus& status) const
+   {
+      const k2dPhysics& source = *status.mSrcPhysics;
+      const k2dVector& n = status.mCollisionNormal;
+      return !movesClear(ownApproachSpeed(source, n)) &&
+             approachSpeed(source, *status.mDstPhysics, n) * mTickElapsed <= 0.9f * Skin;
+   }
+
    /// Sets the record's destination aside when the source does not move
    /// into it; false when it does, or when no more can be set aside.
    bool add(const k2dPhysics::cCollisionStatus& status)
@@ -508,6 +535,72 @@ bool rideAlong(const k2dPhysics::cCollisionStatus& status, k2dSetAsideContacts& 
    return true;
 }
 
+/// Carries on the bodies lying on a body about to be carried the push ahead
+/// of a driven body (a crate on the crate a lift rises into): each one its
+/// forces press onto the carried body and that stands in the push's way is
+/// carried first by what the push leaves of its gap, with the bodies lying
+/// on it in turn, and rests on the carried body once every body has moved,
+/// which gives it the carried body's motion.
+void carryLoad(k2dSceneObject& carried, const k2dVector& push, U32 depth)
+{
+   // Deep enough for a tall stack on a lift.
+   const U32 MaxLoad = 16;
+   k2dSceneGraphBase* scene = carried.getSceneGraph();
+   k2dSceneContainer* container = scene ? scene->getSceneContainer() : nullptr;
+   const F32 length = push.len();
+   if (!container || depth >= MaxLoad || length <= 0.0f)
+      return;
+   const k2dVector direction = push * (1.0f / length);
+   Vector<k2dSceneObject*> candidates;
+   RectF area;
+   container->findObjectsAlong(&carried, push, &addCandidate, &candidates, area);
+   if (candidates.empty())
+      return;
+   k2dPhysics& body = carried.getParentPhysics();
+   // The push is swept as a motion over a step of one second.
+   const k2dVector velocity = body.getGrossLinearVelocity();
+   struct Load
+   {
+      k2dSceneObject* object;
+      k2dPhysics::cCollisionStatus record;
+   };
+   std::vector<Load> loads;
+   body.setGrossLinearVelocity(push);
+   for (k2dSceneObject* candidate : candidates)
+   {
+      if (candidate == &carried || candidate->mCollisionSuppress || !candidate->mCollisionActiveReceive ||
+          candidate->getIsTrigger() || !candidate->getCanSolveAsDestination())
+         continue;
+      k2dPhysics& load = candidate->getParentPhysics();
+      const k2dVector pull = constantAcceleration(*candidate, load);
+      if (!(k2dDot(pull, direction) < -0.7f * pull.len()))
+         continue;
+      k2dPhysics::cCollisionStatus record;
+      if (!detect(&carried, candidate, &load, true, 1.0f, record) ||
+          k2dDot(record.mCollisionNormal, direction) > -0.7f)
+         continue;
+      loads.push_back({candidate, record});
+   }
+   body.setGrossLinearVelocity(velocity);
+   for (Load& load : loads)
+   {
+      k2dPhysics& loadBody = load.object->getParentPhysics();
+      const F32 met = load.record.mOverlapped ? 0.0f : load.record.mContactTime;
+      if (met >= 1.0f)
+         continue;
+      load.record.mSrcSolve = false;
+      load.record.mDstSolve = true;
+      k2dRestingContacts rests(loadBody);
+      rests.add(load.record);
+      const k2dVector carry = push * (1.0f - met);
+      carryLoad(*load.object, carry, depth + 1);
+      load.object->pushOutOfOverlap(loadBody, carry);
+      loadBody.updateTickPosition();
+      load.object->updateSpatialConfig(false);
+      keepResting(load.object, rests);
+   }
+}
+
 /// A stepping body no force pulls that catches up with a body lying on it
 /// which has had its turn this tick already (a lift rising under its crate)
 /// carries it
@@ -531,6 +624,7 @@ bool carryAhead(const k2dPhysics::cCollisionStatus& status, k2dSceneObject& ahea
    if (left <= 0.0f)
       return false;
    const k2dVector push = n * (into * left);
+   carryLoad(ahead, push, 0);
    const k2dVector moved = ahead.pushOutOfOverlap(other, push);
    if (k2dDot(moved, push) < 0.5f * push.lenSquared())
       return false;
@@ -1161,6 +1255,8 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
                keepResting(this, status);
                if (stepping && !stepping->rides && rideAlong(status, *stepping))
                {
+                  if (carries(status))
+                     mPhysics.getRestState().carriedIn = k2dRestingStage::currentTick();
                   updateSpatialConfig(false);
                   continue;
                }
@@ -1206,7 +1302,7 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
                k2dPhysics::moveToCollisionPoint(status);
                keepSkin(status, before);
             }
-            const bool setAside = restOnContacts(status, tickElapsed, stepping);
+            bool setAside = restOnContacts(status, tickElapsed, stepping);
             updateSpatialConfig(false);
             // Reported as any contact is, once a step: a body lying on
             // something hears of it.
@@ -1216,6 +1312,41 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
             reportCollisionStatus(status, stats);
             if (self.leaving())
                return false;
+            const bool along = !setAside && stepping && status.mSrcSolve && stepping->movesAlong(status);
+            if (!setAside && stepping && status.mSrcSolve && (driven || (along && carries(status))))
+            {
+               // Lying on a body that moves on along the normal with it (a
+               // lift sinking under its crate, or a crate a lift rises
+               // into): the other moves first when it has not had its turn,
+               // and a body its forces press on rides along it. A driven
+               // body carries on what it presses into and cannot leave
+               // behind (a crate on a rising lift, also one a little
+               // turned that it meets at a corner).
+               k2dSceneObject* ahead = ownerOf(status.mDstObject);
+               if (status.mDstPhysics == &ahead->getParentPhysics() && scene)
+               {
+                  if (along && scene->integrateAhead(ahead))
+                  {
+                     if (self.leaving())
+                        return false;
+                     ++rounds;
+                     continue;
+                  }
+                  if (driven && carryAhead(status, *ahead, *stepping))
+                  {
+                     if (self.gone())
+                        return false;
+                     updateSpatialConfig(false);
+                     continue;
+                  }
+               }
+               if (!driven && !stepping->rides && rideAlong(status, *stepping))
+               {
+                  mPhysics.getRestState().carriedIn = k2dRestingStage::currentTick();
+                  updateSpatialConfig(false);
+                  setAside = true;
+               }
+            }
             // Set aside, the rest of the step is swept again without them;
             // otherwise (or when the rounds run out) the loop is told of
             // the first, and the body does not move on into it.
@@ -1223,6 +1354,23 @@ bool k2dSceneObject::checkCollisionSend(F32 elapsedTime, k2dPhysics::cCollisionS
             if (result)
                break;
             continue;
+         }
+         if (!status.mOverlapped && status.mSrcSolve && stepping && carries(status) &&
+             ownerOf(status.mDstObject)->mIntegrateSerial == mIntegrateSerial && mIntegrateSerial != 0)
+         {
+            // Coming down onto a body that lay under it and has moved on
+            // ahead of it this tick (a crate on a crate that a sinking lift
+            // carries): it lies on that body again where it went. They are
+            // settled together once every body has moved, as bodies lying
+            // on each other at the start of a step are; the one under it,
+            // which has ended its step already, takes no push now.
+            k2dPhysics::moveToCollisionPoint(status);
+            restOnContacts(status, tickElapsed, nullptr);
+            updateSpatialConfig(false);
+            mPotentialCollisionObjects.clear();
+            mCollisionStatusList.clear();
+            reportCollisionStatus(status, stats);
+            return true;
          }
       }
       // A body pressed into another rests on it and on everything else it
