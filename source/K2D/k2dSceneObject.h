@@ -404,6 +404,8 @@ public:
    /// scene does it for every body before any of them moves (the body's own
    /// update does it when the scene has not).
    void applyTickForces(F32 elapsedTime);
+   /// What applyTickForces adds, once the body is known to move this tick.
+   void takeTickForces(F32 elapsedTime);
    /// Wakes the body when it sleeps and something changed it since the
    /// last tick (see k2dRestingStage).
    void wakeIfChanged();

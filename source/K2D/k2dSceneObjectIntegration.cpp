@@ -123,6 +123,11 @@ void k2dSceneObject::applyTickForces(F32 elapsedTime)
    if (!mIntegrated || !mUsesPhysics)
       return;
    mTickForcesApplied = true;
+   takeTickForces(elapsedTime);
+}
+
+void k2dSceneObject::takeTickForces(F32 elapsedTime)
+{
    wakeIfChanged();
    updateConstantForce(elapsedTime);
    mPhysics.dampGrossVelocity(elapsedTime);

@@ -18,9 +18,6 @@ namespace
 /// another pass.
 const F32 Settled = 1e-5f;
 
-/// The gap a body lying on another keeps.
-const F32 Skin = 0.001f;
-
 inline bool canMove(const k2dPhysics& body)
 {
    return !body.getImmovable() && !k2dIsZero(body.getMass());
@@ -59,13 +56,13 @@ inline bool restsStill(const k2dPhysics* other, const k2dVector& otherLinear, F3
       return true;
    return !canMove(*other) && !other->getGrossLinearActive() && !other->getGrossAngularActive();
 }
+
 /// The velocity of a body's point (its turn included), as the RIGID
 /// response sees it.
 k2dVector pointVelocity(const k2dPhysics& body, const k2dVector& point)
 {
-   const k2dVector r = point - body.getPosition();
-   const F32 w = -mDegToRad(body.getGrossAngularVelocity());
-   return body.getGrossLinearVelocity() + k2dVector(w * r.y, -w * r.x);
+   return body.getGrossLinearVelocity() +
+          turnVelocity(toRadians(body.getGrossAngularVelocity()), point - body.getPosition());
 }
 } // namespace
 
@@ -103,7 +100,6 @@ bool k2dRestingContacts::add(const k2dPhysics::cCollisionStatus& status, bool re
                       : nullptr;
    rest.otherLinear = other.getGrossLinearVelocity();
    rest.otherAngular = toRadians(other.getGrossAngularVelocity());
-   rest.normal = source ? status.mCollisionNormal : -status.mCollisionNormal;
    rest.count = status.mContactCount > 2 ? 2 : status.mContactCount;
    rest.pressed[0] = rest.pressed[1] = rest.slid = 0.0f;
    // Each point may close what gap it has left within the step down to the
@@ -114,7 +110,7 @@ bool k2dRestingContacts::add(const k2dPhysics::cCollisionStatus& status, bool re
    {
       rest.arm[i] = bodyContacts[i] - mBody.getPosition();
       rest.otherArm[i] = otherContacts[i] - other.getPosition();
-      const F32 gap = k2dDot(bodyContacts[i] - otherContacts[i], rest.normal) - Skin;
+      const F32 gap = k2dDot(bodyContacts[i] - otherContacts[i], rest.normal) - k2dContactSkin;
       rest.allowance[i] = gap > 0.0f && horizon > 0.0f ? gap / horizon : 0.0f;
    }
    // A round body touches along the normal through its centre.
@@ -699,16 +695,18 @@ void k2dRestingStage::sleepGroups(const Vector<U8>& skip)
          mObjectOf.push_back(object);
       return b;
    };
+   // An entry joins its body to a group with what it lies on when that is
+   // a scene object's own body that can move.
+   auto joins = [&](U32 i) {
+      const Entry& entry = mEntries[i];
+      return skip[i] == Keep && entry.otherObject && entry.rest.other && canMove(*entry.rest.other);
+   };
    for (U32 i = 0; i < mEntries.size(); ++i)
       if (skip[i] != SkipObject)
          mBodyOf[i] = place(mEntries[i].object);
    for (U32 i = 0; i < mEntries.size(); ++i)
-   {
-      const Entry& entry = mEntries[i];
-      if (skip[i] != Keep || !entry.otherObject || !entry.rest.other || !canMove(*entry.rest.other))
-         continue;
-      place(const_cast<k2dSceneObject*>(entry.otherObject));
-   }
+      if (joins(i))
+         place(const_cast<k2dSceneObject*>(mEntries[i].otherObject));
    const U32 bodies = mBodyCount;
    // A tree of the bodies lying on each other, by the lower index.
    mRootOf.resize(bodies);
@@ -721,11 +719,10 @@ void k2dRestingStage::sleepGroups(const Vector<U8>& skip)
    };
    for (U32 i = 0; i < mEntries.size(); ++i)
    {
-      const Entry& entry = mEntries[i];
-      if (skip[i] != Keep || !entry.otherObject || !entry.rest.other || !canMove(*entry.rest.other))
+      if (!joins(i))
          continue;
       const U32 a = root(mBodyOf[i]);
-      const U32 b = root(bodyIndex(entry.rest.other, false));
+      const U32 b = root(bodyIndex(mEntries[i].rest.other, false));
       if (a != b)
          mRootOf[a > b ? a : b] = a > b ? b : a;
    }
@@ -739,8 +736,8 @@ void k2dRestingStage::sleepGroups(const Vector<U8>& skip)
    mAllCalm.assign(bodies, Sleeps);
    for (U32 b = 0; b < bodies; ++b)
    {
-      const k2dPhysics& body = mObjectOf[b]->getParentPhysics();
-      k2dPhysics::RestState& state = mObjectOf[b]->getParentPhysics().getRestState();
+      k2dPhysics& body = mObjectOf[b]->getParentPhysics();
+      k2dPhysics::RestState& state = body.getRestState();
       // A body still being pushed out of an overlap is not calm, however
       // slowly it moves: asleep, it would keep the overlap for good.
       const bool calm = body.getGrossLinearVelocity().lenSquared() < CalmSpeed * CalmSpeed &&

@@ -8,6 +8,10 @@
 
 #include "K2D/k2dVector.h"
 
+/// The gap a body lying on another keeps: contacts close down to it, never
+/// further, and a body met closer is lifted back to it.
+constexpr F32 k2dContactSkin = 0.001f;
+
 /// Takes from `v` the part along the unit normal (pointing out of what is
 /// met, toward the moving party) by which `relative` (the motion measured
 /// against what is met; `v` itself when that is still) approaches it, when

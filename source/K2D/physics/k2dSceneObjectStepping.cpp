@@ -53,7 +53,7 @@ bool carries(const k2dPhysics::cCollisionStatus& status)
    if (&body != &owner->getParentPhysics() || body.getImmovable() || k2dIsZero(body.getMass()))
       return false;
    return body.getRestState().carriedIn == k2dRestingStage::currentTick() ||
-          (owner->mUsesPhysics && constantAcceleration(*owner, body).lenSquared() == 0.0f &&
+          (owner->mUsesPhysics && k2dConstantAcceleration(*owner, body).lenSquared() == 0.0f &&
            (body.getGrossLinearActive() || body.getGrossAngularActive()));
 }
 
@@ -119,11 +119,11 @@ void keepSkin(const k2dPhysics::cCollisionStatus& status, const k2dVector& befor
    // The source's contacts where the source is now; the closer counts.
    const F32 contactTime = status.mContactTime > 0.0f ? status.mContactTime : 0.0f;
    const k2dVector moved = body.getPosition() - before - body.getGrossLinearVelocity() * contactTime;
-   F32 gap = Skin;
+   F32 gap = k2dContactSkin;
    for (U32 i = 0; i < status.mContactCount && i < 2; ++i)
       gap = getMin(gap, k2dDot(status.mSrcContacts[i] + moved - status.mDstContacts[i], n));
-   if (gap < Skin)
-      body.setPosition(body.getPosition() + n * (Skin - gap));
+   if (gap < k2dContactSkin)
+      body.setPosition(body.getPosition() + n * (k2dContactSkin - gap));
 }
 
 /// Takes a record of a body that solves as its source again where the bodies
@@ -159,7 +159,16 @@ void keepResting(k2dSceneObject* object, const k2dPhysics::cCollisionStatus& sta
 
 k2dVector k2dConstantAcceleration(const k2dSceneObject& object, const k2dPhysics& body)
 {
-   return constantAcceleration(object, body);
+   const k2dPhysics& own = object.getParentPhysics();
+   if (&own != &body || !object.mUsesPhysics || object.getIsRigidlyMounted() || own.getImmovable() ||
+       mFabs(own.getMass()) < 0.0001f || own.getPhysicsSuppress())
+      return k2dVector(0.0f, 0.0f);
+   k2dSceneGraphBase* scene = object.getSceneGraph();
+   k2dVector force = scene ? scene->getConstantForce() : k2dVector(0.0f, 0.0f);
+   if (scene && scene->getGraviticConstantForce())
+      force *= own.getMass();
+   force += own.getGraviticConstantForce() ? own.getConstantForce() * own.getMass() : own.getConstantForce();
+   return force * (own.getForceScale() * own.getInverseMass());
 }
 
 namespace
@@ -181,7 +190,7 @@ void takeConstantForces(const k2dSceneObject& object, k2dPhysics::cCollisionStat
    // Against a body that the same forces accelerate the two approach each
    // other as they swept: only a body the forces leave alone (a wall, a
    // floor, a tile) is met at another speed.
-   if (status.mDstObject && constantAcceleration(*ownerOf(status.mDstObject), *status.mDstPhysics).lenSquared() > 0.0f)
+   if (status.mDstObject && k2dConstantAcceleration(*ownerOf(status.mDstObject), *status.mDstPhysics).lenSquared() > 0.0f)
       return;
    // Where the source meets the contact (as the response moves it).
    const F32 time = status.mContactTime > status.mCollisionTimeReal ? status.mContactTime : status.mCollisionTimeReal;
@@ -252,7 +261,7 @@ void carryLoad(k2dSceneObject& carried, const k2dVector& push, U32 depth)
           candidate->getIsTrigger() || !candidate->getCanSolveAsDestination())
          continue;
       k2dPhysics& load = candidate->getParentPhysics();
-      const k2dVector pull = constantAcceleration(*candidate, load);
+      const k2dVector pull = k2dConstantAcceleration(*candidate, load);
       if (!(k2dDot(pull, direction) < -0.7f * pull.len()))
          continue;
       k2dPhysics::cCollisionStatus record;
@@ -296,7 +305,7 @@ bool carryAhead(const k2dPhysics::cCollisionStatus& status, k2dSceneObject& ahea
    if (into >= 0.0f || other.getImmovable() || k2dIsZero(other.getMass()) || !k2dRestsOnContact(status))
       return false;
    // It lies on the body: its own forces press it onto it.
-   const k2dVector pull = constantAcceleration(ahead, other);
+   const k2dVector pull = k2dConstantAcceleration(ahead, other);
    if (!(k2dDot(pull, n) > 0.7f * pull.len()))
       return false;
    const F32 time = status.mCollisionTimeReal > 0.0f ? status.mCollisionTimeReal : 0.0f;
@@ -398,11 +407,7 @@ void k2dSceneObject::updateLocalPhysics(F32 elapsedTime)
    if (mTickForcesApplied)
       mTickForcesApplied = false;
    else
-   {
-      wakeIfChanged();
-      updateConstantForce(elapsedTime);
-      mPhysics.dampGrossVelocity(elapsedTime);
-   }
+      takeTickForces(elapsedTime);
 
    k2dSceneGraphBase* scene = getSceneGraph();
    if (!mCollisionActiveSend || mCollisionSuppress || !scene)
@@ -428,7 +433,7 @@ void k2dSceneObject::updateLocalPhysics(F32 elapsedTime)
    const k2dVector start = mPhysics.getPosition();
    const k2dWatch self(this);
    k2dSetAsideContacts setAside(this, elapsedTime);
-   setAside.acceleration = constantAcceleration(*this, mPhysics);
+   setAside.acceleration = k2dConstantAcceleration(*this, mPhysics);
    U32 freeRounds = k2dSetAsideContacts::Capacity;
    // What the last round left when it met a contact at the start of the
    // step and used it up without moving.
@@ -510,7 +515,7 @@ void k2dSceneObject::updateLocalPhysics(F32 elapsedTime)
    mPhysics.updateSpatials(remaining, true);
    if (remaining > 0.0f && counter == iterations && (status.mOverlapped || status.mCollisionTimeReal == 0.0f) &&
        mPhysics.getCollisionDetectionMode() != k2dPhysics::CUSTOM_DETECTION &&
-       constantAcceleration(*this, mPhysics).lenSquared() > 0.0f)
+       k2dConstantAcceleration(*this, mPhysics).lenSquared() > 0.0f)
    {
       // Wedged under a constant force: the body used up its rounds on
       // overlaps and touches without moving its whole step. It keeps no more

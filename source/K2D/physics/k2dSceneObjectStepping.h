@@ -10,6 +10,7 @@
 #include "K2D/k2dSceneObject.h"
 
 #include "K2D/physics/k2dCollisionRest.h"
+#include "K2D/physics/k2dContactRules.h"
 #include "K2D/k2dSceneContainer.h"
 #include "console/simBase.h"
 
@@ -93,23 +94,6 @@ inline constexpr F32 DeepPush = 0.5f;
 /// overlap a body at rest may keep) is more than a resting contact settling.
 inline constexpr F32 OverlapWake = 0.025f;
 
-/// The acceleration the object's constant forces (its own and the scene's)
-/// give its body each tick, as the integration applies them; none for a
-/// body that is not the object's own (a tile) or that cannot move.
-inline k2dVector constantAcceleration(const k2dSceneObject& object, const k2dPhysics& body)
-{
-   const k2dPhysics& own = object.getParentPhysics();
-   if (&own != &body || !object.mUsesPhysics || object.getIsRigidlyMounted() || own.getImmovable() ||
-       mFabs(own.getMass()) < 0.0001f || own.getPhysicsSuppress())
-      return k2dVector(0.0f, 0.0f);
-   k2dSceneGraphBase* scene = object.getSceneGraph();
-   k2dVector force = scene ? scene->getConstantForce() : k2dVector(0.0f, 0.0f);
-   if (scene && scene->getGraviticConstantForce())
-      force *= own.getMass();
-   force += own.getGraviticConstantForce() ? own.getConstantForce() * own.getMass() : own.getConstantForce();
-   return force * (own.getForceScale() * own.getInverseMass());
-}
-
 /// How far the body's shape reaches from its position along the unit
 /// direction.
 inline F32 extentAlong(const k2dPhysics& body, const k2dVector& direction)
@@ -141,10 +125,6 @@ inline bool destinationSolves(const k2dPhysics::cCollisionStatus& record)
    const k2dPhysics& body = *record.mDstPhysics;
    return &body == &owner->getParentPhysics() || (!body.getImmovable() && mFabs(body.getMass()) >= 0.0001f);
 }
-
-/// The gap a body lying on another keeps, as a body backed away from a
-/// touch does.
-inline constexpr F32 Skin = 0.001f;
 
 /// Tests the object's own body against one body of a candidate over the
 /// time; the record found has the object as its source.
@@ -245,7 +225,7 @@ public:
    /// or rises with it).
    bool movesClear(F32 approach) const
    {
-      return approach <= k2dStepping::SeparationTolerance || approach * mTickElapsed <= 0.9f * k2dStepping::Skin;
+      return approach <= k2dStepping::SeparationTolerance || approach * mTickElapsed <= 0.9f * k2dContactSkin;
    }
    /// The same for a source and a destination that move together (a box
    /// riding a platform that turns a little under it): closing less than
@@ -255,8 +235,8 @@ public:
    {
       const F32 own = k2dStepping::ownApproachSpeed(source, normal);
       return movesClear(own) ||
-             (k2dStepping::approachSpeed(source, destination, normal) * mTickElapsed <= 0.9f * k2dStepping::Skin &&
-              own * mTickElapsed <= 2.0f * k2dStepping::Skin);
+             (k2dStepping::approachSpeed(source, destination, normal) * mTickElapsed <= 0.9f * k2dContactSkin &&
+              own * mTickElapsed <= 2.0f * k2dContactSkin);
    }
 
    /// Whether the record's two bodies move on together along its normal
@@ -268,7 +248,7 @@ public:
       const k2dPhysics& source = *status.mSrcPhysics;
       const k2dVector& n = status.mCollisionNormal;
       return !movesClear(k2dStepping::ownApproachSpeed(source, n)) &&
-             k2dStepping::approachSpeed(source, *status.mDstPhysics, n) * mTickElapsed <= 0.9f * k2dStepping::Skin;
+             k2dStepping::approachSpeed(source, *status.mDstPhysics, n) * mTickElapsed <= 0.9f * k2dContactSkin;
    }
 
    /// Sets the record's destination aside when the source does not move
