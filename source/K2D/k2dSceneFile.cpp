@@ -127,7 +127,11 @@ bool k2dSceneGraph::loadScene(const char* fileName)
    const bool registered = SimObject::isAlive(this);
    k2dSceneObject::tSerialiseList objects;
    bool changed = false;
-   const bool loaded = readSceneStream(*stream, objects, changed);
+   bool loaded;
+   {
+      const k2dStreamSource source(name);
+      loaded = readSceneStream(*stream, objects, changed);
+   }
    ResourceManager->closeStream(stream);
    if (registered && !SimObject::isAlive(this))
       return false;
@@ -181,6 +185,10 @@ bool k2dSceneGraph::readSceneStream(Stream& stream, k2dSceneObject::tSerialiseLi
       return false;
    }
 
+   // A scene time or force that is not a finite number keeps the scene's own.
+   const bool timeFinite = gFrame.checkFinite("scene time", h.sceneTime);
+   const bool forceFinite = gFrame.checkFinite("constant force", h.force);
+
    changed = true;
    // Scripts run as the scene is cleared and as objects register and join:
    // they may delete this scene, and the load stops there.
@@ -197,12 +205,14 @@ bool k2dSceneGraph::readSceneStream(Stream& stream, k2dSceneObject::tSerialiseLi
    } loading{this, mLoadingScene};
    setLoadingScene(true);
    mDrawOrderCounter = h.drawOrderCounter;
-   mSceneTime = h.sceneTime;
+   if (timeFinite)
+      mSceneTime = h.sceneTime;
    initialise(h.binSize, h.binCount, h.useLayerSorting, h.lastInFrontSorting);
    if (sceneWent())
       return false;
    setScenePause(h.pause);
-   setConstantForce(h.force, h.gravitic);
+   if (forceFinite)
+      setConstantForce(h.force, h.gravitic);
 
    U32 count;
    if (!stream.read(&count))

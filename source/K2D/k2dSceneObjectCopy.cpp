@@ -7,6 +7,7 @@
 
 #include "K2D/k2dMemoryStream.h"
 #include "K2D/k2dSceneObjectDatablock.h"
+#include "K2D/k2dStreamFrame.h"
 #include "component/behaviorTemplate.h"
 #include "console/console.h"
 #include "core/atomicFileWriter.h"
@@ -412,7 +413,11 @@ bool k2dSceneObject::loadCopy(const char* fileName)
       return false;
    }
    tSerialiseList none;
-   const bool loaded = loadStream(*stream, scene, none, true);
+   bool loaded;
+   {
+      const k2dStreamSource source(name);
+      loaded = loadStream(*stream, scene, none, true);
+   }
    ResourceManager->closeStream(stream);
    if (!loaded)
    {

@@ -2,7 +2,9 @@
 // object's own state, the body's "2DPM" block and, when mounted, the mount.
 // Version 11 is written; 8 to 10 are still read. Every fixed value is read
 // before any is applied, so a stream refused or cut short before the mount
-// block leaves the object as it was.
+// block leaves the object as it was. A float of the pose or the mount that
+// is not a finite number is refused alone, with a warning: its setting keeps
+// the object's value and the rest is applied.
 
 #include "K2D/k2dSceneObject.h"
 
@@ -89,6 +91,24 @@ bool readValues(Stream& stream, S32 version, SceneObjectValues& v)
    return read.ok();
 }
 
+/// The object's own value for each setting whose value read is not finite.
+void keepFiniteValues(const k2dSceneObject& object, SceneObjectValues& v)
+{
+   if (!gFrame.checkFinite("mount rotation", v.mountRotation))
+      v.mountRotation = object.mMountRotation;
+   // The world limit is one setting: its mode, box and callback go together.
+   if (!gFrame.checkFinite("world limit minimum", v.worldLimitMin) ||
+       !gFrame.checkFinite("world limit maximum", v.worldLimitMax))
+   {
+      v.worldLimitMode = (S32)object.mWorldLimitMode;
+      v.worldLimitMin = object.mWorldLimitMin;
+      v.worldLimitMax = object.mWorldLimitMax;
+      v.worldLimitCallback = object.mWorldLimitCallback;
+   }
+   if (!gFrame.checkFinite("auto mount rotation", v.autoMountRotation))
+      v.autoMountRotation = object.mAutoMountRotation;
+}
+
 bool readMount(Stream& stream, S32 version, MountValues& m)
 {
    k2dStreamReader read(stream);
@@ -152,6 +172,7 @@ bool k2dSceneObject::loadStream(Stream& stream, k2dSceneGraphBase* scene, tSeria
    SceneObjectValues v;
    if (!readValues(stream, version, v))
       return gFrame.reportShortRead();
+   keepFiniteValues(*this, v);
    if (!mPhysics.loadStream(stream, scene ? scene->getSceneObject() : nullptr, &objects, keepDrawOrder))
       return false;
 
@@ -194,11 +215,16 @@ bool k2dSceneObject::loadStream(Stream& stream, k2dSceneGraphBase* scene, tSeria
       MountValues m;
       if (!readMount(stream, version, m))
          return gFrame.reportShortRead();
+      if (!gFrame.checkFinite("mount offset", m.offset))
+         m.offset = mMountOffset;
+      if (!gFrame.checkFinite("mount force", m.force))
+         m.force = mMountForce;
+      const bool preRotated = version >= 9 && gFrame.checkFinite("mount pre-rotation", m.preRotation);
       // A parent not among the objects read so far (copies and clones pass
       // none) leaves the object unmounted, at its loaded place.
       if (k2dSceneObject* parent = findSerialiseKey(m.parentKey, objects))
       {
-         if (version >= 9)
+         if (preRotated)
             setRotation(m.preRotation);
          if (mount(parent, m.offset, m.force, m.trackRotation, false, m.owned, m.inherit) < 0)
             return false;

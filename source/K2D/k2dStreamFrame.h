@@ -62,6 +62,13 @@ public:
    /// before the object was read!". Returns false for the caller to pass on.
    bool reportShortRead() const;
 
+   /// A value read that must be a finite number: true when it is. Otherwise
+   /// false, after the warning "<class>::loadStream() - Invalid <field>!
+   /// (<value>)", which names the file being read (k2dStreamSource) when
+   /// there is one. The caller keeps the field as it was.
+   bool checkFinite(const char* field, F32 value) const;
+   bool checkFinite(const char* field, const k2dVector& value) const;
+
    const char* getClassName() const { return mClassName; }
 
 private:
@@ -70,6 +77,24 @@ private:
    S32 mCurrentVersion;
    const Version* mVersions;
    U32 mVersionCount;
+};
+
+/// Names the file a load reads while it lives, for the warnings of the
+/// readers the load calls (loads may nest: the outer name comes back).
+class k2dStreamSource
+{
+public:
+   explicit k2dStreamSource(const char* fileName) : mPrevious(sCurrent) { sCurrent = fileName; }
+   ~k2dStreamSource() { sCurrent = mPrevious; }
+   k2dStreamSource(const k2dStreamSource&) = delete;
+   k2dStreamSource& operator=(const k2dStreamSource&) = delete;
+
+   /// The file being read, or null for a stream of no file (a copy, a clone).
+   static const char* current() { return sCurrent; }
+
+private:
+   const char* mPrevious;
+   static const char* sCurrent;
 };
 
 /// Reads values in order and remembers whether any read failed, so a reader

@@ -189,7 +189,7 @@ public:
    void interpolateTick(F32 timeDelta) override;
    void setPanPosition(const k2dVector& pan);
    const k2dVector& getPanPosition() const { return mPanPosition; }
-   void setAutoPan(const k2dVector& autoPan) { mAutoPan = autoPan; }
+   void setAutoPan(const k2dVector& autoPan);
    const k2dVector& getAutoPan() const { return mAutoPan; }
    void setAutoPanPolar(F32 angle, F32 speed);
    void setWrap(bool wrapX, bool wrapY)

@@ -99,7 +99,11 @@ bool sideStep(const k2dVector& from, const k2dVector& to, F32 tileSize, k2dVecto
 k2dTileLayer::tScrollSplit k2dTileLayer::splitScroll(F32 offset, F32 tileSize, U32 count)
 {
    tScrollSplit split;
-   const F64 f = (F64)offset / (F64)tileSize;
+   F64 f = (F64)offset / (F64)tileSize;
+   // An offset that is no number scrolls nothing; an infinite one lies as
+   // far as the clamp below reaches.
+   if (!std::isfinite(f))
+      f = std::isnan(f) ? 0.0 : (f > 0.0 ? 1.0e9 : -1.0e9);
    F64 start;
    F64 fraction;
    if (f >= 0.0)

@@ -10,11 +10,13 @@
 
 void k2dTileLayer::integrateObject(F32 sceneTime, F32 elapsedTime)
 {
-   // The pan is never wrapped back: getters and files carry it as it grows.
-   if (mFabs(mAutoPan.x) >= 0.0001f)
-      mPanPosition.x += mAutoPan.x * elapsedTime;
-   if (mFabs(mAutoPan.y) >= 0.0001f)
-      mPanPosition.y += mAutoPan.y * elapsedTime;
+   // The pan is never wrapped back: getters and files carry it as it grows,
+   // up to the largest float (where it stops rather than turn infinite).
+   const k2dVector panned = mPanPosition + mAutoPan * elapsedTime;
+   if (mFabs(mAutoPan.x) >= 0.0001f && std::isfinite(panned.x))
+      mPanPosition.x = panned.x;
+   if (mFabs(mAutoPan.y) >= 0.0001f && std::isfinite(panned.y))
+      mPanPosition.y = panned.y;
 
    if (mCursorIconActive)
    {
@@ -50,16 +52,42 @@ void k2dTileLayer::updateTickScrollPosition()
    mRenderScroll = mPreTickScroll;
 }
 
+// A pan or auto pan that is not a finite number (not-a-number or an
+// infinity, which a script gets from "nan" or "inf" or from a number too
+// large for a float) is refused with the setter's warning and the old value
+// kept: the grid could not be placed by it.
+
 void k2dTileLayer::setPanPosition(const k2dVector& pan)
 {
+   if (!std::isfinite(pan.x) || !std::isfinite(pan.y))
+   {
+      Con::warnf("k2dTileLayer::setPanPosition() - Invalid pan position! (%f, %f)", pan.x, pan.y);
+      return;
+   }
    mPanPosition = pan;
    resetTickScrollPositions();
+}
+
+void k2dTileLayer::setAutoPan(const k2dVector& autoPan)
+{
+   if (!std::isfinite(autoPan.x) || !std::isfinite(autoPan.y))
+   {
+      Con::warnf("k2dTileLayer::setAutoPan() - Invalid auto pan! (%f, %f)", autoPan.x, autoPan.y);
+      return;
+   }
+   mAutoPan = autoPan;
 }
 
 void k2dTileLayer::setAutoPanPolar(F32 angle, F32 speed)
 {
    const F32 radians = mDegToRad(std::fmod(angle, 360.0f));
-   mAutoPan.set(mSin(radians) * speed, -mCos(radians) * speed);
+   const k2dVector autoPan(mSin(radians) * speed, -mCos(radians) * speed);
+   if (!std::isfinite(autoPan.x) || !std::isfinite(autoPan.y))
+   {
+      Con::warnf("k2dTileLayer::setAutoPanPolar() - Invalid auto pan! (angle %f, speed %f)", angle, speed);
+      return;
+   }
+   mAutoPan = autoPan;
 }
 
 bool k2dTileLayer::setTileSize(const k2dVector& size, const char* method)

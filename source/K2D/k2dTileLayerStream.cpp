@@ -471,13 +471,21 @@ bool k2dTileLayer::loadStream(Stream& stream, k2dSceneGraphBase* scene, tSeriali
    read(autoPan);
    if (!read.ok())
       return gFrame.reportShortRead();
+   // A pan or auto pan that is not a finite number keeps the layer's own.
+   const bool panFinite = gFrame.checkFinite("pan position", pan);
+   const bool autoPanFinite = gFrame.checkFinite("auto pan", autoPan);
+   auto applyPan = [&]() {
+      if (panFinite)
+         setPanPosition(pan);
+      if (autoPanFinite)
+         setAutoPan(autoPan);
+   };
 
    if (countX == 0 && countY == 0)
    {
       deleteLayer();
       setWrap(wrapX, wrapY);
-      setPanPosition(pan);
-      setAutoPan(autoPan);
+      applyPan();
       return true;
    }
    // Every cell record takes at least a byte: a count the stream cannot
@@ -495,8 +503,7 @@ bool k2dTileLayer::loadStream(Stream& stream, k2dSceneGraphBase* scene, tSeriali
    // The grid holds no tile now; the records read say what the reset has left to do.
    mLoadLeftResetWork = false;
    setWrap(wrapX, wrapY);
-   setPanPosition(pan);
-   setAutoPan(autoPan);
+   applyPan();
 
    SimObjectPtr<k2dTileLayer> alive(this);
    // The remembered image map is trusted only while the cells are read (the

@@ -48,10 +48,12 @@ void k2dTileLayer::walkScrolledCells(const tScrollSplit& splitX, const tScrollSp
                                      S32 endColumn, S32 firstRow, S32 endRow, Visit&& visit)
 {
    // Without wrap only the rows and columns on the grid are drawn: the walk
-   // starts and ends there.
+   // starts and ends there. The range only ever shrinks, whatever the
+   // scroll: the walk is bounded by the counts it is given (a start far off
+   // the grid, which -start would not fit an S32 for, leaves it empty).
    auto onGrid = [](S32& first, S32& end, S32 start, U32 count) {
-      first = (S32)getMax((S64)first, -(S64)start);
       end = (S32)getMin((S64)end, (S64)count - start);
+      first = (S32)getMin(getMax((S64)first, -(S64)start), (S64)end);
    };
    if (!mWrapY)
       onGrid(firstRow, endRow, splitY.mStart, mTileCountY);

@@ -111,7 +111,11 @@ bool k2dTileMap::readObjectFile(k2dSceneObject* object, k2dSceneGraphBase* scene
    }
    SimObjectPtr<k2dSceneObject> alive(object);
    tSerialiseList objects;
-   const bool loaded = object->loadStream(*stream, scene, objects, true);
+   bool loaded;
+   {
+      const k2dStreamSource source(name);
+      loaded = object->loadStream(*stream, scene, objects, true);
+   }
    ResourceManager->closeStream(stream);
    if (!alive)
       return false;

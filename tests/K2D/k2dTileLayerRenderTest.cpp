@@ -12,6 +12,7 @@
 #include "k2dImageMapTestSupport.h"
 #include "k2dTileTestSupport.h"
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 
@@ -700,4 +701,56 @@ TEST_F(K2DTileLayerDrawTest, ALayerOfAnyFiniteSizeAndAngleWalksOnlyTheCellsAroun
                EXPECT_EQ(bodies > 0, collision);
             }
          }
+}
+
+TEST_F(K2DTileLayerDrawTest, NoPanMakesADrawOrACollisionQueryWalkWithoutEnd)
+{
+   // The script's not-a-number pan is refused; the frame after it draws.
+   lookAtTheOrigin(mWindow);
+   Con::evaluate((std::string(mLayer->getIdString()) + ".setPanPosition(\"nan\", \"0\");").c_str());
+   draw();
+   EXPECT_EQ(mLayer->getTilesDrawn(), 12u);
+
+   // Whatever pan a layer holds (here put there directly, past the setters),
+   // flat or turned, with wrap or without, a frame and a collision query of
+   // the view walk no more rows and cells than the view can meet (as in the
+   // test above) and end at once.
+   const U64 bound = 18 * 18 + 18 + 36;
+   mLayer->deleteObject();
+   k2dTileLayer* layer =
+      dynamic_cast<k2dTileLayer*>(Sim::findObject(mScene->getGlobalTileMap()->createTileLayer(4, 4, 10, 10)));
+   ASSERT_NE(layer, nullptr);
+   for (U32 y = 0; y < 4; ++y)
+      for (U32 x = 0; x < 4; ++x)
+      {
+         ASSERT_TRUE(layer->setStaticTile(x, y, "fourMap", frameOf(x, y)));
+         ASSERT_TRUE(layer->setTileCollisionActive(x, y, true));
+      }
+   place(layer, 30.0f, 30.0f);
+   layer->mGridActive = true;
+   const RectF area(0.0f, 0.0f, 100.0f, 100.0f);
+   const F32 nan = std::nanf(""), inf = HUGE_VALF;
+   const F32 values[] = {nan, inf, -inf, F32_MAX, -F32_MAX, 1.0e30f, -1.0e30f, 2.5e10f, -2.5e10f};
+   for (F32 value : values)
+      for (U32 axes = 1; axes <= 3; ++axes)
+         for (F32 angle : {0.0f, 30.0f})
+            for (bool wrap : {false, true})
+            {
+               const k2dVector pan(axes & 1 ? value : 5.0f, axes & 2 ? value : 5.0f);
+               SCOPED_TRACE(::testing::Message() << "pan " << pan.x << " " << pan.y << ", angle " << angle
+                                                 << ", wrap " << wrap);
+               layer->mPanPosition = layer->mPreTickScroll = layer->mPostTickScroll = layer->mRenderScroll = pan;
+               layer->setRotation(angle);
+               layer->updateSpatialConfig(true);
+               layer->setWrap(wrap, wrap);
+               const auto start = std::chrono::steady_clock::now();
+               draw();
+               ASSERT_LE(layer->getCellsWalked(), bound);
+               layer->getCollisionAreaPhysics(area);
+               ASSERT_LE(layer->getCellsWalked(), bound);
+               const auto spent = std::chrono::steady_clock::now() - start;
+               // A frame of this view takes milliseconds; one whose walk ran
+               // through an S32's range takes many seconds.
+               ASSERT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(spent).count(), 2000);
+            }
 }

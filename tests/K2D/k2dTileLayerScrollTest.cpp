@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
 #include "core/iTickable.h"
 #include "k2dTileTestSupport.h"
 
@@ -93,6 +96,60 @@ TEST_F(K2DTileLayerScrollTest, PairFormsAndSingleAxisSetters)
    run("setWrapY(1)");
    run("setWrapX(0)");
    EXPECT_EQ(call("getWrapX()") + call("getWrapY()"), "01");
+}
+
+TEST_F(K2DTileLayerScrollTest, PansThatAreNotFiniteAreRefusedAndKeepTheOldPan)
+{
+   // One call with "%v" for the value, and the start of the warning it gives.
+   const std::pair<const char*, const char*> calls[] = {
+      {"setPanPosition(%v, 0)", "k2dTileLayer::setPanPosition() - Invalid pan position! ("},
+      {"setPanPosition(\"0 %v\")", "k2dTileLayer::setPanPosition() - Invalid pan position! ("},
+      {"setPanPositionX(%v)", "k2dTileLayer::setPanPosition() - Invalid pan position! ("},
+      {"setPanPositionY(%v)", "k2dTileLayer::setPanPosition() - Invalid pan position! ("},
+      {"setAutoPan(%v, 0)", "k2dTileLayer::setAutoPan() - Invalid auto pan! ("},
+      {"setAutoPan(\"0 %v\")", "k2dTileLayer::setAutoPan() - Invalid auto pan! ("},
+      {"setAutoPanX(%v)", "k2dTileLayer::setAutoPan() - Invalid auto pan! ("},
+      {"setAutoPanY(%v)", "k2dTileLayer::setAutoPan() - Invalid auto pan! ("},
+      {"setAutoPanPolar(%v, 2)", "k2dTileLayer::setAutoPanPolar() - Invalid auto pan! (angle "},
+      {"setAutoPanPolar(90, %v)", "k2dTileLayer::setAutoPanPolar() - Invalid auto pan! (angle "},
+   };
+   run("setPanPosition(3, 4)");
+   run("setAutoPan(0.5, 0.25)");
+   for (const auto& c : calls)
+      for (const char* value : {"nan", "inf", "-inf", "1e39"})
+      {
+         std::string text = c.first;
+         text.replace(text.find("%v"), 2, value);
+         SCOPED_TRACE(text);
+         const k2dVector pan = mLayer->getPanPosition(), autoPan = mLayer->getAutoPan();
+         ConsoleCapture capture;
+         run(text);
+         ASSERT_EQ(capture.lines.size(), 1u);
+         EXPECT_EQ(capture.lines[0].level, ConsoleLogEntry::Warning);
+         EXPECT_EQ(capture.lines[0].text.compare(0, strlen(c.second), c.second), 0) << capture.lines[0].text;
+         EXPECT_TRUE(pan == mLayer->getPanPosition() && autoPan == mLayer->getAutoPan());
+         EXPECT_TRUE(pan == mLayer->getRenderScroll());
+      }
+   {
+      ConsoleCapture capture;
+      run("setPanPosition(\"nan\", \"0\")");
+      EXPECT_TRUE(hasLine(capture, "k2dTileLayer::setPanPosition() - Invalid pan position! (nan, 0.000000)"));
+   }
+   // The layer still pans as it was set to.
+   tick();
+   EXPECT_NEAR(mLayer->getPanPosition().x, 3.016f, 1e-5f);
+   EXPECT_NEAR(mLayer->getPanPosition().y, 4.008f, 1e-5f);
+
+   // A pan that would pass the largest float stops short of it instead:
+   // the first tick moves it, the second would take it beyond.
+   run("setPanPosition(\"3.38e38 -3.38e38\")");
+   run("setAutoPan(\"5e37 -5e37\")");
+   tick(2);
+   EXPECT_TRUE(std::isfinite(mLayer->getPanPosition().x) && std::isfinite(mLayer->getPanPosition().y));
+   EXPECT_GT(mLayer->getPanPosition().x, 3.39e38f);
+   EXPECT_LT(mLayer->getPanPosition().y, -3.39e38f);
+   mScene->interpolateTick(0.5f);
+   EXPECT_TRUE(std::isfinite(mLayer->getRenderScroll().x) && std::isfinite(mLayer->getRenderScroll().y));
 }
 
 TEST_F(K2DTileLayerScrollTest, PolarAutoPan)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -556,6 +557,61 @@ TEST_F(K2DTileStreamTest, LayerFileWarningsAndTheLayerFileField)
    EXPECT_EQ(describe(copy), cells);
    EXPECT_STREQ(copy->getLayerFile(), file.c_str());
    loose->deleteObject();
+}
+
+TEST_F(K2DTileStreamTest, APanThatIsNotFiniteInALayerFileIsRefusedAndTheRestLoads)
+{
+   k2dTileLayer* layer = makeLayer(3, 2, 16.0f);
+   ASSERT_TRUE(layer->setStaticTile(1, 1, "pairMap", 1));
+   ASSERT_TRUE(layer->setStaticTile(2, 0, "singleMap", 0));
+   layer->setWrap(true, false);
+   layer->setPanPosition(k2dVector(123.25f, 456.5f));
+   layer->setAutoPan(k2dVector(7.125f, -3.5f));
+   const std::string file = path("pan.lyr");
+   ASSERT_TRUE(layer->saveTileLayer(file.c_str()));
+   const std::string saved = readFile(file);
+   const std::string cells = describe(layer);
+
+   // The pan and auto pan follow the counts, tile sizes and wrap flags.
+   const size_t pan = find(saved, "2DTL") + 8 + 18;
+   ASSERT_EQ(readAt<F32>(saved, pan), 123.25f);
+   ASSERT_EQ(readAt<F32>(saved, pan + 8), 7.125f);
+   const struct
+   {
+      size_t at;
+      const char* warning;
+      const char* kept;
+   } fields[] = {{pan, "pan position", "456.500000"}, {pan + 4, "pan position", nullptr},
+                 {pan + 8, "auto pan", "-3.500000"}};
+   for (const auto& field : fields)
+      for (F32 value : {std::nanf(""), HUGE_VALF, -HUGE_VALF})
+      {
+         char text[64];
+         dSprintf(text, sizeof(text), "%f", value);
+         SCOPED_TRACE(std::string(field.warning) + " at " + std::to_string(field.at - pan) + " " + text);
+         std::string bytes = saved;
+         std::memcpy(&bytes[field.at], &value, 4);
+         writeFile("pan.lyr", bytes);
+         k2dTileLayer* other = makeLayer(2, 2, 8.0f);
+         {
+            ConsoleCapture capture;
+            ASSERT_TRUE(other->loadTileLayer(file.c_str()));
+            ASSERT_EQ(capture.lines.size(), 1u);
+            const std::string head =
+               std::string("k2dTileLayer::loadStream() - Invalid ") + field.warning + " in file '" + file + "'! (";
+            const std::string shown =
+               field.kept ? std::string(text) + ", " + field.kept : std::string("123.250000, ") + text;
+            EXPECT_EQ(capture.lines[0].text, head + shown + ")");
+         }
+         // The refused pair is the layer's own (a new layer's); the rest is the file's.
+         const bool panRefused = field.at < pan + 8;
+         EXPECT_TRUE(other->getPanPosition() == (panRefused ? k2dVector(0.0f, 0.0f) : k2dVector(123.25f, 456.5f)));
+         EXPECT_TRUE(other->getRenderScroll() == other->getPanPosition());
+         EXPECT_TRUE(other->getAutoPan() == (panRefused ? k2dVector(7.125f, -3.5f) : k2dVector(0.0f, 0.0f)));
+         EXPECT_EQ(describe(other), cells);
+         EXPECT_TRUE(other->mWrapX && !other->mWrapY);
+         other->deleteObject();
+      }
 }
 
 TEST_F(K2DTileStreamTest, LayerFieldLoadsIntoTheSceneBeingBuilt)

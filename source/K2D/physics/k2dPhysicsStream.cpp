@@ -1,6 +1,8 @@
 // The body's "2DPM" block. Version 5 is written; versions 2 to 4 are still
 // read. Every value is read before any is applied, so a stream cut short or
-// refused leaves the body exactly as it was.
+// refused leaves the body exactly as it was. A float that is not a finite
+// number is refused alone, with a warning: its field keeps the body's value
+// and the rest of the block is applied.
 
 #include "K2D/physics/k2dPhysics.h"
 
@@ -55,7 +57,80 @@ struct k2dPhysics::StreamValues
    bool circleSuperscribed = true;
    k2dVector vertices[MaxCollisionPolyVertices];
    char name[256];
+
+   /// Each value read that is not a finite number is refused with a warning
+   /// naming its field and takes the body's own value instead, so that
+   /// applying the block leaves that field as it was (a new body's default).
+   void keepFiniteValues(const k2dPhysics& body, S32 version);
 };
+
+void k2dPhysics::StreamValues::keepFiniteValues(const k2dPhysics& body, S32 version)
+{
+   const bool hasMass = version >= 3;
+   const bool hasExtras = version >= 4;
+   auto keep = [](const char* field, auto& value, const auto& bodyValue) {
+      if (!gFrame.checkFinite(field, value))
+         value = bodyValue;
+   };
+   keep("collision polygon scale", polyScale, body.mCollisionPolyScale);
+   if (hasExtras)
+      keep("collision circle scale", circleScale, body.mCollisionCircleScale);
+   if (!gFrame.checkFinite("constant force", constantForce))
+   {
+      constantForce = body.mConstantForce;
+      gravitic = body.mGraviticConstantForce;
+   }
+   keep("force scale", forceScale, body.mForceScale);
+   keep("position", position, body.mPosition);
+   keep("size", size, body.mSize);
+   keep("rotation", rotation, body.mRotation);
+   keep("auto rotation", autoRotation, body.mAutoRotation);
+   if (hasExtras && positionTargetActive &&
+       (!gFrame.checkFinite("position target", positionTarget) ||
+        !gFrame.checkFinite("position target margin", positionTargetMargin)))
+   {
+      positionTargetActive = body.mPositionTargetActive;
+      positionTarget = body.mPositionTarget;
+      positionTargetAutoStop = body.mPositionTargetAutoStop;
+      positionTargetCallback = body.mPositionTargetCallback;
+      positionTargetSnap = body.mPositionTargetSnap;
+      positionTargetMargin = body.mPositionTargetMargin;
+   }
+   if (hasExtras && rotationTargetActive &&
+       (!gFrame.checkFinite("rotation target", rotationTarget) ||
+        !gFrame.checkFinite("rotation target margin", rotationTargetMargin)))
+   {
+      rotationTargetActive = body.mRotationTargetActive;
+      rotationTarget = body.mRotationTarget;
+      rotationTargetAutoStop = body.mRotationTargetAutoStop;
+      rotationTargetCallback = body.mRotationTargetCallback;
+      rotationTargetSnap = body.mRotationTargetSnap;
+      rotationTargetMargin = body.mRotationTargetMargin;
+   }
+   if (hasMass)
+   {
+      keep("mass", mass, body.mMass);
+      keep("inertial moment", inertialMoment, body.mInertialMoment);
+   }
+   keep("density", density, body.mDensity);
+   keep("friction", friction, body.mDynamicFriction);
+   keep("restitution", restitution, body.mRestitution);
+   keep("linear velocity", grossLinearVelocity, body.mGrossLinearVelocity);
+   keep("angular velocity", grossAngularVelocity, body.mGrossAngularVelocity);
+   keep("minimum linear velocity", minLinear, body.mMinLinearVelocity);
+   keep("minimum angular velocity", minAngular, body.mMinAngularVelocity);
+   keep("maximum linear velocity", maxLinear, body.mMaxLinearVelocity);
+   keep("maximum angular velocity", maxAngular, body.mMaxAngularVelocity);
+   // The polygon is one setting: a single bad vertex keeps the body's polygon.
+   for (U32 i = 0; i < vertexCount; i++)
+      if (!gFrame.checkFinite("collision polygon vertex", vertices[i]))
+      {
+         vertexCount = body.mCollisionPolyBasis.size();
+         for (U32 k = 0; k < vertexCount; k++)
+            vertices[k] = body.mCollisionPolyBasis[k];
+         break;
+      }
+}
 
 bool k2dPhysics::saveStream(Stream& stream, U32 serialiseId, U32 serialiseKey)
 {
@@ -212,7 +287,10 @@ bool k2dPhysics::readStreamVersion(Stream& stream, S32 version, StreamValues& v)
    for (U32 i = 0; i < v.vertexCount; i++)
       read(v.vertices[i]);
    read.string(v.name);
-   return read.ok() || gFrame.reportShortRead();
+   if (!read.ok())
+      return gFrame.reportShortRead();
+   v.keepFiniteValues(*this, version);
+   return true;
 }
 
 void k2dPhysics::applyStreamValues(const StreamValues& v, S32 version)
