@@ -296,6 +296,40 @@ void MiniGameData::onInterstitialEnds()
 
 //------------------------------------------------------------------ Init
 
+namespace
+{
+/// The values of a list field as they are written in a script: "2 4".
+void appendValues(char* out, U32 size, const Vector<S32>& values)
+{
+   U32 length = dStrlen(out);
+   for (U32 i = 0; i < values.size() && length + 1 < size; i++)
+   {
+      dSprintf(out + length, size - length, i ? " %d" : "%d", values[i]);
+      length += dStrlen(out + length);
+   }
+}
+}
+
+void MiniGameData::reportNoTapUnits(S64 units) const
+{
+   // The fields a level maker sets that make the units, and what they come
+   // to, so the one to change can be found: with several phases the number
+   // of windows counts as well.
+   char taps[256] = "", multipliers[256] = "", windows[32] = "";
+   appendValues(taps, sizeof(taps), comboTaps);
+   appendValues(multipliers, sizeof(multipliers), comboMulti);
+   if (mNumComboPhases > 1)
+      dSprintf(windows, sizeof(windows), ", %d windows", mNumTapsPossible);
+   // The object by its name (in the case the process first saw the word),
+   // else by its id.
+   char id[32];
+   dSprintf(id, sizeof(id), "%u", getId());
+   const char* name = getName() && getName()[0] ? getName() : id;
+   Con::errorf("MiniGameData %s: tap units must be > 0 (quality %d, maxQuality %d, goodTapInc %d, comboTaps %s, "
+               "comboMulti %s%s give %lld); no tap will score",
+               name, quality, maxQuality, goodTapInc, taps, multipliers, windows, (long long)units);
+}
+
 bool MiniGameData::Init(U32 numTapsPossible)
 {
    mNumTapsPossible = (S32)numTapsPossible;
@@ -363,7 +397,10 @@ bool MiniGameData::Init(U32 numTapsPossible)
          units += (1 + (S64)comboMulti[(U32)n - 1]) * (total - comboTaps[(U32)n - 1] - m);
       }
       if (units <= 0)
-         error = "tap units must be > 0!\n";
+      {
+         reportNoTapUnits(units);
+         return false;
+      }
    }
    if (error)
    {

@@ -102,6 +102,9 @@ public:
    void setFieldInt(const char* field, S32 value);
 
 private:
+   /// The error of a level whose tap units come to `units` (0 or less):
+   /// the object, the fields that make them and the units.
+   void reportNoTapUnits(S64 units) const;
    /// The combo lists can be indexed by the current phase.
    bool comboConfigured() const;
 };

@@ -87,6 +87,15 @@ void shutdownStep(const char* step)
    traceStep("shutdown", step);
 }
 
+/// The number a text starts with (after white space), as the script reads
+/// numbers; false when it starts with none ("fast", "", " ").
+bool startsWithNumber(const char* text, F64& value)
+{
+   char* end = nullptr;
+   value = std::strtod(text, &end);
+   return end != text;
+}
+
 /// The simulation's share of elapsed real time: elapsed × timeScale, at
 /// most the longest step a pass runs (a scale of 0 stops the clock).
 U32 scaledStep(U32 elapsed, F32 scale)
@@ -101,9 +110,11 @@ U32 scaledStep(U32 elapsed, F32 scale)
 }
 
 // "timeScale" takes a finite number of 0 or more. A negative scale, an
-// infinite one (1e39 is infinite as a float) or not-a-number would stop the
+// infinite one (1e39 is infinite as a float), not-a-number or a text that is
+// no number at all ("fast", "", which would read as 0) would stop the
 // simulation clock without a word or run passes that never end: it is
-// refused with a warning and the scale stays as it was. 0 (or -0) pauses.
+// refused with a warning and the scale stays as it was. 0 (or "0.0", "-0")
+// pauses.
 DefineConsoleType(TypeTimeScale)
 ConsoleFormattedType(TypeTimeScale, sizeof(F32), "float")
 
@@ -126,8 +137,9 @@ ConsoleSetType(TypeTimeScale)
       Con::printf("(TypeF32) Cannot set multiple args to a single F32.");
       return;
    }
+   F64 parsed = 0.0;
    const F32 value = ScriptNumbers::textToFloat(argv[0]);
-   if (!std::isfinite(value) || value < 0.0f)
+   if (!startsWithNumber(argv[0], parsed) || !std::isfinite(value) || value < 0.0f)
    {
       char kept[32];
       formatData(dptr, tbl, flag, kept);
@@ -136,6 +148,47 @@ ConsoleSetType(TypeTimeScale)
       return;
    }
    *static_cast<F32*>(dptr) = value;
+}
+
+// "timeAdvance" takes a whole number of milliseconds from 0 (off: the scale
+// counts) to 2147483647 (a pass runs at most MaxSimulationStepMs of them).
+// A negative step, one past that range (which once wrapped round to a
+// negative one), not-a-number or a text that is no number at all would
+// freeze the simulation without a word: it is refused with a warning and the
+// step stays as it was.
+DefineConsoleType(TypeTimeAdvance)
+ConsoleFormattedType(TypeTimeAdvance, sizeof(S32), "int")
+
+ConsoleFormatType(TypeTimeAdvance)
+{
+   return ScriptNumbers::formatInt(buffer, *static_cast<S32*>(dptr));
+}
+
+ConsoleGetType(TypeTimeAdvance)
+{
+   char* buffer = Con::getReturnBuffer(32);
+   formatData(dptr, tbl, flag, buffer);
+   return buffer;
+}
+
+ConsoleSetType(TypeTimeAdvance)
+{
+   if (argc != 1)
+   {
+      Con::printf("(TypeS32) Cannot set multiple args to a single S32.");
+      return;
+   }
+   F64 value = 0.0;
+   if (!startsWithNumber(argv[0], value) || !(value >= 0.0 && value < 2147483648.0))
+   {
+      char kept[32];
+      formatData(dptr, tbl, flag, kept);
+      Con::warnf("timeAdvance: \"%s\" refused, the step must be a number of milliseconds from 0 to 2147483647; it "
+                 "stays %s",
+                 argv[0], kept);
+      return;
+   }
+   *static_cast<S32*>(dptr) = (S32)value;
 }
 
 //------------------------------------------------------------------ start-up
@@ -221,7 +274,7 @@ void initGameVariables()
    Con::setIntVariable("Video::texResidentPercentage", -1);
    Con::setIntVariable("Video::textureCacheMisses", -1);
    Con::addVariable("timeScale", TypeTimeScale, &gTimeScale);
-   Con::addVariable("timeAdvance", TypeS32, &gTimeAdvance);
+   Con::addVariable("timeAdvance", TypeTimeAdvance, &gTimeAdvance);
    Con::addVariable("frameSkip", TypeS32, &gFrameSkip);
    initMessageBoxVars();
    Con::addVariable("Video::numTexelsLoaded", TypeS32, &gNumTexelsLoaded);

@@ -277,19 +277,24 @@ void postWheel(S32 steps)
       post(MouseDeviceType, ZAxis, 0, (F32)steps, SI_MOVE, 0, 0);
 }
 
-void pointerMove(S32 x, S32 y)
+void pointerMove(S32 x, S32 y, U8 modifiers)
 {
-   if (x != sgPointerX)
-      post(MouseDeviceType, XAxis, 0, (F32)(x - sgPointerX), SI_MOVE, 0, 0);
-   if (y != sgPointerY)
-      post(MouseDeviceType, YAxis, 0, (F32)(y - sgPointerY), SI_MOVE, 0, 0);
+   if (x == sgPointerX && y == sgPointerY)
+      return;
    sgPointerX = x;
    sgPointerY = y;
+   if (!Game)
+      return;
+   MouseMoveEvent event;
+   event.xPos = x;
+   event.yPos = y;
+   event.modifier = modifiers;
+   Game->postEvent(event);
 }
 
 void pointerButton(U32 button, bool down, S32 x, S32 y, U8 modifiers)
 {
-   pointerMove(x, y);
+   pointerMove(x, y, modifiers);
    post(MouseDeviceType, ButtonEventType, (U16)(PointerButton0 + button), down ? 1.0f : 0.0f, down ? SI_MAKE : SI_BREAK,
         0, modifiers);
 }

@@ -62,11 +62,15 @@ void postText(const char* utf8, bool asciiKeysSent);
 /// Wheel steps, up positive.
 void postWheel(S32 steps);
 
-/// The mouse as a pointer: moves to the window point (axis records of the
-/// change), then the button (0 left, 1 right, 2 middle) goes down or up.
-void pointerMove(S32 x, S32 y);
+/// The mouse as a pointer. A move to a new window point is one absolute
+/// move record at that point (the canvas sees one move, never an x and then
+/// a y step through a point the pointer did not pass); a move to the point
+/// it is at posts nothing. A press or release first moves to its point,
+/// then the button (0 left, 1 right, 2 middle) goes down or up.
+void pointerMove(S32 x, S32 y, U8 modifiers = 0);
 void pointerButton(U32 button, bool down, S32 x, S32 y, U8 modifiers);
-/// Forgets the pointer's last position (the next move starts from 0, 0).
+/// Forgets the pointer's last position (it is taken to be at 0, 0, where
+/// the canvas's cursor starts).
 void resetPointer();
 }
 }

@@ -65,7 +65,7 @@ void handleMouseButton(const SDL_MouseButtonEvent& button, bool down)
 void handleMouseMotion(const SDL_MouseMotionEvent& motion)
 {
    if (sgMouseMode == MousePointer)
-      InputEvents::pointerMove(motion.x, motion.y);
+      InputEvents::pointerMove(motion.x, motion.y, InputEvents::modifiersForSDL(SDL_GetModState()));
    else if (sgMouseFingerDown)
       deliver(iPhoneOGLVideo::PhaseMoved, (F32)motion.x, (F32)motion.y, MouseFinger);
 }

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "MiniGame/miniGameData.h"
 #include "miniGameTestSupport.h"
@@ -239,8 +242,22 @@ TEST_F(MiniGameDataTest, InitRefusesBadSettingsOneAtATime)
       {{}, 0, "numTapsPossible must be > 0!\n"},
       {{{"comboPhase", "3"}}, 50, "comboPhase must be >=0 && <= maxComboPhase!\n"},
       {{{"comboPhase", "-1"}}, 50, "comboPhase must be >=0 && <= maxComboPhase!\n"},
-      {{{"comboTaps", "2"}, {"comboMulti", "2"}, {"quality", "7"}}, 50, "tap units must be > 0!\n"},
-      {{{"comboTaps", "2"}, {"comboMulti", "2"}, {"quality", "6"}}, 50, "tap units must be > 0!\n"},
+      // The scoring object, the fields that make the units and what they
+      // come to: m = 3 good taps to the top, 2 + (2 - 3) × 2 units...
+      {{{"comboTaps", "2"}, {"comboMulti", "2"}, {"quality", "7"}}, 50,
+       "MiniGameData Data: tap units must be > 0 (quality 7, maxQuality 10, goodTapInc 1, comboTaps 2, comboMulti 2 give 0); "
+       "no tap will score"},
+      // ...m = 4 with a step of 1 from 6 (and 2 with a step of 2: 2 units)...
+      {{{"comboTaps", "2"}, {"comboMulti", "2"}, {"quality", "6"}}, 50,
+       "MiniGameData Data: tap units must be > 0 (quality 6, maxQuality 10, goodTapInc 1, comboTaps 2, comboMulti 2 give -2); "
+       "no tap will score"},
+      {{{"comboTaps", "2"}, {"comboMulti", "3"}, {"maxQuality", "12"}, {"quality", "4"}, {"goodTapInc", "2"}}, 50,
+       "MiniGameData Data: tap units must be > 0 (quality 4, maxQuality 12, goodTapInc 2, comboTaps 2, comboMulti 3 give -4); "
+       "no tap will score"},
+      // ...and with several phases the windows count: 10 + 2 × 5 + 3 × (12 - 10 - 10).
+      {{{"quality", "0"}}, 12,
+       "MiniGameData Data: tap units must be > 0 (quality 0, maxQuality 10, goodTapInc 1, comboTaps 5 10, comboMulti 1 2, "
+       "12 windows give -4); no tap will score"},
    };
    for (const Row& row : rows)
    {
@@ -255,6 +272,23 @@ TEST_F(MiniGameDataTest, InitRefusesBadSettingsOneAtATime)
       EXPECT_EQ(row.error, lines[0].text);
       EXPECT_EQ(ConsoleLogEntry::Error, lines[0].level);
       EXPECT_EQ(1.5f, mData->tapScore) << "tapScore is left as it was";
+   }
+   // A scoring object without a name is named by its id.
+   {
+      MiniGameData* unnamed = makeRegistered<MiniGameData>();
+      ASSERT_NE(nullptr, unnamed);
+      for (const auto& field : std::vector<std::pair<const char*, const char*>>{
+              {"scoreRanges", "100 200"}, {"tapQualityLimits", "0.2 0.4 0.6 0.8"}, {"comboTaps", "2"},
+              {"comboMulti", "1"}, {"quality", "0"}})
+         unnamed->setDataField(StringTable->insert(field.first), nullptr, field.second);
+      ConsoleCapture capture;
+      EXPECT_FALSE(unnamed->Init(4));
+      ASSERT_EQ(1u, capture.lines.size());
+      EXPECT_EQ("MiniGameData " + std::to_string(unnamed->getId()) +
+                   ": tap units must be > 0 (quality 0, maxQuality 10, goodTapInc 1, comboTaps 2, comboMulti 1 give "
+                   "-6); no tap will score",
+                capture.lines[0].text);
+      unnamed->deleteObject();
    }
    // The bounds accepted: three dance levels, dance levels 0 and numDanceLevels.
    for (const char* accepted : {"numDanceLevels=3", "danceLevel=0", "danceLevel=5"})

@@ -534,6 +534,35 @@ TEST(ReadmeTest, TheRhythmLevelShowsItsScore)
    EXPECT_EQ(0, textPixels(20, 300, 140, 460));
 }
 
+// The pause button is seen: its profile's colours (which default to
+// transparent) draw its box, a white line filled with 60 60 140, over the
+// bare screen, and its text.
+TEST(ReadmeTest, ThePauseButtonIsSeen)
+{
+   const ReadmeExample* pause = exampleNamed("APauseButton");
+   ASSERT_NE(nullptr, pause);
+   Picture last;
+   ASSERT_TRUE(lastFrameOf(*pause, last));
+   // The button lies at (380, 10) to (470, 50).
+   for (const auto& [x, y] : std::vector<std::pair<S32, S32>>{{383, 13}, {466, 13}, {383, 46}, {466, 46}})
+   {
+      const ColorI inside = last.at(x, y);
+      EXPECT_EQ(ColorI(60, 60, 140), inside) << "at " << x << "," << y << ": " << (int)inside.red << " "
+                                             << (int)inside.green << " " << (int)inside.blue;
+   }
+   for (const auto& [x, y] : std::vector<std::pair<S32, S32>>{{380, 30}, {469, 30}, {425, 10}, {425, 49}})
+      EXPECT_EQ(ColorI(255, 255, 255), last.at(x, y)) << "the border at " << x << "," << y;
+   int text = 0;
+   for (S32 y = 14; y < 46; y++)
+      for (S32 x = 390; x < 460; x++)
+      {
+         const ColorI pixel = last.at(x, y);
+         text += pixel.red > 160 && pixel.green > 160 && pixel.blue > 160;
+      }
+   EXPECT_GT(text, 20) << "the text \"Pause\"";
+   EXPECT_NE(ColorI(60, 60, 140), last.at(360, 30));
+}
+
 // The dialog recipe's box is seen: its last frame shows the box's fill
 // inside it and the bare screen around it.
 TEST(ReadmeTest, TheDialogRecipeShowsItsBox)

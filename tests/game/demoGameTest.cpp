@@ -79,8 +79,9 @@ TEST_F(DemoGameTest, TimeEventsClampScaleAndOverride)
       {"1", "0", 33, 33, 33},        {"1", "0", 5000, 1024, 1024}, {"0.5", "0", 33, 16, 33},
       {"0.5", "0", 5000, 512, 1024}, {"1", "16", 5000, 16, 1024},  {"3", "16", 5, 16, 5},
       // Refused scales leave the 3 of the row before in force.
-      {"-2", "0", 40, 120, 40},      {"nan", "0", 40, 120, 40},    {"1", "-5", 40, 0, 40},
-      {"1", "200000", 40, 102400, 40},
+      {"-2", "0", 40, 120, 40},      {"nan", "0", 40, 120, 40},
+      // A refused step leaves 0 in force: the scale counts.
+      {"1", "-5", 40, 40, 40},       {"1", "200000", 40, 102400, 40},
    };
    for (const Case& c : cases)
    {
@@ -98,7 +99,7 @@ TEST_F(DemoGameTest, TimeEventsClampScaleAndOverride)
    EXPECT_EQ(40u, Platform::getVirtualMilliseconds() - before);
 }
 
-TEST_F(DemoGameTest, TimeScaleRefusesNegativeAndNonFiniteValuesAndKeepsTheScaleInForce)
+TEST_F(DemoGameTest, TimeScaleRefusesNegativeNonFiniteAndNonNumbersAndKeepsTheScaleInForce)
 {
    struct Case
    {
@@ -109,8 +110,10 @@ TEST_F(DemoGameTest, TimeScaleRefusesNegativeAndNonFiniteValuesAndKeepsTheScaleI
    } cases[] = {
       {"2", false, "2", 80},        {"-1", true, "2", 80},      {"inf", true, "2", 80},
       {"-inf", true, "2", 80},      {"nan", true, "2", 80},     {"1e39", true, "2", 80},
-      {"0.25", false, "0.25", 10},  {"0", false, "0", 0},       {"-0", false, "-0", 0},
-      {"1e9", false, "1e+09", 102400},
+      // Text that is no number at all would read as 0 and pause.
+      {"fast", true, "2", 80},      {"", true, "2", 80},        {" ", true, "2", 80},
+      {"0.25", false, "0.25", 10},  {"0", false, "0", 0},       {"2", false, "2", 80},
+      {"0.0", false, "0", 0},       {"-0", false, "-0", 0},     {"1e9", false, "1e+09", 102400},
    };
    for (const Case& c : cases)
    {
@@ -118,9 +121,38 @@ TEST_F(DemoGameTest, TimeScaleRefusesNegativeAndNonFiniteValuesAndKeepsTheScaleI
       Con::evaluate((std::string("$timeScale = \"") + c.text + "\";").c_str());
       bool warned = false;
       for (const ConsoleTest::ConsoleCapture::Line& line : capture.lines)
-         warned |= line.level == ConsoleLogEntry::Warning && line.text.find("timeScale") != std::string::npos;
+         warned |= line.level == ConsoleLogEntry::Warning &&
+                   line.text.find(std::string("timeScale: \"") + c.text + "\" refused") != std::string::npos;
       EXPECT_EQ(c.refused, warned) << c.text;
       EXPECT_STREQ(c.readBack, Con::getVariable("timeScale")) << c.text;
+      EXPECT_EQ(c.step, timeEvent(40)) << c.text;
+   }
+}
+
+TEST_F(DemoGameTest, TimeAdvanceRefusesNegativeOutOfRangeAndNonNumbersAndKeepsTheStepInForce)
+{
+   struct Case
+   {
+      const char* text;
+      bool refused;
+      const char* readBack;
+      U32 step;   ///< of a 40 ms pass at scale 1
+   } cases[] = {
+      {"16", false, "16", 16},        {"-1", true, "16", 16},           {"1000000000000", true, "16", 16},
+      {"2147483648", true, "16", 16}, {"fast", true, "16", 16},         {"", true, "16", 16},
+      {"nan", true, "16", 16},        {"inf", true, "16", 16},          {"2147483647", false, "2147483647", 102400},
+      {"25", false, "25", 25},        {"0", false, "0", 40},            {"-0", false, "0", 40},
+   };
+   for (const Case& c : cases)
+   {
+      ConsoleTest::ConsoleCapture capture;
+      Con::evaluate((std::string("$timeAdvance = \"") + c.text + "\";").c_str());
+      bool warned = false;
+      for (const ConsoleTest::ConsoleCapture::Line& line : capture.lines)
+         warned |= line.level == ConsoleLogEntry::Warning &&
+                   line.text.find(std::string("timeAdvance: \"") + c.text + "\" refused") != std::string::npos;
+      EXPECT_EQ(c.refused, warned) << c.text;
+      EXPECT_STREQ(c.readBack, Con::getVariable("timeAdvance")) << c.text;
       EXPECT_EQ(c.step, timeEvent(40)) << c.text;
    }
 }

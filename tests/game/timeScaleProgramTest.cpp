@@ -84,6 +84,7 @@ TEST(TimeScaleProgramTest, ABadScaleIsRefusedZeroPausesAndAHugeOneIsCappedSoPass
    } cases[] = {
       {"1e9", false, 102400}, {"1e39", true, 20}, {"inf", true, 20}, {"nan", true, 20},
       {"-inf", true, 20},     {"-1", true, 20},   {"0", false, 0},   {"-0", false, 0},
+      {"fast", true, 20},     {"0.0", false, 0},
    };
    FileTests::TestTempDir dir;
    const std::vector<std::string> env = ProgramTests::makeProjectFolders(dir.path());

@@ -196,6 +196,57 @@ TEST_F(ScriptedInputRecords, EachLinePostsWhatItsSDLEventPosts)
    plat::clearTouchLists();
 }
 
+TEST_F(ScriptedInputRecords, APointerMoveIsOneRecordAtTheNewPoint)
+{
+   // "x,y,modifier" of each record, or "other" for a record that is not an
+   // absolute pointer move.
+   auto moves = [](const std::vector<std::vector<U8>>& records) {
+      std::vector<std::string> out;
+      for (const std::vector<U8>& record : records)
+      {
+         MouseMoveEvent event;
+         if (record.size() != sizeof(event))
+         {
+            out.push_back("other");
+            continue;
+         }
+         std::memcpy(&event, record.data(), sizeof(event));
+         out.push_back(event.type != MouseMoveEventType ? "other"
+                                                        : std::to_string(event.xPos) + "," +
+                                                             std::to_string(event.yPos) + "," +
+                                                             std::to_string(event.modifier));
+      }
+      return out;
+   };
+   auto motion = [](S32 x, S32 y) {
+      SDL_Event e = {};
+      e.type = SDL_MOUSEMOTION;
+      e.motion.x = x;
+      e.motion.y = y;
+      return e;
+   };
+   plat::SDLInput::setMouseMode(plat::SDLInput::MousePointer);
+   for (bool portrait : {true, false})
+   {
+      SCOPED_TRACE(portrait ? "portrait" : "landscape");
+      platState.portrait = portrait;
+      // Both coordinates change, then x alone; a move to where the pointer
+      // is posts nothing.
+      const std::vector<std::string> expected = {"200,320,0", "150,370,0", "160,370,0"};
+      plat::InputEvents::resetPointer();
+      EXPECT_EQ(expected, moves(viaScript("pointer move 200,320\npointer move 150,370\npointer move 160,370\n"
+                                          "pointer move 160,370")));
+      plat::InputEvents::resetPointer();
+      EXPECT_EQ(expected, moves(viaSDL({motion(200, 320), motion(150, 370), motion(160, 370), motion(160, 370)})));
+      // A press elsewhere moves there first, with the press's modifiers.
+      std::vector<std::string> press = moves(viaScript("pointer down left 100,120 shift"));
+      ASSERT_EQ(2u, press.size());
+      EXPECT_EQ("100,120,1", press[0]);
+      EXPECT_EQ("other", press[1]);
+      viaScript("pointer up left 100,120");
+   }
+}
+
 TEST_F(ScriptedInputRecords, LandscapeWindowPointsAndReadings)
 {
    platState.portrait = false;

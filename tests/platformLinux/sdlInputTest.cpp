@@ -189,20 +189,28 @@ TEST_F(SDLInputTest, PointerModePostsButtonsAndMovesNoTouches)
    mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 12, 20);
    plat::SDLInput::pumpEvents();
    SDL_SetModState(KMOD_NONE);
+   // Each move is one absolute record at the new point; the release that
+   // comes elsewhere moves there first.
+   std::vector<std::vector<U8>> records = drain();
+   ASSERT_EQ(records.size(), 4u);
+   for (size_t i : {0u, 2u})
+   {
+      ASSERT_EQ(records[i].size(), sizeof(MouseMoveEvent)) << i;
+      MouseMoveEvent move;
+      std::memcpy(&move, records[i].data(), sizeof(move));
+      EXPECT_EQ(move.type, MouseMoveEventType);
+      EXPECT_EQ(move.xPos, i == 0 ? 10 : 12);
+      EXPECT_EQ(move.yPos, 20);
+      EXPECT_EQ(move.modifier, 0x04);
+   }
    std::vector<InputEvent> events = inputRecords();
-   ASSERT_EQ(events.size(), 5u);
-   EXPECT_EQ(events[0].objType, 523);
-   EXPECT_EQ(events[0].fValue, 10.0f);
-   EXPECT_EQ(events[1].objType, 524);
-   EXPECT_EQ(events[1].fValue, 20.0f);
-   EXPECT_EQ(events[2].objType, 2);
-   EXPECT_EQ(events[2].objInst, 257);
-   EXPECT_EQ(events[2].action, 1);
-   EXPECT_EQ(events[2].modifier, 0x04);
-   EXPECT_EQ(events[3].objType, 523);
-   EXPECT_EQ(events[3].fValue, 2.0f);
-   EXPECT_EQ(events[4].objInst, 257);
-   EXPECT_EQ(events[4].action, 2);
+   ASSERT_EQ(events.size(), 2u);
+   EXPECT_EQ(events[0].objType, 2);
+   EXPECT_EQ(events[0].objInst, 257);
+   EXPECT_EQ(events[0].action, 1);
+   EXPECT_EQ(events[0].modifier, 0x04);
+   EXPECT_EQ(events[1].objInst, 257);
+   EXPECT_EQ(events[1].action, 2);
    for (const InputEvent& e : events)
       EXPECT_EQ(e.deviceType, 1);
    EXPECT_TRUE(touchRecords().empty());

@@ -1,10 +1,10 @@
 // Pointer presses from the input script reach a tree view opened on a
-// group tree: a press selects, a second one soon after is a double press
-// that runs the alt command (the canvas keeps counting presses, so later
-// presses on a text run it too), ctrl toggles an item in and out (object items
-// report it twice), shift adds the rows from the anchor, alt makes a group
-// the instant group, and a drag moves an object item above a row, its
-// object following into the row's set.
+// group tree: a press selects, a second one at the same point is a double
+// press that runs the alt command (so does the second ctrl press on O3, while
+// a press after the pointer moved away starts a new count), ctrl toggles an
+// item in and out (object items report it twice), shift adds the rows from
+// the anchor, alt makes a group the instant group, and a drag moves an
+// object item above a row, its object following into the row's set.
 $pref::Video::allowOpenGL = true;
 echo("created" SPC createCanvas("tree view"));
 new GuiControlProfile(ModalProfile) { modal = true; };
