@@ -23,7 +23,7 @@
 // When the sanitizer stops the process (or an input outlasts the timeout)
 // the driver names the failing input (a seed file, or the run's seed and the
 // input's number), writes it to a file and prints the command that runs it
-// alone.
+// alone. Once every input ran, it prints a line starting "[  PASSED  ]".
 // A target that changes the working folder in its initialisation (see
 // fuzzSupport::enterDirectory) makes the relative paths of the command line
 // absolute first, as it does for libFuzzer: the arguments are read after it.
@@ -381,7 +381,10 @@ int main(int argc, char** argv)
       run(input, (unsigned)timeout);
    }
 
-   std::printf("fuzzrun: %zu seed files and %llu mutated inputs (seed %llu) ran\n", files.size(),
+   // Every input ran: the summary line the suite's runner reads, written
+   // out before the leak check at exit, which can end the process.
+   std::printf("[  PASSED  ] fuzzrun: %zu seed files and %llu mutated inputs (seed %llu) ran\n", files.size(),
                (unsigned long long)(end - first), (unsigned long long)seed);
+   std::fflush(stdout);
    return 0;
 }

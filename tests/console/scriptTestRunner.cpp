@@ -2,7 +2,8 @@
 // output must equal NAME.expected. Each script runs twice: compiled from its
 // text, and from a compiled script file written to a temporary directory and
 // read back. What one run leaves behind (new globals, top-level locals,
-// active packages, tracing) is removed before the next.
+// active packages, functions, tracing) is removed before the next, so the
+// scripts also pass run one after another in one process.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <dirent.h>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "console/codeBlock.h"
@@ -46,12 +48,72 @@ std::string trimEnd(std::string text)
    return text;
 }
 
+/// The functions of every namespace and package when a run starts. When it
+/// ends, the functions the run defined are removed and an engine command it
+/// defined a script function over gets its own entry back, after the run's
+/// objects are gone (their script callbacks run on their removal, as in a
+/// process of their own).
+class FunctionsSnapshot
+{
+   std::unordered_map<Namespace::Entry*, Namespace::Entry> mEntries;
+
+   static bool sameDefinition(const Namespace::Entry& a, const Namespace::Entry& b)
+   {
+      return a.mType == b.mType && a.mCode == b.mCode && a.mFunctionOffset == b.mFunctionOffset &&
+             a.mUsage == b.mUsage && a.cb.mStringCallbackFunc == b.cb.mStringCallbackFunc;
+   }
+
+public:
+   FunctionsSnapshot()
+   {
+      for (Namespace* ns = Namespace::mNamespaceList; ns; ns = ns->mNext)
+         for (Namespace::Entry* e = ns->mEntryList; e; e = e->mNext)
+            mEntries.emplace(e, *e);
+   }
+   ~FunctionsSnapshot()
+   {
+      for (Namespace* ns = Namespace::mNamespaceList; ns; ns = ns->mNext)
+      {
+         Namespace::Entry** link = &ns->mEntryList;
+         while (Namespace::Entry* e = *link)
+         {
+            auto saved = mEntries.find(e);
+            if (saved == mEntries.end())
+            {
+               e->clear();
+               *link = e->mNext;
+               continue;
+            }
+            if (!sameDefinition(saved->second, *e))
+            {
+               // A script function's code and text went with its new
+               // definition: only an engine command comes back whole.
+               if (saved->second.mType == Namespace::Entry::ScriptFunctionType)
+                  ADD_FAILURE() << "the script defined " << e->mFunctionName
+                                << " again, a script function from before it ran";
+               else
+               {
+                  e->clear();
+                  Namespace::Entry* next = e->mNext;
+                  *e = saved->second;
+                  e->mNext = next;
+                  e->mNamespace = ns;
+               }
+            }
+            link = &e->mNext;
+         }
+      }
+      Namespace::trashCache();
+   }
+};
+
 /// Collects console output; removes what a run added to the console state.
 /// Each run has an object system of its own, so ids and the clock start
 /// afresh, with the objects a started game has (GlobalActionMap), so they
 /// are the ids a game's scripts get.
 class ScriptRun
 {
+   FunctionsSnapshot mFunctions;
    struct SimLifetime
    {
       SimLifetime()

@@ -24,6 +24,7 @@ cmake_minimum_required(VERSION 3.24)
 #           after the press, and only there.
 
 set(checks "${CMAKE_CURRENT_LIST_DIR}/example")
+include(${CMAKE_CURRENT_LIST_DIR}/checks.cmake)
 
 # The result of the autoplay presses, worked out from the level's settings
 # (scripts/level1.cs) and the song (tools/makeAssets.py): 20 notes, quality
@@ -83,9 +84,7 @@ function(run_game name input)
     ERROR_VARIABLE err
     RESULT_VARIABLE status)
   file(WRITE "${dir}/out.txt" "${out}")
-  if(NOT status STREQUAL 0)
-    message(FATAL_ERROR "${name}: exit status ${status}\n--- standard output\n${out}--- standard error\n${err}")
-  endif()
+  korvane_check_status(${name} "${status}" 0 "${err}" "--- standard output\n${out}")
   set(out "${out}" PARENT_SCOPE)
   set(err "${err}" PARENT_SCOPE)
 endfunction()
@@ -267,3 +266,4 @@ else()
   message(FATAL_ERROR "MODE must be autoplay, replay or click")
 endif()
 file(REMOVE_RECURSE "${WORK}")
+korvane_checks_passed()

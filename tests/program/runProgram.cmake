@@ -11,6 +11,8 @@ cmake_minimum_required(VERSION 3.24)
 #
 #   cmake -DPROGRAM=korvane -DSCRIPT=x.cs -DWORK=scratch-dir -P runProgram.cmake
 
+include(${CMAKE_CURRENT_LIST_DIR}/checks.cmake)
+
 get_filename_component(dir "${SCRIPT}" DIRECTORY)
 get_filename_component(name "${SCRIPT}" NAME_WE)
 get_filename_component(file "${SCRIPT}" NAME)
@@ -54,7 +56,6 @@ string(REPLACE "@ROOT@" "${root}" expected "${expected}")
 if(NOT out STREQUAL expected)
   message(FATAL_ERROR "standard output differs.\n--- expected\n${expected}--- got\n${out}--- standard error\n${err}")
 endif()
-if(NOT status STREQUAL expectedStatus)
-  message(FATAL_ERROR "exit status ${status}, expected ${expectedStatus}\n--- standard error\n${err}")
-endif()
+korvane_check_status(korvane "${status}" "${expectedStatus}" "${err}")
 file(REMOVE_RECURSE "${WORK}")
+korvane_checks_passed()

@@ -23,7 +23,7 @@ Moves.save();
 
 Moves.bind(pad0, "a", onJump);
 Moves.bind(keyboard, "~", onJump);
-Moves.bind(keyboard, "a", D, onJump);
+Moves.bind(keyboard, "a", NoKeyNamedThis, onJump);
 Moves.bindCmd(joystick0, "yaxis", "echo(1);", "");
 
 Moves.unbind(keyboard, "enter");

@@ -49,11 +49,11 @@ alxSetChannelVolume(31, 1);
 
 // Handles: a bare number is a handle; names must be profiles.
 echo("play " @ alxPlay(1234));
-echo("play " @ alxPlay(Nothing));
-echo("play " @ alxPlay(Nothing, "1 2 3"));
+echo("play " @ alxPlay(NoAudioProfile));
+echo("play " @ alxPlay(NoAudioProfile, "1 2 3"));
 echo("playing " @ alxIsPlaying(0) SPC alxIsPlaying(1234));
 echo("stream " @ alxGetStreamPosition(0) SPC alxGetStreamPosition(1234) SPC alxGetStreamDuration(-5));
-echo("create " @ alxCreateSource(Nothing));
+echo("create " @ alxCreateSource(NoAudioProfile));
 new ScriptObject(NotASound);
 echo("create " @ alxCreateSource(NotASound, "tone.wav"));
 NotASound.delete();

@@ -58,15 +58,15 @@ echo(%em.subscribe(EmNobody, "Jump"));
 
 // Custom callbacks and removal: the last subscriber takes the place of the
 // one removed.
-function EmSub::first(%this, %data) { echo("first" SPC %data); }
-function EmSub::second(%this, %data) { echo("second" SPC %data); }
-function EmSub::third(%this, %data) { echo("third" SPC %data); }
+function EmSub::landFirst(%this, %data) { echo("first" SPC %data); }
+function EmSub::landSecond(%this, %data) { echo("second" SPC %data); }
+function EmSub::landThird(%this, %data) { echo("third" SPC %data); }
 new ScriptObject(EmC) { class = EmSub; };
 new ScriptObject(EmD) { class = EmSub; };
 new ScriptObject(EmE) { class = EmSub; };
-%em.subscribe(EmC, "Land", "first");
-%em.subscribe(EmD, "Land", "second");
-%em.subscribe(EmE, "Land", "third");
+%em.subscribe(EmC, "Land", "landFirst");
+%em.subscribe(EmD, "Land", "landSecond");
+%em.subscribe(EmE, "Land", "landThird");
 %em.remove(EmC, "Land");
 %em.remove(EmNobody, "Land");
 %em.remove(EmC, "Land");

@@ -36,11 +36,11 @@ function fieldNumbers()
    %o.c = "";
    %o.e = %f;
    %o.f = %o.f @ "";
-   showField(%o, a);
-   showField(%o, b);
-   showField(%o, c);
-   showField(%o, e);
-   showField(%o, f);
+   showField(%o, "a");
+   showField(%o, "b");
+   showField(%o, "c");
+   showField(%o, "e");
+   showField(%o, "f");
    echo(%o.a + 1 SPC %o.b + 1 SPC %o.c + 1 SPC %o.e + 1 SPC %o.f + 1);
    echo((%o.a | 0) SPC (%o.b | 0) SPC (%o.c | 0) SPC (%o.e | 0) SPC (%o.f | 0));
 

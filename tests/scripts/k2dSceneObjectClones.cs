@@ -25,9 +25,9 @@ function Shell::onAddToScene(%this, %scene)
 }
 function Shell::ping(%this) { return "pong"; }
 
-function Outer::onAdd(%this) { echo("  Outer::onAdd" SPC $making SPC "class" SPC %this.class); }
-function Outer::kind(%this) { return "outer"; }
-function Inner::ping(%this) { return "inner pong"; }
+function CloneOuter::onAdd(%this) { echo("  CloneOuter::onAdd" SPC $making SPC "class" SPC %this.class); }
+function CloneOuter::kind(%this) { return "outer"; }
+function CloneInner::ping(%this) { return "inner pong"; }
 
 function show(%label, %c)
 {
@@ -39,7 +39,7 @@ function show(%label, %c)
 echo("sources");
 $making = "source";
 $source = new k2dSceneObject() { scenegraph = CloneScene; class = Shell; health = 42; };
-$layered = new k2dSceneObject() { scenegraph = CloneScene; class = Inner; superclass = Outer; };
+$layered = new k2dSceneObject() { scenegraph = CloneScene; class = CloneInner; superclass = CloneOuter; };
 
 echo("clone(true)");
 $making = "clone";

@@ -19,7 +19,7 @@ echo($window.getUseWindowMouseEvents() SPC $window.getUseObjectMouseEvents() SPC
 echo("-- scene");
 $window.setSceneGraph(SG);
 echo($window.getSceneGraph() == $scene.getId());
-$window.setSceneGraph(nothing);
+$window.setSceneGraph(noWindowObject);
 echo($window.getSceneGraph() == $scene.getId());
 $window.setSceneGraph();
 echo("[" @ $window.getSceneGraph() @ "]");
@@ -109,7 +109,7 @@ $window.setCurrentCameraPosition("1 1");
 $window.setTargetCameraPosition("1 1");
 $window.dismount();
 echo($window.getIsCameraMounted());
-$window.mount(nothing);
+$window.mount(noWindowObject);
 $window.mount(Target, "2");
 $window.mount(Target, "1 2 3");
 echo($window.getIsCameraMounted());
@@ -152,7 +152,7 @@ $window.setObjectMouseEventFilter(3, 4);
 
 echo("-- switches");
 echo($window.setDontRenderObject(Target) SPC ($window.getDontRenderObject() == $target.getId()));
-echo($window.setDontRenderObject(nothing) SPC $window.getDontRenderObject());
+echo($window.setDontRenderObject(noWindowObject) SPC $window.getDontRenderObject());
 $window.setUseWindowMouseEvents(false);
 $window.setUseObjectMouseEvents(true);
 $window.setLockMouse(true);

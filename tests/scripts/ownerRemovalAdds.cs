@@ -47,15 +47,15 @@ echo("-- groups whose member adds another when removed");
 function Joiner::onRemove(%this)
 {
    echo("  removed" SPC %this.getName());
-   if (%this.getName() $= "First")
+   if (%this.getName() $= "JoinerFirst")
       %this.home.add(new ScriptObject(%this.home.getName() @ "Late") { class = Joiner; });
 }
 function TryGroup(%group)
 {
-   %group.add(new ScriptObject(First) { class = Joiner; home = %group; });
+   %group.add(new ScriptObject(JoinerFirst) { class = Joiner; home = %group; });
    %name = %group.getName();
    %group.delete();
-   echo("after:" SPC isObject(%name) SPC isObject(First) SPC isObject(%name @ "Late"));
+   echo("after:" SPC isObject(%name) SPC isObject(JoinerFirst) SPC isObject(%name @ "Late"));
 }
 TryGroup(new SimGroup(Plain));
 TryGroup(new ScriptGroup(Scripted));

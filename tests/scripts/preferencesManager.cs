@@ -63,8 +63,8 @@ Prefs.addPrefGroup("grp", "G", 2);
 Prefs.addPrefGroup("grp2", "Other");
 %inner = freshVar("Inner");
 Prefs.addPrefS32("Inner", "Inside", "TextEdit", %inner, 1);
-%own = freshVar("Own");
-Prefs.addPrefS32("Own", "Own page", "TextEdit", %own, 1, 5);
+%own = freshVar("OwnPrefName");
+Prefs.addPrefS32("OwnPrefName", "Own page", "TextEdit", %own, 1, 5);
 Prefs.endPrefGroup();
 Prefs.endPrefGroup();
 

@@ -45,11 +45,11 @@ echo(Carrier.reOrder(%jump) SPC (Carrier.getBehaviorByIndex(0) == %jump));
 
 // "delete" is never offered to behaviours.
 function Mover::DELETE(%this) { echo("never"); }
-new BehaviorComponent(Doomed);
+new BehaviorComponent(DoomedHolder);
 %doomedInst = Mover.createInstance();
-Doomed.addBehavior(%doomedInst);
-Doomed.Delete();
-echo(isObject(Doomed) SPC isObject(%doomedInst));
+DoomedHolder.addBehavior(%doomedInst);
+DoomedHolder.Delete();
+echo(isObject(DoomedHolder) SPC isObject(%doomedInst));
 
 // Calls on the owner run on the behaviours that define them first.
 function Mover::greet(%this, %who) { echo("Mover greets" SPC %who SPC "as" SPC %this.template); return "behaviour"; }
@@ -89,19 +89,19 @@ Carrier.delete();
 echo(isObject(%inst) SPC isObject(%jump));
 
 // Delayed adds call "onBehaviorAdd" again later on the sim clock.
-new BehaviorComponent(Later);
+new BehaviorComponent(LaterHolder);
 %late = Mover.createInstance();
-Later.addBehavior(%late);
-Later.clearBehaviors();
-echo(isObject(%late) SPC Later.getBehaviorCount());
-Later.delete();
+LaterHolder.addBehavior(%late);
+LaterHolder.clearBehaviors();
+echo(isObject(%late) SPC LaterHolder.getBehaviorCount());
+LaterHolder.delete();
 
 // An instance without a template does not route the owner's calls into
 // global functions.
 function kvGlobalOnly(%a) { echo("global function ran with" SPC %a); }
-new BehaviorComponent(Bare);
+new BehaviorComponent(BareHolder);
 %bare = new BehaviorInstance();
-echo(Bare.addBehavior(%bare) SPC "[" @ %bare.getTemplateName() @ "]");
-Bare.kvGlobalOnly(1);
-Bare.delete();
+echo(BareHolder.addBehavior(%bare) SPC "[" @ %bare.getTemplateName() @ "]");
+BareHolder.kvGlobalOnly(1);
+BareHolder.delete();
 echo(isObject(%bare));

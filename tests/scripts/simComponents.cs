@@ -68,12 +68,13 @@ Router.delete();
 echo(isObject(RouteA) SPC isObject(RouteB) SPC isObject(Inner));
 
 // A component's new block attaches its sub-components.
-new SimComponent(Outer)
+new SimComponent(OuterComponent)
 {
-   new SimComponent(Nested);
+   new SimComponent(NestedComponent);
    new ScriptObject(NotAComponent);
 };
-echo(Outer.getComponentCount() SPC (Outer.getComponent(0) == Nested.getId()) SPC isObject(NotAComponent));
-Outer.delete();
-echo(isObject(Nested) SPC isObject(NotAComponent));
+echo(OuterComponent.getComponentCount() SPC (OuterComponent.getComponent(0) == NestedComponent.getId()) SPC
+     isObject(NotAComponent));
+OuterComponent.delete();
+echo(isObject(NestedComponent) SPC isObject(NotAComponent));
 NotAComponent.delete();

@@ -19,9 +19,9 @@ function makeStep(%name, %manager)
 
 echo("-- two levels");
 %m = new UndoManager() { numLevels = 2; };
-%one = makeStep("one", %m);
-makeStep("two", %m);
-makeStep("three", %m);
+%one = makeStep("stepOne", %m);
+makeStep("stepTwo", %m);
+makeStep("stepThree", %m);
 echo(%m.getUndoCount() SPC %m.getUndoName(0) SPC %m.getUndoName(1));
 echo("one still lives:" SPC isObject(%one));
 %one.delete();
@@ -29,8 +29,8 @@ echo(%m.getUndoCount());
 
 echo("-- undo, redo and names");
 %m2 = new UndoManager(TraceUndo);
-makeStep("A", %m2);
-makeStep("B", %m2);
+makeStep("stepA", %m2);
+makeStep("stepB", %m2);
 %m2.undo();
 echo(%m2.getUndoCount() SPC %m2.getRedoCount() SPC %m2.getNextUndoName() SPC %m2.getNextRedoName());
 echo("[" @ %m2.getUndoName(0) @ "][" @ %m2.getRedoName(0) @ "][" @ %m2.getUndoName(5) @ "][" @ %m2.getRedoName(-1) @ "]");
@@ -38,7 +38,7 @@ echo("[" @ %m2.getUndoName(0) @ "][" @ %m2.getRedoName(0) @ "][" @ %m2.getUndoNa
 echo(%m2.getUndoCount() SPC %m2.getRedoCount() SPC %m2.getNextUndoName());
 %m2.undo();
 echo("adding after an undo:");
-makeStep("C", %m2);
+makeStep("stepC", %m2);
 echo(%m2.getUndoCount() SPC %m2.getRedoCount() SPC "[" @ %m2.getNextRedoName() @ "]");
 echo("undo and redo on empty stacks:");
 %m3 = new UndoManager(Quiet);
@@ -47,7 +47,7 @@ echo("undo and redo on empty stacks:");
 
 echo("-- deleting a stacked action");
 %c = %m2.getUndoCount();
-%last = makeStep("D", %m2);
+%last = makeStep("stepD", %m2);
 %last.delete();
 echo(%m2.getUndoCount() == %c);
 

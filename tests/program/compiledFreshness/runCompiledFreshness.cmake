@@ -14,6 +14,8 @@ cmake_minimum_required(VERSION 3.24)
 #
 #   cmake -DPROGRAM=korvane -DDIR=tests/program/compiledFreshness -DWORK=scratch -P runCompiledFreshness.cmake
 
+include(${CMAKE_CURRENT_LIST_DIR}/../checks.cmake)
+
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/bundle" "${WORK}/userdata" "${WORK}/backup")
 file(COPY "${DIR}/game" DESTINATION "${WORK}")
@@ -34,9 +36,10 @@ function(run_game expected compiles)
     OUTPUT_VARIABLE out
     ERROR_VARIABLE err
     RESULT_VARIABLE status)
-  if(NOT status EQUAL 0 OR NOT out MATCHES "\nfresh: ${expected}\n")
-    message(FATAL_ERROR "expected \"fresh: ${expected}\", exit status 0\n--- got (status ${status})\n${out}--- standard error\n${err}")
+  if(NOT out MATCHES "\nfresh: ${expected}\n")
+    message(FATAL_ERROR "expected \"fresh: ${expected}\"\n--- got (status ${status})\n${out}--- standard error\n${err}")
   endif()
+  korvane_check_status("the run printing \"fresh: ${expected}\"" "${status}" 0 "${err}")
   string(REGEX MATCHALL "exec: [^\n]*${again}" lines "${out}")
   list(LENGTH lines count)
   if(NOT count EQUAL compiles)
@@ -134,3 +137,4 @@ file(REMOVE "${script}")
 run_game("version ONE" 0)
 
 file(REMOVE_RECURSE "${WORK}")
+korvane_checks_passed()

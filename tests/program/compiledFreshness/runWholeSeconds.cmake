@@ -14,6 +14,8 @@ cmake_minimum_required(VERSION 3.24)
 #
 #   cmake -DPROGRAM=korvane -DDIR=tests/program/compiledFreshness -DWORK=scratch -P runWholeSeconds.cmake
 
+include(${CMAKE_CURRENT_LIST_DIR}/../checks.cmake)
+
 set(game "${WORK}/game")
 set(script "${game}/scripts/fresh.cs")
 set(dso "${game}/scripts/fresh.cs.dso")
@@ -30,10 +32,11 @@ function(run_game var)
     OUTPUT_VARIABLE out
     ERROR_VARIABLE err
     RESULT_VARIABLE status)
-  if(NOT status EQUAL 0 OR NOT out MATCHES "\nfresh: ([^\n]*)\n")
-    message(FATAL_ERROR "no \"fresh:\" line, or exit status ${status}\n--- got\n${out}--- standard error\n${err}")
+  if(NOT out MATCHES "\nfresh: ([^\n]*)\n")
+    message(FATAL_ERROR "no \"fresh:\" line (exit status ${status})\n--- got\n${out}--- standard error\n${err}")
   endif()
   set(${var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+  korvane_check_status("the run after \"fresh: ${CMAKE_MATCH_1}\"" "${status}" 0 "${err}")
 endfunction()
 
 function(set_time file when)
@@ -91,3 +94,4 @@ foreach(step 1 2)
 endforeach()
 
 file(REMOVE_RECURSE "${WORK}")
+korvane_checks_passed()

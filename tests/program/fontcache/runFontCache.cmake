@@ -9,6 +9,8 @@ cmake_minimum_required(VERSION 3.24)
 #
 #   cmake -DPROGRAM=korvane -DDIR=this-folder -DFONTCONF=fonts.conf -DWORK=scratch -P runFontCache.cmake
 
+include(${CMAKE_CURRENT_LIST_DIR}/../checks.cmake)
+
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/bundle" "${WORK}/userdata" "${WORK}/game")
 file(COPY "${DIR}/run1.cs" "${DIR}/run2.cs" DESTINATION "${WORK}/game")
@@ -36,9 +38,7 @@ foreach(run run1 run2)
   if(NOT lines STREQUAL expected)
     message(FATAL_ERROR "${run}: output differs.\n--- expected\n${expected}--- got\n${lines}--- standard error\n${err}")
   endif()
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${run}: exit status ${status}\n--- standard error\n${err}")
-  endif()
+  korvane_check_status(${run} "${status}" 0 "${err}")
 endforeach()
 
 if(EXISTS "${WORK}/Escaped 12 (ansi).uft")
@@ -50,3 +50,4 @@ foreach(file "fonts/DejaVu Sans Mono 12 (ansi).uft" "fonts/Digits 12 (ansi).uft"
   endif()
 endforeach()
 file(REMOVE_RECURSE "${WORK}")
+korvane_checks_passed()

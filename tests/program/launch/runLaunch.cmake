@@ -10,6 +10,8 @@ cmake_minimum_required(VERSION 3.24)
 #   cmake -DPROGRAM=korvane -DGAME=dir/mygame -DWORK=scratch -DMODE=inside|script|folder|project|none|console
 #         -P runLaunch.cmake
 
+include(${CMAKE_CURRENT_LIST_DIR}/../checks.cmake)
+
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/bundle" "${WORK}/userdata" "${WORK}/elsewhere")
 file(COPY "${GAME}" DESTINATION "${WORK}")
@@ -55,7 +57,6 @@ list(LENGTH copies copyCount)
 if(MODE STREQUAL "console" AND NOT copyCount EQUAL 1)
   message(FATAL_ERROR "\"printed once\" appears ${copyCount} times\n--- got\n${out}")
 endif()
-if(NOT status STREQUAL expectedStatus)
-  message(FATAL_ERROR "exit status ${status}, expected ${expectedStatus}\n--- output\n${out}--- standard error\n${err}")
-endif()
+korvane_check_status(korvane "${status}" "${expectedStatus}" "${err}" "--- output\n${out}")
 file(REMOVE_RECURSE "${WORK}")
+korvane_checks_passed()

@@ -17,6 +17,7 @@ cmake_minimum_required(VERSION 3.24)
 #            hold the sound object's report of it.
 
 set(here "${CMAKE_CURRENT_LIST_DIR}")
+include(${here}/../checks.cmake)
 find_program(PYTHON python3 REQUIRED)
 
 file(REMOVE_RECURSE "${WORK}")
@@ -39,9 +40,7 @@ function(run_level name input)
     OUTPUT_VARIABLE out
     ERROR_VARIABLE err
     RESULT_VARIABLE status)
-  if(NOT status STREQUAL 0)
-    message(FATAL_ERROR "${name}: exit status ${status}\n--- standard output\n${out}--- standard error\n${err}")
-  endif()
+  korvane_check_status(${name} "${status}" 0 "${err}" "--- standard output\n${out}")
   string(REGEX REPLACE "\n  (Vendor|Renderer|Version): [^\n]*" "\n  \\1: @GL@" out "${out}")
   string(REPLACE "${PROGRAM}" "@PROGRAM@" out "${out}")
   string(REPLACE "${dir}/game" "@DIR@" out "${out}")
@@ -74,3 +73,4 @@ else()
   message(FATAL_ERROR "MODE must be taps or interrupt")
 endif()
 file(REMOVE_RECURSE "${WORK}")
+korvane_checks_passed()
