@@ -78,12 +78,13 @@ public:
    ScopedVariable& operator=(const ScopedVariable&) = delete;
 };
 
-/// The file's lines without their line ends; an absent file has none.
+/// The file's lines without their line ends; an absent file has none, and
+/// so has anything but a regular file (a pipe would keep the open waiting).
 std::vector<std::string> readLines(const char* fileName)
 {
    std::vector<std::string> lines;
    FileStream file;
-   if (!file.open(fileName, FileStream::Read))
+   if (!Platform::isFile(fileName) || !file.open(fileName, FileStream::Read))
       return lines;
    std::string text(file.getStreamSize(), '\0');
    if (!text.empty() && !file.read((U32)text.size(), &text[0]))

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -75,11 +76,8 @@ bool AtomicFileWriter::openTarget(bool makePrivate, S32 directoryLock)
       return false;
    }
 
-   // The rename would replace a file whatever its mode: one this process
-   // may not write is refused, as opening it for writing would be.
-   if (!Platform::mayOverwrite(mDestination))
+   if (!mayReplace(mTarget, mDestination))
    {
-      Con::errorf("Cannot save %s: the file is read-only", mTarget);
       mTarget[0] = 0;
       mDestination[0] = 0;
       return false;
@@ -116,8 +114,24 @@ bool AtomicFileWriter::openTarget(bool makePrivate, S32 directoryLock)
       if (made)
       {
          // Locked until it is renamed or removed: no later save takes it
-         // for one a killed save left.
+         // for one a killed save left. Unlocked, another process's
+         // clean-up could take it for one, so the save goes no further.
          mLock = Platform::lockNewFile(mTemporary);
+         if (mLock == Platform::NoFileLock)
+         {
+            const int lockError = errno;
+            mFile.close();
+            // Removed while the folder's shared lock keeps every clean-up
+            // out: the file is still this save's own.
+            std::remove(mTemporary);
+            Platform::unlockFile(sharedLock);
+            Con::errorf("Cannot save %s: its temporary file %s cannot be locked (%s)", mTarget, mTemporary,
+                        std::strerror(lockError));
+            mTemporary[0] = 0;
+            mTarget[0] = 0;
+            mDestination[0] = 0;
+            return false;
+         }
          Platform::unlockFile(sharedLock);
          mOpen = true;
          mFailed = false;
@@ -148,6 +162,28 @@ bool AtomicFileWriter::openTarget(bool makePrivate, S32 directoryLock)
    mDestination[0] = 0;
    releaseLock();
    return false;
+}
+
+bool AtomicFileWriter::mayReplace(const char* target, const char* destination)
+{
+   // A pipe would keep an open waiting for a reader; a rename over a
+   // device or a pipe would put a regular file in its place.
+   if (Platform::isSpecialFile(destination))
+   {
+      if (dStrcmp(target, destination) == 0)
+         Con::errorf("Cannot save %s: it is not a regular file", target);
+      else
+         Con::errorf("Cannot save %s: it leads to %s, which is not a regular file", target, destination);
+      return false;
+   }
+   // The rename would replace a file whatever its mode: one this process
+   // may not write is refused, as opening it for writing would be.
+   if (!Platform::mayOverwrite(destination))
+   {
+      Con::errorf("Cannot save %s: the file is read-only", target);
+      return false;
+   }
+   return true;
 }
 
 void AtomicFileWriter::temporaryName(U32 slot)
@@ -318,7 +354,9 @@ bool AtomicFileWriter::commit()
    // and write it.
    if (ok && !mPrivate)
       Platform::takeAttributesOf(mDestination, mLock, mTemporary);
-   ok = ok && std::rename(mTemporary, mDestination) == 0;
+   // What was put at the destination since the save began is looked at
+   // again: never a rename over a pipe or a device.
+   ok = ok && mayReplace(mTarget, mDestination) && std::rename(mTemporary, mDestination) == 0;
    mOpen = false;
    setStatus(Closed);
    if (!ok)

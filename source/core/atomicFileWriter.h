@@ -14,7 +14,10 @@
 // to is replaced, from a temporary file beside that one. A target with
 // other hard links gets a new file under its own name only; the other names
 // keep the old bytes. A target this process may not write (a read-only
-// file of the user's) is refused, as opening it for writing would be.
+// file of the user's) is refused, as opening it for writing would be, and
+// so is a pipe, a device or a socket at the target or at the end of its
+// links: a save never opens one (a pipe would keep it waiting) nor renames
+// over it (a device would become a regular file).
 //
 // The temporary file is ".<target name>.<12 hex digits>.tmp", the target's
 // name cut to 237 bytes when it is longer (so the name stays within the
@@ -27,7 +30,8 @@
 // digits (earlier versions drew them from the clock). A name that is taken
 // (by another save's file, or by anything else, which stays as it is)
 // moves the save to the next slot; only when every slot is taken is the
-// save refused.
+// save refused. A temporary file that cannot be locked (no descriptor is
+// left to open it with) fails the save: it is removed at once.
 //
 //    AtomicFileWriter writer;
 //    if (!writer.open(fileName))
@@ -126,6 +130,12 @@ public:
    bool commit();
    /// Drops what was written; the target stays as it was.
    void abandon();
+
+   /// Whether a save of target, whose bytes go to destination (the file
+   /// its links lead to, or target itself), may replace what is there:
+   /// false, with an error naming target, for a pipe, a device or a socket
+   /// and for a file this process may not write. Nothing is opened.
+   static bool mayReplace(const char* target, const char* destination);
 
    bool isOpen() const { return mOpen; }
    bool hasFailed() const { return mFailed; }

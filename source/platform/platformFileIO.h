@@ -141,6 +141,9 @@ struct FileInfo
 
 bool isFile(const char* path);
 bool isDirectory(const char* path);
+/// Whether something other than a regular file or a directory is at path,
+/// its links followed: a pipe, a device or a socket.
+bool isSpecialFile(const char* path);
 bool isSubDirectory(const char* parent, const char* name);
 bool hasSubDirectory(const char* path);
 enum Readability

@@ -33,7 +33,9 @@ enum : S32
 /// file there: a handle for unlockFile, or NoFileLock.
 S32 lockDirectoryForNewFile(const char* directory);
 /// Locks the file just made at path: a handle for unlockFile, or NoFileLock
-/// when it cannot be locked.
+/// (with the reason in errno) when it cannot be locked, as when no
+/// descriptor is left to open it with. On a file system that keeps no such
+/// locks the handle holds none.
 S32 lockNewFile(const char* path);
 /// The directory's exclusive lock, waited for: while it is held no other
 /// process holds it, makes a save's file there or removes one. A handle for

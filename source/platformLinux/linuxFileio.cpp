@@ -345,6 +345,12 @@ bool isDirectory(const char* path)
    return path && *path && ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool isSpecialFile(const char* path)
+{
+   struct stat st;
+   return path && *path && ::stat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
 bool isSubDirectory(const char* parent, const char* name)
 {
    char path[2048];

@@ -345,6 +345,11 @@ StringTableEntry getUserDataDirectory()
       else
          dSprintf(dir, sizeof(dir), "%s/korvane-%u", osGetTemporaryDirectory(), (unsigned)::getuid());
    }
+   // Resolved as a folder given with --userdata is: "HOME=/h/" or
+   // "XDG_DATA_HOME=/a/y/../x" must name the folder as the paths made under
+   // it do, or a file saved there is not found under the name it was saved
+   // as.
+   resolveDots(dir);
    return internPath(dir);
 }
 

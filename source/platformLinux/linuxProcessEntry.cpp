@@ -1,5 +1,6 @@
 #include "platformLinux/linuxProcessEntry.h"
 
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 #include "core/stringTable.h"
@@ -126,6 +127,10 @@ const char* missingScriptArgument(S32 argc, const char* const* argv, const char*
 int runProcess(int argc, char** argv)
 {
    dForceCNumericLocale();
+   // Under a file-size limit (ulimit -f) a write past it would end the
+   // process in the middle of a save; ignored, the write fails as on a
+   // full disk, and the save says so and leaves the old file.
+   ::signal(SIGXFSZ, SIG_IGN);
 
    // Only as the first argument: after a game folder they are the game's.
    if (argc > 1 && !dStrcmp(argv[1], "--help"))

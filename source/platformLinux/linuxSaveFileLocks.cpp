@@ -105,7 +105,24 @@ S32 lockDirectory(const char* directory)
 
 S32 lockNewFile(const char* path)
 {
-   return path ? openLocked(path, O_NOFOLLOW, LOCK_EX) : NoFileLock;
+   if (!path)
+   {
+      errno = EINVAL;
+      return NoFileLock;
+   }
+   const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+   if (fd < 0)
+      return NoFileLock;
+   if (plat::lockWholeFile(fd, LOCK_EX))
+      return fd;
+   const int error = errno;
+   // A file system without such locks: the save goes on unlocked, as
+   // every save there does.
+   if (error == EOPNOTSUPP || error == ENOSYS)
+      return fd;
+   ::close(fd);
+   errno = error;
+   return NoFileLock;
 }
 
 void unlockFile(S32 lock)

@@ -78,12 +78,22 @@ void reachedStage(U32 stage)
       gSaveStageHook(stage);
 }
 
+/// readAll's error for a pipe, a device or a socket at the store's name.
+const int NotRegularFile = -1;
+
+/// Why a file could not be read, for a message.
+const char* readFailure(int error)
+{
+   return error == NotRegularFile ? "not a regular file" : std::strerror(error ? error : EIO);
+}
+
 /// Reads a whole file into a new dMalloc block; null when it cannot, with
 /// the system's error number (EISDIR or EFBIG for what is no store at all,
-/// EIO for a short read) in error.
+/// EIO for a short read; NotRegularFile for a pipe, a device or a socket)
+/// in error. Opening never waits: a pipe is found out before it is read.
 U8* readAll(const char* path, U32& size, struct stat& st, int& error)
 {
-   const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+   const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
    if (fd < 0)
    {
       error = errno;
@@ -115,7 +125,7 @@ U8* readAll(const char* path, U32& size, struct stat& st, int& error)
       }
    }
    else
-      error = S_ISREG(st.st_mode) ? EFBIG : EISDIR;
+      error = S_ISREG(st.st_mode) ? EFBIG : S_ISDIR(st.st_mode) ? EISDIR : NotRegularFile;
    ::close(fd);
    return data;
 }
@@ -311,7 +321,7 @@ class SavedDataStore
          mKeptInPlace = true;
          Con::errorf("Saved game data: cannot read %s (%s); it is left as it is and nothing is saved until it can "
                      "be read",
-                     path, std::strerror(error ? error : EIO));
+                     path, readFailure(error));
          return;
       }
       mFileExisted = true;

@@ -6,12 +6,14 @@
 #include <dirent.h>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "../console/consoleTestUtil.h"
 #include "core/atomicFileWriter.h"
 #include "core/resManager.h"
 #include "platform/platformFileIO.h"
+#include "platformLinux/unprivileged.h"
 
 using ConsoleTest::readFile;
 using ConsoleTest::TempDir;
@@ -91,8 +93,16 @@ TEST_F(AtomicFileWriterTest, RefusedNamesAndFailedWritesChangeNothing)
    const std::string target = dir.file("kept.txt");
    std::ofstream(target) << "old";
    File::setSystemOpen([](const char* name, File::AccessMode mode) -> FILE* {
+      // The temporary file is made (and locked) as ever; its bytes go to a
+      // full disk.
       if (mode == File::WriteNew)
+      {
+         FILE* made = File::defaultSystemOpen(name, mode);
+         if (!made)
+            return nullptr;
+         std::fclose(made);
          return std::fopen("/dev/full", "wb");
+      }
       return File::defaultSystemOpen(name, mode);
    });
    const bool opened = writer.open(target.c_str());
@@ -105,6 +115,7 @@ TEST_F(AtomicFileWriterTest, RefusedNamesAndFailedWritesChangeNothing)
    EXPECT_TRUE(writer.hasFailed());
    EXPECT_FALSE(committed);
    EXPECT_EQ("old", readFile(target));
+   EXPECT_EQ(std::vector<std::string>{"kept.txt"}, namesIn(dir.path));
 }
 
 TEST_F(AtomicFileWriterTest, SmallWritesSeeksAndLargeWritesKeepTheirPlaces)
@@ -178,4 +189,42 @@ TEST_F(AtomicFileWriterTest, OnlyNamesTheEngineMakesAreCleanedUp)
       std::sort(expected.begin(), expected.end());
       EXPECT_EQ(expected, names);
    }
+}
+
+TEST_F(AtomicFileWriterTest, ATemporaryFileThatCannotBeLockedFailsTheSave)
+{
+   // The lock opens the new temporary file again, which fails when no
+   // descriptor is left, or here when the file may no longer be opened.
+   // Unlocked, another process's clean-up could take it for a killed
+   // save's: the save fails with its reason, removes the file, and the old
+   // target stays.
+   ::chmod(dir.path.c_str(), 0777);
+   const std::string target = dir.file("locked.cs");
+   std::ofstream(target) << "old";
+   ::chmod(target.c_str(), 0666);
+   const std::string seen = FileTests::runUnprivileged([&] {
+      File::setSystemOpen([](const char* name, File::AccessMode mode) -> FILE* {
+         FILE* made = File::defaultSystemOpen(name, mode);
+         if (made && mode == File::WriteNew)
+            (void)!::fchmod(::fileno(made), 0);
+         return made;
+      });
+      ConsoleTest::ConsoleCapture capture;
+      AtomicFileWriter writer;
+      std::string report = writer.open(target.c_str()) ? "opened" : "refused";
+      if (writer.isOpen())
+      {
+         writer.write(3, "new");
+         report += writer.commit() ? " committed" : " not committed";
+      }
+      File::setSystemOpen(nullptr);
+      for (const std::string& line : capture.texts())
+         report += "\n" + line;
+      return report;
+   });
+   const std::string start = "refused\nCannot save " + target + ": its temporary file " + dir.path + "/.locked.cs.";
+   EXPECT_EQ(start, seen.substr(0, start.size())) << seen;
+   EXPECT_NE(std::string::npos, seen.find(".tmp cannot be locked (Permission denied)")) << seen;
+   EXPECT_EQ("old", readFile(target));
+   EXPECT_EQ(std::vector<std::string>{"locked.cs"}, namesIn(dir.path));
 }

@@ -293,10 +293,16 @@ TEST_F(ChunkFileTest, AFailedWriteKeepsTheOldFile)
    const std::string file = path("kept.chunk");
    ASSERT_TRUE(save(root->getIdString(), file));
 
-   // Every new file lands on a full disk.
+   // Every new file lands on a full disk (it is made, and locked, as ever).
    File::setSystemOpen([](const char* name, File::AccessMode mode) -> FILE* {
       if (mode == File::WriteNew)
+      {
+         FILE* made = File::defaultSystemOpen(name, mode);
+         if (!made)
+            return nullptr;
+         std::fclose(made);
          return std::fopen("/dev/full", "wb");
+      }
       return File::defaultSystemOpen(name, mode);
    });
    root->addObject(makeRegistered<TextChunk>());

@@ -42,6 +42,9 @@ const ScriptSaver kSavers[] = {
     "k2dSceneObject(KvReadOnlyCopy); KvReadOnlyScene.addToScene(KvReadOnlyCopy); } return "
     "KvReadOnlyCopy.saveCopy(\"FILE\");",
     true},
+   {"readwrite zip", "ro.zip",
+    "%zip = new ZipObject(); %opened = %zip.openArchive(\"FILE\", \"readwrite\"); %zip.delete(); return %opened;",
+    true},
 };
 
 class ReadOnlySaveTest : public ScriptFileTest

@@ -3,12 +3,17 @@
 // takes no new file. Every saver that replaces a file whole (saveObject,
 // obj.save, export, a "readwrite" zip rebuild, saved game data) treats
 // them alike: the name saves, the file keeps who may read it, the link
-// stays and its destination gets the new bytes.
+// stays and its destination gets the new bytes. A pipe or a device at the
+// name, or at the end of its link, is refused.
 
 #include "core/saverTable.h"
 
 #include "platformLinux/consoleCapture.h"
+#include "platformLinux/specialFiles.h"
 #include "platformLinux/unprivileged.h"
+
+#include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -164,4 +169,129 @@ TEST_F(SaveTargetTest, ALinkIntoAFolderThatTakesNoFileFailsNamingIt)
       ::unlink(link.c_str());
       ::unlink(real.c_str());
    }
+}
+
+TEST_F(SaveTargetTest, APipeOrADeviceAtTheNameIsRefusedAtOnce)
+{
+   // A FIFO at the saved name, or a link to a FIFO or to a device node:
+   // each saver refuses it at once, with an error naming it, and never
+   // opens, writes or replaces it (run as root, as the tests usually are, a
+   // rename would replace even the device). Each save runs in a child that
+   // a hang would end (the alarm).
+   const struct
+   {
+      const char* name;
+      const char* fileName;
+      /// Saves over FILE and returns 1 when it says it saved (export says
+      /// nothing either way).
+      const char* script;
+      bool fullPath;
+   } savers[] = {
+      {"export", "node.cs", "$kvNode::mark = \"new\"; export(\"$kvNode::*\", \"FILE\", false); return 1;", false},
+      {"obj.save", "node.cs", "if (!isObject(KvNode)) new ScriptObject(KvNode); return KvNode.save(\"FILE\");", false},
+      {"saveObject", "node.kvo",
+       "if (!isObject(KvNode)) new ScriptObject(KvNode); return saveObject(KvNode, \"FILE\");", true},
+      {"SimXMLDocument.saveFile", "node.xml",
+       "%doc = new SimXMLDocument(); %doc.parse(\"<a>new</a>\"); %saved = %doc.saveFile(\"FILE\"); %doc.delete(); "
+       "return %saved;",
+       false},
+      {"readwrite zip", "node.zip",
+       "%zip = new ZipObject(); %opened = %zip.openArchive(\"FILE\", \"readwrite\"); %zip.delete(); return %opened;",
+       true},
+      {"saved game data", "savedGameData.kvd", "", true},
+   };
+   const std::string nodes = mDir / "nodes";
+   ASSERT_TRUE(Platform::createPath((nodes + "/").c_str()));
+   const std::string fifo = nodes + "/fifo";
+   ASSERT_TRUE(FileTests::makeFifo(fifo));
+   const std::string device = FileTests::deviceNode(nodes + "/null");
+   if (device.empty())
+      std::printf("no device node can be made here: only pipes are tried\n");
+   const std::string fifoBefore = FileTests::describeNode(fifo);
+   const std::string deviceBefore = device.empty() ? "" : FileTests::describeNode(device);
+   // Made again for each save, so one that replaced them spoils no other.
+   auto remakeNodes = [&] {
+      ::unlink(fifo.c_str());
+      FileTests::makeFifo(fifo);
+      if (device == nodes + "/null")
+      {
+         ::unlink(device.c_str());
+         FileTests::deviceNode(device);
+      }
+   };
+
+   // An empty name: the FIFO is at the saved name itself.
+   std::vector<std::string> ends = {std::string(), fifo};
+   if (!device.empty())
+      ends.push_back(device);
+   const std::set<std::string> nodeNames =
+      device == nodes + "/null" ? std::set<std::string>{"fifo", "null"} : std::set<std::string>{"fifo"};
+
+   for (const auto& saver : savers)
+      for (const std::string& leadsTo : ends)
+      {
+         const bool gameData = !saver.script[0];
+         const std::string folder = gameData ? mDir / "userdata" : std::string(Platform::getPrefsPath());
+         ASSERT_TRUE(Platform::createPath((folder + "/").c_str()));
+         const std::string target = folder + "/" + saver.fileName;
+         SCOPED_TRACE(std::string(saver.name) + (leadsTo.empty() ? " onto a FIFO" : " through a link to " + leadsTo));
+         remakeNodes();
+         if (leadsTo.empty())
+            ASSERT_TRUE(FileTests::makeFifo(target));
+         else
+            ASSERT_EQ(0, ::symlink(leadsTo.c_str(), target.c_str()));
+         const std::string targetBefore = FileTests::describeNode(target);
+         const std::set<std::string> namesBefore = namesIn(folder);
+
+         int status = 0;
+         const std::string seen = FileTests::runInChild(
+            [&] {
+               ::alarm(10);
+               ConsoleTest::ConsoleCapture capture;
+               std::string report;
+               if (gameData)
+               {
+                  const char* value = Platform::loadGameData("mark");
+                  report = std::string(value ? value : "(none)") + "|" +
+                           (Platform::saveGameData("mark", "new") ? "1" : "0");
+               }
+               else
+               {
+                  std::string script = saver.script;
+                  script.replace(script.find("FILE"), 4, saver.fullPath ? target : std::string(saver.fileName));
+                  report = Con::evaluate(script.c_str(), false, "test.cs");
+               }
+               for (const auto& line : capture.lines)
+                  if (line.level == ConsoleLogEntry::Error && line.text.find(target) != std::string::npos)
+                     report += "\n" + line.text;
+               return report;
+            },
+            &status);
+
+         std::string expected;
+         if (gameData)
+         {
+            const std::string cannotRead = "Saved game data: cannot read " + target +
+                                           " (not a regular file); it is left as it is and nothing is saved until "
+                                           "it can be read";
+            expected = "(none)|0\n" + cannotRead + "\nSaved game data: " + target +
+                       " was left as it is; the save is refused so that its values are not lost";
+         }
+         else
+            expected = std::string(std::string(saver.name) == "export" ? "1" : "0") + "\nCannot save " + target +
+                       (leadsTo.empty() ? ": it is not a regular file"
+                                        : ": it leads to " + leadsTo + ", which is not a regular file");
+         // The saver's own words may follow.
+         EXPECT_EQ(expected, seen.substr(0, expected.size())) << seen << "\nchild status " << status;
+         EXPECT_TRUE(seen.size() == expected.size() || seen[expected.size()] == '\n') << seen;
+         EXPECT_EQ(targetBefore, FileTests::describeNode(target));
+         EXPECT_EQ(fifoBefore, FileTests::describeNode(fifo));
+         if (!device.empty())
+         {
+            EXPECT_EQ(deviceBefore, FileTests::describeNode(device));
+         }
+         EXPECT_EQ(namesBefore, namesIn(folder)) << "no temporary file is left";
+         EXPECT_EQ(nodeNames, namesIn(nodes));
+         ::unlink(target.c_str());
+      }
 }

@@ -13,6 +13,7 @@
 #include "core/resManager.h"
 #include "platformLinux/linuxFrameCapture.h"
 #include "platformLinux/pictureFile.h"
+#include "platformLinux/specialFiles.h"
 
 namespace
 {
@@ -202,6 +203,60 @@ TEST_F(FrameCaptureTest, AShotThatCannotBeWrittenKeepsTheEarlierOne)
       Picture picture;
       ASSERT_TRUE(std::string(s.format) == "PNG" ? readPNG(path, picture) : readJPEG(path, picture));
       EXPECT_TRUE(near(picture.at(240, 160), ColorI(0, 0, 255), 8));
+   }
+}
+
+TEST_F(FrameCaptureTest, AShotOntoAPipeOrADeviceIsRefused)
+{
+   // A FIFO at the shot's name, or a link to a FIFO or to a device node:
+   // the shot is refused with an error naming it, and the node stays (a
+   // rename would have put a regular file in its place, even over a
+   // device when run as root).
+   const std::string nodes = mRoot + "/nodes";
+   ASSERT_EQ(0, ::mkdir(nodes.c_str(), 0700));
+   const std::string fifo = nodes + "/fifo";
+   ASSERT_TRUE(FileTests::makeFifo(fifo));
+   const std::string device = FileTests::deviceNode(nodes + "/null");
+   const struct
+   {
+      const char* name;
+      std::string leadsTo;   ///< empty: a FIFO at the name itself
+   } rows[] = {{"fifo.png", ""}, {"tofifo.png", fifo}, {"todevice.png", device}};
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.name);
+      if (std::string(row.name) == "todevice.png" && device.empty())
+         continue;   // root that cannot make a node: never the system's own
+      const std::string path = mRoot + "/" + row.name;
+      if (row.leadsTo.empty())
+         ASSERT_TRUE(FileTests::makeFifo(path));
+      else
+         ASSERT_EQ(0, ::symlink(row.leadsTo.c_str(), path.c_str()));
+      const std::string before = FileTests::describeNode(path);
+      const std::string endBefore = row.leadsTo.empty() ? "" : FileTests::describeNode(row.leadsTo);
+      clear(ColorI(255, 0, 0));
+      shot(row.name, "PNG");
+      present();
+      EXPECT_FALSE(plat::FrameCapture::isShotPending());
+      EXPECT_TRUE(printed("error: Cannot save " + path +
+                          (row.leadsTo.empty() ? ": it is not a regular file"
+                                               : ": it leads to " + row.leadsTo + ", which is not a regular file")))
+         << consoleText();
+      EXPECT_TRUE(printed("error: frame writer: cannot create \"" + path + "\"")) << consoleText();
+      EXPECT_EQ(before, FileTests::describeNode(path));
+      if (!row.leadsTo.empty())
+      {
+         EXPECT_EQ(endBefore, FileTests::describeNode(row.leadsTo));
+      }
+      std::vector<std::string> beside;
+      if (DIR* d = ::opendir(mRoot.c_str()))
+      {
+         while (const dirent* e = ::readdir(d))
+            if (std::string(e->d_name).find(".tmp") != std::string::npos)
+               beside.push_back(e->d_name);
+         ::closedir(d);
+      }
+      EXPECT_EQ(std::vector<std::string>{}, beside) << "no temporary file is left";
    }
 }
 

@@ -468,6 +468,96 @@ quit();
    EXPECT_NE(0, ::stat((dir / "x/ud").c_str(), &st)) << "nothing is saved under another folder";
 }
 
+TEST_F(LauncherProgram, TheDefaultUserDataFolderFindsWhatWasSavedThereWhateverItsSpelling)
+{
+   // No --userdata: the folder comes from HOME or XDG_DATA_HOME, which
+   // users spell as they like. What export, obj.save and
+   // FileObject.openForWrite wrote is found by isFile,
+   // FileObject.openForRead and exec in that run and the next.
+   dir.writeFile("g/main.cs", R"cs(function onExit() {}
+function report(%when)
+{
+   %line = %when @ "|";
+   for (%i = 0; %i < 3; %i++)
+   {
+      %name = getWord("score.cs obj.cs note.cs", %i);
+      %f = new FileObject();
+      %opened = %f.openForRead(%name);
+      %f.close();
+      %f.delete();
+      %line = %line @ isFile(%name) @ %opened;
+   }
+   $Score::best = "none";
+   $Note::best = "none";
+   if (isObject(SavedBest))
+      SavedBest.delete();
+   exec("score.cs");
+   exec("obj.cs");
+   exec("note.cs");
+   echo(%line @ "|" @ $Score::best SPC (isObject(SavedBest) ? SavedBest.best : "none") SPC $Note::best);
+}
+report("before");
+%best = $Game::argv[2];
+$Score::best = %best;
+export("$Score::*", "score.cs");
+if (isObject(SavedBest))
+   SavedBest.delete();
+new ScriptObject(SavedBest) { best = %best; };
+SavedBest.save("obj.cs");
+SavedBest.delete();
+%f = new FileObject();
+%f.openForWrite("note.cs");
+%f.writeLine("$Note::best = \"" @ %best @ "\";");
+%f.close();
+%f.delete();
+report("after");
+quit();
+)cs");
+   const std::string base = dir.path();
+   const struct
+   {
+      const char* what;
+      std::string home;
+      std::string xdg;
+      std::vector<std::string> folders;   ///< made before the runs
+      std::string userData;               ///< where the files belong
+   } rows[] = {
+      {"HOME with a trailing slash", base + "/h1/", "", {"h1"}, base + "/h1/.local/share/korvane"},
+      {"XDG_DATA_HOME with .", base + "/h2", base + "/a2/./x", {"a2", "a2/x"}, base + "/a2/x/korvane"},
+      {"XDG_DATA_HOME with //", base + "/h3", base + "/a3/x//", {"a3", "a3/x"}, base + "/a3/x/korvane"},
+      {"XDG_DATA_HOME with ..", base + "/h4", base + "/a4/y/../x", {"a4", "a4/x", "a4/y"},
+       base + "/a4/x/korvane"},
+   };
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.what);
+      for (const std::string& folder : row.folders)
+         ::mkdir((dir / folder).c_str(), 0700);
+      auto lines = [&](const std::string& best) {
+         RunningProgram program({"g", best, "--headless", "--clock=stepped", "--max-passes=300"},
+                                {"KORVANE_BUNDLE_DIR=" + (dir / "bundle"), "HOME=" + row.home,
+                                 "XDG_DATA_HOME=" + row.xdg},
+                                {}, dir.path());
+         EXPECT_TRUE(program.started());
+         EXPECT_EQ(0, program.waitExit(60000)) << program.out;
+         std::string seen;
+         for (const char* when : {"before|", "after|"})
+         {
+            const size_t at = program.out.find(when);
+            seen += at == std::string::npos ? std::string("(no line)\n")
+                                            : program.out.substr(at, program.out.find('\n', at) + 1 - at);
+         }
+         return seen;
+      };
+      EXPECT_EQ("before|000000|none none none\nafter|111111|100 100 100\n", lines("100"));
+      EXPECT_EQ("before|111111|100 100 100\nafter|111111|200 200 200\n", lines("200"));
+      struct stat st;
+      for (const char* file : {"score.cs", "obj.cs", "note.cs"})
+         EXPECT_EQ(0, ::stat((row.userData + "/g/Pellworth/Korvane Game Builder(iPhone)/" + file).c_str(), &st))
+            << file;
+   }
+}
+
 // "korvane g --userdata --headless": the value was forgotten, and the next
 // option is not taken for it. The launcher stops as for a value missing at
 // the end of the line; a value glued on with "=" may start with "--".

@@ -162,6 +162,16 @@ bool ZipArchive::openArchive(const char* fileName, AccessMode mode)
    if ((U32)mode > ReadWrite || !fileName)
       return false;
    closeArchive();
+   if (mode != Read)
+   {
+      // Refused as every saver refuses it, with an error naming the file:
+      // a read-only file, and a pipe or a device, which the open would wait
+      // on or write into.
+      char destination[ResManager::MaxPathLength + 64];
+      if (!Platform::resolveSaveDestination(fileName, destination, sizeof(destination)) ||
+          !AtomicFileWriter::mayReplace(fileName, destination))
+         return false;
+   }
    mDiskStream = new FileStream;
    if (!mDiskStream->open(fileName, (FileStream::AccessMode)mode))
    {
