@@ -130,11 +130,6 @@ public:
       /// stepping loop moves one body at a time): the sweep leaves the
       /// destination's velocity out. Set by the caller before the test.
       U8 mDstStill;
-      /// The bodies rest on each other rather than collide: they approach no
-      /// faster than their constant forces make them in one tick. Set by the
-      /// scene object before the response, which then takes the approach
-      /// away without bounce.
-      U8 mResting;
       k2dPhysicsOwner* mSrcObject;  ///< the source's owner (none for a world-limit wall)
       k2dPhysicsOwner* mDstObject;  ///< the destination's owner (none for a world-limit wall)
       k2dPhysics* mSrcPhysics;
@@ -169,7 +164,7 @@ public:
 
       cCollisionStatus()
          : mHandled(false), mCollided(false), mOverlapped(false), mSrcSolve(false), mDstSolve(false),
-           mDstStill(false), mResting(false), mSrcObject(nullptr), mDstObject(nullptr), mSrcPhysics(nullptr), mDstPhysics(nullptr),
+           mDstStill(false), mSrcObject(nullptr), mDstObject(nullptr), mSrcPhysics(nullptr), mDstPhysics(nullptr),
            mCollisionTimeNorm(0.0f), mCollisionTimeReal(0.0f), mFullTimeStep(0.0f), mContactCount(0),
            mContactTime(0.0f), mSrcArrival(0.0f, 0.0f), mSrcDeparture(0.0f, 0.0f), mSrcSettle(0.0f)
       {
@@ -313,27 +308,49 @@ public:
    bool getDampingActive() const { return mDampingActive; }
    bool getPhysicsSuppress() const { return mPhysicsSuppress; }
 
-   //------------------------------------------------------------ sleep
-   /// What the resting stage keeps of a body lying on others: how long it
-   /// has lain calm, and whether it sleeps. A sleeping body takes no forces
-   /// and keeps its speeds at zero until something wakes it; the pose and
-   /// pulls it fell asleep with tell whether something changed it since.
-   struct RestState
+   //------------------------------------------------------------ contact solver
+   /// What the contact solver keeps of a body within a tick and between
+   /// ticks: its place among the tick's bodies, how long it has lain calm,
+   /// whether it sleeps and what it fell asleep with (a change wakes it),
+   /// and, for a body that cannot move, where the solver last met it (its
+   /// move since then is the velocity it gives its contacts).
+   struct SolverState
    {
-      F32 calm = 0.0f;        ///< seconds it has lain calm, its group with it
-      U32 tick = 0;           ///< the resting stage's tick in which it last lay on something
-      U32 restedIn = 0;       ///< the tick (of every scene's, counted together) in which it last rested
-      U32 pushedIn = 0;       ///< the tick (counted as restedIn) in which a push out of an overlap last moved it
-      U32 carriedIn = 0;      ///< the tick (counted as restedIn) in which it last rode a driven body, or a body riding one
+      U32 tick = 0;          ///< the solver tick in which slot and order hold
+      U32 slot = 0;          ///< its place among the tick's moving bodies
+      U32 order = 0;         ///< its object's place in the scene's process order
+      U32 orderTick = 0;     ///< the solver tick in which order holds
+      F32 calm = 0.0f;       ///< seconds it has lain calm
+      U32 island = 0;        ///< its sleeping island, while it sleeps
       U8 asleep = 0;
+      U8 partner = 0;        ///< it has taken part in a contact
       k2dVector position;
       F32 rotation = 0.0f;
-      k2dVector pull;         ///< the constant acceleration its forces gave it
+      k2dVector pull;        ///< the constant acceleration its forces gave it
       F32 mass = 0.0f;
+      k2dVector size;
+      U32 shape = 0;         ///< its detection mode and polygon
+      const void* metBy = nullptr;   ///< the solver that saw it last, as its tick began
+      U32 metTick = 0;       ///< that solver's tick
+      U32 buriedTick = 0;    ///< the solver tick in which it lay deep inside another body
+      U32 movedTick = 0;     ///< the solver tick in which it took its step
+      k2dVector metPosition;
+      F32 metRotation = 0.0f;
+      /// The velocity of the move a script gave it since then (a body that
+      /// cannot move), degrees a second for the turn.
+      k2dVector moveVelocity;
+      F32 moveSpin = 0.0f;
    };
-   RestState& getRestState() { return mRestState; }
-   const RestState& getRestState() const { return mRestState; }
-   bool getAsleep() const { return mRestState.asleep != 0; }
+   SolverState& getSolverState() { return mSolverState; }
+   const SolverState& getSolverState() const { return mSolverState; }
+   bool getAsleep() const { return mSolverState.asleep != 0; }
+   /// Makes the present pose the tick's pose, as the tick ends (the contact
+   /// solver's position pass moved the body after its own step stored it).
+   void retakeTickPose()
+   {
+      mPostTickPosition = mPosition;
+      mPostTickRotation = mRotation;
+   }
 
    //------------------------------------------------------------ targets
    void setPositionTarget(const k2dVector& target, bool autoStop, bool callback, bool snap, F32 margin);
@@ -432,17 +449,6 @@ public:
    static void resolveOverlap(cCollisionStatus& status);
    static void resolveOverlapPair(cCollisionStatus& status, U32 contact);
    static void backAway(cCollisionStatus& status);
-   /// The response to bodies resting on each other: the solving party (the
-   /// source when both solve) takes away its approach to the other at each
-   /// contact point, without bounce; a RIGID one also takes friction, at
-   /// most enough to stop it sliding. The other party takes the reaction
-   /// when it moves and answers rigidly too; otherwise it is left as it is.
-   static void resolveRestingCollision(cCollisionStatus& status);
-   /// The contacts of two polygons resting on each other as the resting
-   /// response wants them: a face within a small tilt of the other's face
-   /// gives both its ends, the one not touching yet with its gap. False (the
-   /// record unchanged) for other shapes.
-   static bool findRestingContacts(cCollisionStatus& status);
    static void resolveRigidBodyCollision(bool solveSrc, bool solveDst, cCollisionStatus& status, U32 contact);
    static void resolveBounceCollision(bool solveSrc, bool solveDst, cCollisionStatus& status, U32 contact);
    static void resolveClampCollision(bool solveSrc, bool solveDst, cCollisionStatus& status, U32 contact);
@@ -555,7 +561,7 @@ private:
    U8 mCollisionHistoryActive;
    U32 mLastSerialiseId;
    U32 mStreamHeader;
-   RestState mRestState;
+   SolverState mSolverState;
 };
 
 static_assert(std::is_trivially_copyable<k2dPhysics::cCollisionStatus>::value,
