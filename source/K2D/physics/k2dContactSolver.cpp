@@ -925,14 +925,16 @@ void k2dContactSolver::forget(k2dSceneObject* object)
 {
    k2dPhysics& body = object->getParentPhysics();
    k2dPhysics::SolverState& state = body.getSolverState();
-   if (state.asleep)
+   const bool wasAsleep = state.asleep != 0;
+   if (wasAsleep)
       wakeIsland(state.island, false);
    if (state.tick == sTicks && state.slot < mSlots.size() && mSlots[state.slot].body == &body)
       mSlots[state.slot].dead = 1;
    if (!state.partner)
       return;
-   // Islands lying on it wake; contacts of this tick with it are over.
-   for (U32 number = 0; number < mSleeping.size(); ++number)
+   // Islands lying on it wake (what lies on a sleeping body sleeps in its
+   // island, woken above); contacts of this tick with it are over.
+   for (U32 number = 0; number < mSleeping.size() && !wasAsleep; ++number)
    {
       const SleepingIsland& island = mSleeping[number];
       if (island.awake)
@@ -944,12 +946,13 @@ void k2dContactSolver::forget(k2dSceneObject* object)
             break;
          }
    }
-   for (Contact& c : mContacts)
-      if (c.objectA == object || c.objectB == object)
-      {
-         c.dead = 1;
-         c.joinedInto = NoSlot;
-      }
+   if (mInTick)
+      for (Contact& c : mContacts)
+         if (c.objectA == object || c.objectB == object)
+         {
+            c.dead = 1;
+            c.joinedInto = NoSlot;
+         }
    // Last tick's impulses keyed by its bodies go with it.
    for (auto it = mWoken.begin(); it != mWoken.end();)
       it = (it->first.a == &body || it->first.b == &body) ? mWoken.erase(it) : std::next(it);
@@ -1044,6 +1047,10 @@ void k2dContactSolver::keepImpulses()
 bool k2dContactSolver::passesOver(const k2dPhysics& body, const k2dPhysics& other, F32 time) const
 {
    if (!mInTick)
+      return false;
+   // A contact of a pair that is not both immovable gives one of them a
+   // slot this tick.
+   if (body.getSolverState().tick != sTicks && other.getSolverState().tick != sTicks)
       return false;
    auto it = mPairs.find(keyOf(body, other));
    bool asSource = true;
