@@ -857,17 +857,7 @@ void k2dContactSolver::wakeIsland(U32 number, bool revive)
    for (Contact& c : island.contacts)
    {
       // What its points gave carries over into the contacts found again.
-      Kept kept;
-      kept.count = c.count;
-      kept.normal = c.normal;
-      for (U32 i = 0; i < c.count; ++i)
-      {
-         kept.id[i] = c.points[i].id;
-         kept.anchorA[i] = c.points[i].anchorA;
-         kept.normalImpulse[i] = c.points[i].normalImpulse;
-         kept.tangentImpulse[i] = c.points[i].tangentImpulse;
-      }
-      mWoken[keyOf(c)] = kept;
+      mWoken[keyOf(c)] = keptOf(c);
       // Woken while the contacts are found: its contacts take part in this
       // tick, as they stand (its bodies have not moved).
       if (revive && mInTick && !c.dead && !mPairs.count(keyOf(c)) && !mPairs.count(keyOf(*c.bodyB, *c.bodyA)))
@@ -1019,6 +1009,21 @@ void k2dContactSolver::warmStart()
    }
 }
 
+k2dContactSolver::Kept k2dContactSolver::keptOf(const Contact& c)
+{
+   Kept kept;
+   kept.count = c.count;
+   kept.normal = c.normal;
+   for (U32 i = 0; i < c.count; ++i)
+   {
+      kept.id[i] = c.points[i].id;
+      kept.anchorA[i] = c.points[i].anchorA;
+      kept.normalImpulse[i] = c.points[i].normalImpulse;
+      kept.tangentImpulse[i] = c.points[i].tangentImpulse;
+   }
+   return kept;
+}
+
 void k2dContactSolver::keepImpulses()
 {
    mKept.clear();
@@ -1026,17 +1031,7 @@ void k2dContactSolver::keepImpulses()
    {
       if (c.dead || c.island)
          continue;
-      Kept kept;
-      kept.count = c.count;
-      kept.normal = c.normal;
-      for (U32 i = 0; i < c.count; ++i)
-      {
-         kept.id[i] = c.points[i].id;
-         kept.anchorA[i] = c.points[i].anchorA;
-         kept.normalImpulse[i] = c.points[i].normalImpulse;
-         kept.tangentImpulse[i] = c.points[i].tangentImpulse;
-      }
-      mKept[keyOf(c)] = kept;
+      mKept[keyOf(c)] = keptOf(c);
    }
    // A woken island's impulses wait one tick for its contacts to be found.
    for (const auto& woken : mWoken)

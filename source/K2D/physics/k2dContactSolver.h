@@ -345,6 +345,8 @@ private:
    void report();
    void solvePositions();
    void keepImpulses();
+   /// What a contact's points gave, to carry over.
+   static Kept keptOf(const Contact& c);
    // ------------------------------------------------------------ sleep
    void buildIslands();
    /// Marks the slots of the islands that came into the tick calm.

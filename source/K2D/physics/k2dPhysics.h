@@ -13,69 +13,60 @@
 // The body writes and reads itself as the "2DPM" block of its owner's stream.
 //
 // This folder holds the 2D physics: the body (this file, with its shapes,
-// targets and stream beside it), detection, responses, the resting stage and
-// the stepping loop. A scene's tick runs the physics in these stages, in
-// order (k2dSceneGraph::processTick):
+// targets and stream beside it), detection, responses, the contact solver
+// and the stepping loop. A scene's tick runs the physics in these stages,
+// in order (k2dSceneGraph::processTick):
 //
 //  1. Pre-integration: a rigidly mounted body drops the force it gathered;
 //     every object starts from the tick's pose, never the drawn one.
-//  2. Forces (k2dSceneObject::applyTickForces): every body adds the tick's
+//  2. A sleeping island that a script changed since the last tick wakes
+//     (k2dContactSolver::wakeChanged).
+//  3. Forces (k2dSceneObject::applyTickForces): every body adds the tick's
 //     constant forces (its own and the scene's gravity) and its damping to
 //     its velocity, before any body moves.
-//  3. Integration, object by object in process order, each running its
+//  4. Contacts (k2dContactSolver::solve): every pair of bodies that touch
+//     or overlap within the contact skin has a manifold of up to two
+//     points, matched from tick to tick by the features that make it, so
+//     its impulses carry over; faces across the seams of tiles and blocks
+//     are one manifold. The contacts of touching bodies are solved
+//     together (sequential impulses, accumulated and clamped, restitution
+//     only above a small approach speed; each response keeps its own
+//     answer, k2dContactRules.h), the velocities stored, and the contacts
+//     reported, in the process order of the source, then the destination.
+//     An immovable body a script moved takes part with the velocity of
+//     that move.
+//  5. Integration, object by object in process order, each running its
 //     stepping loop (k2dSceneObject::updateLocalPhysics, in
-//     k2dSceneObjectStepping.cpp), a few rounds over its step:
+//     k2dSceneObjectStepping.cpp), a few rounds over its step. What the
+//     body already touches is the solver's and the sweep passes over it;
+//     the rest is met as it moves:
 //     a. the bodies the scene container finds in its swept area are tested
-//        against it, held still (k2dCollisionDetection.cpp, PolyPoly,
-//        CirclePoly): one record per body met, an overlap or a time of
-//        impact;
+//        against it (k2dCollisionDetection.cpp, PolyPoly, CirclePoly): one
+//        record per body met, an overlap or a time of impact;
 //     b. records no response solves (triggers among them) are reported and
 //        never stop the body;
 //     c. the earliest solved record is taken, joined with the contacts met
 //        at the same time on the same face; two bodies made at one point
-//        are parted along a direction of the pair's own when the source is
-//        still or both can be pushed (a moving source keeps what the shape
-//        tests give);
-//     d. a body it catches up with that has not moved yet moves first
-//        (k2dSceneGraph::integrateAhead), and the sweep is taken again; so
-//        does a body it lies on that carries it along (a driven body, with
-//        no constant force, or one that rode such a body this tick). A
-//        driven body does the same for a body that moves away from it more
-//        slowly, and carries one that has had its turn, with what lies on
-//        that one;
-//     e. a CUSTOM detection's touches at time 0 are taken as its hook gives
-//        them: RIGID parties are clamped, the source backs away, and the
-//        check runs again;
-//     f. contacts the body rests on (k2dCollisionRest.h decides which) are
-//        solved together, without bounce, reported, and set aside for the
-//        rest of the step;
-//     g. an overlap pushes the body out (k2dSceneObject::pushOutOfOverlap):
-//        a short push at once, a longer one swept in legs up to what is in
-//        the way, a deep one through bodies that can be pushed in turn up
-//        to what cannot; then it rests on everything around it;
-//     h. an impact moves the body to it and runs each party's response
+//        are parted along a direction of the pair's own;
+//     d. a CUSTOM detection's touches at time 0 are taken as its hook
+//        gives them: RIGID parties are clamped, the source backs away, and
+//        the check runs again;
+//     e. an impact moves the body to it and runs each party's response
 //        (k2dCollisionResponse.cpp: RIGID, BOUNCE, CLAMP, STICKY, KILL,
-//        CUSTOM) and the onCollision callbacks, once a tick for a contact
-//        that goes on; a body that is deleted, or asked to be, meets
-//        nothing more;
-//     i. the body sweeps the rest of its step from there.
-//     The loop's rounds: a contact at time 0 that the response left apart
-//     or sliding is set aside without using a round (a few times a step);
-//     a touch at time 0 on a body that cannot move, which the response left
-//     heading in, is clamped; meeting the same contact at time 0 again and
-//     leaving as the last round left ends the rounds; and a body under a
-//     constant force that used up its rounds wedged keeps no more speed
-//     than it moved with. Then its mounts follow it, its tick pose is
+//        CUSTOM) and the onCollision callbacks, once a tick for each pair;
+//        an overlap pushes the body out (k2dSceneObject::pushOutOfOverlap);
+//        a body that is deleted, or asked to be, meets nothing more;
+//     f. the body sweeps the rest of its step from there.
+//     A touch at time 0 on a body that cannot move, which the response left
+//     heading in, is clamped. Then its mounts follow it, its tick pose is
 //     stored, and world limits and lifetime are checked.
-//  4. Resting stage (k2dRestingStage): the contacts bodies rested on during
-//     the tick are settled together now that every body has moved: from
-//     the ground up first, then passes over every body until nothing
-//     changes (a few at most), then from the ground up again when the
-//     passes changed something. Last, bodies lying on each other form
-//     groups, and a group whose bodies have all lain calm for half a second
-//     sleeps until one of them moves.
-//  5. Post-integration: components and onUpdate.
-//  6. Between ticks the drawn pose is interpolated into the render position
+//  6. Positions and sleep (k2dContactSolver::finish): once every body has
+//     moved, the position pass takes overlap beyond the slop away without
+//     leaving any velocity; bodies joined by contacts form islands, and an
+//     island whose bodies have all lain calm for half a second sleeps until
+//     something wakes it; the impulses are kept for the next tick.
+//  7. Post-integration: components and onUpdate.
+//  8. Between ticks the drawn pose is interpolated into the render position
 //     and rotation matrix; detection never reads them.
 
 #include "K2D/k2dVector.h"
