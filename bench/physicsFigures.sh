@@ -4,14 +4,17 @@
 # -DKORVANE_BENCH=ON): processor time per simulated second of colliding
 # bodies in a closed box and of boxes resting in a grid, bodies made at one
 # point against the same bodies spread out, the fastest body of a settling
-# pile (k2dPhysicsCostFigures), then the digest of a pile run in several
+# pile, boxes in towers on one floor body in the default container and in one
+# the layout never wraps, and the same towers asleep against awake
+# (k2dPhysicsCostFigures), then the digest of a pile run in several
 # processes one after the other and at once (k2dPhysicsFigures
-# determinism). The programs are one thread each, so they run on one core;
+# determinism). bench/physicsCounts.sh counts the towers' instructions. The programs are one thread each, so they run on one core;
 # KORVANE_CORE=N pins them to core N.
 #
 #   bench/physicsFigures.sh BUILD [--runs=N] [section ...]
 #
-# Sections: box grid crowd settled determinism (all when none is named).
+# Sections: box grid crowd settled towers sleep determinism (all when none is
+# named).
 set -eu
 if [ $# -lt 1 ]; then
    echo "usage: $0 BUILD [--runs=N] [section ...]" >&2

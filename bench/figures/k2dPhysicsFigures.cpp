@@ -4,7 +4,8 @@
 //
 //   k2dPhysicsFigures              every section
 //   k2dPhysicsFigures walls piles  the sections named (walls, piles,
-//                                  stacks, slides, energy, determinism)
+//                                  stacks, slides, energy, determinism,
+//                                  layouts)
 //   k2dPhysicsFigures --digest     the digest of a 1,000-body pile after
 //                                  10 s (what the determinism section
 //                                  compares across processes)
@@ -19,8 +20,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../../tests/K2D/k2dPhysicsImpacts.h"
+#include "../../tests/K2D/k2dPhysicsLayouts.h"
+#include "../../tests/K2D/k2dPhysicsLifts.h"
 #include "../../tests/K2D/k2dPhysicsScenarios.h"
 #include "../../tests/K2D/k2dPhysicsWallTable.h"
+#include "../k2dTileBenchSupport.h"
 #include "figureSections.h"
 
 namespace
@@ -294,6 +299,277 @@ void energy()
    printPile("pile of 5000, 100-thick walls, 120 s", pile(5000, pileSide(5000), 100.0f, 120.0f));
 }
 
+//------------------------------------------------------------------ layouts
+
+/// Tallies of a table's runs by a part of their names, in the order met.
+struct Tallies
+{
+   std::vector<std::pair<std::string, k2dLayouts::Tally>> groups;
+
+   k2dLayouts::Tally& of(const std::string& key)
+   {
+      for (auto& g : groups)
+         if (g.first == key)
+            return g.second;
+      groups.emplace_back(key, k2dLayouts::Tally());
+      return groups.back().second;
+   }
+   void print() const
+   {
+      for (const auto& g : groups)
+         g.second.print(("  " + g.first).c_str(), false);
+   }
+};
+
+/// The tile floors' image map, or null when there is no GL view to load one
+/// (the rows on tiles are then left out and said so).
+const char* tileMap()
+{
+   static const bool ready = TileBench::tileMapReady();
+   return ready ? "benchTiles" : nullptr;
+}
+
+void towerFigures()
+{
+   using namespace k2dLayouts;
+   Tally all;
+   Tallies groups;
+   U32 skipped = 0;
+   for (const TowerRow& row : towerRows())
+   {
+      if (row.floor == Tiles && !tileMap())
+      {
+         ++skipped;
+         continue;
+      }
+      const Outcome o = runTower(row, tileMap(), false);
+      all.count(row.name(), o, towerWatch());
+      const std::string group = std::string(placementName(row.placement)) + ", " + floorName(row.floor);
+      groups.of(group).count(row.name(), o, towerWatch());
+   }
+   all.print("towers (10x10 x12, 20x20 x10, 30x18 x8; exact, 0.001 apart, 0.005 into; 4 floors; gravity 100, 500), at rest "
+             "by 3 s, moving < 0.05 to 60 s", false);
+   groups.print();
+   if (skipped)
+      std::printf("  (%u runs on tiles left out: no GL view for the tiles' image map)\n", skipped);
+}
+
+void buildingFigures()
+{
+   using namespace k2dLayouts;
+   U32 skipped = 0;
+   {
+      Tally all;
+      Tallies layouts, spacings;
+      for (const PyramidRow& row : pyramidRows())
+      {
+         if (row.floor == Tiles && !tileMap())
+         {
+            ++skipped;
+            continue;
+         }
+         const Outcome o = runPyramid(row, tileMap(), false);
+         all.count(row.name(), o, buildingWatch());
+         char key[96];
+         std::snprintf(key, sizeof(key), "%u boxes of side %g", row.base * (row.base + 1) / 2, row.side);
+         layouts.of(key).count(row.name(), o, buildingWatch());
+         std::snprintf(key, sizeof(key), "neighbours %g apart, rows %g apart", row.sideGap, row.rowGap);
+         spacings.of(key).count(row.name(), o, buildingWatch());
+      }
+      all.print("pyramids (10, 15, 21, 28 boxes of 10 and 20; neighbours 0, 0.001, 0.5 apart; rows 0, 0.001 apart; a block, "
+                "tiles), at rest by 5 s, moving < 0.05 to 60 s",
+                false);
+      spacings.print();
+      layouts.print();
+   }
+   {
+      Tally all;
+      Tallies groups;
+      for (const HouseRow& row : houseRows())
+      {
+         if (row.floor == Tiles && !tileMap())
+         {
+            ++skipped;
+            continue;
+         }
+         const Outcome o = runHouse(row, tileMap(), false);
+         all.count(row.name(), o, houseWatch(row.levels));
+         groups.of(std::to_string(row.levels) + " levels, " + placementName(row.placement))
+            .count(row.name(), o, houseWatch(row.levels));
+      }
+      all.print("houses of posts and planks (5, 10, 15 levels; exact, 0.001 apart; a block, tiles), at rest by 5 s (15 "
+                "levels: 10 s), moving < 0.05 to 60 s");
+      groups.print();
+   }
+   {
+      Tally all;
+      for (const WallRow& row : wallRows())
+      {
+         if (row.floor == Tiles && !tileMap())
+         {
+            ++skipped;
+            continue;
+         }
+         all.count(row.name(), runWall(row, tileMap(), false), buildingWatch());
+      }
+      all.print("walls of 4x5 bricks (aligned, running bond; exact, 0.001 apart; a block, tiles), at rest by 5 s, moving < "
+                "0.05 to 60 s");
+   }
+   if (skipped)
+      std::printf("  (%u runs on tiles left out: no GL view for the tiles' image map)\n", skipped);
+}
+
+void debrisFigures()
+{
+   using namespace k2dLayouts;
+   Tally all;
+   U32 repeated = 0;
+   for (const DebrisRow& row : debrisRows())
+   {
+      const DebrisOutcome o = runDebris(row, false);
+      all.count(row.name(), o.settling, debrisWatch());
+      repeated += o.repeats > 0 ? 1u : 0u;
+      std::printf("  %s: %s; %u collision calls, %u heard again in a tick\n", row.name().c_str(),
+                  o.settling.describe(debrisWatch()).c_str(), o.calls, o.repeats);
+   }
+   all.print("debris (at rest by 10 s, moving < 0.01 to 15 s)");
+   std::printf("  runs with a body hearing of the same body twice in a tick: %u of %u\n", repeated, all.runs);
+   Con::evaluate("function LayoutCounted::onCollision(%this, %other, %a, %b, %c, %d, %e, %f) {}");
+}
+
+void placeFigures()
+{
+   using namespace k2dLayouts;
+   for (const PlaceRow& row : placeRows())
+   {
+      const std::vector<k2dVector> first = placedLayout(row, Places[0]);
+      std::printf("%s after 20 s, farthest a body lies from where it lies at x = 0 on a floor 400 long:", row.name().c_str());
+      for (U32 i = 1; i < 4; ++i)
+         std::printf(" x = %g, floor %g: %.4f;", Places[i].x, Places[i].floorLength,
+                     farthestApart(first, placedLayout(row, Places[i])));
+      std::printf("\n");
+   }
+   std::printf("heap of 30 crates made at one point, after 15 s (at rest; box round their centres):");
+   for (const Place& place : Places)
+   {
+      const Heap h = heapAt(place);
+      std::printf(" x = %g, floor %g: %u, (%.2f, %.2f)..(%.2f, %.2f);", place.x, place.floorLength, h.atRest, h.low.x,
+                  h.low.y, h.high.x, h.high.y);
+   }
+   std::printf("\n");
+}
+
+void impactFigures()
+{
+   using namespace k2dImpacts;
+   for (const KnockRow& row : knockRows())
+   {
+      const k2dLayouts::Outcome o = knock(row);
+      std::printf("%s knocked by a ball at 600: fastest %.1f at %.2f s (limit %.1f), farthest %.1f from where made\n",
+                  row.name().c_str(), o.fastest, o.fastestAt, o.speedLimit, o.farthest);
+   }
+   for (const PushRow& row : pushRows())
+   {
+      std::printf("player pushing a crate that lay still, %s: the crate goes", row.name().c_str());
+      for (F32 lain : LainTimes)
+         std::printf(" %.2f after %g s;", pushAfterLying(row, lain), lain);
+      std::printf("\n");
+   }
+   for (F32 x : {213.71f, 7481.33f})
+      for (bool asleep : {false, true})
+      {
+         const HitOutcome o = ballAtTower(x, asleep);
+         std::printf("ball at 600 into the middle of 3 crates at x = %g, %s: %s; crate a tick after (%.2f, %.2f), goes %.2f "
+                     "in 2 s; fastest %.1f (limit %.1f)\n",
+                     x, asleep ? "asleep" : "awake", o.hit ? "hit" : "no hit", o.crateVelocity.x, o.crateVelocity.y,
+                     o.crateWay, o.fastest, o.speedLimit);
+      }
+   for (const CostRow& row : costRows())
+   {
+      const CostOutcome o = sleepCost(row);
+      std::printf("%s, %u ticks awake / asleep (from 3 s): bodies tested %llu / %llu, collisions %llu / %llu, contact points "
+                  "%llu / %llu, processor ms %.3f / %.3f (%.0f %%)%s\n",
+                  row.name().c_str(), o.ticks, (unsigned long long)o.awake.tested, (unsigned long long)o.asleep.tested,
+                  (unsigned long long)o.awake.collisions, (unsigned long long)o.asleep.collisions,
+                  (unsigned long long)o.awake.contacts, (unsigned long long)o.asleep.contacts, 1e3 * o.awakeSeconds,
+                  1e3 * o.asleepSeconds, 100.0 * o.asleepSeconds / o.awakeSeconds,
+                  o.restingAsleep ? "" : " (not all at rest from 3 s)");
+   }
+   for (const HeavyRow& row : heavyRows())
+   {
+      const HeavyOutcome o = heavyIntoLight(row);
+      std::printf("%s: heavy speed off its rule (%.2f) by up to %.2f %%; light after the hit %.2f (rule %.2f); heavy off the "
+                  "floor up to %.3f\n",
+                  row.name().c_str(), o.heavyRule, 100.0f * o.worstHeavy, o.lightAfter, o.lightRule, o.offFloor);
+   }
+   for (const ElasticRow& row : elasticRows())
+   {
+      const ElasticOutcome o = elastic(row);
+      std::printf("elastic %s between walls 12 apart at 500: speed off by up to %.1f %%, %.2f after 10 s%s\n",
+                  row.name().c_str(), 100.0f * o.worstSpeed, o.endSpeed, o.escaped ? ", escaped" : "");
+   }
+}
+
+void liftFigures()
+{
+   using namespace k2dLifts;
+   U32 held = 0;
+   const std::vector<RideRow> rides = rideRows();
+   for (const RideRow& row : rides)
+   {
+      const RideOutcome o = ride(row);
+      const bool ok =
+         o.worstSpeed <= 0.01f && o.worstGap <= 0.01f && std::fabs(o.way - o.emptyWay) <= 0.01f * o.emptyWay;
+      held += ok ? 1u : 0u;
+      if (!ok)
+         std::printf("  lift %s: speed off by up to %.1f %%, gap up to %.3f, way %.2f of %.2f\n", row.name().c_str(),
+                     100.0f * o.worstSpeed, o.worstGap, o.way, o.emptyWay);
+   }
+   std::printf("lifts driven by their velocity carrying crates: %u of %zu hold\n", held, rides.size());
+   for (const TurnRow& row : turnRows())
+   {
+      const TurnOutcome o = turningLift(row);
+      std::printf("lift turning every 2 s with a CLAMP player, %s: gap up to %.3f, speed off by up to %.1f %%, rises %.3f "
+                  "(limit %.3f)\n",
+                  row.name().c_str(), o.worstGap, 100.0f * o.worstSpeed, o.worstRise, o.riseLimit);
+   }
+   held = 0;
+   const std::vector<DrivenRow> driven = drivenRows();
+   for (const DrivenRow& row : driven)
+   {
+      const DrivenOutcome o = drivenLift(row);
+      const bool ok = o.worstHover <= 0.01f && o.worstSink <= 0.01f;
+      held += ok ? 1u : 0u;
+      if (!ok)
+         std::printf("  lift moved by setPosition %s: hovering up to %.3f, sunk up to %.3f\n", row.name().c_str(),
+                     o.worstHover, o.worstSink);
+   }
+   std::printf("lifts moved by setPosition keeping their crates within 0.01: %u of %zu hold\n", held, driven.size());
+   for (const MovingFloorRow& row : normalFloorRows())
+   {
+      const NormalFloorOutcome o = normalFloor(row);
+      std::printf("immovable floor %s, 3 crates: floor moved %.3f; ticks with a crate not at rest from 1 to 3 s: %u of %u; "
+                  "drift %.3f\n",
+                  row.name().c_str(), o.floorMoved, o.restless, k2dPhysicsWorld::ticksFor(2.0f), o.drift);
+   }
+   for (const MovingFloorRow& row : conveyorRows())
+   {
+      const ConveyorOutcome o = conveyor(row);
+      std::printf("conveyor %s: crate speed off by up to %.1f %%, gap up to %.3f, went %.2f in 3 s\n", row.name().c_str(),
+                  100.0f * o.worstSpeed, o.worstGap, o.way);
+   }
+}
+
+void layouts()
+{
+   towerFigures();
+   buildingFigures();
+   debrisFigures();
+   placeFigures();
+   impactFigures();
+   liftFigures();
+}
+
 //------------------------------------------------------------------ determinism
 
 U64 pileDigest()
@@ -342,8 +618,8 @@ void determinism()
                same ? "identical" : "DIFFERENT");
 }
 
-const FigureSection Sections[] = {{"walls", walls},   {"piles", piles},   {"stacks", stacks},
-                                  {"slides", slides}, {"energy", energy}, {"determinism", determinism}};
+const FigureSection Sections[] = {{"walls", walls},   {"piles", piles},   {"stacks", stacks},   {"slides", slides},
+                                  {"energy", energy}, {"layouts", layouts}, {"determinism", determinism}};
 } // namespace
 
 int main(int argc, char** argv)

@@ -320,6 +320,8 @@ void k2dSceneGraph::removeFromScene(k2dSceneObject* object)
    }
 
    object->processDestroyNotifications();
+   // Its contacts are over, and what lay on it wakes.
+   mContactSolver.forget(object);
    // A scene window whose camera follows the object lets go.
    object->dismountCamera();
    removeFromProcessList(object);

@@ -8,7 +8,7 @@
 // of the next one. It owns the spatial container, the scene-wide constant
 // force, the per-tick debug counters and the scene's global tile map.
 
-#include "K2D/physics/k2dCollisionRest.h"
+#include "K2D/physics/k2dContactSolver.h"
 #include "K2D/k2dSceneContainer.h"
 #include "K2D/k2dSceneGraphBase.h"
 #include "K2D/k2dSceneObject.h"
@@ -164,7 +164,7 @@ public:
    void addMouseLocked(k2dSceneObject* object) override;
    void removeMouseLocked(k2dSceneObject* object) override;
    CDebugStats& getDebugStats() override { return mDebugStats; }
-   k2dRestingStage* getRestingStage() override { return &mRestingStage; }
+   k2dContactSolver* getContactSolver() override { return &mContactSolver; }
 
    /// Draw-order comparison of two scene-object pointers (lower keys first).
    static S32 drawOrderSort(const void* a, const void* b);
@@ -220,7 +220,8 @@ private:
    };
    /// Runs one integration pass over a snapshot of the process list.
    void runPass(ePass pass, F32 elapsedTime);
-   bool integrateAhead(k2dSceneObject* object) override;
+   /// Solves and reports the contacts of the tick's bodies.
+   void solveContacts(F32 elapsedTime);
    /// Calls one pass on one object with its destruction held; an object a
    /// script deleted meanwhile is destroyed when the call returns.
    void processObject(k2dSceneObject* object, ePass pass, F32 elapsedTime);
@@ -246,15 +247,12 @@ private:
    U32 mSceneHolds;
    /// Objects that left the scene while a pass was running (skipped by it).
    std::unordered_set<k2dSceneObject*> mLeftDuringPass;
-   /// The resting contacts of the tick, settled after the integration pass.
-   k2dRestingStage mRestingStage;
+   /// The contacts of the bodies that touch, solved between the forces and
+   /// the integration pass.
+   k2dContactSolver mContactSolver;
+   /// The objects the contact solver looks at, in process order.
+   Vector<k2dSceneObject*> mSolverObjects;
    U32 mPassDepth;
-   /// The running integration pass (0 outside one): objects carry the
-   /// number of the pass that moved them, unique across scenes.
-   U32 mIntegrateSerial = 0;
-   F32 mIntegrateElapsed = 0.0f;
-   /// How many objects are being moved ahead, one inside another.
-   U32 mAheadDepth = 0;
    /// The groups among the set's members as findChildObject last listed
    /// them, so a join need not look at every member; listed again once a
    /// group may have joined the set (one that left fails isMember).

@@ -11,7 +11,7 @@
 
 class k2dSceneObject;
 class k2dSceneContainer;
-class k2dRestingStage;
+class k2dContactSolver;
 class SimObject;
 
 class k2dSceneGraphBase
@@ -56,15 +56,9 @@ public:
    virtual void removeMouseLocked(k2dSceneObject* object) = 0;
    /// The counters of the current tick (collision driving and the container feed them).
    virtual CDebugStats& getDebugStats() = 0;
-   /// Where the tick's resting contacts are kept to be settled once every
-   /// object has moved (none: they are not).
-   virtual k2dRestingStage* getRestingStage() { return nullptr; }
-   /// Moves the object now, ahead of its turn in the tick's integration,
-   /// when it has not moved yet this tick: a body that follows it (resting
-   /// on it as both are pulled the same way) then sweeps against where it
-   /// went. False when it cannot be (outside the integration, already moved
-   /// or moving, or too many moved ahead one inside another).
-   virtual bool integrateAhead(k2dSceneObject*) { return false; }
+   /// The contact solver of the scene's bodies that touch (none: they are
+   /// answered by their sweeps alone).
+   virtual k2dContactSolver* getContactSolver() { return nullptr; }
    /// Container counters (debug statistics).
    virtual void countBinRelocation() { ++getDebugStats().objectBinRelocations; }
    virtual void countBinCollisions(U32 count) { getDebugStats().objectBinCollisions += count; }

@@ -142,16 +142,6 @@ void k2dSceneGraph::runPass(ePass pass, F32 elapsedTime)
    getSceneObjectList(snapshot);
 
    ++mPassDepth;
-   if (pass == PassIntegrate)
-   {
-      // Unique across scenes, so an object that changes scene is never
-      // taken for moved.
-      static U32 serials = 0;
-      if (++serials == 0)
-         ++serials;
-      mIntegrateSerial = serials;
-      mIntegrateElapsed = elapsedTime;
-   }
    for (k2dSceneObject* object : snapshot)
    {
       // The scene itself was deleted by a script: it stops here.
@@ -159,37 +149,12 @@ void k2dSceneGraph::runPass(ePass pass, F32 elapsedTime)
          break;
       if (!mLeftDuringPass.empty() && mLeftDuringPass.count(object))
          continue;
-      if (pass == PassIntegrate)
-      {
-         // Moved already, ahead of its turn.
-         if (object->mIntegrateSerial == mIntegrateSerial)
-            continue;
-         object->mIntegrateSerial = mIntegrateSerial;
-      }
       if (isEligible(object))
          processObject(object, pass, elapsedTime);
    }
-   // Outside the integration nothing is moved ahead.
-   if (pass == PassIntegrate)
-      mIntegrateSerial = 0;
    if (--mPassDepth == 0)
       mLeftDuringPass.clear();
    snapshot.swap(mPassSnapshot);
-}
-
-bool k2dSceneGraph::integrateAhead(k2dSceneObject* object)
-{
-   // Deep enough for a tall stack; a longer chain stops where it is.
-   const U32 MaxAhead = 32;
-   if (mIntegrateSerial == 0 || object->mIntegrateSerial == mIntegrateSerial || mAheadDepth >= MaxAhead ||
-       object->getSceneGraph() != this || !isEligible(object) ||
-       (!mLeftDuringPass.empty() && mLeftDuringPass.count(object)))
-      return false;
-   object->mIntegrateSerial = mIntegrateSerial;
-   ++mAheadDepth;
-   processObject(object, PassIntegrate, mIntegrateElapsed);
-   --mAheadDepth;
-   return true;
 }
 
 bool k2dSceneGraph::zeroTimePass(k2dSceneObject* object)
@@ -217,6 +182,19 @@ bool k2dSceneGraph::zeroTimePass(k2dSceneObject* object)
    return here;
 }
 
+void k2dSceneGraph::solveContacts(F32 elapsedTime)
+{
+   Vector<k2dSceneObject*>& objects = mSolverObjects;
+   objects.clear();
+   getSceneObjectList(objects);
+   U32 kept = 0;
+   for (U32 i = 0; i < objects.size(); ++i)
+      if (isEligible(objects[i]))
+         objects[kept++] = objects[i];
+   objects.setSize(kept);
+   mContactSolver.solve(elapsedTime, *this, objects);
+}
+
 void k2dSceneGraph::processTick()
 {
    // Before registration (and after removal) there is nothing to tick.
@@ -235,21 +213,24 @@ void k2dSceneGraph::processTick()
       {
          ++mSceneTick;
          runPass(PassPreIntegrate, tick);
+         // A sleeping island that a script changed since the last tick
+         // wakes before the forces.
+         mContactSolver.wakeChanged();
          // Every body takes the tick's forces before any of them moves: a
          // body that sweeps into a neighbour meets it as it moves this tick,
          // whatever the order in which the two are processed (a stack pulled
          // off its floor falls as one).
          runPass(PassForces, tick);
-         // The integration pass and the settling of the resting contacts it
-         // kept count as one pass: an object that leaves the scene during
-         // either is passed over by the settling.
+         // The contacts of the bodies that touch are solved together and
+         // reported, then every body moves, sweeping for what it does not
+         // touch yet; then the position pass and sleep. An object that
+         // leaves the scene meanwhile is passed over.
          ++mPassDepth;
-         mRestingStage.begin(tick);
-         runPass(PassIntegrate, tick);
+         solveContacts(tick);
          if (isAlive(this))
-            mRestingStage.settle([this](const k2dSceneObject* object) {
-               return mLeftDuringPass.count(const_cast<k2dSceneObject*>(object)) != 0;
-            });
+            runPass(PassIntegrate, tick);
+         if (isAlive(this))
+            mContactSolver.finish();
          if (--mPassDepth == 0)
             mLeftDuringPass.clear();
          runPass(PassPostIntegrate, tick);

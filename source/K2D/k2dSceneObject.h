@@ -27,7 +27,6 @@ struct k2dBinReference;
 class GuiControl;
 struct GuiEvent;
 
-class k2dSetAsideContacts;
 
 class k2dSceneObject : public BehaviorComponent, public k2dPhysicsOwner
 {
@@ -88,8 +87,6 @@ public:
    bool mClipInterpolated;
    /// The tick's forces were added by the scene ahead of the body's update.
    bool mTickForcesApplied = false;
-   /// The scene's integration pass that moved the object last.
-   U32 mIntegrateSerial = 0;
    S32 mDrawOrder;
    RectF mWorldClipRectangle;
    S32 mSrcBlendFactor, mDstBlendFactor;
@@ -406,9 +403,6 @@ public:
    void applyTickForces(F32 elapsedTime);
    /// What applyTickForces adds, once the body is known to move this tick.
    void takeTickForces(F32 elapsedTime);
-   /// Wakes the body when it sleeps and something changed it since the
-   /// last tick (see k2dRestingStage).
-   void wakeIfChanged();
    void updateConstantForce(F32 elapsedTime);
    bool getIsRigidlyMounted() const { return mMountedTo && mFabs(mMountForce) < 0.0001f; }
    bool getIntegrated() const { return mIntegrated; }
@@ -535,20 +529,10 @@ public:
 
 private:
    /// One candidate's bodies tested against this object's, the collisions
-   /// found appended to the status list. The collision check passes over
-   /// the contacts its stepping loop set aside; casts see every body.
-   void collectCollisions(F32 elapsedTime, const RectF& area, bool passSetAside = false);
-   /// Rests the body on the first record's destination and on every other
-   /// contact of the status list it lies on at the start of the step, all at
-   /// once; sets them aside in the stepping loop's list (when there is one)
-   /// as far as the body no longer moves into them. True when the first is
-   /// set aside.
-   bool restOnContacts(k2dPhysics::cCollisionStatus& first, F32 tickElapsed, k2dSetAsideContacts* stepping);
-   /// After a push out of an overlap: the body rests at once on what it was
-   /// pushed out of and on the contacts around it (records taken before the
-   /// push).
-   void restAfterPush(const k2dPhysics::cCollisionStatus& pushed, k2dPhysics::cCollisionStatus* around,
-                      U32 aroundCount);
+   /// found appended to the status list. In its stepping loop the body
+   /// passes over what it touches and the contact solver answered; casts
+   /// see every body.
+   void collectCollisions(F32 elapsedTime, const RectF& area, bool stepping = false);
    /// Reports a record without solving it: the contact counter, the
    /// history and the script and object callbacks of processCollisionStatus.
    /// Within the stepping loop each body is reported once a step.
@@ -577,6 +561,7 @@ private:
    void readyWorldLimitWalls();
    void setTimerPeriod(U32 periodMs);
    friend class k2dSceneObjectTimerEvent;
+   friend class k2dContactSolver;
 };
 
 /// The periodic script timer of a scene object.

@@ -3,7 +3,6 @@
 
 #include "K2D/k2dSceneObject.h"
 #include "K2D/k2dSceneWindow.h"
-#include "K2D/physics/k2dCollisionRest.h"
 
 #include "console/simObjectPtr.h"
 
@@ -119,8 +118,9 @@ void k2dSceneObject::interpolateTick(F32 timeDelta)
 
 void k2dSceneObject::applyTickForces(F32 elapsedTime)
 {
-   // Only a body whose update will move it this tick (see integrateObject).
-   if (!mIntegrated || !mUsesPhysics)
+   // Only a body whose update will move it this tick (see integrateObject);
+   // a sleeping one takes none.
+   if (!mIntegrated || !mUsesPhysics || mPhysics.getAsleep())
       return;
    mTickForcesApplied = true;
    takeTickForces(elapsedTime);
@@ -128,20 +128,8 @@ void k2dSceneObject::applyTickForces(F32 elapsedTime)
 
 void k2dSceneObject::takeTickForces(F32 elapsedTime)
 {
-   wakeIfChanged();
    updateConstantForce(elapsedTime);
    mPhysics.dampGrossVelocity(elapsedTime);
-}
-
-void k2dSceneObject::wakeIfChanged()
-{
-   if (!mPhysics.getAsleep())
-      return;
-   k2dSceneGraphBase* scene = getSceneGraph();
-   if (k2dRestingStage* stage = scene ? scene->getRestingStage() : nullptr)
-      stage->wakeIfChanged(*this);
-   else
-      mPhysics.getRestState().asleep = 0;
 }
 
 void k2dSceneObject::updateConstantForce(F32 elapsedTime)

@@ -131,8 +131,17 @@ void k2dTrigger::postIntegrate(F32 sceneTime, F32 elapsedTime)
 
 void k2dTrigger::updateTrigger()
 {
-   const Vector<SimObjectId>& current = mCollisionSets[mCurrentSet];
+   Vector<SimObjectId>& current = mCollisionSets[mCurrentSet];
    const Vector<SimObjectId>& previous = mCollisionSets[1 - mCurrentSet];
+   // A sleeping body takes no steps, so it meets nothing: one that was in
+   // the trigger and still lies over it stays in.
+   for (SimObjectId id : previous)
+   {
+      const k2dSceneObject* other = dynamic_cast<const k2dSceneObject*>(Sim::findObject(id));
+      if (other && other->getSceneGraph() == getSceneGraph() && other->getParentPhysics().getAsleep() &&
+          other->getCollisionArea().overlaps(getCollisionArea()) && !contains(current, id))
+         current.push_back(id);
+   }
    mEnterList.clear();
    mStayList.clear();
    mLeaveList.clear();

@@ -1,7 +1,9 @@
 // Bodies made at one point come apart: 100 and 200 RIGID or CLAMP boxes
 // made at the centre of a closed pen spread out over a few ticks and after
 // 3 s no two overlap by more than 1 unit and none is outside the pen; made
-// still without gravity, none comes to rest while it overlaps another.
+// still without gravity, none falls asleep while it overlaps another (the
+// position pass parts overlapping bodies without giving them speed, so a
+// body being parted may read zero speed, but it does not stop for good).
 
 #include <gtest/gtest.h>
 
@@ -37,8 +39,8 @@ TEST_F(K2DPhysicsCrowdTest, BodiesMadeAtOnePointDoNotComeToRestOverlapping)
 {
    // 5 x 5 boxes (restitution 0.3, friction 0.2) made still at the centre
    // of a closed 120 x 120 pen without gravity: they part along directions
-   // of their own and stop once apart. No two bodies at rest may overlap by
-   // more than 1 % of their side at 1 s and at 5 s, and at 5 s no two
+   // of their own and stop once apart. No two sleeping bodies may overlap
+   // by more than 1 % of their side at 1 s and at 5 s, and at 5 s no two
    // bodies at all; none is outside.
    const F32 side = 5.0f;
    const F32 allowed = 0.01f * side;
@@ -69,10 +71,13 @@ TEST_F(K2DPhysicsCrowdTest, BodiesMadeAtOnePointDoNotComeToRestOverlapping)
                      continue;
                   ++pairs;
                   deepest = std::max(deepest, depth);
-                  restingPairs += bodies[i]->getAtRest() && bodies[j]->getAtRest() ? 1u : 0u;
+                  restingPairs += bodies[i]->getParentPhysics().getAsleep() &&
+                                        bodies[j]->getParentPhysics().getAsleep()
+                                     ? 1u
+                                     : 0u;
                }
             const std::string at = label + " at " + std::to_string((int)seconds) + " s";
-            EXPECT_EQ(restingPairs, 0u) << at << ": pairs at rest overlapping (deepest of all " << deepest << ")";
+            EXPECT_EQ(restingPairs, 0u) << at << ": pairs asleep overlapping (deepest of all " << deepest << ")";
             if (seconds >= 5.0f)
             {
                EXPECT_EQ(pairs, 0u) << at << ": pairs overlapping (deepest " << deepest << ")";

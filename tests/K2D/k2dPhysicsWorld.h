@@ -98,6 +98,16 @@ public:
       gravity = g.len();
       scene->setConstantForce(g, true);
    }
+   /// A scene with gravity g whose container has `binCount` bins of
+   /// `binSize` along each axis (the default is 32 of 16: a layout wider
+   /// than 512 units shares bins with itself).
+   k2dPhysicsWorld(F32 g, F32 binSize, U32 binCount) : scene(new k2dSceneGraph), gravity(g)
+   {
+      scene->initialise(binSize, binCount, true, true);
+      scene->registerObject();
+      if (g != 0.0f)
+         scene->setConstantForce(k2dVector(0.0f, g), true);
+   }
    ~k2dPhysicsWorld() { scene->deleteObject(); }
    k2dPhysicsWorld(const k2dPhysicsWorld&) = delete;
    k2dPhysicsWorld& operator=(const k2dPhysicsWorld&) = delete;

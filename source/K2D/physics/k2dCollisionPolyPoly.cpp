@@ -347,30 +347,3 @@ bool k2dPhysics::sweptPolyToPolyCollision(F32 dt, cCollisionStatus& status)
    status.mCollided = true;
    return true;
 }
-
-bool k2dPhysics::findRestingContacts(cCollisionStatus& status)
-{
-   const k2dPhysics& src = *status.mSrcPhysics;
-   const k2dPhysics& dst = *status.mDstPhysics;
-   // Polygons on both sides: the record's shapes come from the polygon test.
-   const auto polygonal = [](eCollisionDetection mode) { return mode == POLYGON || mode == FULL; };
-   if (!polygonal(src.mCollisionDetectionMode) || !polygonal(dst.mCollisionDetectionMode) ||
-       src.mCollisionPolyLocal.size() < 2 || dst.mCollisionPolyLocal.size() < 2)
-      return false;
-   // A face lying on another within a small tilt rests on both its ends: the
-   // end that does not quite touch yet is a contact still to close. The
-   // tolerance grows with the bodies, as a tilt shows more over a longer face.
-   const F32 srcTolerance = 0.001f + 0.02f * src.mCollisionPolyReach;
-   const F32 dstTolerance = 0.001f + 0.02f * dst.mCollisionPolyReach;
-   cCollisionStatus found = status;
-   if (!findContactPoints(src, dst, status.dstSweepVelocity(),
-                          status.mCollisionNormal, 0.0f, found, srcTolerance, dstTolerance))
-      return false;
-   status.mContactCount = found.mContactCount;
-   for (U32 i = 0; i < 2; i++)
-   {
-      status.mSrcContacts[i] = found.mSrcContacts[i];
-      status.mDstContacts[i] = found.mDstContacts[i];
-   }
-   return true;
-}

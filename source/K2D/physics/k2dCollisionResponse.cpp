@@ -163,12 +163,6 @@ void k2dPhysics::solveCollision(cCollisionStatus& status)
       }
    };
    alignCircleContacts(status);
-   if (status.mResting)
-   {
-      resolveRestingCollision(status);
-      restoreContacts();
-      return;
-   }
    const bool forced = status.mSrcSolve && (status.mSrcArrival.lenSquared() > 0.0f || status.mSrcSettle > 0.0f ||
                                             status.mSrcDeparture.lenSquared() > 0.0f);
    if (forced)

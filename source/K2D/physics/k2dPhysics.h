@@ -13,69 +13,60 @@
 // The body writes and reads itself as the "2DPM" block of its owner's stream.
 //
 // This folder holds the 2D physics: the body (this file, with its shapes,
-// targets and stream beside it), detection, responses, the resting stage and
-// the stepping loop. A scene's tick runs the physics in these stages, in
-// order (k2dSceneGraph::processTick):
+// targets and stream beside it), detection, responses, the contact solver
+// and the stepping loop. A scene's tick runs the physics in these stages,
+// in order (k2dSceneGraph::processTick):
 //
 //  1. Pre-integration: a rigidly mounted body drops the force it gathered;
 //     every object starts from the tick's pose, never the drawn one.
-//  2. Forces (k2dSceneObject::applyTickForces): every body adds the tick's
+//  2. A sleeping island that a script changed since the last tick wakes
+//     (k2dContactSolver::wakeChanged).
+//  3. Forces (k2dSceneObject::applyTickForces): every body adds the tick's
 //     constant forces (its own and the scene's gravity) and its damping to
 //     its velocity, before any body moves.
-//  3. Integration, object by object in process order, each running its
+//  4. Contacts (k2dContactSolver::solve): every pair of bodies that touch
+//     or overlap within the contact skin has a manifold of up to two
+//     points, matched from tick to tick by the features that make it, so
+//     its impulses carry over; faces across the seams of tiles and blocks
+//     are one manifold. The contacts of touching bodies are solved
+//     together (sequential impulses, accumulated and clamped, restitution
+//     only above a small approach speed; each response keeps its own
+//     answer, k2dContactRules.h), the velocities stored, and the contacts
+//     reported, in the process order of the source, then the destination.
+//     An immovable body a script moved takes part with the velocity of
+//     that move.
+//  5. Integration, object by object in process order, each running its
 //     stepping loop (k2dSceneObject::updateLocalPhysics, in
-//     k2dSceneObjectStepping.cpp), a few rounds over its step:
+//     k2dSceneObjectStepping.cpp), a few rounds over its step. What the
+//     body already touches is the solver's and the sweep passes over it;
+//     the rest is met as it moves:
 //     a. the bodies the scene container finds in its swept area are tested
-//        against it, held still (k2dCollisionDetection.cpp, PolyPoly,
-//        CirclePoly): one record per body met, an overlap or a time of
-//        impact;
+//        against it (k2dCollisionDetection.cpp, PolyPoly, CirclePoly): one
+//        record per body met, an overlap or a time of impact;
 //     b. records no response solves (triggers among them) are reported and
 //        never stop the body;
 //     c. the earliest solved record is taken, joined with the contacts met
 //        at the same time on the same face; two bodies made at one point
-//        are parted along a direction of the pair's own when the source is
-//        still or both can be pushed (a moving source keeps what the shape
-//        tests give);
-//     d. a body it catches up with that has not moved yet moves first
-//        (k2dSceneGraph::integrateAhead), and the sweep is taken again; so
-//        does a body it lies on that carries it along (a driven body, with
-//        no constant force, or one that rode such a body this tick). A
-//        driven body does the same for a body that moves away from it more
-//        slowly, and carries one that has had its turn, with what lies on
-//        that one;
-//     e. a CUSTOM detection's touches at time 0 are taken as its hook gives
-//        them: RIGID parties are clamped, the source backs away, and the
-//        check runs again;
-//     f. contacts the body rests on (k2dCollisionRest.h decides which) are
-//        solved together, without bounce, reported, and set aside for the
-//        rest of the step;
-//     g. an overlap pushes the body out (k2dSceneObject::pushOutOfOverlap):
-//        a short push at once, a longer one swept in legs up to what is in
-//        the way, a deep one through bodies that can be pushed in turn up
-//        to what cannot; then it rests on everything around it;
-//     h. an impact moves the body to it and runs each party's response
+//        are parted along a direction of the pair's own;
+//     d. a CUSTOM detection's touches at time 0 are taken as its hook
+//        gives them: RIGID parties are clamped, the source backs away, and
+//        the check runs again;
+//     e. an impact moves the body to it and runs each party's response
 //        (k2dCollisionResponse.cpp: RIGID, BOUNCE, CLAMP, STICKY, KILL,
-//        CUSTOM) and the onCollision callbacks, once a tick for a contact
-//        that goes on; a body that is deleted, or asked to be, meets
-//        nothing more;
-//     i. the body sweeps the rest of its step from there.
-//     The loop's rounds: a contact at time 0 that the response left apart
-//     or sliding is set aside without using a round (a few times a step);
-//     a touch at time 0 on a body that cannot move, which the response left
-//     heading in, is clamped; meeting the same contact at time 0 again and
-//     leaving as the last round left ends the rounds; and a body under a
-//     constant force that used up its rounds wedged keeps no more speed
-//     than it moved with. Then its mounts follow it, its tick pose is
+//        CUSTOM) and the onCollision callbacks, once a tick for each pair;
+//        an overlap pushes the body out (k2dSceneObject::pushOutOfOverlap);
+//        a body that is deleted, or asked to be, meets nothing more;
+//     f. the body sweeps the rest of its step from there.
+//     A touch at time 0 on a body that cannot move, which the response left
+//     heading in, is clamped. Then its mounts follow it, its tick pose is
 //     stored, and world limits and lifetime are checked.
-//  4. Resting stage (k2dRestingStage): the contacts bodies rested on during
-//     the tick are settled together now that every body has moved: from
-//     the ground up first, then passes over every body until nothing
-//     changes (a few at most), then from the ground up again when the
-//     passes changed something. Last, bodies lying on each other form
-//     groups, and a group whose bodies have all lain calm for half a second
-//     sleeps until one of them moves.
-//  5. Post-integration: components and onUpdate.
-//  6. Between ticks the drawn pose is interpolated into the render position
+//  6. Positions and sleep (k2dContactSolver::finish): once every body has
+//     moved, the position pass takes overlap beyond the slop away without
+//     leaving any velocity; bodies joined by contacts form islands, and an
+//     island whose bodies have all lain calm for half a second sleeps until
+//     something wakes it; the impulses are kept for the next tick.
+//  7. Post-integration: components and onUpdate.
+//  8. Between ticks the drawn pose is interpolated into the render position
 //     and rotation matrix; detection never reads them.
 
 #include "K2D/k2dVector.h"
@@ -130,11 +121,6 @@ public:
       /// stepping loop moves one body at a time): the sweep leaves the
       /// destination's velocity out. Set by the caller before the test.
       U8 mDstStill;
-      /// The bodies rest on each other rather than collide: they approach no
-      /// faster than their constant forces make them in one tick. Set by the
-      /// scene object before the response, which then takes the approach
-      /// away without bounce.
-      U8 mResting;
       k2dPhysicsOwner* mSrcObject;  ///< the source's owner (none for a world-limit wall)
       k2dPhysicsOwner* mDstObject;  ///< the destination's owner (none for a world-limit wall)
       k2dPhysics* mSrcPhysics;
@@ -169,7 +155,7 @@ public:
 
       cCollisionStatus()
          : mHandled(false), mCollided(false), mOverlapped(false), mSrcSolve(false), mDstSolve(false),
-           mDstStill(false), mResting(false), mSrcObject(nullptr), mDstObject(nullptr), mSrcPhysics(nullptr), mDstPhysics(nullptr),
+           mDstStill(false), mSrcObject(nullptr), mDstObject(nullptr), mSrcPhysics(nullptr), mDstPhysics(nullptr),
            mCollisionTimeNorm(0.0f), mCollisionTimeReal(0.0f), mFullTimeStep(0.0f), mContactCount(0),
            mContactTime(0.0f), mSrcArrival(0.0f, 0.0f), mSrcDeparture(0.0f, 0.0f), mSrcSettle(0.0f)
       {
@@ -313,27 +299,49 @@ public:
    bool getDampingActive() const { return mDampingActive; }
    bool getPhysicsSuppress() const { return mPhysicsSuppress; }
 
-   //------------------------------------------------------------ sleep
-   /// What the resting stage keeps of a body lying on others: how long it
-   /// has lain calm, and whether it sleeps. A sleeping body takes no forces
-   /// and keeps its speeds at zero until something wakes it; the pose and
-   /// pulls it fell asleep with tell whether something changed it since.
-   struct RestState
+   //------------------------------------------------------------ contact solver
+   /// What the contact solver keeps of a body within a tick and between
+   /// ticks: its place among the tick's bodies, how long it has lain calm,
+   /// whether it sleeps and what it fell asleep with (a change wakes it),
+   /// and, for a body that cannot move, where the solver last met it (its
+   /// move since then is the velocity it gives its contacts).
+   struct SolverState
    {
-      F32 calm = 0.0f;        ///< seconds it has lain calm, its group with it
-      U32 tick = 0;           ///< the resting stage's tick in which it last lay on something
-      U32 restedIn = 0;       ///< the tick (of every scene's, counted together) in which it last rested
-      U32 pushedIn = 0;       ///< the tick (counted as restedIn) in which a push out of an overlap last moved it
-      U32 carriedIn = 0;      ///< the tick (counted as restedIn) in which it last rode a driven body, or a body riding one
+      U32 tick = 0;          ///< the solver tick in which slot and order hold
+      U32 slot = 0;          ///< its place among the tick's moving bodies
+      U32 order = 0;         ///< its object's place in the scene's process order
+      U32 orderTick = 0;     ///< the solver tick in which order holds
+      F32 calm = 0.0f;       ///< seconds it has lain calm
+      U32 island = 0;        ///< its sleeping island, while it sleeps
       U8 asleep = 0;
+      U8 partner = 0;        ///< it has taken part in a contact
       k2dVector position;
       F32 rotation = 0.0f;
-      k2dVector pull;         ///< the constant acceleration its forces gave it
+      k2dVector pull;        ///< the constant acceleration its forces gave it
       F32 mass = 0.0f;
+      k2dVector size;
+      U32 shape = 0;         ///< its detection mode and polygon
+      const void* metBy = nullptr;   ///< the solver that saw it last, as its tick began
+      U32 metTick = 0;       ///< that solver's tick
+      U32 buriedTick = 0;    ///< the solver tick in which it lay deep inside another body
+      U32 movedTick = 0;     ///< the solver tick in which it took its step
+      k2dVector metPosition;
+      F32 metRotation = 0.0f;
+      /// The velocity of the move a script gave it since then (a body that
+      /// cannot move), degrees a second for the turn.
+      k2dVector moveVelocity;
+      F32 moveSpin = 0.0f;
    };
-   RestState& getRestState() { return mRestState; }
-   const RestState& getRestState() const { return mRestState; }
-   bool getAsleep() const { return mRestState.asleep != 0; }
+   SolverState& getSolverState() { return mSolverState; }
+   const SolverState& getSolverState() const { return mSolverState; }
+   bool getAsleep() const { return mSolverState.asleep != 0; }
+   /// Makes the present pose the tick's pose, as the tick ends (the contact
+   /// solver's position pass moved the body after its own step stored it).
+   void retakeTickPose()
+   {
+      mPostTickPosition = mPosition;
+      mPostTickRotation = mRotation;
+   }
 
    //------------------------------------------------------------ targets
    void setPositionTarget(const k2dVector& target, bool autoStop, bool callback, bool snap, F32 margin);
@@ -432,17 +440,6 @@ public:
    static void resolveOverlap(cCollisionStatus& status);
    static void resolveOverlapPair(cCollisionStatus& status, U32 contact);
    static void backAway(cCollisionStatus& status);
-   /// The response to bodies resting on each other: the solving party (the
-   /// source when both solve) takes away its approach to the other at each
-   /// contact point, without bounce; a RIGID one also takes friction, at
-   /// most enough to stop it sliding. The other party takes the reaction
-   /// when it moves and answers rigidly too; otherwise it is left as it is.
-   static void resolveRestingCollision(cCollisionStatus& status);
-   /// The contacts of two polygons resting on each other as the resting
-   /// response wants them: a face within a small tilt of the other's face
-   /// gives both its ends, the one not touching yet with its gap. False (the
-   /// record unchanged) for other shapes.
-   static bool findRestingContacts(cCollisionStatus& status);
    static void resolveRigidBodyCollision(bool solveSrc, bool solveDst, cCollisionStatus& status, U32 contact);
    static void resolveBounceCollision(bool solveSrc, bool solveDst, cCollisionStatus& status, U32 contact);
    static void resolveClampCollision(bool solveSrc, bool solveDst, cCollisionStatus& status, U32 contact);
@@ -555,7 +552,7 @@ private:
    U8 mCollisionHistoryActive;
    U32 mLastSerialiseId;
    U32 mStreamHeader;
-   RestState mRestState;
+   SolverState mSolverState;
 };
 
 static_assert(std::is_trivially_copyable<k2dPhysics::cCollisionStatus>::value,

@@ -195,16 +195,34 @@ void k2dSceneObject::processCollisionStatus(k2dPhysics::cCollisionStatus& status
    k2dSceneObject* source = ownerOf(status.mSrcObject);
    k2dSceneObject* destination = ownerOf(status.mDstObject);
    countContacts(status, stats);
-   // A contact its stepping loop meets again at the start of a round after
-   // it was reported this tick goes on (a body pressed onto a floor round
-   // after round): it is answered each time but reported once. An impact
-   // further into the step is a new one and is reported.
+   // A contact its stepping loop meets again after it was reported this
+   // tick goes on (a body pressed onto another round after round, or
+   // pushed out of it bit by bit): it is answered each time but reported
+   // once. An impact after the loop met only bodies that cannot move in
+   // between, each at an impact of its own, is a new one and is reported
+   // (a ball between close walls). A
+   // contact the solver or another body's sweeps reported this tick is not
+   // reported again (two bodies made inside each other each sweep out).
    const bool atStart = status.mOverlapped || status.mCollisionTimeReal == 0.0f;
-   k2dSetAsideContacts* stepping = k2dSetAsideContacts::of(source);
-   const bool reported = stepping && stepping->reportedBefore(status) && atStart;
+   k2dSteppingLoop* stepping = k2dSteppingLoop::of(source);
+   k2dSceneGraphBase* scene = source->getSceneGraph();
+   k2dContactSolver* solver = scene ? scene->getContactSolver() : nullptr;
+   const bool anew = stepping && stepping->metAnew(status.mDstPhysics, destination->getId());
+   const bool seen = stepping && stepping->reportedBefore(status.mDstPhysics, destination->getId());
+   const bool reported = (seen && (atStart || !anew)) ||
+                         (solver && solver->reported(*status.mSrcPhysics, *status.mDstPhysics, status.mSrcPhysics));
+   if (solver && !reported)
+      solver->noteReported(*status.mSrcPhysics, *status.mDstPhysics);
 
    if ((status.mSrcSolve || status.mDstSolve) && !source->mIsTrigger && !destination->mIsTrigger)
    {
+      // A sleeping body struck wakes, with what it lies on, before it is
+      // answered.
+      if (solver)
+      {
+         solver->wake(*status.mSrcPhysics);
+         solver->wake(*status.mDstPhysics);
+      }
       // A KILL response may delete either party.
       const k2dWatch sourceWatch(source), destinationWatch(destination);
       ++stats.objectsActualCollisions;
@@ -214,14 +232,21 @@ void k2dSceneObject::processCollisionStatus(k2dPhysics::cCollisionStatus& status
       if (status.mSrcSolve)
          noteConstantForceImpact(*source, status);
    }
-   if (!reported)
-      reportCollisionCallbacks(status);
+   if (reported)
+      return;
+   // A body that moves, or one met at the start of a round (pushed out of
+   // it), joins the impacts around it into one.
+   if (stepping)
+      stepping->noteReport(status.mDstPhysics, destination->getId(),
+                           atStart || (!status.mDstPhysics->getImmovable() &&
+                                       mFabs(status.mDstPhysics->getMass()) >= 0.0001f));
+   reportCollisionCallbacks(status);
 }
 
 void k2dSceneObject::reportCollisionStatus(k2dPhysics::cCollisionStatus& status, CDebugStats& stats)
 {
-   if (k2dSetAsideContacts* stepping = k2dSetAsideContacts::of(this))
-      if (stepping->reportedBefore(status))
+   if (k2dSteppingLoop* stepping = k2dSteppingLoop::of(this))
+      if (stepping->reportedBefore(status.mDstPhysics, ownerOf(status.mDstObject)->getId()))
          return;
    countContacts(status, stats);
    reportCollisionCallbacks(status);
@@ -296,10 +321,6 @@ const Vector<k2dPhysics*>& k2dSceneObject::getCollisionAreaPhysics(const RectF&)
 
 k2dVector k2dSceneObject::pushOutOfOverlap(k2dPhysics& body, const k2dVector& push)
 {
-   // An overlap deeper than the contact skin keeps the body from counting
-   // as calm for a group at rest in this tick.
-   if (push.lenSquared() > OverlapWake * OverlapWake)
-      body.getRestState().pushedIn = k2dRestingStage::currentTick();
    k2dSceneGraphBase* scene = getSceneGraph();
    k2dSceneContainer* container = scene ? scene->getSceneContainer() : nullptr;
    if (&body != &mPhysics || !container || mPhysics.getCollisionDetectionMode() == k2dPhysics::CUSTOM_DETECTION)

@@ -9,7 +9,7 @@
 
 #include "K2D/k2dSceneObject.h"
 
-#include "K2D/physics/k2dCollisionRest.h"
+#include "K2D/physics/k2dContactSolver.h"
 #include "K2D/physics/k2dContactRules.h"
 #include "K2D/k2dSceneContainer.h"
 #include "console/simBase.h"
@@ -73,13 +73,6 @@ inline F32 approachSpeed(const k2dPhysics& source, const k2dPhysics& destination
 /// Below this speed the bodies count as not approaching each other.
 inline constexpr F32 SeparationTolerance = 0.0001f;
 
-/// A round of the stepping loop that met the same contact at the start as
-/// the last, did not move the body, and changed its velocity by no more
-/// than these (units and degrees a second) repeats the last: the rounds
-/// left would change nothing more.
-inline constexpr F32 RepeatedSpeed = 0.0001f;
-inline constexpr F32 RepeatedSpin = 0.001f;
-
 /// A push out of an overlap no longer than this moves the body without
 /// looking for what stands in its way.
 inline constexpr F32 ShortPush = 0.25f;
@@ -90,9 +83,6 @@ inline constexpr F32 ShortPush = 0.25f;
 /// goes through them up to what cannot be pushed, and they are pushed out
 /// in turn. A shallower push (a pile settling) stops at them.
 inline constexpr F32 DeepPush = 0.5f;
-/// A push out of an overlap longer than this (units; half of the deepest
-/// overlap a body at rest may keep) is more than a resting contact settling.
-inline constexpr F32 OverlapWake = 0.025f;
 
 /// How far the body's shape reaches from its position along the unit
 /// direction.
@@ -164,33 +154,30 @@ inline bool reportInTimeOrder(k2dSceneObject* sender, Vector<k2dPhysics::cCollis
 }
 } // namespace k2dStepping
 
-/// The contacts one object's stepping loop has set aside: contacts at the
-/// start of the rest of the step that its own motion no longer carries it
-/// into. The rest of the step is swept again without them, as long as the
-/// object still does not move into them, so that a body touching a wall or
-/// resting on a floor moves on along it or away from it instead of stopping
-/// there. The loop installs it for its own sweeps; scripts' casts never see
-/// it.
-class k2dSetAsideContacts
+/// What one object's stepping loop keeps through its step: the constant
+/// forces that act on it, its last impact, and the bodies it has reported
+/// so far. The loop installs it for its own sweeps and responses; scripts'
+/// casts never see it.
+class k2dSteppingLoop
 {
 public:
-   /// At most this many contacts are set aside in one step; any more use
-   /// up rounds of the loop as every other contact does.
+   /// At most this many bodies are remembered as reported in one step;
+   /// past them a contact met again at the start of a round is reported again.
    enum { Capacity = 8 };
 
-   k2dSetAsideContacts(const k2dSceneObject* object, F32 tickElapsed)
+   k2dSteppingLoop(const k2dSceneObject* object, F32 tickElapsed)
       : mObject(object), mTickElapsed(tickElapsed), mOuter(sCurrent)
    {
       sCurrent = this;
    }
-   ~k2dSetAsideContacts() { sCurrent = mOuter; }
-   k2dSetAsideContacts(const k2dSetAsideContacts&) = delete;
-   k2dSetAsideContacts& operator=(const k2dSetAsideContacts&) = delete;
+   ~k2dSteppingLoop() { sCurrent = mOuter; }
+   k2dSteppingLoop(const k2dSteppingLoop&) = delete;
+   k2dSteppingLoop& operator=(const k2dSteppingLoop&) = delete;
 
-   /// The set-aside contacts of the object's own loop, if it runs one.
-   static k2dSetAsideContacts* of(const k2dSceneObject* object)
+   /// The stepping loop of the object, if it runs one.
+   static k2dSteppingLoop* of(const k2dSceneObject* object)
    {
-      for (k2dSetAsideContacts* c = sCurrent; c; c = c->mOuter)
+      for (k2dSteppingLoop* c = sCurrent; c; c = c->mOuter)
          if (c->mObject == object)
             return c;
       return nullptr;
@@ -210,108 +197,57 @@ public:
    F32 lastImpact = -1.0f;
    k2dVector departure = k2dVector(0.0f, 0.0f);
 
-   /// A body resting on one that has moved already this tick (a crate on a
-   /// lift that sinks) meets it where that one ended its tick: it moves on
-   /// along it for the rest of the step without the part of its velocity
-   /// that carries it in (the other's own motion, used up already), and
-   /// takes that part back once the step is done, so that it rides along.
-   bool rides = false;
-   k2dVector riding = k2dVector(0.0f, 0.0f);   ///< the velocity it moves on with
-   k2dVector ridingLeft = k2dVector(0.0f, 0.0f);   ///< the part left out
-
-   /// Whether a body approaching a contact at this speed (its own motion)
-   /// stays clear of it: it does not approach, or closes less than the
-   /// skin it keeps over a whole tick (a body riding a support that sinks
-   /// or rises with it).
-   bool movesClear(F32 approach) const
-   {
-      return approach <= k2dStepping::SeparationTolerance || approach * mTickElapsed <= 0.9f * k2dContactSkin;
-   }
-   /// The same for a source and a destination that move together (a box
-   /// riding a platform that turns a little under it): closing less than
-   /// the skin on the destination and no more than two skins on its own
-   /// over a tick, it is carried clear.
-   bool movesClear(const k2dPhysics& source, const k2dPhysics& destination, const k2dVector& normal) const
-   {
-      const F32 own = k2dStepping::ownApproachSpeed(source, normal);
-      return movesClear(own) ||
-             (k2dStepping::approachSpeed(source, destination, normal) * mTickElapsed <= 0.9f * k2dContactSkin &&
-              own * mTickElapsed <= 2.0f * k2dContactSkin);
-   }
-
-   /// Whether the record's two bodies move on together along its normal
-   /// (closing less than the skin over a tick) while the source's own
-   /// motion carries it into the destination: the destination moves away
-   /// as fast, so that a sweep that holds it still meets it at once.
-   bool movesAlong(const k2dPhysics::cCollisionStatus& status) const
-   {
-      const k2dPhysics& source = *status.mSrcPhysics;
-      const k2dVector& n = status.mCollisionNormal;
-      return !movesClear(k2dStepping::ownApproachSpeed(source, n)) &&
-             k2dStepping::approachSpeed(source, *status.mDstPhysics, n) * mTickElapsed <= 0.9f * k2dContactSkin;
-   }
-
-   /// Sets the record's destination aside when the source does not move
-   /// into it; false when it does, or when no more can be set aside.
-   bool add(const k2dPhysics::cCollisionStatus& status)
-   {
-      if (!status.mDstObject || !movesClear(*status.mSrcPhysics, *status.mDstPhysics, status.mCollisionNormal))
-         return false;
-      const SimObjectId owner = k2dStepping::ownerOf(status.mDstObject)->getId();
-      for (U32 i = 0; i < mCount; ++i)
-         if (mBodies[i] == status.mDstPhysics && mOwners[i] == owner)
-         {
-            mNormals[i] = status.mCollisionNormal;
-            return true;
-         }
-      if (mCount == Capacity)
-         return false;
-      mBodies[mCount] = status.mDstPhysics;
-      mOwners[mCount] = owner;
-      mNormals[mCount] = status.mCollisionNormal;
-      ++mCount;
-      return true;
-   }
-
    /// Whether the record's destination body was reported already in this
-   /// step (solved or not); marks it reported when it was not.
-   bool reportedBefore(const k2dPhysics::cCollisionStatus& status)
+   /// step (solved or not); marks it reported when it was not. Only the
+   /// destination's id is read: a callback may have deleted it.
+   bool reportedBefore(const k2dPhysics* body, SimObjectId owner)
    {
-      const SimObjectId owner = k2dStepping::ownerOf(status.mDstObject)->getId();
       for (U32 i = 0; i < mReportedCount; ++i)
-         if (mReportedBodies[i] == status.mDstPhysics && mReportedOwners[i] == owner)
+         if (mReportedBodies[i] == body && mReportedOwners[i] == owner)
             return true;
       if (mReportedCount < Capacity)
       {
-         mReportedBodies[mReportedCount] = status.mDstPhysics;
+         mReportedBodies[mReportedCount] = body;
          mReportedOwners[mReportedCount] = owner;
          ++mReportedCount;
       }
       return false;
    }
 
-   /// Whether the candidate's body is passed over by the source's sweep:
-   /// it was set aside and the source still does not move into it.
-   bool skips(const k2dPhysics& source, const k2dSceneObject* candidate, const k2dPhysics* body) const
+   /// Whether an impact with the body, reported before in this step, is a
+   /// new one to report again: the step reported other bodies since, and
+   /// only bodies that cannot move, each met at an impact of its own (a
+   /// ball between close walls). Between two bodies that move the sweeps
+   /// take turns, and the pair is reported once.
+   bool metAnew(const k2dPhysics* body, SimObjectId owner) const
    {
-      for (U32 i = mCount; i-- > 0;)
-         if (mBodies[i] == body && mOwners[i] == candidate->getId())
-            return movesClear(source, *body, mNormals[i]);
+      for (U32 i = 0; i < mReportedCount; ++i)
+         if (mReportedBodies[i] == body && mReportedOwners[i] == owner)
+            return mLastBody != body && mJoinMarks[i] == mJoinCount;
       return false;
+   }
+   /// Notes a report of the body (`joins`: it joins the impacts around it
+   /// into one, a body that moves or one met at the start of a round).
+   void noteReport(const k2dPhysics* body, SimObjectId owner, bool joins)
+   {
+      mLastBody = body;
+      mJoinCount += joins ? 1 : 0;
+      for (U32 i = 0; i < mReportedCount; ++i)
+         if (mReportedBodies[i] == body && mReportedOwners[i] == owner)
+            mJoinMarks[i] = mJoinCount;
    }
 
 private:
-   inline static k2dSetAsideContacts* sCurrent = nullptr;
+   inline static k2dSteppingLoop* sCurrent = nullptr;
    const k2dSceneObject* mObject;
    F32 mTickElapsed;
-   k2dSetAsideContacts* mOuter;
-   U32 mCount = 0;
-   const k2dPhysics* mBodies[Capacity];
-   SimObjectId mOwners[Capacity];
-   k2dVector mNormals[Capacity];
+   k2dSteppingLoop* mOuter;
    U32 mReportedCount = 0;
    const k2dPhysics* mReportedBodies[Capacity];
    SimObjectId mReportedOwners[Capacity];
+   U32 mJoinMarks[Capacity] = {};   ///< mJoinCount when each was last reported
+   const k2dPhysics* mLastBody = nullptr;
+   U32 mJoinCount = 0;              ///< reports that join impacts so far
 };
 
 namespace k2dStepping
@@ -320,7 +256,7 @@ namespace k2dStepping
 /// forces taken into account, and the velocity it left the body with.
 inline void noteConstantForceImpact(const k2dSceneObject& source, const k2dPhysics::cCollisionStatus& status)
 {
-   k2dSetAsideContacts* stepping = k2dSetAsideContacts::of(&source);
+   k2dSteppingLoop* stepping = k2dSteppingLoop::of(&source);
    if (!stepping || status.mSrcPhysics != &source.getParentPhysics() ||
        (status.mSrcArrival.lenSquared() == 0.0f && status.mSrcDeparture.lenSquared() == 0.0f))
       return;
