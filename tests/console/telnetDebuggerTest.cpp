@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <sys/socket.h>
 
 #include "console/codeBlock.h"
@@ -63,7 +66,18 @@ protected:
       Con::setVariable("Pref::Net::BindAddress", "");
    }
 
-   std::string play(const char* name) { return player.playThreaded(dataFile(name), port); }
+   /// Plays a transcript as a new client, once the debugger has let the last
+   /// one go: it takes one client at a time and closes a second at once.
+   std::string play(const char* name)
+   {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (TelDebugger->getState() != TelnetDebugger::NotConnected && std::chrono::steady_clock::now() < deadline)
+      {
+         TelDebugger->process();
+         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      return player.playThreaded(dataFile(name), port);
+   }
 };
 
 TEST_F(TelnetDebuggerTest, LoginAnswersAndCommandLines)
