@@ -11,6 +11,7 @@
 #include <ostream>
 
 #include "k2dPhysicsLayouts.h"
+#include "k2dPhysicsRowNames.h"
 #include "k2dSceneGraphTestSupport.h"
 
 namespace k2dLayouts
@@ -47,7 +48,7 @@ TEST_P(K2DPhysicsDebrisTest, SettlesAndIsReportedOnceATick)
 }
 
 INSTANTIATE_TEST_SUITE_P(Debris, K2DPhysicsDebrisTest, ::testing::ValuesIn(debrisRows()),
-                         [](const ::testing::TestParamInfo<DebrisRow>& info) { return info.param.name(); });
+                         k2dTables::rowName<DebrisRow>);
 
 class K2DPhysicsHeapTest : public K2DSceneGraphFixture
 {

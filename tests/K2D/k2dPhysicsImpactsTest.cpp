@@ -11,6 +11,7 @@
 #include <ostream>
 
 #include "k2dPhysicsImpacts.h"
+#include "k2dPhysicsRowNames.h"
 #include "k2dSceneGraphTestSupport.h"
 
 namespace k2dImpacts
@@ -33,11 +34,7 @@ namespace
 {
 using namespace k2dImpacts;
 
-template <class Row>
-std::string rowName(const ::testing::TestParamInfo<Row>& info)
-{
-   return info.param.name();
-}
+using k2dTables::rowName;
 
 class K2DPhysicsKnockTest : public K2DSceneGraphFixture, public ::testing::WithParamInterface<KnockRow>
 {

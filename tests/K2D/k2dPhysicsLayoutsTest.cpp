@@ -16,6 +16,7 @@
 #include <ostream>
 
 #include "k2dPhysicsLayouts.h"
+#include "k2dPhysicsRowNames.h"
 #include "k2dTileTestSupport.h"
 
 namespace k2dLayouts
@@ -42,11 +43,7 @@ namespace
 {
 using namespace k2dLayouts;
 
-template <class Row>
-std::string rowName(const ::testing::TestParamInfo<Row>& info)
-{
-   return info.param.name();
-}
+using k2dTables::rowName;
 
 class K2DPhysicsPyramidsTest : public K2DTileFixture, public ::testing::WithParamInterface<PyramidRow>
 {

@@ -14,6 +14,7 @@
 #include <ostream>
 
 #include "k2dPhysicsLifts.h"
+#include "k2dPhysicsRowNames.h"
 #include "k2dSceneGraphTestSupport.h"
 
 namespace k2dLifts
@@ -40,11 +41,7 @@ namespace
 {
 using namespace k2dLifts;
 
-template <class Row>
-std::string rowName(const ::testing::TestParamInfo<Row>& info)
-{
-   return info.param.name();
-}
+using k2dTables::rowName;
 
 class K2DPhysicsLiftRideTest : public K2DSceneGraphFixture, public ::testing::WithParamInterface<RideRow>
 {

@@ -12,6 +12,7 @@
 #include <ostream>
 
 #include "k2dPhysicsLayouts.h"
+#include "k2dPhysicsRowNames.h"
 #include "k2dTileTestSupport.h"
 
 namespace k2dLayouts
@@ -39,5 +40,5 @@ TEST_P(K2DPhysicsTowersTest, StandsAndComesToRest)
 }
 
 INSTANTIATE_TEST_SUITE_P(Towers, K2DPhysicsTowersTest, ::testing::ValuesIn(towerRows()),
-                         [](const ::testing::TestParamInfo<TowerRow>& info) { return info.param.name(); });
+                         k2dTables::rowName<TowerRow>);
 } // namespace

@@ -91,9 +91,10 @@ void alignCircleContacts(k2dPhysics::cCollisionStatus& status)
          status.mDstContacts[i] = dst.getPosition() + n * k2dDot(status.mDstContacts[i] - dst.getPosition(), n);
    }
 }
+}
 
-void runResponse(k2dPhysics::eCollisionResponse mode, bool solveSrc, bool solveDst,
-                 k2dPhysics::cCollisionStatus& status)
+void k2dRunResponse(k2dPhysics::eCollisionResponse mode, bool solveSrc, bool solveDst,
+                    k2dPhysics::cCollisionStatus& status)
 {
    switch (mode)
    {
@@ -119,7 +120,6 @@ void runResponse(k2dPhysics::eCollisionResponse mode, bool solveSrc, bool solveD
       // World-limit walls take no response of their own.
       break;
    }
-}
 }
 
 void k2dPhysics::solveCollision(cCollisionStatus& status)
@@ -250,13 +250,13 @@ void k2dPhysics::resolveForwardCollision(cCollisionStatus& status)
    const eCollisionResponse srcMode = status.mSrcPhysics->mCollisionResponseMode;
    const eCollisionResponse dstMode = status.mDstPhysics->mCollisionResponseMode;
    if (!srcSolve)
-      runResponse(dstMode, false, true, status);
+      k2dRunResponse(dstMode, false, true, status);
    else if (!dstSolve || srcMode == dstMode)
-      runResponse(srcMode, true, dstSolve, status);
+      k2dRunResponse(srcMode, true, dstSolve, status);
    else
    {
-      runResponse(srcMode, true, false, status);
-      runResponse(dstMode, false, true, status);
+      k2dRunResponse(srcMode, true, false, status);
+      k2dRunResponse(dstMode, false, true, status);
    }
 }
 

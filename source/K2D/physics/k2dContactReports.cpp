@@ -10,6 +10,7 @@
 // contact whose party left the scene meanwhile is passed over.
 
 #include "K2D/physics/k2dContactSolver.h"
+#include "K2D/physics/k2dContactRules.h"
 
 #include "K2D/k2dSceneObject.h"
 #include "console/console.h"
@@ -144,22 +145,10 @@ void k2dContactSolver::reportContact(Contact& c)
    if (physical)
    {
       auto respond = [&](bool partyA) {
-         const k2dPhysics& body = partyA ? *c.bodyA : *c.bodyB;
-         const bool solveSrc = partyA, solveDst = !partyA;
-         switch (body.getCollisionResponseMode())
-         {
-         case k2dPhysics::STICKY:
-            k2dPhysics::resolveStickyCollision(solveSrc, solveDst, status, 0);
-            break;
-         case k2dPhysics::KILL:
-            k2dPhysics::resolveKillCollision(solveSrc, solveDst, status, 0);
-            break;
-         case k2dPhysics::CUSTOM_RESPONSE:
-            k2dPhysics::resolveCustomCollision(solveSrc, solveDst, status, 0);
-            break;
-         default:
-            break;
-         }
+         const k2dPhysics::eCollisionResponse mode = (partyA ? *c.bodyA : *c.bodyB).getCollisionResponseMode();
+         // The solve answered the others.
+         if (mode == k2dPhysics::STICKY || mode == k2dPhysics::KILL || mode == k2dPhysics::CUSTOM_RESPONSE)
+            k2dRunResponse(mode, partyA, !partyA, status);
       };
       if (c.solveA && c.bodyA == &c.objectA->getParentPhysics())
          respond(true);

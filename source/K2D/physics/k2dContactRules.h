@@ -8,9 +8,9 @@
 // much friction a contact may give.
 
 #include "K2D/k2dVector.h"
+#include "K2D/physics/k2dPhysics.h"
 
 class k2dSceneObject;
-class k2dPhysics;
 
 /// The gap a body lying on another keeps: the solver closes contacts down
 /// to it and lifts a body met closer back to it, so that a body sliding
@@ -57,5 +57,10 @@ inline F32 k2dFrictionImpulse(F32 stopping, F32 limit)
 /// give its body each tick, as the integration applies them; none for a
 /// body that is not the object's own (a tile) or that cannot move.
 k2dVector k2dConstantAcceleration(const k2dSceneObject& object, const k2dPhysics& body);
+
+/// Runs the response `mode` on the record for the parties it solves (the
+/// source, the destination or both).
+void k2dRunResponse(k2dPhysics::eCollisionResponse mode, bool solveSrc, bool solveDst,
+                    k2dPhysics::cCollisionStatus& status);
 
 #endif

@@ -466,22 +466,21 @@ void k2dContactSolver::setRoles(Contact& c)
    c.fixedVelocityA = c.fixedVelocityB = k2dSolverVec();
    c.fixedSpinA = c.fixedSpinB = 0.0;
    c.movedA = c.movedB = 0;
-   if (c.roleA != Fixed)
-   {
-      c.slotA = slotOf(c.objectA, *c.bodyA);
-      Slot& s = mSlots[c.slotA];
-      (c.roleA == Dynamic ? s.dynamic : s.own) = 1;
-   }
-   else
-      c.movedA = fixedMotion(c.objectA, *c.bodyA, c.normal, c.fixedVelocityA, c.fixedSpinA) ? 1 : 0;
-   if (c.roleB != Fixed)
-   {
-      c.slotB = slotOf(c.objectB, *c.bodyB);
-      Slot& s = mSlots[c.slotB];
-      (c.roleB == Dynamic ? s.dynamic : s.own) = 1;
-   }
-   else
-      c.movedB = fixedMotion(c.objectB, *c.bodyB, c.normal, c.fixedVelocityB, c.fixedSpinB) ? 1 : 0;
+   // A party that takes impulses gets a slot; a Fixed one, the motion a
+   // script gave it.
+   auto takePart = [&](k2dSceneObject* object, k2dPhysics& body, U8 role, U32& slot, U8& moved,
+                       k2dSolverVec& velocity, F64& spin) {
+      if (role != Fixed)
+      {
+         slot = slotOf(object, body);
+         Slot& s = mSlots[slot];
+         (role == Dynamic ? s.dynamic : s.own) = 1;
+      }
+      else
+         moved = fixedMotion(object, body, c.normal, velocity, spin) ? 1 : 0;
+   };
+   takePart(c.objectA, *c.bodyA, c.roleA, c.slotA, c.movedA, c.fixedVelocityA, c.fixedSpinA);
+   takePart(c.objectB, *c.bodyB, c.roleB, c.slotB, c.movedB, c.fixedVelocityB, c.fixedSpinB);
    // A movable body that takes no part still moves: the other reads its
    // velocity as it is solved (it may be a Dynamic party elsewhere).
    if (c.roleA == Fixed && canMove(*c.bodyA) && c.bodyA == &c.objectA->getParentPhysics() &&

@@ -4,8 +4,9 @@
 // What a scene object's stepping loop (k2dSceneObjectStepping.cpp) shares
 // with its responses, reports, pushes and casts (k2dSceneObjectCollision.cpp):
 // watching objects across script callbacks, the speeds and tolerances a
-// contact is judged by, the single test of two bodies, and the contacts a
-// stepping loop sets aside. Only these two files include it.
+// contact is judged by, the single test of two bodies, and what one loop
+// keeps through its step. The contact solver includes it for the same
+// tests and tolerances.
 
 #include "K2D/k2dSceneObject.h"
 
